@@ -70,6 +70,8 @@ typedef void (*VQmodelLogFunc)(pVQmodel model, const char *text, void *userData)
 
 /* ---- Environment, messages and parameters ----------------------------- */
 /* (section: environment functions) */
+/* Processor time of the process in seconds. */
+VQ_API double VQgetTic(void);
 
 /* ---- Models: lifecycle, loading, modification and queries ------------- */
 /* (section: model functions) */
