@@ -54,6 +54,10 @@ typedef void (*VQmodelLogFunc)(pVQmodel model, const char *text, void *userData)
 
 /* ---- Environment, messages and parameters ----------------------------- */
 /* (section: environment functions) */
+/* Command-line option scanner (state kept in the environment). */
+VQ_API int VQgetCLOpt(pVQenv env, int argc, char **argv, const char *optstring);
+VQ_API int VQgetCLOptArg(pVQenv env, char **arg);
+VQ_API int VQgetCLOptInd(pVQenv env, int *ind);
 
 /* ---- Models: lifecycle, loading, modification and queries ------------- */
 /* (section: model functions) */
@@ -66,6 +70,57 @@ typedef void (*VQmodelLogFunc)(pVQmodel model, const char *text, void *userData)
 
 /* ---- Dates ------------------------------------------------------------ */
 /* (section: date functions) */
+/* Calendar dates are yyyymmdd integers; times of day are hhmmss.fff doubles. */
+VQ_API int VQdateMakeDate(int year, int month, int day);
+VQ_API double VQdateMakeTime(int hour, int minute, double second);
+VQ_API int VQdateYear(int date);
+VQ_API int VQdateMonth(int date);
+VQ_API int VQdateDay(int date);
+VQ_API int VQdateHour(double time);
+VQ_API int VQdateMinute(double time);
+VQ_API double VQdateSecond(double time);
+VQ_API int VQdateIsLeapYear(int year);
+VQ_API int VQdateIsValidDate(int date);
+VQ_API int VQdateIsValidTime(double time);
+VQ_API int VQdateDayOfWeek(int date);
+VQ_API int VQdateDateToDays(int date);
+VQ_API int VQdateDaysToDate(int days);
+VQ_API int VQdateJulianDay(int date);
+VQ_API int VQdateDateNum(int date);
+VQ_API int VQdateMakeDateNum(int year, int month, int day);
+VQ_API int VQdateDayOfYear(int date);
+VQ_API int VQdateWeekOfYear(int date);
+VQ_API int VQdateWeekOfMonth(int date);
+VQ_API int VQdateQuarterOfYear(int date);
+VQ_API int VQdateNextWeekDay(int date);
+VQ_API int VQdatePrevWeekDay(int date);
+VQ_API int VQdateNextMonth(int date);
+VQ_API double VQdateTimeToSecs(double time);
+VQ_API double VQdateSecsToTime(double seconds);
+VQ_API double VQdateScalarSec(int date, double time);
+VQ_API double VQdateScalarHour(int date, double time);
+VQ_API int VQdateScalarSecInverse(double seconds, int *date, double *time);
+VQ_API int VQdateScalarHourInverse(double hours, int *date, double *time);
+VQ_API double VQdateJulianSec(int date, double time);
+VQ_API double VQdateJulianHour(int date, double time);
+VQ_API int VQdateJulianSecInverse(double seconds, int *date, double *time);
+VQ_API int VQdateJulianHourInverse(double hours, int *date, double *time);
+VQ_API int VQdateDiff(int date1, double time1, int date2, double time2, int *days, double *seconds);
+VQ_API int VQdateDiffSecs(int year1, int month1, int day1, int hour1, int minute1, double second1,
+                          int year2, int month2, int day2, int hour2, int minute2, double second2,
+                          double *difference);
+VQ_API int VQdateYmdhms(double seconds, int year, int month, int day, int hour, int minute,
+                        double second, int *oyear, int *omonth, int *oday, int *ohour,
+                        int *ominute, double *osecond, int *oweekday);
+VQ_API int VQdateSetBaseDate(int year, int month, int day);
+VQ_API int VQdateNow(int *date, double *time);
+VQ_API int VQdateToday(int *year, int *month, int *day, int *hour, int *minute, double *second,
+                       int *weekday);
+VQ_API char *VQdateLocalTimeStamp(char *buffer);
+VQ_API int VQdateIsDateFuture(int date, double time);
+VQ_API int VQdateIsDatePast(int date, double time);
+VQ_API int VQdateFutureDate(int *date, double *time, int days, int seconds);
+VQ_API int VQdatePastDate(int *date, double *time, int days, double seconds);
 
 #ifdef __cplusplus
 }
