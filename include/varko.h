@@ -33,6 +33,9 @@ typedef struct RandomGenerator *pVQrg;
  * text and the user data given when it was installed. */
 typedef void (*VQenvLogFunc)(pVQenv env, const char *text, void *userData);
 typedef void (*VQmodelLogFunc)(pVQmodel model, const char *text, void *userData);
+/* Exit function of an environment: receives its user data, a source file
+ * name, a line number and a message text. */
+typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const char *text);
 
 #define VQ_INFINITY 1e30
 
@@ -735,6 +738,15 @@ typedef void (*VQmodelLogFunc)(pVQmodel model, const char *text, void *userData)
 
 /* ---- Methods, basis types and other enumerations --------------------- */
 /* (section: enumerations) */
+/* Solution vector types of VQgetSolution */
+#define VQ_SOLVEC_PRIMAL 11
+#define VQ_SOLVEC_DUAL 12
+#define VQ_SOLVEC_SLACK 13
+#define VQ_SOLVEC_REDCOST 14
+#define VQ_SOLVEC_IPM_PRIMAL 15
+#define VQ_SOLVEC_IPM_DUAL 16
+#define VQ_SOLVEC_IPM_SLACK 17
+#define VQ_SOLVEC_IPM_REDCOST 18
 
 /* ---- Environment, messages and parameters ----------------------------- */
 /* (section: environment functions) */
@@ -756,15 +768,109 @@ VQ_API const char *VQgetParamMacroNamePtr(pVQenv env, int id);
 VQ_API int VQgetParamMacroName(pVQenv env, int id, char *buf);
 VQ_API int VQgetParamMacroID(pVQenv env, const char *name, int *type, int *id);
 VQ_API int VQsearchParamHasKeyword(pVQenv env, const char *keyword, int *pos, int *id);
+/* Command-line option scanner (state kept in the environment). */
+VQ_API int VQgetCLOpt(pVQenv env, int argc, char **argv, const char *optstring);
+VQ_API int VQgetCLOptArg(pVQenv env, char **arg);
+VQ_API int VQgetCLOptInd(pVQenv env, int *ind);
 /* Processor time of the process in seconds. */
 VQ_API double VQgetTic(void);
 /* Text of an error code into buf (at least 512 bytes for built-in texts;
  * texts of a message file may be longer). env may be null. 0, or 2051 for a
  * code outside 1..2750 (buf then holds "No errors." or "Unknown error."). */
 VQ_API int VQgetErrorMessage(pVQenv env, int nErrorcode, char *pachMessage);
+/* Environment lifecycle. VQcreateEnv returns null on failure with the code in
+ * *pnErrorcode; the text argument is not used. VQdeleteEnv deletes the
+ * environment with every model and sampler still in it and nulls *pEnv. */
+VQ_API pVQenv VQcreateEnv(int *pnErrorcode, const char *pszText);
+VQ_API int VQdeleteEnv(pVQenv *pEnv);
+/* Outside solver libraries by vendor code (1, 9 MOSEK; 2, 4 Gurobi; 5-8, 12,
+ * 13 OSI relay; 10 CONOPT; 99 older release). Names of 255 characters or more
+ * are refused with 2025. */
+VQ_API int VQsetXSolverLibrary(pVQenv env, int nVendor, const char *pszLibName);
+VQ_API int VQgetXSolverLibrary(pVQenv env, int nVendor, char *pszLibName);
+/* First model of the environment that has a log function, or null. */
+VQ_API pVQmodel VQgetEnvLogModel(pVQenv env);
+VQ_API int VQsetEnvExitFunc(pVQenv env, VQenvExitFunc func, void *userData);
+/* Log route of an environment: its log function, else the debug hook, else
+ * standard output. Texts are cut to 511 characters. */
+VQ_API int VQlogenv(pVQenv env, int cond, const char *fmt, ...);
+VQ_API int VQsetEnvLogfunc(pVQenv env, VQenvLogFunc func, void *userData);
+VQ_API int VQsetDbgLogfunc(VQenvLogFunc func, void *userData);
+/* Frees the parameter tuner's state of the environment. */
+VQ_API int VQclearTuner(pVQenv env);
+
+/* Random-number generators (types 0..6, -1 for the default Mersenne
+ * twister) and samplers. A generator is owned by its creator. */
+VQ_API pVQrg VQcreateRG(pVQenv env, int nMethod);
+VQ_API pVQrg VQcreateRGMT(pVQenv env, int nMethod);
+VQ_API void VQsetRGSeed(pVQrg rg, int nSeed);
+VQ_API int VQgetInitSeed(pVQrg rg);
+VQ_API double VQgetDoubleRV(pVQrg rg);
+VQ_API int VQgetInt32RV(pVQrg rg, int nLow, int nHigh);
+VQ_API int VQgetRGNumThreads(pVQrg rg, int *pnThreads);
+VQ_API double *VQgetRGBufferPtr(pVQrg rg, int *pnBufferSize);
+VQ_API int VQfillRGBuffer(pVQrg rg);
+VQ_API void VQdisposeRG(pVQrg *prg);
+VQ_API pVQsampler VQsampCreate(pVQenv env, int nDistType, int *pnErrorCode);
+VQ_API int VQsampDelete(pVQsampler *pSampler);
 
 /* ---- Models: lifecycle, loading, modification and queries ------------- */
 /* (section: model functions) */
+/* Log route of a model: only the model's own log function. */
+VQ_API int VQlogmod(pVQmodel model, int cond, const char *fmt, ...);
+VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData);
+VQ_API pVQmodel VQcreateModel(pVQenv env, int *pnErrorCode);
+VQ_API int VQdeleteModel(pVQmodel *pModel);
+VQ_API pVQmodel VQgetMasterModel(pVQmodel model);
+VQ_API int VQsetSETSStatei(pVQmodel model, int iSet, int nState);
+
+VQ_API int VQloadLPData(pVQmodel model, int nCons, int nVars, int dObjSense, double dObjConst, double *padC,
+                        double *padB, char *pszConTypes, int nAnnz, int *paiAcols, int *panAcols,
+                        double *padAcoef, int *paiArows, double *padL, double *padU);
+VQ_API int VQloadVarType(pVQmodel model, char *pszVarTypes);
+VQ_API int VQloadSemiContData(pVQmodel model, int nSC, int *paiVars, double *padL, double *padU);
+VQ_API int VQloadNameData(pVQmodel model, char *pszTitle, char *pszObjName, char *pszRhsName, char *pszRngName,
+                          char *pszBndName, char **paszConNames, char **paszVarNames, char **paszConeNames);
+
+/* Solution, basis and dimension queries */
+VQ_API int VQgetSolution(pVQmodel model, int nWhich, double *padVal);
+VQ_API int VQgetSolution2(pVQmodel model, int nSelector, int *pnModStatus, int *pnPrimStatus, int *pnDualStatus,
+                          int *pnBasStatus, int *panCstatus, int *panRstatus, double *padX, double *padSlack,
+                          double *padY, double *padDj, double *pdPobj, double *pdDobj, double *pdPinf,
+                          double *pdDinf);
+VQ_API int VQgetBasis(pVQmodel model, int *panCstatus, int *panRstatus);
+VQ_API int VQgetDimensions(pVQmodel model, int *pnVars, int *pnCons, int *pnCones, int *pnAnnz, int *pnQCnnz,
+                           int *pnConeNnz, int *pnNLPnnz, int *pnNLPobj, int *pnVarNamelen, int *pnConNamelen,
+                           int *pnConeNamelen);
+VQ_API int VQgetReducedDim(pVQmodel model, int *pnVars, int *pnCons, int *pnNnz, int *pnInts);
+VQ_API int VQgetCutCount(pVQmodel model, int nCutId, int *pnCount);
+VQ_API int VQgetLibArch(char *pszName, char *pchCode);
+
+/* Solution and status getters */
+VQ_API int VQgetPrimalSolution(pVQmodel model, double *padPrimal);
+VQ_API int VQgetDualSolution(pVQmodel model, double *padDual);
+VQ_API int VQgetSlacks(pVQmodel model, double *padSlack);
+VQ_API int VQgetReducedCosts(pVQmodel model, double *padRedcosts);
+VQ_API int VQgetReducedCostsCone(pVQmodel model, double *padRedcosts);
+VQ_API int VQgetObjective(pVQmodel model, double *pdObjval);
+VQ_API int VQgetSolutionStatus(pVQmodel model, int *pnStatus);
+VQ_API int VQgetMIPSolution(pVQmodel model, double *pdMipObjVal, double *padPrimal);
+VQ_API int VQgetMIPPrimalSolution(pVQmodel model, double *padPrimal);
+VQ_API int VQgetMIPSolutionStatus(pVQmodel model, int *pnStatus);
+VQ_API int VQgetMIPDualSolution(pVQmodel model, double *padDual);
+VQ_API int VQgetMIPReducedCosts(pVQmodel model, double *padRedCosts);
+VQ_API int VQgetMIPBasis(pVQmodel model, int *panCstatus, int *panRstatus);
+VQ_API int VQgetIIS(pVQmodel model, int *pnSuf_r, int *pnIIS_r, int *paiCons, int *pnSuf_c, int *pnIIS_c,
+                    int *paiVars, int *panBnds);
+VQ_API int VQgetIISInts(pVQmodel model, int *pnSuf, int *pnIIS, int *paiVars);
+VQ_API int VQgetIISSETs(pVQmodel model, int *pnSuf, int *pnIIS, int *paiSets);
+VQ_API int VQgetIUS(pVQmodel model, int *pnSuf, int *pnIUS, int *paiVars);
+VQ_API int VQgetBlockStructure(pVQmodel model, int *pnBlock, int *panRblock, int *panCblock, int *pnType);
+VQ_API int VQgetModelEnv(pVQmodel model, pVQenv *pEnv);
+VQ_API int VQgetEnvModelList(pVQenv env, pVQmodel *paModels);
+VQ_API int VQgetEnvModelCount(pVQenv env, int *pnCount);
+VQ_API int VQgetThreadNum(void);
+VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData);
 
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */
@@ -774,6 +880,57 @@ VQ_API int VQgetErrorMessage(pVQenv env, int nErrorcode, char *pachMessage);
 
 /* ---- Dates ------------------------------------------------------------ */
 /* (section: date functions) */
+/* Calendar dates are yyyymmdd integers; times of day are hhmmss.fff doubles. */
+VQ_API int VQdateMakeDate(int year, int month, int day);
+VQ_API double VQdateMakeTime(int hour, int minute, double second);
+VQ_API int VQdateYear(int date);
+VQ_API int VQdateMonth(int date);
+VQ_API int VQdateDay(int date);
+VQ_API int VQdateHour(double time);
+VQ_API int VQdateMinute(double time);
+VQ_API double VQdateSecond(double time);
+VQ_API int VQdateIsLeapYear(int year);
+VQ_API int VQdateIsValidDate(int date);
+VQ_API int VQdateIsValidTime(double time);
+VQ_API int VQdateDayOfWeek(int date);
+VQ_API int VQdateDateToDays(int date);
+VQ_API int VQdateDaysToDate(int days);
+VQ_API int VQdateJulianDay(int date);
+VQ_API int VQdateDateNum(int date);
+VQ_API int VQdateMakeDateNum(int year, int month, int day);
+VQ_API int VQdateDayOfYear(int date);
+VQ_API int VQdateWeekOfYear(int date);
+VQ_API int VQdateWeekOfMonth(int date);
+VQ_API int VQdateQuarterOfYear(int date);
+VQ_API int VQdateNextWeekDay(int date);
+VQ_API int VQdatePrevWeekDay(int date);
+VQ_API int VQdateNextMonth(int date);
+VQ_API double VQdateTimeToSecs(double time);
+VQ_API double VQdateSecsToTime(double seconds);
+VQ_API double VQdateScalarSec(int date, double time);
+VQ_API double VQdateScalarHour(int date, double time);
+VQ_API int VQdateScalarSecInverse(double seconds, int *date, double *time);
+VQ_API int VQdateScalarHourInverse(double hours, int *date, double *time);
+VQ_API double VQdateJulianSec(int date, double time);
+VQ_API double VQdateJulianHour(int date, double time);
+VQ_API int VQdateJulianSecInverse(double seconds, int *date, double *time);
+VQ_API int VQdateJulianHourInverse(double hours, int *date, double *time);
+VQ_API int VQdateDiff(int date1, double time1, int date2, double time2, int *days, double *seconds);
+VQ_API int VQdateDiffSecs(int year1, int month1, int day1, int hour1, int minute1, double second1,
+                          int year2, int month2, int day2, int hour2, int minute2, double second2,
+                          double *difference);
+VQ_API int VQdateYmdhms(double seconds, int year, int month, int day, int hour, int minute,
+                        double second, int *oyear, int *omonth, int *oday, int *ohour,
+                        int *ominute, double *osecond, int *oweekday);
+VQ_API int VQdateSetBaseDate(int year, int month, int day);
+VQ_API int VQdateNow(int *date, double *time);
+VQ_API int VQdateToday(int *year, int *month, int *day, int *hour, int *minute, double *second,
+                       int *weekday);
+VQ_API char *VQdateLocalTimeStamp(char *buffer);
+VQ_API int VQdateIsDateFuture(int date, double time);
+VQ_API int VQdateIsDatePast(int date, double time);
+VQ_API int VQdateFutureDate(int *date, double *time, int days, int seconds);
+VQ_API int VQdatePastDate(int *date, double *time, int days, double seconds);
 
 #ifdef __cplusplus
 }

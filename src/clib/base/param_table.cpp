@@ -450,7 +450,7 @@ const ParamDef kDefs[] = {
    4, 3072, 0, 3, -1, 1, FLD(SPLEX, SplexPam, lp_scale), SPC_NONE, {RF_LO|RF_HI, -1, 3, 0}, R_SAME, RNG_ROW, 0, 3},
   {ID(VQ_IPARAM_LP_ITRLMT), "Simplex iteration limit (integer)",
    "Iteration limit of the simplex solvers; 2147483647 means no limit.\n",
-   4, 3072, -1, 2147483647, -1, -99, FLD(SPLEX, SplexPam, lp_itrlmt), SPC_INTMAX_M1, {RF_LO, -1, 0, 0}, R_SAME, RNG_ROW, -1, 2147483647},
+   4, 3072, -1, 2147483647, 2147483647, -99, FLD(SPLEX, SplexPam, lp_itrlmt), SPC_INTMAX_M1, {RF_LO, -1, 0, 0}, R_SAME, RNG_ROW, -1, 2147483647},
   {ID(VQ_IPARAM_SPLEX_PPRICING), "Primal pricing rule",
    "Pricing rule of primal simplex.\n-1: solver decides, 0: partial, 1: Devex, 2: steepest edge, 3: largest reduced cost.\n",
    4, 3072, -1, 3, -1, -99, FLD(SPLEX, SplexPam, splex_ppricing), SPC_NONE, {RF_LO|RF_HI, -1, 3, 0}, R_SAME, RNG_ROW, -1, 3},
