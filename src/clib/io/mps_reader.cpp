@@ -25,6 +25,8 @@
 
 #include "clib/base/env.h"
 #include "clib/base/model.h"
+#include "clib/base/model_builder.h"
+#include "clib/base/vq_internal.h"
 #include "clib/io/vqs_stream.h"
 #include "varko.h"
 
@@ -480,8 +482,7 @@ struct Reader {
     b.colStart.push_back(static_cast<int>(b.aRow.size()));
     b.obj.push_back(0.0);
     b.colType.push_back(type);
-    for (auto &r : b.pool)
-      if (!r.coef.empty() || true) r.coef.push_back(0.0);
+    for (auto &r : b.pool) r.coef.push_back(0.0);
     if (b.columnsClosed) {
       b.lb.push_back(0.0);
       b.ub.push_back(kInf);
@@ -737,41 +738,41 @@ struct Reader {
   }
 
   int do_columns() {
-    if (tok.has[0] && (starts(tok.slot[0], "S1") || starts(tok.slot[0], "S2")) && !tok.header) {
-      if (tok.has[2] && tok.slot[2] == "'MARKER'" && tok.has[4] && tok.slot[4] == "'SOSEND'") {
-        if (b.openSet < 0) return 2003;
-        b.openSet = -1;
-        return 0;
-      }
-      if (!(tok.has[2] && tok.slot[2] == "'MARKER'" && tok.has[4] && tok.slot[4] == "'SOSORG'"))
-        return 2003;
-      if (b.openSet >= 0) return 0;
-      b.setTypes.push_back(starts(tok.slot[0], "S1") ? 1 : 2);
-      b.openSet = static_cast<int>(b.setTypes.size()) - 1;
-      return 0;
-    }
-    if (tok.has[0] && (tok.header || !fixed || !starts(tok.slot[0], " "))) {
-      if (!tok.header && fixed) return 2003;  // a marker kind other than S1 or S2
+    if (tok.header) {
       std::string_view h = tok.slot[0];
-      if (!tok.header) return 2003;
+      close_columns();
       if (starts(h, "RHS")) {
         state = S_RHS;
-      } else if (starts(h, "CSECTION")) {
-        close_columns();
+        return 0;
+      }
+      if (starts(h, "CSECTION")) {
         int rc = open_cone();
         if (rc) return rc;
         state = S_CONE;
         return 0;
-      } else if (is_quad_header(h)) {
-        close_columns();
+      }
+      if (is_quad_header(h)) {
         int rc = quad_header(h);
         if (rc) return rc;
         state = S_QUAD;
         return 0;
-      } else {
-        return 2003;
       }
-      close_columns();
+      return 2003;
+    }
+    if (tok.has[0]) {  // set kind of a marker line: S1 or S2
+      std::string_view k = tok.slot[0];
+      if (fixed && !k.empty() && k[0] == ' ') k.remove_prefix(1);
+      if (!starts(k, "S1") && !starts(k, "S2")) return 2003;
+      bool marker = tok.has[2] && tok.slot[2] == "'MARKER'";
+      if (marker && tok.has[4] && tok.slot[4] == "'SOSEND'") {
+        if (b.openSet < 0) return 2003;
+        b.openSet = -1;
+        return 0;
+      }
+      if (!(marker && tok.has[4] && tok.slot[4] == "'SOSORG'")) return 2003;
+      if (b.openSet >= 0) return 0;
+      b.setTypes.push_back(starts(k, "S1") ? 1 : 2);
+      b.openSet = static_cast<int>(b.setTypes.size()) - 1;
       return 0;
     }
     if (!(tok.has[2] && tok.slot[2] == "'MARKER'")) return add_nonzeros();
@@ -801,7 +802,6 @@ struct Reader {
     } else if (is_quad_header(h)) {
       int rc = quad_header(h);
       if (rc) return rc;
-      if (b.quadRead) return 2003;
       state = S_QUAD;
     } else if (starts(h, "CSECTION")) {
       int rc = open_cone();
@@ -1081,24 +1081,61 @@ struct Reader {
   }
 };
 
+// Ranged rows become equalities with one bounded slack column each, named
+// "slk%05d" in row order: b <= a.x <= b + R and the like (see the table of
+// the RANGES section). A row with a RANGES entry of 0 that is not an equality
+// gets a slack fixed at 0. Free rows are never ranged.
+void add_range_slacks(Build &b, std::vector<int> &starts, std::vector<int> &lens,
+                      std::vector<int> &rows, std::vector<double> &vals) {
+  const int m = static_cast<int>(b.rowNames.size());
+  int k = 0;
+  for (int i = 0; i < m; ++i) {
+    const double R = b.ranges[i];
+    const char t = b.rowTypes[i];
+    if (t == 'N') continue;
+    if (!(R != 0.0 || (b.rangeCount[i] && t != 'E'))) continue;
+    double coef, up;
+    if (t == 'E') {
+      coef = R > 0 ? -1.0 : 1.0;
+      up = R > 0 ? R : -R;
+    } else {
+      coef = t == 'L' ? 1.0 : -1.0;
+      up = std::fabs(R);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "slk%05d", k++);
+    b.colNames.emplace_back(name);
+    b.obj.push_back(0.0);
+    b.lb.push_back(0.0);
+    b.ub.push_back(up);
+    b.colType.push_back('C');
+    starts.back() = static_cast<int>(rows.size());
+    rows.push_back(i);
+    vals.push_back(coef);
+    lens.push_back(1);
+    starts.push_back(static_cast<int>(rows.size()));
+    b.rowTypes[i] = 'E';
+  }
+}
+
 // Loads the finished build record into the empty model.
 int install(Reader &rd) {
   Build &b = rd.b;
   Model *model = rd.model;
   const int m = static_cast<int>(b.rowNames.size());
-  const int n = static_cast<int>(b.colNames.size());
   if (!b.columnsClosed) rd.close_columns();
+  const int n0 = static_cast<int>(b.colNames.size());
 
   // Column lengths with repeated rows of a column dropped (the first stays).
-  std::vector<int> starts(n + 1), lens(n);
+  std::vector<int> starts(n0 + 1), lens(n0);
   std::vector<int> mark(m, -1);
   std::vector<int> rows;
   std::vector<double> vals;
-  rows.reserve(b.aRow.size());
-  vals.reserve(b.aRow.size());
-  for (int j = 0; j < n; ++j) {
+  rows.reserve(b.aRow.size() + m);
+  vals.reserve(b.aRow.size() + m);
+  for (int j = 0; j < n0; ++j) {
     int beg = b.colStart[j];
-    int end = j + 1 < n ? b.colStart[j + 1] : static_cast<int>(b.aRow.size());
+    int end = j + 1 < n0 ? b.colStart[j + 1] : static_cast<int>(b.aRow.size());
     starts[j] = static_cast<int>(rows.size());
     for (int p = beg; p < end; ++p) {
       int r = b.aRow[p];
@@ -1111,21 +1148,27 @@ int install(Reader &rd) {
     char &t = b.colType[j];
     if (t == 'Z') t = (b.lb[j] == 0.0 && b.ub[j] == 1.0) ? 'B' : 'I';
   }
-  starts[n] = static_cast<int>(rows.size());
+  starts[n0] = static_cast<int>(rows.size());
 
   // Cones: a column may belong to one cone only.
   if (!b.cones.empty()) {
-    std::vector<char> coneMark(n, 0);
+    std::vector<char> coneMark(n0, 0);
     for (auto &c : b.cones)
       for (int j : c.members) {
         if (coneMark[j]) return 2003;
         coneMark[j] = 1;
       }
   }
+  if (!b.quad.empty() || !b.cones.empty() || !b.setPairs.empty()) return 2029;  // quadratic, conic and set sections load once their loaders exist
+
+  add_range_slacks(b, starts, lens, rows, vals);
+  const int n = static_cast<int>(b.colNames.size());
 
   std::vector<char> rowTypes(b.rowTypes.begin(), b.rowTypes.end());
-  if (rowTypes.empty()) rowTypes.push_back('\0');
-  int rc = VQloadLPData(model, m, n, b.sense, b.objConst, b.obj.data(), b.rhs.data(),
+  rowTypes.push_back('\0');
+  std::vector<double> rhs = b.rhs;
+  rhs.push_back(0.0);
+  int rc = VQloadLPData(model, m, n, b.sense, b.objConst, b.obj.data(), rhs.data(),
                         rowTypes.data(), static_cast<int>(rows.size()), starts.data(), lens.data(),
                         vals.data(), rows.data(), b.lb.data(), b.ub.data());
   if (rc) return rc;
@@ -1134,7 +1177,8 @@ int install(Reader &rd) {
   for (char t : b.colType)
     if (t != 'C') anyInt = true;
   if (anyInt) {
-    rc = VQloadVarType(model, b.colType.data());
+    std::vector<char> types(b.colType.begin(), b.colType.end());
+    rc = VQloadVarType(model, types.data());
     if (rc) return rc;
   }
   if (!b.scList.empty()) {
@@ -1143,76 +1187,22 @@ int install(Reader &rd) {
       scl.push_back(b.scLower[j]);
       scu.push_back(b.ub[j]);
     }
-    rc = VQloadSemiContData(model, static_cast<int>(b.scList.size()), b.scList.data(), scl.data(),
-                            scu.data());
-    if (rc) return rc;
-  }
-  if (!b.setPairs.empty()) {
-    int ns = static_cast<int>(b.setTypes.size());
-    std::vector<int> cnt(ns, 0), beg(ns + 1, 0), members(b.setPairs.size());
-    for (auto &p : b.setPairs) cnt[p.second]++;
-    for (int s = 0; s < ns; ++s) beg[s + 1] = beg[s] + cnt[s];
-    std::vector<int> fill(beg.begin(), beg.end() - 1);
-    for (auto &p : b.setPairs) members[fill[p.second]++] = p.first;
-    rc = VQloadSETSData(model, ns, b.setTypes.data(), nullptr, beg.data(), members.data());
-    if (rc) return rc;
-  }
-  if (!b.cones.empty()) {
-    int nc = static_cast<int>(b.cones.size());
-    std::vector<char> types(nc);
-    std::vector<double> alpha(nc);
-    std::vector<int> cbeg(nc + 1, 0), cols;
-    for (int k = 0; k < nc; ++k) {
-      types[k] = b.cones[k].type;
-      alpha[k] = b.cones[k].param;
-      cols.insert(cols.end(), b.cones[k].members.begin(), b.cones[k].members.end());
-      cbeg[k + 1] = static_cast<int>(cols.size());
-    }
-    rc = VQloadConeData(model, nc, types.data(), alpha.data(), cbeg.data(), cols.data());
+    std::vector<int> scv(b.scList);
+    rc = VQloadSemiContData(model, static_cast<int>(scv.size()), scv.data(), scl.data(), scu.data());
     if (rc) return rc;
   }
 
-  // Names.
   std::vector<char *> rn(m), cn(n), kn(b.coneNames.size());
   for (int i = 0; i < m; ++i) rn[i] = b.rowNames[i].data();
   for (int j = 0; j < n; ++j) cn[j] = b.colNames[j].data();
   for (size_t k = 0; k < b.coneNames.size(); ++k) kn[k] = b.coneNames[k].data();
-  rc = VQloadNameData(model, b.hasTitle ? b.title.c_str() : nullptr,
-                      b.hasObjName ? b.objName.c_str() : nullptr,
-                      b.hasRhsName ? b.rhsName.c_str() : nullptr,
-                      b.hasRngName ? b.rngName.c_str() : nullptr,
-                      b.hasBndName ? b.bndName.c_str() : nullptr, m ? rn.data() : nullptr,
+  auto opt = [](bool has, std::string &s) { return has ? s.data() : nullptr; };
+  rc = VQloadNameData(model, opt(b.hasTitle, b.title), opt(b.hasObjName, b.objName),
+                      opt(b.hasRhsName, b.rhsName), opt(b.hasRngName, b.rngName),
+                      opt(b.hasBndName, b.bndName), m ? rn.data() : nullptr,
                       n ? cn.data() : nullptr, kn.empty() ? nullptr : kn.data());
   if (rc) return rc;
-
-  // Ranges become slack columns.
-  bool anyRange = false;
-  for (int i = 0; i < m; ++i)
-    if (b.rangeCount[i] || b.ranges[i] != 0.0) anyRange = true;
-  if (anyRange) {
-    rc = vqi_set_range_values(model, b.ranges.data());
-    if (rc) return rc;
-    rc = VQincorporateRanges(model, b.rangeCount.data());
-    if (rc) return rc;
-  }
-
-  if (!b.quad.empty()) {
-    std::vector<int> qr, q1, q2;
-    std::vector<double> qv;
-    for (auto &t : b.quad) {
-      if (t.row == -2) continue;
-      qr.push_back(t.row);
-      q1.push_back(t.c1);
-      q2.push_back(t.c2);
-      qv.push_back(t.v);
-    }
-    if (!qr.empty()) {
-      rc = VQloadQCData(model, static_cast<int>(qr.size()), qr.data(), q1.data(), q2.data(),
-                        qv.data());
-      if (rc) return rc;
-    }
-  }
-  return 0;
+  return vqi_model_set_ranges(model, b.ranges.data(), m);
 }
 
 }  // namespace
@@ -1292,7 +1282,7 @@ int vqi_read_mps(Model *model, const char *path, int format, int objOrdinal, int
   rd.binDefault = format == 2 || format == 3;
   rd.objOrdinal = objOrdinal;
   rd.keepFree = keepFreeRows != 0;
-  vqi_set_file_error(model, 0, nullptr);
+  vqi_model_set_file_error(model, 0, nullptr);
   rd.log_line(1, "\nReading %s in MPS format (%s)", path, rd.fixed ? "formatted" : "unformatted");
 
   FILE *fp = nullptr;
@@ -1327,7 +1317,7 @@ int vqi_read_mps(Model *model, const char *path, int format, int objOrdinal, int
       int before = rd.state;
       rc = rd.handle_line();
       if (rc) break;
-      if (before != S_QUAD && rd.state == S_QUAD && rd.b.quadRead && before != S_COLUMNS) {
+      if (before != S_QUAD && rd.state == S_QUAD && rd.b.quadRead) {
         rc = 2003;
         break;
       }
@@ -1340,7 +1330,7 @@ int vqi_read_mps(Model *model, const char *path, int format, int objOrdinal, int
     rc = install(rd);
     if (rc == 2003) lastLine = 0;
   }
-  if (rc == 2003 && lastLine > 0) vqi_set_file_error(model, lastLine, lastText.c_str());
+  if (rc == 2003 && lastLine > 0) vqi_model_set_file_error(model, lastLine, lastText.c_str());
   if (rc) {
     char msg[512];
     VQgetErrorMessage(env, rc, msg);
@@ -1352,3 +1342,17 @@ int vqi_read_mps(Model *model, const char *path, int format, int objOrdinal, int
   rd.log_line(1, "\nProcessed %d lines in MPS format.", lastLine);
   return 0;
 }
+
+extern "C" {
+
+VQ_API int VQreadMPSFile(pVQmodel model, const char *pszFname, int nFormat) {
+  return vqi_api_guard([&] { return vqi_read_mps(model, pszFname, nFormat, 0, 0); });
+}
+
+VQ_API int VQreadMPSFileFR(pVQmodel model, const char *pszFname, int nFormat, int nObjOrdinal,
+                           int nKeepFreeRows) {
+  return vqi_api_guard(
+      [&] { return vqi_read_mps(model, pszFname, nFormat, nObjOrdinal, nKeepFreeRows); });
+}
+
+}  // extern "C"
