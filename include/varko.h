@@ -33,6 +33,9 @@ typedef struct RandomGenerator *pVQrg;
  * text and the user data given when it was installed. */
 typedef void (*VQenvLogFunc)(pVQenv env, const char *text, void *userData);
 typedef void (*VQmodelLogFunc)(pVQmodel model, const char *text, void *userData);
+/* Exit function of an environment: receives its user data, a source file
+ * name, a line number and a message text. */
+typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const char *text);
 
 #define VQ_INFINITY 1e30
 
@@ -282,9 +285,47 @@ VQ_API double VQgetTic(void);
  * texts of a message file may be longer). env may be null. 0, or 2051 for a
  * code outside 1..2750 (buf then holds "No errors." or "Unknown error."). */
 VQ_API int VQgetErrorMessage(pVQenv env, int nErrorcode, char *pachMessage);
+/* Environment lifecycle. VQcreateEnv returns null on failure with the code in
+ * *pnErrorcode; the text argument is not used. VQdeleteEnv deletes the
+ * environment with every model and sampler still in it and nulls *pEnv. */
+VQ_API pVQenv VQcreateEnv(int *pnErrorcode, const char *pszText);
+VQ_API int VQdeleteEnv(pVQenv *pEnv);
+/* Outside solver libraries by vendor code (1, 9 MOSEK; 2, 4 Gurobi; 5-8, 12,
+ * 13 OSI relay; 10 CONOPT; 99 older release). Names of 255 characters or more
+ * are refused with 2025. */
+VQ_API int VQsetXSolverLibrary(pVQenv env, int nVendor, const char *pszLibName);
+VQ_API int VQgetXSolverLibrary(pVQenv env, int nVendor, char *pszLibName);
+/* First model of the environment that has a log function, or null. */
+VQ_API pVQmodel VQgetEnvLogModel(pVQenv env);
+VQ_API int VQsetEnvExitFunc(pVQenv env, VQenvExitFunc func, void *userData);
+/* Log route of an environment: its log function, else the debug hook, else
+ * standard output. Texts are cut to 511 characters. */
+VQ_API int VQlogenv(pVQenv env, int cond, const char *fmt, ...);
+VQ_API int VQsetEnvLogfunc(pVQenv env, VQenvLogFunc func, void *userData);
+VQ_API int VQsetDbgLogfunc(VQenvLogFunc func, void *userData);
+/* Frees the parameter tuner's state of the environment. */
+VQ_API int VQclearTuner(pVQenv env);
+
+/* Random-number generators (types 0..6, -1 for the default Mersenne
+ * twister) and samplers. A generator is owned by its creator. */
+VQ_API pVQrg VQcreateRG(pVQenv env, int nMethod);
+VQ_API pVQrg VQcreateRGMT(pVQenv env, int nMethod);
+VQ_API void VQsetRGSeed(pVQrg rg, int nSeed);
+VQ_API int VQgetInitSeed(pVQrg rg);
+VQ_API double VQgetDoubleRV(pVQrg rg);
+VQ_API int VQgetInt32RV(pVQrg rg, int nLow, int nHigh);
+VQ_API int VQgetRGNumThreads(pVQrg rg, int *pnThreads);
+VQ_API double *VQgetRGBufferPtr(pVQrg rg, int *pnBufferSize);
+VQ_API int VQfillRGBuffer(pVQrg rg);
+VQ_API void VQdisposeRG(pVQrg *prg);
+VQ_API pVQsampler VQsampCreate(pVQenv env, int nDistType, int *pnErrorCode);
+VQ_API int VQsampDelete(pVQsampler *pSampler);
 
 /* ---- Models: lifecycle, loading, modification and queries ------------- */
 /* (section: model functions) */
+/* Log route of a model: only the model's own log function. */
+VQ_API int VQlogmod(pVQmodel model, int cond, const char *fmt, ...);
+VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData);
 VQ_API pVQmodel VQcreateModel(pVQenv env, int *pnErrorCode);
 VQ_API int VQdeleteModel(pVQmodel *pModel);
 VQ_API pVQmodel VQgetMasterModel(pVQmodel model);
