@@ -877,6 +877,11 @@ VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData);
 
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
+/* MPS files: nFormat 0 free, 1 fixed, 2 free and 3 fixed with binary-default
+ * integer markers. Plain or gzip-compressed. */
+VQ_API int VQreadMPSFile(pVQmodel model, const char *pszFname, int nFormat);
+VQ_API int VQreadMPSFileFR(pVQmodel model, const char *pszFname, int nFormat, int nObjOrdinal,
+                           int nKeepFreeRows);
 
 /* ---- Dates ------------------------------------------------------------ */
 /* (section: date functions) */
