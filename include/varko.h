@@ -42,6 +42,22 @@ typedef void (*VQmodelLogFunc)(pVQmodel model, const char *text, void *userData)
 
 /* ---- Model status ----------------------------------------------------- */
 /* (section: status codes) */
+#define VQ_STATUS_NA 0
+#define VQ_STATUS_OPTIMAL 1
+#define VQ_STATUS_BASIC_OPTIMAL 2
+#define VQ_STATUS_INFEASIBLE 3
+#define VQ_STATUS_UNBOUNDED 4
+#define VQ_STATUS_FEASIBLE 5
+#define VQ_STATUS_INFORUNB 6
+#define VQ_STATUS_NEAR_OPTIMAL 7
+#define VQ_STATUS_LOCAL_OPTIMAL 8
+#define VQ_STATUS_LOCAL_INFEASIBLE 9
+#define VQ_STATUS_CUTOFF 10
+#define VQ_STATUS_NUMERICAL_ERROR 11
+#define VQ_STATUS_UNKNOWN 12
+#define VQ_STATUS_UNLOADED 13
+#define VQ_STATUS_LOADED 14
+#define VQ_STATUS_BOUNDED 15
 
 /* ---- Parameters ------------------------------------------------------- */
 /* (section: parameter identifiers) */

@@ -1,0 +1,638 @@
+// The model record: the unit a caller loads, modifies, solves and queries.
+// A Model belongs to one Env, holds private copies of the environment's
+// parameter blocks, its data (linear, quadratic, conic, semidefinite, sets,
+// semicontinuous, nonlinear), names, solution and analysis records, and the
+// working state the solution methods keep between calls. This header also
+// holds the solution and analysis records a model owns.
+#pragma once
+
+#include <cstdint>
+
+#include "varko.h"
+#include "clib/io/hash_table.h"
+#if __has_include("bnb/lt_timer.h")
+#include "bnb/lt_timer.h"
+#else
+struct lt_time {
+  int32_t sec;
+  int32_t msec;
+};
+#endif
+
+struct Env;
+struct SolverPam;
+struct SplexPam;
+struct BandBPam;
+struct NLPPam;
+struct GOPPam;
+struct IISPam;
+struct SPPam;
+struct par_list_t;
+struct glp;
+struct poststack;
+struct MipPresolveRecord;
+struct CutPool;
+struct KKTPool;
+struct InstructionList;
+struct SPData;
+struct ModelStats;
+struct lmat;
+struct BLTData;
+struct TLTData;
+struct PerspectiveCutsData;
+struct ASLData;
+struct ConvexFunc;
+struct GeneticData;
+struct ProfRegion;
+struct ProfCounter;
+struct ObjPoolList;
+struct Model;
+
+// ---- Callback signatures kept in the model --------------------------------
+using ModelCallbackFunc = int (*)(Model *model, int loc, void *cbData);
+using ModelMIPFunc = int (*)(Model *model, void *data, double obj, double *x);
+using ModelGOPFunc = int (*)(Model *model, void *data, double obj, double *x);
+using ModelFuncFunc = int (*)(Model *model, void *data, int row, double *x, int jCol, double val, double *f);
+using ModelFDEFunc = int (*)(Model *model, void *data, int row, double *x, double *lb, double *ub, int newPoint,
+                             int nJac, double *f, double *jac);
+using ModelGradFunc = int (*)(Model *model, void *data, int nRows, double *x, double *lb, double *ub, int newPoint,
+                              int *nPartials, double *partials);
+using ModelGradFullPartialFunc = int (*)(Model *model, void *data, int nRows, int *rows, double *x, int *nPartials,
+                                         int *cols, double *partials);
+using ModelHessFunc = int (*)(Model *model, int nRows, int *rows, int newPoint, double *lb, double *ub, double *x,
+                              double *hess, void *data);
+using ModelUserInstrFunc = double (*)(Model *model, int nArgs, double *args, void *data);
+using ModelLogFunc = void (*)(Model *model, const char *text, void *data);
+using ModelInsSolFunc = int (*)(Model *model, void *data, double *x, int *nVars);
+using ModelInsObjFunc = int (*)(Model *model, void *data, double *obj);
+using ModelCCStrategyFunc = int (*)(Model *model, int slot, void *data);
+
+// ---- Solution and analysis records ----------------------------------------
+
+// LP and NLP solution. Row arrays cover the model's constraints plus the rows
+// of its cut pool.
+struct SolutionRecord {
+  double dPobj, dPinf, dDinf, dDobj;
+  double dIpmPobj, dIpmPinf, dIpmDinf, dIpmDobj;
+  int *panColBasis;
+  int *panRowBasis;
+  double *padX;      // second half of the column block
+  double *padY;      // second half of the row block
+  double *padSlack;  // first half of the row block
+  double *padDj;     // first half of the column block
+  double *padConeX;  // only with cones
+  double *padIpmX, *padIpmY, *padIpmSlack, *padIpmDj;
+  void *pRowAux;  // per-row data dropped whenever the row count changes
+  int nColCap;
+  int nRowCap;
+  double *padPosdX;
+  double *padPosdY;
+  int nPosdDim;
+  int model_status;
+  int nBasisStatus;
+  int nIpmStatus;
+  int nSolStatus;
+  int nRows;
+  int nCols;
+  int nMethod;
+  lt_time tStamp;  // set when allocated for a presolved copy
+  double dObj;
+  int nLastStatus;
+  int nFlag1, nFlag2, nFlag3;
+  void *pOwned;
+  // Counters written by the solvers and read by information items.
+  double dSimplexIters;
+  double dBarrierIters;
+  double dNlpIters;
+  double dElapsed;
+  int nRedCons, nRedVars, nRedNnz;  // sizes of the reduced model
+  int nGopCounters[3];
+  double dMswIters[3];  // multistart iteration totals
+  int nLastNlpStatus;
+  int nPrimalStatus;
+  int nDualStatus;
+};
+
+// MIP solution.
+struct MIPSolutionRecord {
+  double dObj;
+  double dBestBound;
+  int *panColBasis;  // basis of the final LP with the integers fixed
+  int *panRowBasis;
+  double *padX;
+  double *padY;
+  double *padDj;
+  double *padPosdX;
+  double *padPosdY;
+  int nPosdDim;
+  int MIPstatus;
+  // Interim state while a search runs.
+  int nInterim;
+  int nInterimStatus;
+  double dInterimObj;
+  int nTermState;  // above 1 reports the status as FEASIBLE
+  MIPSolutionRecord *pSearch;  // MIP record of the presolved model searched
+  // Counters and values written by the MIP search.
+  int nLastLpType;      // -1 at allocation
+  int nLastBranchStat;  // -1 at allocation
+  int nOne1;            // 1 at allocation
+  double dTimeToStop;   // 1e30 at allocation
+  int nOne2;            // 1 at allocation
+  int nZero;            // 0 at allocation
+  double dSimplexIters, dBarrierIters, dNlpIters;
+  int nLPs, nBranches, nActive, nNewSols;
+  int nRedCons, nRedVars, nRedNnz, nRedInts;
+  int nCuts[17];
+  int nRowClass[9];
+  int nHeuLevel;
+  int nStateFlags[3];
+  int nStateCounter;
+  int nThreads;
+  double *padThreadLoad;
+  int nStrategyMask;
+  lt_time tStart, tOpt, tHeu;
+  lt_time tStamps[3];
+  int nCounters[6];
+  double dValues[4];
+  void *pOwned;
+};
+
+// Global-optimiser solution.
+struct GOPSolutionRecord {
+  double *padX;
+  double *padPosdX;
+  double *padPosdY;
+  int nPosdDim;
+  int GOPstatus;
+  double dVals[3];  // -1.0 at allocation
+  int nZero;        // 0 at allocation
+  int nOne;         // 1 at allocation
+  double dObj;
+  double dBestBound;
+  double dCounts[10];
+  int nCounts[8];
+  double dTimes[5];
+  int nThreads;
+  double *padThreadLoad;
+  void *pOwned;
+};
+
+// Block structure of a model.
+struct BlockInfo {
+  int *paiColBlock;
+  int *paiRowBlock;
+  int *paiRowCol;  // rows plus columns
+  int *paiRowWork;
+  int *paiColWork;
+  int nBlocks;
+  int nStructure;  // 1 at allocation
+  int nRows;
+  int nCols;
+  char *pszName1;  // 255 characters each
+  char *pszName2;
+  char *pszTitle;  // "NO_TITLE"
+  int **ppBlockRows;  // per-block arrays, freed entry by entry
+  int **ppBlockCols;
+  int nBlockAlloc;
+  void *pOwned;
+};
+
+// Irreducible infeasible set.
+struct IISInfo {
+  int *panCol1;
+  int *panCol2;
+  int *panCol3;
+  int *panRow;
+  int *panSet;  // only with set constraints
+  int nSets;
+  int nSufRows, nSufCols, nIISRows, nIISCols, nIter;
+  void *pOwned;
+};
+
+// Irreducible unbounded set.
+struct IUSInfo {
+  int *panCol;
+  int nKind;  // 2 at allocation
+  int nSufCols;
+  int nIUSCols;
+  void *pOwned;
+};
+
+// Handles a language binding stores with a model.
+struct JavaHandle {
+  void *slots[12];
+};
+
+// Positive-semidefinite block.
+struct POSDBlock {
+  int marker;  // -1 at load
+  int dim;
+  int nTri;
+  int nEntries;
+  int *paiTriVar;
+};
+
+// All-different constraint.
+struct ALLDIFFCon {
+  int marker;  // -1 at load
+  int n;
+  int lower;
+  int upper;
+  int *paiVars;
+};
+
+// Jacobian and Hessian structure of the nonlinear solver.
+struct JacobianStore {
+  int nNnz;
+  int nNnzAlloc;
+  int *paiRows;
+  int *paiCols;
+  double *padVals;
+  int nHessNnz;
+  int *paiHessRows;
+  int *paiHessCols;
+  double *padHessVals;
+};
+
+// Model-reduction map group.
+struct ModelReductionMap {
+  int n;
+  int *pai1;
+  int *pai2;
+  double *pad3;
+};
+
+// Global-optimiser quadratic data.
+struct GOPQuadData {
+  int n1, n2;
+  int *pai1;
+  int *pai2;
+  double *pad;
+  Model *pModel;
+};
+
+// Per-index pivot-activity counts.
+struct PivotCounts {
+  int *pan;
+  int nAlloc;
+  int nTotal;
+};
+
+// ---- The model -------------------------------------------------------------
+
+struct Model {
+  // Header and callbacks.
+  Env *env;
+  ModelCallbackFunc cbFunc;
+  ModelCallbackFunc cbHook;
+  void *cbData;
+  int nCCStrategies;
+  ModelCCStrategyFunc *pCCStrategyFuncs;
+  void *pCCStrategyData;
+  char **paszCCStrategyNames;
+  ModelFDEFunc fdeFunc;
+  void *fdeData;
+  ModelGradFunc gradFunc;
+  ModelGradFullPartialFunc gradFullPartialFunc;
+  void *gradData;
+  ModelFuncFunc funcFunc;
+  void *funcData;
+  ModelHessFunc hessFunc;
+  void *hessData;
+  ModelUserInstrFunc userInstrFunc;
+  void *userInstrData;
+  ModelLogFunc logFunc;
+  ModelLogFunc userLogFunc;
+  void *logData;
+  ModelMIPFunc mipFunc;
+  void *mipData;
+  ModelInsSolFunc insMIPSolFunc;
+  void *insMIPSolData;
+  ModelInsObjFunc insMIPObjFunc;
+  void *insMIPObjData;
+  double *padInsSolX;
+  ModelGOPFunc gopFunc;
+  void *gopData;
+  int nErrorCode;
+  int nStatus;
+
+  // Solution records and parameter copies.
+  SolutionRecord *sol;
+  MIPSolutionRecord *mipsol;
+  GOPSolutionRecord *gopsol;
+  struct SolverPam *SolverPam;
+  struct SplexPam *SplexPam;
+  struct BandBPam *BandBPam;
+  struct NLPPam *NLPPam;
+  struct GOPPam *GOPPam;
+  struct IISPam *IISPam;
+  struct SPPam *SPPam;
+  par_list_t *AllPamItems;
+  int nAllPamItems;
+
+  // Solver working state and title.
+  Model *pPrepModel;
+  poststack *pPostStack;
+  struct glp *glp;
+  void *pMosekTask;
+  void *pXTask;
+  char *pszTitle;
+  char szModelClass[64];
+
+  // Dimensions.
+  int nCons;
+  int nVars;
+  int nReaderCols;
+  int nStages;
+  int nArtVars;
+  int nAnnzAlloc;
+  int nConsAlloc;
+  int nVarsAlloc;
+  int nConNameBufLen;
+  int nVarNameBufLen;
+  int nQCrowsCopy;
+  int nQCnnzCopy;
+  int nNLPnnzAlloc;
+  int nObjSense;
+
+  // Names.
+  char *pszObjName;
+  char *pszRhsName;
+  char *pszRngName;
+  char *pszBndName;
+  int *paiConNameOff;
+  char **paszConNames;
+  char *pszConNameBuf;
+  int *paiVarNameOff;
+  char **paszVarNames;
+  char *pszVarNameBuf;
+  int *paiConeNameOff;
+  char **paszConeNames;
+  char *pszConeNameBuf;
+  HashTable varHash;
+  int varHashBuilt;
+  HashTable conHash;
+  int conHashBuilt;
+  HashTable coneHash;
+  int coneHashBuilt;
+  char **paszStageNames;
+  char *pszStageNameBuf;
+  int *paiStageNameOff;
+  int nStageNameBufLen;
+  HashTable stageHash;
+  // Copies of the name strings the lookup tables own (the tables append
+  // names to their own arrays, not to the packed buffers above).
+  char **paszVarHashNames;
+  char *pszVarHashText;
+  char **paszConHashNames;
+  char *pszConHashText;
+  char **paszConeHashNames;
+  char *pszConeHashText;
+  char **paszStageHashNames;
+  char *pszStageHashText;
+
+  // Set constraints and semicontinuous variables.
+  int setsGuard;
+  int nSETS;
+  int nSETSAlloc;
+  char *pszSETStype;
+  int *paiCARDnum;
+  int *paiSETSbegcol;
+  int *paiSETScols;
+  int *panSETScnt;
+  int *paiSETSwork;
+  int *paiSETSoff;
+  int nSETSnnz;
+  int nSETSnnzAlloc;
+  int nSETSMinus1;  // -1 at creation
+  int scGuard;
+  int nSC;
+  int nSCAlloc;
+  int *paiSCvars;
+  int *paiSCpos;
+  double *padSCl;
+  int nSetsToMip1;
+  int nSetsToMip2;
+
+  // Linear data, column-wise with spare slots after each column.
+  int colsSorted;
+  int nAnnz;
+  double *padAcoef;
+  int *paiAcols;
+  int *panAcols;
+  int *paiArows;
+  void *pConProp1;
+  void *pConProp2;
+  // Row-wise copy built on demand.
+  int *paiRowBeg;
+  int nRowCopyNnz;
+  int nRowCopyRows;
+  int *paiRowCols;
+  double *padRowVals;
+  void *pLoaderData;
+  double *padB;
+  double *padR;
+  double *padC;
+  double dObjConst;
+  double *padL;
+  double *padU;
+  char *pszConTypes;
+  int *paiIisWork1;
+  int *paiIisWork2;
+  int *paiVarPriorities;
+  char *pszVarTypes;
+  int *paiColWork;
+  int nColWorkAlloc;
+  CutPool *cutpool;
+  int nCutsInt;
+  int cutsValid;
+  int nReaderState;
+  void *pReaderData;
+
+  // Cones.
+  int nCones;
+  int nConeNnzAlloc;
+  int nConeNnz;
+  char *pszConeTypes;
+  double *padConeAlpha;
+  int *paiConebegcone;
+  int *paiConecols;
+  int *paiConeSize;
+  char *pachConeMark;
+  int nConeExtra;
+
+  // Quadratic store.
+  int nQCrows;
+  int qcCompressDue;
+  int *panQCrowNnz;
+  int *paiQCrowIdx;
+  int *paiQCrowBeg;
+  int *paiQCrowPos;
+  int nQCconic;
+  int *panQCvarCnt;
+  int nQCnnz;
+  int nQCnnzAlloc;
+  int *paiQCrows;
+  int *paiQCcols1;
+  int *paiQCcols2;
+  double *padQCcoef;
+  double *padQCwork;  // 2 * nVarsAlloc doubles
+  int nQCSearchPos;   // quadratic search position of the getters
+
+  JacobianStore jac;
+
+  int nPOSDAlloc;
+  int nPOSD;
+  POSDBlock *pPOSDBlocks;
+  int nALLDIFFAlloc;
+  int nALLDIFF;
+  ALLDIFFCon *pALLDIFFCons;
+  BLTData *pBLTData;
+  TLTData *pTLTData;
+  PerspectiveCutsData *pPerspData;
+
+  // Nonlinear data and instruction lists.
+  int nNLPnnz;
+  int nNLPobj;
+  int *paiNLPobj;
+  int *paiNLPobjPos;
+  int *paiNLPcols;
+  int *panNLPcols;
+  int *paiNLProws;
+  int *panNLProwCnt;
+  char *pachGradRowMask;
+  double *padEvalWork;
+  int *paiEvalWork;
+  int nNLPvars;
+  int nNLProws;
+  int nFuncList;
+  int *paiFuncList;
+  InstructionList *instrList;
+  int nInstrLoaded;  // nonzero exactly when an instruction list is loaded
+  int nInstrCount2;  // -1 at creation
+  int nInstrCount3;
+  int instrCodeModel;
+  int nInstrFlag;
+  int nStringLenLmt;
+  int useNameData;
+  int nRowLoadCons;
+  int nRowLoadNnz;
+  double dRowLoadWork;
+  int nConvexFuncs;
+  int nConvexFuncsAlloc;
+  ConvexFunc **pConvexFuncs;
+  int nInstrDims[9];
+  int *paiInstrIdx1;
+  int *paiInstrIdx2;
+  int nInstrIdx3;
+  int *paiInstrIdx3;
+  GOPQuadData gopQuad;
+  Model *pInstrOrigin;
+  double dCoefMin;
+  int nCoefMinRow, nCoefMinCol;
+  double dCoefMax;
+  int nCoefMaxRow, nCoefMaxCol;
+
+  // Times, start points and analysis records.
+  int nTimeInt;
+  lt_time tCreated;
+  char *pszLogScratch;
+  lt_time tLastCallback;
+  double dObjPrintMul;
+  double *padPrimalStart;
+  int nPartialStart;
+  int *paiPartialStart;
+  double *padPartialStart;
+  double *padMIPStart;
+  int nPartialMIPStart;
+  int *paiPartialMIPStart;
+  double *padPartialMIPStart;
+  double *padPartialMIPStart2;
+  lmat *pQmat;
+  lmat *pNLPmat1;
+  lmat *pNLPmat2;
+  void *pPresolveLink;
+  int nPresolveLink1, nPresolveLink2;
+  MipPresolveRecord *pMipPresolve;
+  void *pEvalScratch;
+  int nEvalScratch1, nEvalScratch2;
+  int nMiscInt1;
+  int nCallbackMark;
+  int nCopyMark;
+  int nBlockIndex;
+  BlockInfo *blockinfo;
+  IISInfo *iisinfo;
+  IUSInfo *iusinfo;
+  JavaHandle *javahandle;
+  void *pOwnedAtClear;
+  void *pScratchRecord;
+  ModelStats *stats;
+  int solReportStyle;
+  int instructLoadType;
+  void *pMiscPtr;
+  Model *pParentModel;
+  int nPresolveProgress[4];
+  int nAvailable;
+  int nSolveState[8];
+  int nNLPCodeLoad[4];
+  char szSourceName[1024];
+  char *pszOwnedString;
+  SPData *spdata;
+  void *pStocData2;
+  GeneticData *pGAData;
+  int nLsq;
+  double *padLsq1;
+  double *padLsq2;
+  int nAfterLsq;  // -1 at creation
+  ModelReductionMap redMaps[3];
+  KKTPool *pMultistartPool;
+  KKTPool *pLPObjPool;
+  KKTPool *pMIPObjPool;
+  Model *pMasterModel;
+  Model **pWorkerModels;
+  int nWorkerModels;
+  Model *pParRefModel;
+  ProfRegion *profRegions;
+  ProfCounter *profCounters;
+  Model *profOwner;
+  int nProfRegions;
+  int nProfCounters;
+  PivotCounts colPivots;
+  PivotCounts rowPivots;
+  int pivotHistogram[64];
+  int nMiscInt2;
+  int nModelFlags;
+  ASLData *pASLData;
+  int nSavedPrintLevels[9];
+  // Row nonzero counts of the statistics loader: n + m ints, the pair (n, m)
+  // it was sized for.
+  int *paiStatWork;
+  int nStatWorkN;
+  int nStatWorkM;
+  // Objective pool entries of this model.
+  ObjPoolList *pObjPool;
+};
+
+// ---- Lifecycle (model.cpp) -------------------------------------------------
+void VQinitializeModel(Model *model);
+int VQclearModel(Model *model);
+
+// ---- Solution and analysis records (model_solution.cpp) --------------------
+int VQallocateSolution(Model *model);
+int VQreallocateSolution(Model *model);
+int VQallocateIPMSolution(Model *model);
+int VQdeleteSolution(SolutionRecord **sol);
+int VQmipallocateSolution(Model *model);
+int VQmipreallocateSolution(Model *model);
+int VQmipdeleteSolution(MIPSolutionRecord **mipsol);
+int VQgopallocateSolution(Model *model);
+int VQgopreallocateSolution(Model *model);
+int VQgopdeleteSolution(GOPSolutionRecord **gopsol);
+int VQallocateBlockInfo(BlockInfo **info, int nRows, int nCols);
+int VQdeleteBlockInfo(BlockInfo **info);
+int VQallocateIISInfo(Model *model);
+int VQdeleteIISInfo(IISInfo **info);
+int VQallocateIUSInfo(Model *model);
+int VQdeleteIUSInfo(IUSInfo **info);
+int VQallocateJavaHandle(JavaHandle **handle);
+int VQdeleteJavaHandle(JavaHandle **handle);
