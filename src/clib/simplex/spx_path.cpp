@@ -24,14 +24,6 @@ const char *last_sep(const char *s) {
 
 }  // namespace
 
-extern "C" {
-
-void lowercase(char *text) {
-  if (!text) return;
-  for (unsigned char *p = reinterpret_cast<unsigned char *>(text); *p; ++p)
-    if (*p >= 'A' && *p <= 'Z') *p = static_cast<unsigned char>(*p - 'A' + 'a');
-}
-
 void vqi_memset_dzero(double *a, int n) {
   if (!a || n <= 0) return;
   int i = 0;
@@ -50,6 +42,14 @@ void vqi_memset_izero(int *a, int n) {
     a[i + 4] = 0; a[i + 5] = 0; a[i + 6] = 0; a[i + 7] = 0;
   }
   for (; i < n; ++i) a[i] = 0;
+}
+
+extern "C" {
+
+void lowercase(char *text) {
+  if (!text) return;
+  for (unsigned char *p = reinterpret_cast<unsigned char *>(text); *p; ++p)
+    if (*p >= 'A' && *p <= 'Z') *p = static_cast<unsigned char>(*p - 'A' + 'a');
 }
 
 VQ_API int VQbreakPathName(const char *path, char *dirname, char *name, char *dirpath) {
