@@ -320,3 +320,12 @@ double vec_absmin(const void *x, int count, const char *type, int skipzeros);
 double vqi_spvec_norminf(const svec *v, int length);
 void dbg_disp_shifts(glp *g);
 void dbg_simplex_iters(glp *g);
+
+// Simplex-side presolve driver (spx_presolve.cpp).
+int prepOptimize(Model *model, int method, int **status, double **x, int *done, int *hint,
+                 Model **newmodel);
+// Sifting (spx_sift.cpp).
+int vqi_spx_sprint(glp *g, Model *model);
+// Unscaled re-optimisation and basis polishing (spx_polish.cpp).
+int vqi_unscale_opt(glp *g, int resolve, int strict);
+int vqi_polish_basis(glp *g, Model *model);
