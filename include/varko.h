@@ -285,6 +285,18 @@ VQ_API int VQgetErrorMessage(pVQenv env, int nErrorcode, char *pachMessage);
 
 /* ---- Models: lifecycle, loading, modification and queries ------------- */
 /* (section: model functions) */
+VQ_API pVQmodel VQcreateModel(pVQenv env, int *pnErrorCode);
+VQ_API int VQdeleteModel(pVQmodel *pModel);
+VQ_API pVQmodel VQgetMasterModel(pVQmodel model);
+VQ_API int VQsetSETSStatei(pVQmodel model, int iSet, int nState);
+
+VQ_API int VQloadLPData(pVQmodel model, int nCons, int nVars, int dObjSense, double dObjConst, double *padC,
+                        double *padB, char *pszConTypes, int nAnnz, int *paiAcols, int *panAcols,
+                        double *padAcoef, int *paiArows, double *padL, double *padU);
+VQ_API int VQloadVarType(pVQmodel model, char *pszVarTypes);
+VQ_API int VQloadSemiContData(pVQmodel model, int nSC, int *paiVars, double *padL, double *padU);
+VQ_API int VQloadNameData(pVQmodel model, char *pszTitle, char *pszObjName, char *pszRhsName, char *pszRngName,
+                          char *pszBndName, char **paszConNames, char **paszVarNames, char **paszConeNames);
 
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */

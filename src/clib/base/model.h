@@ -10,14 +10,7 @@
 
 #include "varko.h"
 #include "clib/io/hash_table.h"
-#if __has_include("bnb/lt_timer.h")
 #include "bnb/lt_timer.h"
-#else
-struct lt_time {
-  int32_t sec;
-  int32_t msec;
-};
-#endif
 
 struct Env;
 struct SolverPam;
@@ -616,6 +609,8 @@ struct Model {
 // ---- Lifecycle (model.cpp) -------------------------------------------------
 void VQinitializeModel(Model *model);
 int VQclearModel(Model *model);
+// Sorts the entries of every column by row index (model_load.cpp).
+int VQtransposeA(Model *model);
 
 // ---- Solution and analysis records (model_solution.cpp) --------------------
 int VQallocateSolution(Model *model);
