@@ -33,6 +33,9 @@ typedef struct RandomGenerator *pVQrg;
  * text and the user data given when it was installed. */
 typedef void (*VQenvLogFunc)(pVQenv env, const char *text, void *userData);
 typedef void (*VQmodelLogFunc)(pVQmodel model, const char *text, void *userData);
+/* Exit function of an environment: receives its user data, a source file
+ * name, a line number and a message text. */
+typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const char *text);
 
 #define VQ_INFINITY 1e30
 
@@ -269,6 +272,15 @@ typedef void (*VQmodelLogFunc)(pVQmodel model, const char *text, void *userData)
 
 /* ---- Methods, basis types and other enumerations --------------------- */
 /* (section: enumerations) */
+/* Solution vector types of VQgetSolution */
+#define VQ_SOLVEC_PRIMAL 11
+#define VQ_SOLVEC_DUAL 12
+#define VQ_SOLVEC_SLACK 13
+#define VQ_SOLVEC_REDCOST 14
+#define VQ_SOLVEC_IPM_PRIMAL 15
+#define VQ_SOLVEC_IPM_DUAL 16
+#define VQ_SOLVEC_IPM_SLACK 17
+#define VQ_SOLVEC_IPM_REDCOST 18
 
 /* ---- Environment, messages and parameters ----------------------------- */
 /* (section: environment functions) */
@@ -282,9 +294,47 @@ VQ_API double VQgetTic(void);
  * texts of a message file may be longer). env may be null. 0, or 2051 for a
  * code outside 1..2750 (buf then holds "No errors." or "Unknown error."). */
 VQ_API int VQgetErrorMessage(pVQenv env, int nErrorcode, char *pachMessage);
+/* Environment lifecycle. VQcreateEnv returns null on failure with the code in
+ * *pnErrorcode; the text argument is not used. VQdeleteEnv deletes the
+ * environment with every model and sampler still in it and nulls *pEnv. */
+VQ_API pVQenv VQcreateEnv(int *pnErrorcode, const char *pszText);
+VQ_API int VQdeleteEnv(pVQenv *pEnv);
+/* Outside solver libraries by vendor code (1, 9 MOSEK; 2, 4 Gurobi; 5-8, 12,
+ * 13 OSI relay; 10 CONOPT; 99 older release). Names of 255 characters or more
+ * are refused with 2025. */
+VQ_API int VQsetXSolverLibrary(pVQenv env, int nVendor, const char *pszLibName);
+VQ_API int VQgetXSolverLibrary(pVQenv env, int nVendor, char *pszLibName);
+/* First model of the environment that has a log function, or null. */
+VQ_API pVQmodel VQgetEnvLogModel(pVQenv env);
+VQ_API int VQsetEnvExitFunc(pVQenv env, VQenvExitFunc func, void *userData);
+/* Log route of an environment: its log function, else the debug hook, else
+ * standard output. Texts are cut to 511 characters. */
+VQ_API int VQlogenv(pVQenv env, int cond, const char *fmt, ...);
+VQ_API int VQsetEnvLogfunc(pVQenv env, VQenvLogFunc func, void *userData);
+VQ_API int VQsetDbgLogfunc(VQenvLogFunc func, void *userData);
+/* Frees the parameter tuner's state of the environment. */
+VQ_API int VQclearTuner(pVQenv env);
+
+/* Random-number generators (types 0..6, -1 for the default Mersenne
+ * twister) and samplers. A generator is owned by its creator. */
+VQ_API pVQrg VQcreateRG(pVQenv env, int nMethod);
+VQ_API pVQrg VQcreateRGMT(pVQenv env, int nMethod);
+VQ_API void VQsetRGSeed(pVQrg rg, int nSeed);
+VQ_API int VQgetInitSeed(pVQrg rg);
+VQ_API double VQgetDoubleRV(pVQrg rg);
+VQ_API int VQgetInt32RV(pVQrg rg, int nLow, int nHigh);
+VQ_API int VQgetRGNumThreads(pVQrg rg, int *pnThreads);
+VQ_API double *VQgetRGBufferPtr(pVQrg rg, int *pnBufferSize);
+VQ_API int VQfillRGBuffer(pVQrg rg);
+VQ_API void VQdisposeRG(pVQrg *prg);
+VQ_API pVQsampler VQsampCreate(pVQenv env, int nDistType, int *pnErrorCode);
+VQ_API int VQsampDelete(pVQsampler *pSampler);
 
 /* ---- Models: lifecycle, loading, modification and queries ------------- */
 /* (section: model functions) */
+/* Log route of a model: only the model's own log function. */
+VQ_API int VQlogmod(pVQmodel model, int cond, const char *fmt, ...);
+VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData);
 VQ_API pVQmodel VQcreateModel(pVQenv env, int *pnErrorCode);
 VQ_API int VQdeleteModel(pVQmodel *pModel);
 VQ_API pVQmodel VQgetMasterModel(pVQmodel model);
@@ -297,6 +347,46 @@ VQ_API int VQloadVarType(pVQmodel model, char *pszVarTypes);
 VQ_API int VQloadSemiContData(pVQmodel model, int nSC, int *paiVars, double *padL, double *padU);
 VQ_API int VQloadNameData(pVQmodel model, char *pszTitle, char *pszObjName, char *pszRhsName, char *pszRngName,
                           char *pszBndName, char **paszConNames, char **paszVarNames, char **paszConeNames);
+
+/* Solution, basis and dimension queries */
+VQ_API int VQgetSolution(pVQmodel model, int nWhich, double *padVal);
+VQ_API int VQgetSolution2(pVQmodel model, int nSelector, int *pnModStatus, int *pnPrimStatus, int *pnDualStatus,
+                          int *pnBasStatus, int *panCstatus, int *panRstatus, double *padX, double *padSlack,
+                          double *padY, double *padDj, double *pdPobj, double *pdDobj, double *pdPinf,
+                          double *pdDinf);
+VQ_API int VQgetBasis(pVQmodel model, int *panCstatus, int *panRstatus);
+VQ_API int VQgetDimensions(pVQmodel model, int *pnVars, int *pnCons, int *pnCones, int *pnAnnz, int *pnQCnnz,
+                           int *pnConeNnz, int *pnNLPnnz, int *pnNLPobj, int *pnVarNamelen, int *pnConNamelen,
+                           int *pnConeNamelen);
+VQ_API int VQgetReducedDim(pVQmodel model, int *pnVars, int *pnCons, int *pnNnz, int *pnInts);
+VQ_API int VQgetCutCount(pVQmodel model, int nCutId, int *pnCount);
+VQ_API int VQgetLibArch(char *pszName, char *pchCode);
+
+/* Solution and status getters */
+VQ_API int VQgetPrimalSolution(pVQmodel model, double *padPrimal);
+VQ_API int VQgetDualSolution(pVQmodel model, double *padDual);
+VQ_API int VQgetSlacks(pVQmodel model, double *padSlack);
+VQ_API int VQgetReducedCosts(pVQmodel model, double *padRedcosts);
+VQ_API int VQgetReducedCostsCone(pVQmodel model, double *padRedcosts);
+VQ_API int VQgetObjective(pVQmodel model, double *pdObjval);
+VQ_API int VQgetSolutionStatus(pVQmodel model, int *pnStatus);
+VQ_API int VQgetMIPSolution(pVQmodel model, double *pdMipObjVal, double *padPrimal);
+VQ_API int VQgetMIPPrimalSolution(pVQmodel model, double *padPrimal);
+VQ_API int VQgetMIPSolutionStatus(pVQmodel model, int *pnStatus);
+VQ_API int VQgetMIPDualSolution(pVQmodel model, double *padDual);
+VQ_API int VQgetMIPReducedCosts(pVQmodel model, double *padRedCosts);
+VQ_API int VQgetMIPBasis(pVQmodel model, int *panCstatus, int *panRstatus);
+VQ_API int VQgetIIS(pVQmodel model, int *pnSuf_r, int *pnIIS_r, int *paiCons, int *pnSuf_c, int *pnIIS_c,
+                    int *paiVars, int *panBnds);
+VQ_API int VQgetIISInts(pVQmodel model, int *pnSuf, int *pnIIS, int *paiVars);
+VQ_API int VQgetIISSETs(pVQmodel model, int *pnSuf, int *pnIIS, int *paiSets);
+VQ_API int VQgetIUS(pVQmodel model, int *pnSuf, int *pnIUS, int *paiVars);
+VQ_API int VQgetBlockStructure(pVQmodel model, int *pnBlock, int *panRblock, int *panCblock, int *pnType);
+VQ_API int VQgetModelEnv(pVQmodel model, pVQenv *pEnv);
+VQ_API int VQgetEnvModelList(pVQenv env, pVQmodel *paModels);
+VQ_API int VQgetEnvModelCount(pVQenv env, int *pnCount);
+VQ_API int VQgetThreadNum(void);
+VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData);
 
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */
