@@ -32,3 +32,10 @@ double VQgetDoubleRV(RandomGenerator *rg);
 // Objective value of a model at a point (linear, quadratic, nonlinear parts
 // and constant); the number of failed evaluations is stored in *nerr.
 double VQcalObjective(Model *model, const double *x, int *nerr);
+
+extern "C" {
+// Model file writers.
+int VQwriteMPSFile(Model *model, const char *path, int format);
+int VQwriteVARKOFile(Model *model, const char *path);
+int VQwriteBasis(Model *model, const char *path, int format);
+}

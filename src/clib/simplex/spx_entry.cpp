@@ -278,7 +278,7 @@ int VQsplexOptimize(Model *model, int method) {
     SolutionRecord *s = model->sol;
     VQlogmod(model, 1,
              "\nFinished solving, status:%d, Objval:%g, Iter:%g, Feas:(%e,%e), Time:%.2f (o)\n",
-             s->nPrimalStatus, s->dPobj, g->iter0 + g->iter, s->dPinf, s->dDinf,
+             s->nSolStatus, s->dPobj, g->iter0 + g->iter, s->dPinf, s->dDinf,
              std::floor(s->dElapsed));
   }
   std::free(pstat);
@@ -331,7 +331,7 @@ int VQsplexReoptimize(Model *model, int method) {
   int result = vqi_spx_solve(g, model, -1);
   g->sflags &= ~SFLAG_REOPT;
   if (g->stat == XSTAT_CONT) {
-    if (model->sol) model->sol->nPrimalStatus = VQ_STATUS_LOADED;
+    if (model->sol) model->sol->nSolStatus = VQ_STATUS_LOADED;
     if (model->SplexPam) model->SplexPam->nosol = 1;
   }
   if (prtfg) {
@@ -343,7 +343,7 @@ int VQsplexReoptimize(Model *model, int method) {
     SolutionRecord *s = model->sol;
     VQlogmod(model, 1,
              "\nFinished solving, status:%d, Objval:%g, Iter:%g, Feas:(%e,%e) Time:%.2f (r)\n",
-             s->nPrimalStatus, s->dPobj, g->iter0 + g->iter, s->dPinf, s->dDinf,
+             s->nSolStatus, s->dPobj, g->iter0 + g->iter, s->dPinf, s->dDinf,
              std::floor(s->dElapsed));
   }
   if (result == 2001) {

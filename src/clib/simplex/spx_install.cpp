@@ -284,13 +284,13 @@ int putsolution(Model *model, SolutionRecord *sol, int stat, const double *x, do
   if (recompute) dobj = dacc;
   sol->dPobj = pobj;
   sol->dDobj = dobj;
-  sol->nPrimalStatus = pst;
+  sol->nSolStatus = pst;
   sol->nDualStatus = dst;
   sol->nBasisStatus = bst;
 
   if (stat == XSTAT_CUTOFF && sense * dobj < sense * g->cutoffval) {
     model->nErrorCode = 2019;
-    sol->nPrimalStatus = sol->nDualStatus = 12;
+    sol->nSolStatus = sol->nDualStatus = 12;
   }
   if (stat == XSTAT_OPT && pabs > 10.0 * reps && model->SplexPam &&
       model->SplexPam->lp_prelevel == 0) {
@@ -300,12 +300,12 @@ int putsolution(Model *model, SolutionRecord *sol, int stat, const double *x, do
     if (crossed) {
       sol->dPobj = g->ppfeas;
       set_model_status(model, 3);
-      sol->nPrimalStatus = sol->nDualStatus = 3;
+      sol->nSolStatus = sol->nDualStatus = 3;
     }
   }
   if (nmoved && sense * sol->dPobj < sense * g->cutoffval) {
     model->nErrorCode = 2019;
-    sol->nPrimalStatus = sol->nDualStatus = 12;
+    sol->nSolStatus = sol->nDualStatus = 12;
   }
   if (rc) return rc;
   return nbas != g->m ? 2015 : 0;
@@ -348,7 +348,7 @@ int vqi_spx_install_sol(glp *g, Model *model) {
     if (rc && code == 0) return rc;  // an inconsistent basis is not a clean success
     return code;
   }
-  model->sol->nPrimalStatus = 14;
+  model->sol->nSolStatus = 14;
   if (model->SplexPam) model->SplexPam->nosol = 1;
   return code;
 }
