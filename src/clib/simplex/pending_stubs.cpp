@@ -1,83 +1,74 @@
-// Temporary weak stand-ins for functions other modules own that the basis
-// factorisation and the instance builder call; each is replaced by the real
-// definition as soon as that lands (the strong symbol wins at link time).
+// Weak stand-ins for functions of other modules that the simplex driver calls
+// and that are not in the library yet; the real definitions replace them.
+#include <cstdarg>
 #include <cstdio>
-#include <cstring>
-#include <sys/time.h>
 
-#include "bnb/lt_timer.h"
-#include "varko.h"
+#include "clib/base/model.h"
+#include "clib/simplex/simplex.h"
+#include "clib/simplex/spx_driver.h"
 
-__attribute__((weak)) double lt_tic_cputime() {
-  timeval tv;
-  gettimeofday(&tv, nullptr);
-  return static_cast<double>(tv.tv_sec) + 1e-6 * static_cast<double>(tv.tv_usec);
+extern "C" {
+
+__attribute__((weak)) int VQlogmod(Model *model, int cond, const char *fmt, ...) {
+  if (!cond || !model || !model->logFunc || !fmt) return 0;
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  model->logFunc(model, buf, model->logData);
+  return n < 0 ? 0 : n;
 }
 
-__attribute__((weak)) void vqi_strcpy_newext(char *dest, const char *path, const char *ext) {
-  const char *dot = std::strrchr(path, '.');
-  size_t n = dot ? static_cast<size_t>(dot - path) : std::strlen(path);
-  std::memcpy(dest, path, n);
-  dest[n] = '\0';
-  if (ext[0] != '.') std::strcat(dest, ".");
-  std::strcat(dest, ext);
+__attribute__((weak)) int VQgetModelIntParameter(Model *model, int, int *) {
+  return model ? 2011 : 2010;
+}
+__attribute__((weak)) int VQsetModelIntParameter(Model *model, int, int) {
+  return model ? 2011 : 2010;
+}
+__attribute__((weak)) int VQgetModelDouParameter(Model *model, int, double *) {
+  return model ? 2011 : 2010;
+}
+__attribute__((weak)) int VQsetModelDouParameter(Model *model, int, double) {
+  return model ? 2011 : 2010;
+}
+__attribute__((weak)) int VQaddArtColumns(Model *model, int, double) { return model ? 2029 : 2010; }
+__attribute__((weak)) int VQdelArtColumns(Model *model, int) { return model ? 2009 : 2010; }
+__attribute__((weak)) double VQgetDoubleRV(RandomGenerator *) { return 0.5; }
+
+}  // extern "C"
+
+__attribute__((weak)) double VQcalObjective(Model *, const double *, int *nerr) {
+  if (nerr) *nerr = 1;
+  return 0.0;
 }
 
-extern "C" __attribute__((weak)) int VQgetQuickbackInfo(pVQmodel, int, int, void *pvValue) {
-  if (pvValue) *static_cast<int *>(pvValue) = 0;
-  return 2009;
-}
-
-// Sparse LU package entry points used by the LU dispatch. Until the package
-// lands, creating it fails, so instances with LU kind 4 cannot be built.
-#include "clib/slu/slu.h"
-#define SLU_WEAK __attribute__((weak))
-SLU_WEAK SluHandle *slu_create(int, void *, SluFetch, int *error) {
-  if (error) *error = 3;
+// Instance builder, LU dispatch and the iteration loops.
+__attribute__((weak)) glp *lpini(Model *, int, int, int, const double *, const int *, double,
+                                 const int *, const int *, const double *, const double *,
+                                 const double *, const double *, const char *, int *err) {
+  if (err) *err = 2029;
   return nullptr;
 }
-SLU_WEAK void slu_delete(SluHandle **h) {
-  if (h) *h = nullptr;
+__attribute__((weak)) void freeglp(glp *) {}
+__attribute__((weak)) int VQI_lu_ftran(glp *, svec *, svec *, int) { return 2029; }
+__attribute__((weak)) int VQI_lu_btran(glp *, svec *, svec *) { return 2029; }
+__attribute__((weak)) int VQI_lu_num_lnonz(glp *) { return 0; }
+__attribute__((weak)) int VQI_lu_num_unonz(glp *) { return 0; }
+__attribute__((weak)) int VQI_lu_num_pnonz(glp *) { return 0; }
+__attribute__((weak)) int dsimplex(glp *) { return SPX_RET_NUMERR; }
+__attribute__((weak)) int psimplex(glp *) { return SPX_RET_NUMERR; }
+__attribute__((weak)) int psimplex_phase1_mode(glp *) { return SPX_RET_NUMERR; }
+__attribute__((weak)) int vqi_init_rhscndmax(glp *) { return 0; }
+
+extern "C" {
+__attribute__((weak)) int VQwriteMPSFile(Model *model, const char *path, int) {
+  return (model && path) ? 2029 : 2010;
 }
-SLU_WEAK int slu_redim(SluHandle *, int) { return 2029; }
-SLU_WEAK int slu_set_ipar(SluHandle *, int, int) { return 0; }
-SLU_WEAK int slu_get_ipar(SluHandle *, int, int *) { return 0; }
-SLU_WEAK int slu_set_dpar(SluHandle *, int, double) { return 0; }
-SLU_WEAK int slu_get_dpar(SluHandle *, int, double *) { return 2011; }
-SLU_WEAK int slu_get_iinfo(SluHandle *, int, int *) { return 0; }
-SLU_WEAK int slu_set_iinfo(SluHandle *, int, int) { return 0; }
-SLU_WEAK int slu_get_dinfo(SluHandle *, int, double *) { return 0; }
-SLU_WEAK int slu_set_dinfo(SluHandle *, int, double) { return 0; }
-SLU_WEAK int slu_set_vinfo(SluHandle *, int, svec *) { return 0; }
-SLU_WEAK int slu_set_logback(SluHandle *, SluLogback, void *) { return 0; }
-SLU_WEAK int slu_do_factor(SluHandle *, const int *) { return 3; }
-SLU_WEAK int slu_update(SluHandle *, int) { return 3; }
-SLU_WEAK int slu_do_ftran_sd(SluHandle *, svec *, svec *, int) { return 0; }
-SLU_WEAK int slu_do_ftran_ss(SluHandle *, svec *, svec *, int) { return 0; }
-SLU_WEAK int slu_do_ftran_ssss(SluHandle *, svec *, svec *, svec *, svec *, int) { return 0; }
-SLU_WEAK int slu_do_btran_sd(SluHandle *, svec *, svec *) { return 0; }
-SLU_WEAK int slu_do_btran_ss(SluHandle *, svec *, svec *) { return 0; }
-SLU_WEAK int slu_get_rank(SluHandle *) { return 0; }
-SLU_WEAK int slu_get_lu_stat(SluHandle *) { return 5; }
-SLU_WEAK int slu_get_singular_cnt(SluHandle *, int *cnt) {
-  if (cnt) *cnt = 0;
-  return 0;
+__attribute__((weak)) int VQwriteVARKOFile(Model *model, const char *path) {
+  return (model && path) ? 2029 : 2010;
 }
-SLU_WEAK int slu_get_singular_idx(SluHandle *, int *, int *, int) { return 2009; }
-SLU_WEAK double slu_get_rcond(SluHandle *) { return 1.0; }
-SLU_WEAK double slu_get_condest1(SluHandle *) { return 1.0; }
-SLU_WEAK double slu_get_condest2(SluHandle *) { return 1.0; }
-SLU_WEAK double slu_get_condest4(SluHandle *) { return 1.0; }
-SLU_WEAK int slu_num_lnonz(SluHandle *) { return 0; }
-SLU_WEAK int slu_num_unonz(SluHandle *) { return 0; }
-SLU_WEAK int slu_num_pnonz(SluHandle *) { return 0; }
-SLU_WEAK int slu_eta_size(SluHandle *) { return 0; }
-SLU_WEAK int slu_num_spsize(SluHandle *) { return 0; }
-SLU_WEAK int slu_get_npcand(SluHandle *) { return 0; }
-SLU_WEAK int slu_get_wfact(SluHandle *, int, int) { return 0; }
-SLU_WEAK int slu_lusp_len(SluHandle *) { return 0; }
-SLU_WEAK void slu_eta_roll(SluHandle *) {}
-SLU_WEAK void slu_reset_lusp(SluHandle *) {}
-SLU_WEAK void slu_disp_params(SluHandle *) {}
-SLU_WEAK int slu_print_fact(SluHandle *, const char *) { return 0; }
-SLU_WEAK SluProfile *slu_profiles(SluHandle *) { return nullptr; }
+__attribute__((weak)) int VQwriteBasis(Model *model, const char *path, int) {
+  return (model && path) ? 2029 : 2010;
+}
+}
