@@ -1,0 +1,210 @@
+// Internal declarations shared by the files of the simplex folder: the
+// instance builder, the LU dispatch and basis update, the iteration loops and
+// the driver services they call. Every owner adds declarations here; nothing
+// is removed or changed once others write against it.
+#pragma once
+
+#include <cstdint>
+
+#include "bnb/lt_timer.h"
+#include "clib/simplex/glp.h"
+
+struct Model;
+struct Env;
+
+// ===========================================================================
+// Instance builder (glp.cpp)
+// ===========================================================================
+glp *lpini(Model *model, int objsense, int m, int n, const double *cost,
+           const int *colbeg, double objconst, const int *collen, const int *rowidx,
+           const double *val, const double *rhs, const double *lower,
+           const double *upper, const char *rowtype, int *err);
+glp *vqi_spx_glpsub(glp *parent, int rows, const int *rowlist, int k, const int *collist,
+                    int tag, int keep, int *err);
+int VQI_spx_malloc(glp *g);
+int VQI_spx_mbuild2(glp *g, const double *cost, const int *colbeg, const int *collen,
+                    const int *rowidx, const double *val, double objconst,
+                    const double *rhs, const double *lower, const double *upper,
+                    const char *rowtype);
+int VQI_spx_mbuild3(glp *sub, glp *parent, int k, const int *collist,
+                    const char *rowmask, int tag);
+void freeglp(glp *g);
+void freesparsv(svec *v);
+void freesparsv2(svcol *cols);
+Env *VQI_spx_getenv(glp *g);
+Model *VQI_spx_getmod(glp *g);
+
+// Work-vector helpers (glp.cpp): a vector of dimension dim, arrays dim + 1 long.
+svec *vqi_svec_create(int dim);
+
+// ===========================================================================
+// LU dispatch (lu_iface.cpp)
+// ===========================================================================
+int VQI_lu_create(glp *g);
+void VQI_lu_delete(glp *g);
+int VQI_lu_fact(glp *g);
+int VQI_lu_update(glp *g);
+int VQI_lu_ftran(glp *g, svec *in, svec *out, int flag);
+int VQI_lu_ftran2(glp *g, svec *in1, svec *out1, svec *in2, svec *out2, int flag);
+int VQI_lu_btran(glp *g, svec *in, svec *out);
+double VQI_lu_get_rcond(glp *g);
+double VQI_lu_get_condest(glp *g, int type);
+int VQI_lu_get_wfact(glp *g);
+int VQI_lu_eta_size(glp *g);
+int VQI_lu_num_pnonz(glp *g);
+int VQI_lu_num_lnonz(glp *g);
+int VQI_lu_num_unonz(glp *g);
+int VQI_lu_num_spsize(glp *g);
+int VQI_lu_npcand(glp *g);
+int VQI_lu_lusp_len(glp *g);
+void VQI_lu_reset_lusp(glp *g);
+void VQI_lu_eta_roll(glp *g, int k);
+int VQI_lu_tpos(glp *g);
+int VQI_lu_set_ipar(glp *g, int id, int value);
+int VQI_lu_get_ipar(glp *g, int id, int *value);
+int VQI_lu_set_dpar(glp *g, int id, double value);
+int VQI_lu_get_dpar(glp *g, int id, double *value);
+int VQI_lu_set_vinfo(glp *g, int id, svec *v);
+int VQI_lu_get_iinfo(glp *g, int id, int *value);
+int VQI_lu_get_dinfo(glp *g, int id, double *value);
+int VQI_lu_stat(glp *g);
+int VQI_lu_get_rank(glp *g);
+int VQI_lu_sing_num(glp *g, int *count);
+int VQI_lu_sing_idx(glp *g, int *pos, int *row, int k);
+void VQI_lu_disp_params(glp *g);
+void *VQI_lu_profiles(glp *g);
+int VQI_lu_num_profiled(glp *g);
+int VQI_lu_redim(glp *g, int newdim);
+int VQI_lu_dump(glp *g, const char *path);
+int VQI_lu_sparsify(int n, svec *v, double ratio);
+int VQI_lu_map_stat(glp *g);
+// Column fetch and log callbacks handed to the sparse LU package.
+int VQI_lu_datacol(void *userdata, int j, int **ind, double **val);
+void VQI_lback_slu(void *lu, const char *text, void *userdata);
+
+// LU option ids shared by all back ends.
+enum : int {
+  LUOPT_NUM_CANDITS = 1000,
+  LUOPT_MAX_UPDATES = 1001,
+  LUOPT_PRINT_LEVEL = 1002,
+  LUOPT_UPDATE_TYPE = 1003,
+  LUOPT_USE_PIVCOL = 1004,
+  LUOPT_MEM_EXP = 1005,
+  LUOPT_MODE = 1007,
+  LUOPT_PROFILE = 1008,
+  LUOPT_EPS_DIAG = 1100,
+  LUOPT_EPS_NONZ = 1101,
+  LUOPT_EPS_PIVABS = 1102,
+  LUOPT_EPS_PIVREL = 1103,
+  LUOPT_INI_RCOND = 1104,
+  LUOPT_SPVTOL_UPDATE = 1105,
+  LUOPT_SPVTOL_FTRAN = 1106,
+  LUOPT_SPVTOL_BTRAN = 1107,
+  LUINFO_CUR_ITER = 3001,
+  LUINFO_CUR_LPCOUNT = 3002,
+  LUINFO_SPDIR = 3003,
+  LUINFO_PIVCOE = 3101,
+  LUINFO_PIVCOL = 3202,
+  LUINFO_OWNCOL = 3201,
+  LUINFO_SIMPLEX_FIRST = 21500,
+  LUINFO_SIMPLEX_LAST = 21503
+};
+
+// ===========================================================================
+// Basis update, refactorisation and recovery (lu_update.cpp, lu_recover.cpp)
+// ===========================================================================
+int VQI_spx_bupdate(glp *g);
+int VQI_spx_pupdate(glp *g);
+int VQI_spx_refactor(glp *g);
+int VQI_spx_save_curbas(glp *g, SavedBasis *sb);
+int vqi_restore_bas(glp *g, SavedBasis *sb);
+int vqi_restore_oldbas(glp *g);
+int vqi_restore_bestbas(glp *g);
+int vqi_restore_prevbas(glp *g, int rej);
+int vqi_restore_prevfac(glp *g, int *nsteps);
+int recover_basis1(glp *g, int *nfacts);
+int recover_basis2(glp *g, int *nfacts, int *nart);
+int recover_basis3(glp *g, int *nfacts, int *nrolls);
+void vqi_reset_prgstats(glp *g);
+void vqi_adjust_param(glp *g);
+
+// Exported MUMPS hooks (lu_alt.cpp) are declared in include/varko.h.
+
+// ===========================================================================
+// Iteration loops (dual and primal simplex)
+// ===========================================================================
+int dsimplex(glp *g);
+int psimplex(glp *g);
+int psimplex_phase1_mode(glp *g);
+int dlpini(glp *g, int *status);
+int plpini(glp *g, int *status);
+int pcalcstat(glp *g, double *cost, double *out);
+int pchuzr2(glp *g);
+int pdrdc(glp *g, int n, int m, const double *cost, svcol *cols, const int *status,
+          double tol, double *rdc, double *duals, int *count);
+int pgetcol(glp *g, int j);
+int reset_nnb(glp *g);
+int vqi_init_rhscndmax(glp *g);
+int vqi_spx_ppivot_bassta(glp *g);
+int vqi_spx_ppivot_step(glp *g);
+int compute_rhs(glp *g);
+int compute_pinfeas(glp *g);
+int compute_redcost(glp *g);
+int compute_dinfeas(glp *g);
+
+// ===========================================================================
+// Driver services used by the loops and the basis update
+// ===========================================================================
+int VQI_spx_param(glp *g, int m, int n, int nzcap, const double *cost, int sense,
+                  Model *model);
+int vqi_chuz_scal(glp *g);
+int VQI_spx_mscale(glp *g);
+int vqi_mark_int(glp *g);
+int vqi_spx_ret2err(int code);
+
+int timelapsed(Model *model, lt_time start, int where, int force, double tlim);
+void dprinfo2h(glp *g);
+void dprinfo2(glp *g);
+void pprinfo2h(glp *g);
+void pprinfo2(glp *g);
+void vqi_init_msg(glp *g);
+void vqi_exit_msg(glp *g, int lp);
+int vqi_numint(glp *g);
+int fwrite_glp(glp *g, const char *name, int tag, int what);
+void dbg_disp_simhist(glp *g, simhist *ring, double from);
+void simhist_update(glp *g, simhist *ring);
+int simhist_chkcyc(glp *g, simhist *ring, int start, int depth, int threshold, int kind);
+int simhist_search_pivj(glp *g, int count, int j);
+
+void VQI_spx_set_biden(glp *g, int *status, int *header);
+void VQI_spx_set_biden2(glp *g, int *status, int *header);
+int vqi_copy_inibas(glp *g, const int *status, int mode);
+int countbas(glp *g, const char *who);
+void vqi_verify_objrow_bas(glp *g);
+int vqi_build_rows(glp *g);
+int vqi_spx_baschg(glp *g, int in, int out, int status, int *pos);
+int vqi_check_condest(glp *g, int *fellback);
+int vqi_get_basis_cond1est(glp *g);
+int vqi_backup_bnds(glp *g);
+int vqi_restore_bnds(glp *g);
+int vqi_truncate_bnds(glp *g);
+int vqi_remove_pshifts(glp *g);
+int vqi_reject_col(glp *g, int j, const char *file, int line);
+int vqi_exclude_col(glp *g, int j, const char *file, int line);
+int vqi_unreject_allcol(glp *g);
+int vqi_unexclude_allcol(glp *g);
+void vqi_calc_djnul(glp *g, const int *status, const double *dj, int *count, double tol);
+
+void vqi_set_dynpvteps(glp *g);
+void vqi_set_dynreps(glp *g);
+void vqi_set_dynceps(glp *g);
+void vqi_do_eps2cond(glp *g);
+void vqi_undo_eps2cond(glp *g);
+void vqi_init_expcyc(glp *g);
+int vqi_spx_is_prepert(glp *g);
+int vqi_reset_norms(glp *g, int restore);
+void vqi_restore_pertold(glp *g);
+
+void vqi_memset_dzero(double *a, int n);
+void vqi_memset_izero(int *a, int n);
+double vqi_spvec_norm2(const svec *v, int length);
