@@ -72,3 +72,18 @@ __attribute__((weak)) int VQwriteBasis(Model *model, const char *path, int) {
   return (model && path) ? 2029 : 2010;
 }
 }
+
+__attribute__((weak)) int VQI_lu_set_dpar(glp *g, int id, double value) {
+  if (g && id == LUOPT_EPS_PIVREL) g->mkweps = value;
+  return 2010;
+}
+__attribute__((weak)) int VQI_lu_fact(glp *) { return 1; }
+__attribute__((weak)) int VQI_lu_stat(glp *) { return 5; }
+__attribute__((weak)) int VQI_lu_get_rank(glp *) { return 0; }
+__attribute__((weak)) int VQI_lu_eta_size(glp *) { return 0; }
+__attribute__((weak)) int recover_basis2(glp *, int *, int *) { return 1; }
+__attribute__((weak)) int reset_nnb(glp *) { return 0; }
+__attribute__((weak)) int VQI_lu_get_dpar(glp *g, int id, double *value) {
+  if (g && value && id == LUOPT_EPS_PIVREL) *value = g->mkweps;
+  return 2010;
+}
