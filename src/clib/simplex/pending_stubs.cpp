@@ -38,9 +38,17 @@ __attribute__((weak)) double VQgetDoubleRV(RandomGenerator *) { return 0.5; }
 
 }  // extern "C"
 
-__attribute__((weak)) double VQcalObjective(Model *, const double *, int *nerr) {
-  if (nerr) *nerr = 1;
-  return 0.0;
+// Linear part and constant only: the stand-in serves linear models.
+__attribute__((weak)) double VQcalObjective(Model *model, const double *x, int *nerr) {
+  if (nerr) *nerr = 0;
+  if (!model || !x) {
+    if (nerr) *nerr = 1;
+    return 0.0;
+  }
+  double v = model->dObjConst;
+  if (model->padC)
+    for (int j = 0; j < model->nVars; ++j) v += model->padC[j] * x[j];
+  return v;
 }
 
 // Instance builder, LU dispatch and the iteration loops.
