@@ -37,7 +37,7 @@ std::vector<Case> cases() {
   v.push_back({"ge_rows",
                {3, 3, {{1, 1, 0}, {0, 1, 1}, {1, 0, 1}}, {2, 3, 4}, {'G', 'G', 'G'}, {2, 3, 4},
                 {0, 0, 0}, {INF, INF, INF}},
-               XSTAT_OPT, 0});
+               XSTAT_OPT, 14.5});
   return v;
 }
 
@@ -61,14 +61,30 @@ Outcome solve(const TestLP &lp, int dratio, int dphase) {
 }  // namespace
 
 TEST(DualLoop, KnownAnswersBothRatioTests) {
-  // Expected optimum of the >= rows case: x = (1.5, 0.5, 2.5) gives 2*1.5+3*0.5+4*2.5... computed below.
   for (const Case &c : cases()) {
     for (int dratio : {1, 0}) {
       SCOPED_TRACE(std::string(c.name) + (dratio ? " long-step" : " Harris"));
       Outcome r = solve(c.lp, dratio, 0);
       EXPECT_EQ(r.ret, 0);
       EXPECT_EQ(r.xstat, c.xstat);
-      if (c.xstat == XSTAT_OPT && std::string(c.name) != "ge_rows") {
+      if (c.xstat == XSTAT_OPT) {
+        EXPECT_NEAR(r.obj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
+        EXPECT_LE(r.viol, 1e-6);
+      }
+    }
+  }
+}
+
+TEST(DualLoop, PhaseThreeArtificialBounds) {
+  // Phase 3 replaces infinite bounds by artificial ones; an unbounded model
+  // ends with a column on an artificial bound and is handed to the primal.
+  for (const Case &c : cases()) {
+    for (int dratio : {1, 0}) {
+      SCOPED_TRACE(std::string(c.name) + (dratio ? " long-step" : " Harris"));
+      Outcome r = solve(c.lp, dratio, 3);
+      EXPECT_EQ(r.ret, 0);
+      EXPECT_EQ(r.xstat, c.xstat == XSTAT_INFORUNB ? XSTAT_SWITCH : c.xstat);
+      if (c.xstat == XSTAT_OPT) {
         EXPECT_NEAR(r.obj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
         EXPECT_LE(r.viol, 1e-6);
       }
