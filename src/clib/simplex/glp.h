@@ -16,13 +16,13 @@
 #include <cstdint>
 
 #include "bnb/lt_timer.h"
+#include "clib/slu/slu.h"
 
 struct Model;
 struct Env;
 struct RandomGenerator;
 struct list;
 struct CluFactor;
-struct SluHandle;
 
 // ---------------------------------------------------------------------------
 // Simplex exit status (glp.stat / glp.xstat), table szXSTAT_.
@@ -192,24 +192,11 @@ struct svcol {
   double *val;
 };
 
-// Sparse work vector of the simplex and the LU back ends. `top`/`nz` is the
-// number of stored entries when sparse, negative (-1) when held densely over
-// its full length, 0 when empty. In sparse form val[k] belongs to ind[k]; in
-// dense form val is indexed by position. The arrays are one entry longer than
-// the dimension.
-struct svec {
-  union {
-    int top;
-    int nz;
-  };
-  int *ind;
-  double *val;
-  double *dense_view;  // where a backward solve with keep_input leaves its result
-  int keep_input;
-  unsigned ndense;     // solves whose result came out dense
-  unsigned nsparse;    // ... or sparse
-  int dim;             // allocated dimension (arrays hold dim + 1 entries)
-};
+// The sparse work vector `svec` of the simplex and the LU back ends is defined
+// once, in clib/slu/slu.h: `top` is the number of stored entries when sparse,
+// -1 when held densely over its full length, 0 when empty; in sparse form
+// val[k] belongs to ind[k], in dense form val is indexed by position. The
+// instance allocates its arrays one entry longer than the dimension.
 
 // Saved basis: three per instance (sbas[0] the fallback basis `oldbas`,
 // sbas[1] the best basis `bestbas`, sbas[2] created on demand, used by basis

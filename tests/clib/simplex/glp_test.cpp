@@ -19,9 +19,6 @@ TEST(GlpRecord, AliasedFieldsShareStorage) {
   EXPECT_EQ(g.bestbas.isbest, 1);
   g.sflags = SFLAG_REOPT;
   EXPECT_EQ(g.spxflags, 2);
-  svec v;
-  v.nz = -1;
-  EXPECT_EQ(v.top, -1);
 }
 
 TEST(GlpRecord, NameTables) {
