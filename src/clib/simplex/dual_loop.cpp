@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "clib/base/model.h"
 #include "clib/simplex/simplex.h"
+#include "clib/simplex/splex_pam.h"
 
 void dlog(const glp *g, int level, const char *fmt, ...)
 {
@@ -68,6 +70,14 @@ void dprof_add(glp *g, int slot, double t0)
 double vqi_spx_urand(glp *g) { return VQgetDoubleRV(g->rg); }
 
 int vqi_spx_irand(glp *g, int lo, int hi) { return VQgetInt32RV(g->rg, lo, hi); }
+
+// Settings of the model's simplex parameter block.
+static inline SplexPam *dpam(const glp *g) { return g->model ? g->model->SplexPam : nullptr; }
+int vqi_spx_dratio(const glp *g) { const SplexPam *p = dpam(g); return p ? p->lp_dratio : 1; }
+int vqi_spx_usecutoff(const glp *g) { const SplexPam *p = dpam(g); return p ? p->solver_usecutoffval : 0; }
+double vqi_spx_cutoffval(const glp *g) { const SplexPam *p = dpam(g); return p ? p->solver_cutoffval : 0.0; }
+void vqi_spx_clear_usecutoff(glp *g) { if (SplexPam *p = dpam(g)) p->solver_usecutoffval = 0; }
+int vqi_spx_solver_mode(const glp *g) { const SplexPam *p = dpam(g); return p ? p->solver_mode : 0; }
 
 static std::atomic<int> cntlp{0};
 

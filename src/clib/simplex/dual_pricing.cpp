@@ -262,7 +262,7 @@ static int dreject_row(glp *g, int psize)
     g->rhsf[i] = '3';
     for (int k = 0; k < rj->top; ++k)
         if (rj->ind[k] == i) return 0;  // already listed
-    if (rj->top + 1 > g->m || rj->top + 1 > rj->dim) {
+    if (rj->top + 1 > g->m) {
         if (g->prtfg) dlog(g, g->prtfg, "\n too many rject=%u n=%u ", (unsigned)rj->top, (unsigned)g->n);
         vqi_unreject_allrow(g);
         if (psize > 0) {

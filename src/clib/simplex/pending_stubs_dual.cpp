@@ -10,7 +10,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <random>
 #include <vector>
 
 #include "clib/simplex/simplex.h"
@@ -28,11 +27,6 @@ std::mutex g_mu;
 std::map<const void *, StubLU> &lus()
 {
     static std::map<const void *, StubLU> t;
-    return t;
-}
-std::map<const void *, std::mt19937> &rgs()
-{
-    static std::map<const void *, std::mt19937> t;
     return t;
 }
 StubLU &lu_of(glp *g)
@@ -261,40 +255,16 @@ WEAK void vqi_undo_eps2cond(glp *g) { g->spxflags &= ~0x80; }
 WEAK void vqi_init_expcyc(glp *) {}
 WEAK int vqi_spx_is_prepert(glp *) { return 0; }
 
-// Settings accessors: the ratio-test choice can be set by tests here until
-// the model's parameter block is reachable.
-int dual_stub_dratio = 1;
-WEAK int vqi_spx_dratio(const glp *) { return dual_stub_dratio; }
+// Settings that no unit reaches yet: the quick-solve flag of MIP heuristic
+// sub-models, solution-pool mode and its checks (primal loop).
 WEAK int vqi_spx_quicksolve(const glp *) { return 0; }
-WEAK int vqi_spx_usecutoff(const glp *) { return 0; }
-WEAK double vqi_spx_cutoffval(const glp *) { return 0.0; }
-WEAK void vqi_spx_clear_usecutoff(glp *) {}
-WEAK int vqi_spx_solver_mode(const glp *) { return 0; }
 WEAK int vqi_spx_is_poolmode(const glp *) { return 0; }
 WEAK int vqi_spx_poollist_reset(glp *) { return 0; }
 WEAK int vqi_check_optpool(glp *, int *, int *) { return 0; }
-
-extern "C" WEAK int VQlogmod(pVQmodel, int, const char *, ...) { return 0; }
-extern "C" WEAK double VQgetDoubleRV(pVQrg rg)
-{
-    std::lock_guard<std::mutex> lk(g_mu);
-    auto it = rgs().find(rg);
-    if (it == rgs().end()) it = rgs().emplace(rg, std::mt19937(10007u)).first;
-    const uint32_t a = it->second() >> 5, b = it->second() >> 6;
-    return (a * 67108864.0 + b) * (1.0 / 9007199254740992.0);
-}
-extern "C" WEAK int VQgetInt32RV(pVQrg rg, int low, int high)
-{
-    if (high <= low) return low;
-    const double u = VQgetDoubleRV(rg);
-    const double v = (double)low + std::floor(((double)high - (double)low + 1.0) * u);
-    return v > high ? high : (int)v;
-}
 
 // Lets tests drop the stand-in state of an instance they free.
 void dual_stub_forget(const void *g)
 {
     std::lock_guard<std::mutex> lk(g_mu);
     lus().erase(g);
-    rgs().erase(g);
 }

@@ -212,11 +212,7 @@ double vqi_spvec_norm2(const svec *v, int length);
 // ===========================================================================
 // Dual simplex (dual_*.cpp)
 // ===========================================================================
-// Services of other subsystems the dual loop calls (logging, random draws).
 #include "varko.h"
-extern "C" int VQlogmod(pVQmodel model, int level, const char *format, ...);
-extern "C" double VQgetDoubleRV(pVQrg rg);
-extern "C" int VQgetInt32RV(pVQrg rg, int low, int high);
 
 // Settings of the model's simplex parameter block read by the dual (solve
 // dispatch / driver): VQ_IPARAM_LP_DRATIO, the quick-solve flag,

@@ -47,14 +47,12 @@ struct Outcome {
 };
 
 Outcome solve(const TestLP &lp, int dratio, int dphase) {
-  dual_stub_dratio = dratio;
-  DualInstance d(lp, dphase);
+  DualInstance d(lp, dphase, dratio);
   Outcome r;
   r.ret = dsimplex(d.g());
   r.xstat = d.g()->xstat;
   r.obj = d.objective();
   r.viol = d.violation();
-  dual_stub_dratio = 1;
   return r;
 }
 

@@ -116,10 +116,8 @@ TEST(DualRandom, SameOptimumAllVariants) {
     bool have = false;
     for (int variant = 0; variant < 3; ++variant) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " variant " + std::to_string(variant));
-      dual_stub_dratio = variant == 1 ? 0 : 1;
-      DualInstance d(lp, variant == 2 ? 3 : 0);
+      DualInstance d(lp, variant == 2 ? 3 : 0, variant == 1 ? 0 : 1);
       const int ret = dsimplex(d.g());
-      dual_stub_dratio = 1;
       ASSERT_EQ(ret, 0);
       const int xs = d.g()->xstat;
       // The dual alone either proves optimality or hands the basis over.

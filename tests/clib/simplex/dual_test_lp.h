@@ -8,10 +8,20 @@
 #include <cmath>
 #include <vector>
 
+#include "clib/base/model.h"
 #include "clib/simplex/simplex.h"
+#include "clib/simplex/splex_pam.h"
 
 void dual_stub_forget(const void *g);
-extern int dual_stub_dratio;
+
+// One environment for all dual tests.
+inline pVQenv dual_test_env() {
+  static pVQenv env = [] {
+    int err = 0;
+    return VQcreateEnv(&err, nullptr);
+  }();
+  return env;
+}
 
 struct TestLP {
   int m = 0, n = 0;
@@ -24,7 +34,8 @@ struct TestLP {
 
 class DualInstance {
  public:
-  explicit DualInstance(const TestLP &lp, int dphase = 0);
+  // dratio: VQ_IPARAM_LP_DRATIO (1 long-step, 0 Harris); dphase 3 selects phase 3.
+  explicit DualInstance(const TestLP &lp, int dphase = 0, int dratio = 1);
   ~DualInstance();
   DualInstance(const DualInstance &) = delete;
   DualInstance &operator=(const DualInstance &) = delete;
@@ -47,20 +58,20 @@ class DualInstance {
   std::vector<int> cbas_, rbas_, arowact_, ratidx_, rcand_, oldcb_, bestcb_;
   std::vector<char> rhsf_;
   std::vector<bpqrec> bpq_;
-  int rgtag_ = 0;
+  pVQmodel model_ = nullptr;
+  pVQrg rg_ = nullptr;
 };
 
 inline svec *DualInstance::vec(int dim) {
   svec *v = new svec{};
   v->ind = new int[dim + 1]();
   v->val = new double[dim + 1]();
-  v->dim = dim;
   v->top = 0;
   vecs_.push_back(v);
   return v;
 }
 
-inline DualInstance::DualInstance(const TestLP &lp, int dphase) : lp_(lp) {
+inline DualInstance::DualInstance(const TestLP &lp, int dphase, int dratio) : lp_(lp) {
   const int m = lp.m, n = lp.n, nm = n + m;
   ci_.resize(nm); cp_.resize(nm); cv_.resize(nm);
   ri_.resize(m); rp_.resize(m); rv_.resize(m);
@@ -134,7 +145,13 @@ inline DualInstance::DualInstance(const TestLP &lp, int dphase) : lp_(lp) {
   g.prow = vec(nm); g.pivcol = vec(m); g.rho = vec(nm); g.wvec = vec(nm); g.bvec = vec(nm);
   g.sevec = vec(m); g.rhs1ph1 = vec(m); g.dinflo = vec(nm); g.dinfhi = vec(nm); g.rjlist = vec(nm);
   g.rhs1ph1->top = -1;
-  g.rg = reinterpret_cast<RandomGenerator *>(&rgtag_);
+  int rc = 0;
+  model_ = VQcreateModel(dual_test_env(), &rc);
+  if (model_ && model_->SplexPam) model_->SplexPam->lp_dratio = dratio;
+  g.model = model_;
+  rg_ = VQcreateRG(dual_test_env(), -1);
+  VQsetRGSeed(rg_, 10007);
+  g.rg = rg_;
   g.objsen = 1; g.oscal = 1.0; g.objconst = 0.0;
   g.inf = 1e30; g.artbnd = 1e15;
   g.reps = 1e-7; g.ceps = 1e-7; g.repsmin = 1e-9; g.repsmax = 1e-5; g.cepsmin = 1e-9; g.cepsmax = 1e-5;
@@ -150,7 +167,8 @@ inline DualInstance::DualInstance(const TestLP &lp, int dphase) : lp_(lp) {
 
 inline DualInstance::~DualInstance() {
   dual_stub_forget(&g_);
-  dual_stub_forget(g_.rg);
+  if (rg_) VQdisposeRG(&rg_);
+  if (model_) VQdeleteModel(&model_);
   delete[] g_.rhs1;
   for (svec *v : vecs_) { delete[] v->ind; delete[] v->val; delete v; }
 }
