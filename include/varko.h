@@ -798,6 +798,10 @@ VQ_API int VQsetEnvLogfunc(pVQenv env, VQenvLogFunc func, void *userData);
 VQ_API int VQsetDbgLogfunc(VQenvLogFunc func, void *userData);
 /* Frees the parameter tuner's state of the environment. */
 VQ_API int VQclearTuner(pVQenv env);
+/* Run-time MUMPS solver hooks: no MUMPS library is supported, so loading
+ * answers 2029 and the library name is null. */
+VQ_API int VQloadMUMPS(pVQenv env, const char *pszLibFile);
+VQ_API const char *VQgetMUMPSDllName(pVQenv env);
 
 /* Random-number generators (types 0..6, -1 for the default Mersenne
  * twister) and samplers. A generator is owned by its creator. */
@@ -816,6 +820,23 @@ VQ_API int VQsampDelete(pVQsampler *pSampler);
 
 /* ---- Models: lifecycle, loading, modification and queries ------------- */
 /* (section: model functions) */
+/* Parameters of a model by identifier; the typed forms route the
+ * stochastic identifiers and ignore identifiers of the other type. */
+VQ_API int VQsetModelParameter(pVQmodel model, int id, void *value);
+VQ_API int VQgetModelParameter(pVQmodel model, int id, void *result);
+VQ_API int VQsetModelIntParameter(pVQmodel model, int id, int value);
+VQ_API int VQsetModelDouParameter(pVQmodel model, int id, double value);
+VQ_API int VQgetModelIntParameter(pVQmodel model, int id, int *value);
+VQ_API int VQgetModelDouParameter(pVQmodel model, int id, double *value);
+VQ_API int VQsetModelStocParameter(pVQmodel model, int id, void *value);
+VQ_API int VQgetModelStocParameter(pVQmodel model, int id, void *value);
+VQ_API int VQsetModelStocIntParameter(pVQmodel model, int id, int value);
+VQ_API int VQgetModelStocIntParameter(pVQmodel model, int id, int *value);
+VQ_API int VQsetModelStocDouParameter(pVQmodel model, int id, double value);
+VQ_API int VQgetModelStocDouParameter(pVQmodel model, int id, double *value);
+/* Smallest and largest value of a parameter; a null bound is skipped. */
+VQ_API int VQgetIntParameterRange(pVQmodel model, int id, int *lower, int *upper);
+VQ_API int VQgetDouParameterRange(pVQmodel model, int id, double *lower, double *upper);
 /* Log route of a model: only the model's own log function. */
 VQ_API int VQlogmod(pVQmodel model, int cond, const char *fmt, ...);
 VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData);
@@ -874,9 +895,24 @@ VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData);
 
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */
+/* Sets (on) or clears (off) the given bits of a model's integer parameter.
+ * on: the read error, else the result of the set; off: the read result (the
+ * set is made only when the read succeeds and its result is not reported). */
+VQ_API int VQupdate_bitmask_on(pVQmodel model, int nParameter, int nBits);
+VQ_API int VQupdate_bitmask_off(pVQmodel model, int nParameter, int nBits);
 
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
+/* Splits a path (slash and backslash both separate) into its file name and
+ * directory; dirname receives the lower-cased last directory component and
+ * dirpath the directory text ("." for both when the path has no separator,
+ * in which case name is extended by the path). dirname and dirpath may be
+ * null. 0, 2010 for a null path or name, 2058 for a path of 264 characters
+ * or more. */
+VQ_API int VQbreakPathName(const char *path, char *dirname, char *name, char *dirpath);
+/* Splits a path into the lower-cased directory text and the file name.
+ * 0, 2010 for a null argument, 2058 for a path of 264 characters or more. */
+VQ_API int VQbreakFullPathName(const char *path, char *dirpath, char *name);
 /* MPS files: nFormat 0 free, 1 fixed, 2 free and 3 fixed with binary-default
  * integer markers. Plain or gzip-compressed. */
 VQ_API int VQreadMPSFile(pVQmodel model, const char *pszFname, int nFormat);
