@@ -10,14 +10,7 @@
 
 #include "varko.h"
 #include "clib/io/hash_table.h"
-#if __has_include("bnb/lt_timer.h")
 #include "bnb/lt_timer.h"
-#else
-struct lt_time {
-  int32_t sec;
-  int32_t msec;
-};
-#endif
 
 struct Env;
 struct SolverPam;
@@ -109,7 +102,6 @@ struct SolutionRecord {
   int nGopCounters[3];
   double dMswIters[3];  // multistart iteration totals
   int nLastNlpStatus;
-  int nPrimalStatus;
   int nDualStatus;
 };
 
@@ -199,19 +191,23 @@ struct BlockInfo {
 
 // Irreducible infeasible set.
 struct IISInfo {
-  int *panCol1;
-  int *panCol2;
-  int *panCol3;
-  int *panRow;
-  int *panSet;  // only with set constraints
+  int *paiBndCols;   // per column: IIS bound columns
+  int *paiBndTypes;  // per column: their bound types
+  int *paiInts;      // per column: IIS integer restrictions
+  int *paiRows;      // per row: IIS rows
+  int *paiSets;      // per set: IIS sets (only with set constraints)
   int nSets;
-  int nSufRows, nSufCols, nIISRows, nIISCols, nIter;
+  int nSufRows, nIISRows;
+  int nSufBnds, nIISBnds;
+  int nSufInts, nIISInts;
+  int nSufSets, nIISSets;
+  int nIter;
   void *pOwned;
 };
 
 // Irreducible unbounded set.
 struct IUSInfo {
-  int *panCol;
+  int *paiCols;
   int nKind;  // 2 at allocation
   int nSufCols;
   int nIUSCols;
@@ -314,6 +310,9 @@ struct Model {
   ModelGOPFunc gopFunc;
   void *gopData;
   int nErrorCode;
+  // Line number and text of the last file-format error (VQgetFileError).
+  int nFileErrLine;
+  char *pszFileErrText;
   int nStatus;
 
   // Solution records and parameter copies.
@@ -616,6 +615,8 @@ struct Model {
 // ---- Lifecycle (model.cpp) -------------------------------------------------
 void VQinitializeModel(Model *model);
 int VQclearModel(Model *model);
+// Sorts the entries of every column by row index (model_load.cpp).
+int VQtransposeA(Model *model);
 
 // ---- Solution and analysis records (model_solution.cpp) --------------------
 int VQallocateSolution(Model *model);

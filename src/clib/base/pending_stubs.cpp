@@ -1,0 +1,114 @@
+// Temporary stand-ins for services of other modules that the model store
+// calls and that are not yet in the tree. Each is weak, so the real
+// definition replaces it as soon as it lands.
+#include <cstdlib>
+
+#include "bnb/cut_pool.h"
+#include "clib/base/kkt_pool.h"
+#include "clib/base/model.h"
+#include "clib/base/model_internal.h"
+#include "clib/base/model_services.h"
+#include "pnplib/poststack.h"
+#include "spex/spdata.h"
+
+#define WEAK __attribute__((weak))
+
+extern "C" VQ_API int VQdeleteModel(pVQmodel *pModel);
+
+WEAK CutPool *cp_create() { return static_cast<CutPool *>(calloc(1, sizeof(CutPool))); }
+WEAK void cp_destroy(CutPool **pool) {
+  if (pool) {
+    free(*pool);
+    *pool = nullptr;
+  }
+}
+WEAK int VQfreeCutpool(Model *model) {
+  if (model) cp_destroy(&model->cutpool);
+  return 0;
+}
+WEAK void KKT_delete(KKTPool *pool, int) { free(pool); }
+WEAK void VQfreeStocMemory(Model *model) {
+  if (model && model->spdata) {
+    free(model->spdata);
+    model->spdata = nullptr;
+  }
+}
+WEAK void deallocate_poststack(poststack *) {}
+WEAK int VQfreePresolvMemory(Model *model) {
+  if (!model) return 0;
+  if (model->pPrepModel) VQdeleteModel(&model->pPrepModel);
+  if (model->pPostStack) {
+    deallocate_poststack(model->pPostStack);
+    free(model->pPostStack);
+    model->pPostStack = nullptr;
+  }
+  return 0;
+}
+WEAK int VQfreeSolverMemory(Model *model) {
+  if (!model) return 0;
+  VQfreePresolvMemory(model);
+  return 0;
+}
+WEAK int VQfreeNLPSolverMemory(Model *) { return 0; }
+WEAK int VQdeleteJacobian(Model *model) {
+  if (!model) return 0;
+  vqi_free(&model->jac.paiRows);
+  vqi_free(&model->jac.paiCols);
+  vqi_free(&model->jac.padVals);
+  vqi_free(&model->jac.paiHessRows);
+  vqi_free(&model->jac.paiHessCols);
+  vqi_free(&model->jac.padHessVals);
+  model->jac.nNnz = model->jac.nNnzAlloc = model->jac.nHessNnz = 0;
+  return 0;
+}
+WEAK int VQdeleteInstruction(InstructionList **list) {
+  if (list) *list = nullptr;
+  return 0;
+}
+WEAK int VQdeleteBLTData(Model *) { return 0; }
+WEAK int VQdeleteTLTData(Model *) { return 0; }
+WEAK int VQdeletePerspectiveCutsData(Model *) { return 0; }
+WEAK int VQdeleteASLData(Model *) { return 0; }
+WEAK int VQdeleteConvex_func(Model *) { return 0; }
+WEAK int XSPGA_Free(GeneticData **) { return 0; }
+WEAK void lmat_destroy(lmat **pm) {
+  if (pm) *pm = nullptr;
+}
+WEAK int gss_copy_items(par_list_t *, par_list_t **) { return 0; }
+WEAK int gss_count_items(par_list_t *) { return 0; }
+WEAK void gss_free_items(par_list_t **list) {
+  if (list) *list = nullptr;
+}
+WEAK void VQI_SetParModelRef(Model *) {}
+
+// MIP search: without it no dual solution with fixed integers can be had.
+WEAK int VQgetDualMIPsolution(Model *, double *, double *, double *, int *, int *) { return 2009; }
+// Outside solvers absent: version 0.
+WEAK void vqi_barrier_version(int *major, int *minor, int *revision) { *major = *minor = *revision = 0; }
+WEAK void vqi_nlp_solver_version(float *version, char *suffix, int suffixLen) {
+  *version = 0;
+  if (suffixLen > 0) suffix[0] = 0;
+}
+
+// Solve-dispatch summary of the LP/NLP solution record.
+extern "C" WEAK VQ_API int VQgetSolutionInfo(pVQmodel model, int *pnMethod, double *pdElapsed, int *pnSpxIter,
+                                            int *pnBarIter, int *pnNlpIter, int *pnPrimStatus, int *pnDualStatus,
+                                            int *pnBasStatus, double *pdPobjval, double *pdDobjval,
+                                            double *pdPinfeas, double *pdDinfeas) {
+  if (!model) return 2010;
+  const SolutionRecord *s = model->sol;
+  if (!s) return 2009;
+  if (pnMethod) *pnMethod = s->nMethod;
+  if (pdElapsed) *pdElapsed = s->dElapsed;
+  if (pnSpxIter) *pnSpxIter = (int)s->dSimplexIters;
+  if (pnBarIter) *pnBarIter = (int)s->dBarrierIters;
+  if (pnNlpIter) *pnNlpIter = (int)s->dNlpIters;
+  if (pnPrimStatus) *pnPrimStatus = s->nSolStatus;
+  if (pnDualStatus) *pnDualStatus = s->nDualStatus;
+  if (pnBasStatus) *pnBasStatus = s->nBasisStatus;
+  if (pdPobjval) *pdPobjval = s->dPobj;
+  if (pdDobjval) *pdDobjval = s->dDobj;
+  if (pdPinfeas) *pdPinfeas = s->dPinf;
+  if (pdDinfeas) *pdDinfeas = s->dDinf;
+  return 0;
+}
