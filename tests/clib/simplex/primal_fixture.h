@@ -140,7 +140,8 @@ struct PrimalFixture {
     g.sevec = &sevec.v;
     g.rhs1ph1 = &rhs1ph1.v;
     g.inf = 1e30;
-    g.reps = g.reps2 = 1e-7;
+    g.reps = g.reps0 = g.reps2 = 1e-7;
+    g.ceps0 = 1e-7;
     g.ceps = 1e-7;
     g.pvteps = g.pvteps0 = 1e-8;
     g.pvtmin = 1e-10;

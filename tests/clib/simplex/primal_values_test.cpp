@@ -14,7 +14,7 @@ TEST(PrimalValues, SwingReclassifiesAlongThePivotColumn) {
   // its pivot-column entry.
   PrimalFixture f(5, 1, {{1}, {1}, {1}, {1}, {1}}, {0}, {0, 0, 0, 2, -inf, 0},
                   {1, 10, 4, 2, 3, 10});
-  f.g.reps = r;
+  f.g.reps = f.g.reps0 = r;
   f.g.dynobj = nodyn;  // keep the dual update out of this test
   f.g.fiter = 1;
   f.g.pivi = -1;
