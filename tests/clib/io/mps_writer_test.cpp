@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "../base/model_fixture.h"
 #include "clib/io/mps_writer.h"
 
@@ -66,7 +68,7 @@ TEST(MpsRoundTrip, NetlibThroughFreeAndFixed) {
     Model *orig = VQcreateModel(te.env, &rc);
     ASSERT_EQ(VQreadMPSFile(orig, (dir + name + ".mps.gz").c_str(), 1), 0) << name;
     for (int format : {0, 1}) {
-      std::string out = ::testing::TempDir() + "rt.mps";
+      std::string out = ::testing::TempDir() + std::to_string(getpid()) + "_rt.mps";
       ASSERT_EQ(VQwriteMPSFile(orig, out.c_str(), format), 0);
       Model *back = VQcreateModel(te.env, &rc);
       // Ranged rows come back as slack columns already present: compare the
