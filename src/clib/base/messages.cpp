@@ -12,6 +12,7 @@
 
 #include "clib/base/alloc.h"
 #include "clib/base/env.h"
+#include "clib/base/model.h"
 #include "clib/base/vq_internal.h"
 
 namespace {
@@ -398,5 +399,56 @@ extern "C" VQ_API int VQgetErrorMessage(pVQenv env, int code, char *buf) {
   }
   copy_message(pool, slots, code, buf);
   VQfreeErrorMessages(&pool, &slots);
+  return 0;
+}
+
+// ---- Where the last error happened ----------------------------------------
+// The error row lives in the LP solution record and the failed file line in
+// the model; both are written by the solvers and readers. Until a record
+// carries the field, the lookups answer as for a model that has none.
+namespace {
+
+template <class S>
+bool error_row_of(const S *sol, int *row) {
+  if constexpr (requires { sol->nErrorRow; }) {
+    *row = sol->nErrorRow;
+    return true;
+  } else {
+    (void)sol;
+    (void)row;
+    return false;
+  }
+}
+
+template <class M>
+const char *file_error_of(const M *model, int *line) {
+  if constexpr (requires {
+                  model->nFileErrLine;
+                  model->pszFileErrText;
+                }) {
+    if (!model->pszFileErrText) return nullptr;
+    *line = model->nFileErrLine;
+    return model->pszFileErrText;
+  } else {
+    (void)model;
+    (void)line;
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+extern "C" VQ_API int VQgetErrorRowIndex(pVQmodel model, int *pnRow) {
+  if (!model || !pnRow) return VQERR_ILLEGAL_NULL_POINTER;
+  const SolutionRecord *sol = model->sol;
+  if (!sol || sol->model_status != VQ_STATUS_NUMERICAL_ERROR) return VQERR_INFO_NOT_AVAILABLE;
+  return error_row_of(sol, pnRow) ? 0 : VQERR_INFO_NOT_AVAILABLE;
+}
+
+extern "C" VQ_API int VQgetFileError(pVQmodel model, int *pnLinenum, char *pszLinetxt) {
+  int line = 0;
+  const char *text = model ? file_error_of(model, &line) : nullptr;
+  if (pnLinenum) *pnLinenum = text ? line : 0;
+  if (pszLinetxt) strcpy(pszLinetxt, text ? text : "");
   return 0;
 }

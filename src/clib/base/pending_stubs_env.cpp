@@ -4,33 +4,9 @@
 #include <cstdlib>
 
 #include "clib/base/env.h"
-#include "clib/base/model.h"
 #include "clib/base/params.h"
 
 #define WEAK __attribute__((weak))
-
-// Model store: unlinks the model from its environment and frees the record.
-extern "C" WEAK VQ_API int VQdeleteModel(pVQmodel *pModel) {
-  if (!pModel || !*pModel) return 0;
-  Model *model = *pModel;
-  Env *env = model->env;
-  if (env) {
-    for (ModelNode **pp = &env->modelList; *pp; pp = &(*pp)->next) {
-      if ((*pp)->model == model) {
-        ModelNode *dead = *pp;
-        *pp = dead->next;
-        free(dead);
-        break;
-      }
-    }
-  }
-  free(model);
-  *pModel = nullptr;
-  return 0;
-}
-
-// Solve dispatch: releases a model's solver working data.
-WEAK int VQfreeSolverMemory(Model *) { return 0; }
 
 // Simplex driver: the largest LP, MIP and NLP print level of the environment.
 WEAK int VQI_getenv_base_printlevel(Env *, int *) { return 0; }
