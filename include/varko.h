@@ -272,6 +272,15 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 
 /* ---- Methods, basis types and other enumerations --------------------- */
 /* (section: enumerations) */
+/* Solution vector types of VQgetSolution */
+#define VQ_SOLVEC_PRIMAL 11
+#define VQ_SOLVEC_DUAL 12
+#define VQ_SOLVEC_SLACK 13
+#define VQ_SOLVEC_REDCOST 14
+#define VQ_SOLVEC_IPM_PRIMAL 15
+#define VQ_SOLVEC_IPM_DUAL 16
+#define VQ_SOLVEC_IPM_SLACK 17
+#define VQ_SOLVEC_IPM_REDCOST 18
 
 /* ---- Environment, messages and parameters ----------------------------- */
 /* (section: environment functions) */
@@ -346,6 +355,46 @@ VQ_API int VQloadVarType(pVQmodel model, char *pszVarTypes);
 VQ_API int VQloadSemiContData(pVQmodel model, int nSC, int *paiVars, double *padL, double *padU);
 VQ_API int VQloadNameData(pVQmodel model, char *pszTitle, char *pszObjName, char *pszRhsName, char *pszRngName,
                           char *pszBndName, char **paszConNames, char **paszVarNames, char **paszConeNames);
+
+/* Solution, basis and dimension queries */
+VQ_API int VQgetSolution(pVQmodel model, int nWhich, double *padVal);
+VQ_API int VQgetSolution2(pVQmodel model, int nSelector, int *pnModStatus, int *pnPrimStatus, int *pnDualStatus,
+                          int *pnBasStatus, int *panCstatus, int *panRstatus, double *padX, double *padSlack,
+                          double *padY, double *padDj, double *pdPobj, double *pdDobj, double *pdPinf,
+                          double *pdDinf);
+VQ_API int VQgetBasis(pVQmodel model, int *panCstatus, int *panRstatus);
+VQ_API int VQgetDimensions(pVQmodel model, int *pnVars, int *pnCons, int *pnCones, int *pnAnnz, int *pnQCnnz,
+                           int *pnConeNnz, int *pnNLPnnz, int *pnNLPobj, int *pnVarNamelen, int *pnConNamelen,
+                           int *pnConeNamelen);
+VQ_API int VQgetReducedDim(pVQmodel model, int *pnVars, int *pnCons, int *pnNnz, int *pnInts);
+VQ_API int VQgetCutCount(pVQmodel model, int nCutId, int *pnCount);
+VQ_API int VQgetLibArch(char *pszName, char *pchCode);
+
+/* Solution and status getters */
+VQ_API int VQgetPrimalSolution(pVQmodel model, double *padPrimal);
+VQ_API int VQgetDualSolution(pVQmodel model, double *padDual);
+VQ_API int VQgetSlacks(pVQmodel model, double *padSlack);
+VQ_API int VQgetReducedCosts(pVQmodel model, double *padRedcosts);
+VQ_API int VQgetReducedCostsCone(pVQmodel model, double *padRedcosts);
+VQ_API int VQgetObjective(pVQmodel model, double *pdObjval);
+VQ_API int VQgetSolutionStatus(pVQmodel model, int *pnStatus);
+VQ_API int VQgetMIPSolution(pVQmodel model, double *pdMipObjVal, double *padPrimal);
+VQ_API int VQgetMIPPrimalSolution(pVQmodel model, double *padPrimal);
+VQ_API int VQgetMIPSolutionStatus(pVQmodel model, int *pnStatus);
+VQ_API int VQgetMIPDualSolution(pVQmodel model, double *padDual);
+VQ_API int VQgetMIPReducedCosts(pVQmodel model, double *padRedCosts);
+VQ_API int VQgetMIPBasis(pVQmodel model, int *panCstatus, int *panRstatus);
+VQ_API int VQgetIIS(pVQmodel model, int *pnSuf_r, int *pnIIS_r, int *paiCons, int *pnSuf_c, int *pnIIS_c,
+                    int *paiVars, int *panBnds);
+VQ_API int VQgetIISInts(pVQmodel model, int *pnSuf, int *pnIIS, int *paiVars);
+VQ_API int VQgetIISSETs(pVQmodel model, int *pnSuf, int *pnIIS, int *paiSets);
+VQ_API int VQgetIUS(pVQmodel model, int *pnSuf, int *pnIUS, int *paiVars);
+VQ_API int VQgetBlockStructure(pVQmodel model, int *pnBlock, int *panRblock, int *panCblock, int *pnType);
+VQ_API int VQgetModelEnv(pVQmodel model, pVQenv *pEnv);
+VQ_API int VQgetEnvModelList(pVQenv env, pVQmodel *paModels);
+VQ_API int VQgetEnvModelCount(pVQenv env, int *pnCount);
+VQ_API int VQgetThreadNum(void);
+VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData);
 
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */

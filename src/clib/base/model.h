@@ -102,7 +102,6 @@ struct SolutionRecord {
   int nGopCounters[3];
   double dMswIters[3];  // multistart iteration totals
   int nLastNlpStatus;
-  int nPrimalStatus;
   int nDualStatus;
 };
 
@@ -192,19 +191,23 @@ struct BlockInfo {
 
 // Irreducible infeasible set.
 struct IISInfo {
-  int *panCol1;
-  int *panCol2;
-  int *panCol3;
-  int *panRow;
-  int *panSet;  // only with set constraints
+  int *paiBndCols;   // per column: IIS bound columns
+  int *paiBndTypes;  // per column: their bound types
+  int *paiInts;      // per column: IIS integer restrictions
+  int *paiRows;      // per row: IIS rows
+  int *paiSets;      // per set: IIS sets (only with set constraints)
   int nSets;
-  int nSufRows, nSufCols, nIISRows, nIISCols, nIter;
+  int nSufRows, nIISRows;
+  int nSufBnds, nIISBnds;
+  int nSufInts, nIISInts;
+  int nSufSets, nIISSets;
+  int nIter;
   void *pOwned;
 };
 
 // Irreducible unbounded set.
 struct IUSInfo {
-  int *panCol;
+  int *paiCols;
   int nKind;  // 2 at allocation
   int nSufCols;
   int nIUSCols;

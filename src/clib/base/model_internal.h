@@ -103,3 +103,29 @@ void vqi_model_free_pams(Model *model);
 
 // Stale-solution reset after a structural load.
 void vqi_stale_solution_reset(Model *model);
+
+// Block fields read by the getters (model_params.cpp).
+int vqi_model_ipmsol(const Model *model);
+int vqi_model_iis_getmode(const Model *model);
+int vqi_model_print_levels(const Model *m, int *lp, int *mip, int *nlp);
+int vqi_model_in_internal_use(const Model *m);
+
+// The MIP status as reported: the interim status while a search runs,
+// FEASIBLE when the termination state is above 1.
+inline int vqi_mip_status(const MIPSolutionRecord *s) {
+  if (s->nInterim) return s->nInterimStatus;
+  if (s->MIPstatus != VQ_STATUS_FEASIBLE && s->nTermState > 1) return VQ_STATUS_FEASIBLE;
+  return s->MIPstatus;
+}
+// 1 for the statuses that carry a solution: 1, 2, 5, 8.
+inline bool vqi_status_has_solution(int st) {
+  return st == VQ_STATUS_OPTIMAL || st == VQ_STATUS_BASIC_OPTIMAL || st == VQ_STATUS_FEASIBLE ||
+         st == VQ_STATUS_LOCAL_OPTIMAL;
+}
+// Rows of the dual vector: nCons plus the cut-pool rows the LP carries.
+inline int vqi_dual_rows(const Model *m) { return m->nCons + vqi_cut_rows(m); }
+
+// Model classification (model_query.cpp).
+int VQI_get_model_type(Model *model, int *type);
+char *VQI_model_type_str(Model *model);
+const char *vqi_get_model_szstatus(int status);

@@ -165,7 +165,6 @@ void vqi_stale_solution_reset(Model *m) {
   if (m->sol) {
     m->sol->model_status = VQ_STATUS_LOADED;
     if (m->sol->nSolStatus != VQ_STATUS_UNLOADED) m->sol->nSolStatus = VQ_STATUS_UNKNOWN;
-    m->sol->nPrimalStatus = m->sol->nSolStatus;
     m->sol->nMethod = 0;
     VQreallocateSolution(m);
   }

@@ -128,3 +128,21 @@ int vqi_in_mip_solve(const Model *m) {
 #endif
   return 0;
 }
+
+int vqi_model_ipmsol(const Model *m) {
+#ifdef VARKO_HAVE_PARAM_BLOCKS
+  if (m->SplexPam) return m->SplexPam->solver_ipmsol;
+#else
+  (void)m;
+#endif
+  return 0;
+}
+
+int vqi_model_iis_getmode(const Model *m) {
+#ifdef VARKO_HAVE_PARAM_BLOCKS
+  if (m->IISPam) return m->IISPam->iis_getmode;
+#else
+  (void)m;
+#endif
+  return 0;
+}

@@ -355,11 +355,11 @@ int VQallocateBlockInfo(BlockInfo **pb, int nRows, int nCols) {
 int VQdeleteIISInfo(IISInfo **pi) {
   if (!pi || !*pi) return 0;
   IISInfo *s = *pi;
-  free(s->panCol1);
-  free(s->panCol2);
-  free(s->panCol3);
-  free(s->panRow);
-  free(s->panSet);
+  free(s->paiBndCols);
+  free(s->paiBndTypes);
+  free(s->paiInts);
+  free(s->paiRows);
+  free(s->paiSets);
   free(s->pOwned);
   free(s);
   *pi = nullptr;
@@ -373,8 +373,8 @@ int VQallocateIISInfo(Model *m) {
   if (!s) return 2001;
   m->iisinfo = s;
   s->nSets = m->nSETS;
-  if (vqi_new(&s->panCol1, m->nVars) || vqi_new(&s->panCol2, m->nVars) || vqi_new(&s->panCol3, m->nVars) ||
-      vqi_new(&s->panRow, m->nCons) || (m->nSETS > 0 && vqi_new(&s->panSet, m->nSETS))) {
+  if (vqi_new(&s->paiBndCols, m->nVars) || vqi_new(&s->paiBndTypes, m->nVars) || vqi_new(&s->paiInts, m->nVars) ||
+      vqi_new(&s->paiRows, m->nCons) || (m->nSETS > 0 && vqi_new(&s->paiSets, m->nSETS))) {
     VQdeleteIISInfo(&m->iisinfo);
     return 2001;
   }
@@ -383,7 +383,7 @@ int VQallocateIISInfo(Model *m) {
 
 int VQdeleteIUSInfo(IUSInfo **pi) {
   if (!pi || !*pi) return 0;
-  free((*pi)->panCol);
+  free((*pi)->paiCols);
   free((*pi)->pOwned);
   free(*pi);
   *pi = nullptr;
@@ -397,7 +397,7 @@ int VQallocateIUSInfo(Model *m) {
   if (!s) return 2001;
   m->iusinfo = s;
   s->nKind = 2;
-  if (vqi_new(&s->panCol, m->nVars)) {
+  if (vqi_new(&s->paiCols, m->nVars)) {
     VQdeleteIUSInfo(&m->iusinfo);
     return 2001;
   }

@@ -80,3 +80,35 @@ WEAK void gss_free_items(par_list_t **list) {
   if (list) *list = nullptr;
 }
 WEAK void VQI_SetParModelRef(Model *) {}
+
+// MIP search: without it no dual solution with fixed integers can be had.
+WEAK int VQgetDualMIPsolution(Model *, double *, double *, double *, int *, int *) { return 2009; }
+// Outside solvers absent: version 0.
+WEAK void vqi_barrier_version(int *major, int *minor, int *revision) { *major = *minor = *revision = 0; }
+WEAK void vqi_nlp_solver_version(float *version, char *suffix, int suffixLen) {
+  *version = 0;
+  if (suffixLen > 0) suffix[0] = 0;
+}
+
+// Solve-dispatch summary of the LP/NLP solution record.
+extern "C" WEAK VQ_API int VQgetSolutionInfo(pVQmodel model, int *pnMethod, double *pdElapsed, int *pnSpxIter,
+                                            int *pnBarIter, int *pnNlpIter, int *pnPrimStatus, int *pnDualStatus,
+                                            int *pnBasStatus, double *pdPobjval, double *pdDobjval,
+                                            double *pdPinfeas, double *pdDinfeas) {
+  if (!model) return 2010;
+  const SolutionRecord *s = model->sol;
+  if (!s) return 2009;
+  if (pnMethod) *pnMethod = s->nMethod;
+  if (pdElapsed) *pdElapsed = s->dElapsed;
+  if (pnSpxIter) *pnSpxIter = (int)s->dSimplexIters;
+  if (pnBarIter) *pnBarIter = (int)s->dBarrierIters;
+  if (pnNlpIter) *pnNlpIter = (int)s->dNlpIters;
+  if (pnPrimStatus) *pnPrimStatus = s->nSolStatus;
+  if (pnDualStatus) *pnDualStatus = s->nDualStatus;
+  if (pnBasStatus) *pnBasStatus = s->nBasisStatus;
+  if (pdPobjval) *pdPobjval = s->dPobj;
+  if (pdDobjval) *pdDobjval = s->dDobj;
+  if (pdPinfeas) *pdPinfeas = s->dPinf;
+  if (pdDinfeas) *pdDinfeas = s->dDinf;
+  return 0;
+}
