@@ -403,9 +403,9 @@ extern "C" VQ_API int VQgetErrorMessage(pVQenv env, int code, char *buf) {
 }
 
 // ---- Where the last error happened ----------------------------------------
-// The error row lives in the LP solution record and the failed file line in
-// the model; both are written by the solvers and readers. Until a record
-// carries the field, the lookups answer as for a model that has none.
+// The failed file line is kept in the model by the readers; the error row in
+// the LP solution record by the solvers. Until the solution record carries
+// the error row, VQgetErrorRowIndex answers as for a solve that recorded none.
 namespace {
 
 template <class S>
@@ -420,22 +420,6 @@ bool error_row_of(const S *sol, int *row) {
   }
 }
 
-template <class M>
-const char *file_error_of(const M *model, int *line) {
-  if constexpr (requires {
-                  model->nFileErrLine;
-                  model->pszFileErrText;
-                }) {
-    if (!model->pszFileErrText) return nullptr;
-    *line = model->nFileErrLine;
-    return model->pszFileErrText;
-  } else {
-    (void)model;
-    (void)line;
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 extern "C" VQ_API int VQgetErrorRowIndex(pVQmodel model, int *pnRow) {
@@ -446,9 +430,8 @@ extern "C" VQ_API int VQgetErrorRowIndex(pVQmodel model, int *pnRow) {
 }
 
 extern "C" VQ_API int VQgetFileError(pVQmodel model, int *pnLinenum, char *pszLinetxt) {
-  int line = 0;
-  const char *text = model ? file_error_of(model, &line) : nullptr;
-  if (pnLinenum) *pnLinenum = text ? line : 0;
+  const char *text = model ? model->pszFileErrText : nullptr;
+  if (pnLinenum) *pnLinenum = text ? model->nFileErrLine : 0;
   if (pszLinetxt) strcpy(pszLinetxt, text ? text : "");
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clib/base/model.h"
+#include "clib/base/model_builder.h"
 #include "clib/base/params.h"
 #include "clib/common/xsolver_table.h"
 #include "spex/sampler.h"
@@ -355,6 +356,10 @@ TEST(Env, ErrorLocationsOfANewModel) {
   EXPECT_EQ(VQgetFileError(m, &line, text), 0);
   EXPECT_EQ(line, 0);
   EXPECT_STREQ(text, "");
+  ASSERT_EQ(vqi_model_set_file_error(m, 17, "COLUMNS  x1  bad"), 0);
+  EXPECT_EQ(VQgetFileError(m, &line, text), 0);
+  EXPECT_EQ(line, 17);
+  EXPECT_STREQ(text, "COLUMNS  x1  bad");
   line = 3;
   strcpy(text, "junk");
   EXPECT_EQ(VQgetFileError(nullptr, &line, text), 0);
