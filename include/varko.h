@@ -882,9 +882,24 @@ VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData);
 
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */
+/* Sets (on) or clears (off) the given bits of a model's integer parameter.
+ * on: the read error, else the result of the set; off: the read result (the
+ * set is made only when the read succeeds and its result is not reported). */
+VQ_API int VQupdate_bitmask_on(pVQmodel model, int nParameter, int nBits);
+VQ_API int VQupdate_bitmask_off(pVQmodel model, int nParameter, int nBits);
 
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
+/* Splits a path (slash and backslash both separate) into its file name and
+ * directory; dirname receives the lower-cased last directory component and
+ * dirpath the directory text ("." for both when the path has no separator,
+ * in which case name is extended by the path). dirname and dirpath may be
+ * null. 0, 2010 for a null path or name, 2058 for a path of 264 characters
+ * or more. */
+VQ_API int VQbreakPathName(const char *path, char *dirname, char *name, char *dirpath);
+/* Splits a path into the lower-cased directory text and the file name.
+ * 0, 2010 for a null argument, 2058 for a path of 264 characters or more. */
+VQ_API int VQbreakFullPathName(const char *path, char *dirpath, char *name);
 /* MPS files: nFormat 0 free, 1 fixed, 2 free and 3 fixed with binary-default
  * integer markers. Plain or gzip-compressed. */
 VQ_API int VQreadMPSFile(pVQmodel model, const char *pszFname, int nFormat);
