@@ -348,6 +348,13 @@ VQ_API int VQloadSemiContData(pVQmodel model, int nSC, int *paiVars, double *pad
 VQ_API int VQloadNameData(pVQmodel model, char *pszTitle, char *pszObjName, char *pszRhsName, char *pszRngName,
                           char *pszBndName, char **paszConNames, char **paszVarNames, char **paszConeNames);
 
+/* Storage capacities and spare room; a negative size leaves that capacity alone */
+VQ_API int VQsetProbAllocSizes(pVQmodel model, int nCols, int nRows, int nQCrows, int nNnz, int nQCnnz,
+                               int nNLPnnz);
+VQ_API int VQsetProbNameAllocSizes(pVQmodel model, int nVarNameLen, int nConNameLen);
+VQ_API int VQaddEmptySpacesAcolumns(pVQmodel model, int *panExtra);
+VQ_API int VQaddEmptySpacesNLPAcolumns(pVQmodel model, int *panExtra);
+
 /* Solution, basis and dimension queries */
 VQ_API int VQgetSolution(pVQmodel model, int nWhich, double *padVal);
 VQ_API int VQgetSolution2(pVQmodel model, int nSelector, int *pnModStatus, int *pnPrimStatus, int *pnDualStatus,

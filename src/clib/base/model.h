@@ -459,6 +459,8 @@ struct Model {
 
   // Quadratic store.
   int nQCrows;
+  int nQCrowsAlloc;   // quadratic row capacity
+  int nQCrowPosSize;  // entries of paiQCrowPos
   int qcCompressDue;
   int *panQCrowNnz;
   int *paiQCrowIdx;
