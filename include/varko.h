@@ -266,6 +266,472 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 
 /* ---- Parameters ------------------------------------------------------- */
 /* (section: parameter identifiers) */
+/* Value types of parameters and information items. */
+#define VQ_INT_PARAMETER_TYPE    4
+#define VQ_DOUBLE_PARAMETER_TYPE 8
+
+/* Class bits of a parameter descriptor. */
+#define VQ_PARCLASS_BITMASK   1
+#define VQ_PARCLASS_MULTSTEP  2
+#define VQ_PARCLASS_TUNPAR    4
+#define VQ_PARCLASS_ENV       1024
+#define VQ_PARCLASS_MODEL     2048
+
+/* Parameter identifiers. */
+#define VQ_IPARAM_VER_MAJOR                           990
+#define VQ_IPARAM_VER_MINOR                           991
+#define VQ_IPARAM_VER_BUILD                           992
+#define VQ_IPARAM_VER_REVISION                        993
+#define VQ_IPARAM_VER_NUMBER                          999
+#define VQ_IPARAM_OBJSENSE                            1022
+#define VQ_DPARAM_CALLBACKFREQ                        1023
+#define VQ_DPARAM_OBJPRINTMUL                         1024
+#define VQ_IPARAM_CHECK_FOR_ERRORS                    1025
+#define VQ_IPARAM_ALLOW_CNTRLBREAK                    1026
+#define VQ_IPARAM_DECOMPOSITION_TYPE                  1027
+#define VQ_IPARAM_BARRIER_SOLVER                      1033
+#define VQ_IPARAM_MPS_OBJ_WRITESTYLE                  1036
+#define VQ_IPARAM_SOL_REPORT_STYLE                    1038
+#define VQ_IPARAM_INSTRUCT_LOADTYPE                   1039
+#define VQ_IPARAM_STRING_LENLMT                       1042
+#define VQ_IPARAM_USE_NAMEDATA                        1043
+#define VQ_IPARAM_COPY_MODE                           1046
+#define VQ_IPARAM_SBD_NUM_THREADS                     1047
+#define VQ_IPARAM_NUM_THREADS                         1048
+#define VQ_IPARAM_MULTITHREAD_MODE                    1049
+#define VQ_IPARAM_FIND_BLOCK                          1050
+#define VQ_IPARAM_PROFILER_LEVEL                      1051
+#define VQ_IPARAM_INSTRUCT_READMODE                   1052
+#define VQ_IPARAM_INSTRUCT_SUBOUT                     1053
+#define VQ_IPARAM_SOLPOOL_LIM                         1054
+#define VQ_IPARAM_FIND_SYMMETRY_LEVEL                 1055
+#define VQ_IPARAM_FIND_SYMMETRY_PRINT_LEVEL           1056
+#define VQ_IPARAM_TUNER_PRINT_LEVEL                   1057
+#define VQ_IPARAM_DEFAULT_SEED                        1058
+#define VQ_IPARAM_SOLVER_IUSOL                        1251
+#define VQ_IPARAM_SOLVER_TIMLMT                       1252
+#define VQ_DPARAM_SOLVER_CUTOFFVAL                    1253
+#define VQ_DPARAM_SOLVER_FEASTOL                      1254
+#define VQ_IPARAM_SOLVER_RESTART                      1255
+#define VQ_IPARAM_SOLVER_IPMSOL                       1256
+#define VQ_DPARAM_SOLVER_OPTTOL                       1257
+#define VQ_IPARAM_SOLVER_USECUTOFFVAL                 1258
+#define VQ_IPARAM_SOLVER_PRE_ELIM_FILL                1259
+#define VQ_DPARAM_SOLVER_TIMLMT                       1260
+#define VQ_IPARAM_SOLVER_CONCURRENT_OPTMODE           1261
+#define VQ_DPARAM_SOLVER_PERT_FEASTOL                 1262
+#define VQ_IPARAM_SOLVER_PARTIALSOL_LEVEL             1263
+#define VQ_IPARAM_SOLVER_MODE                         1264
+#define VQ_IPARAM_SOLVER_METHOD                       1265
+#define VQ_IPARAM_IIS_ANALYZE_LEVEL                   1550
+#define VQ_IPARAM_IUS_ANALYZE_LEVEL                   1551
+#define VQ_IPARAM_IIS_TOPOPT                          1552
+#define VQ_IPARAM_IIS_REOPT                           1553
+#define VQ_IPARAM_IIS_USE_SFILTER                     1554
+#define VQ_IPARAM_IIS_PRINT_LEVEL                     1555
+#define VQ_IPARAM_IIS_INFEAS_NORM                     1556
+#define VQ_IPARAM_IIS_ITER_LIMIT                      1557
+#define VQ_DPARAM_IIS_ITER_LIMIT                      1558
+#define VQ_IPARAM_IIS_TIME_LIMIT                      1559
+#define VQ_IPARAM_IIS_METHOD                          1560
+#define VQ_IPARAM_IIS_USE_EFILTER                     1561
+#define VQ_IPARAM_IIS_USE_GOP                         1562
+#define VQ_IPARAM_IIS_NUM_THREADS                     1563
+#define VQ_IPARAM_IIS_GETMODE                         1564
+#define VQ_IPARAM_FMT_ISSQL                           1590
+#define VQ_IPARAM_NLP_SOLVE_AS_LP                     2500
+#define VQ_IPARAM_NLP_SOLVER                          2501
+#define VQ_IPARAM_NLP_SUBSOLVER                       2502
+#define VQ_IPARAM_NLP_PRINTLEVEL                      2503
+#define VQ_DPARAM_NLP_PSTEP_FINITEDIFF                2504
+#define VQ_IPARAM_NLP_DERIV_DIFFTYPE                  2505
+#define VQ_DPARAM_NLP_FEASTOL                         2506
+#define VQ_DPARAM_NLP_REDGTOL                         2507
+#define VQ_IPARAM_NLP_USE_CRASH                       2508
+#define VQ_IPARAM_NLP_USE_STEEPEDGE                   2509
+#define VQ_IPARAM_NLP_USE_SLP                         2510
+#define VQ_IPARAM_NLP_USE_SELCONEVAL                  2511
+#define VQ_IPARAM_NLP_PRELEVEL                        2512
+#define VQ_IPARAM_NLP_ITRLMT                          2513
+#define VQ_IPARAM_NLP_LINEARZ                         2514
+#define VQ_IPARAM_NLP_LINEARITY                       2515
+#define VQ_IPARAM_NLP_STARTPOINT                      2516
+#define VQ_IPARAM_NLP_CONVEXRELAX                     2517
+#define VQ_IPARAM_NLP_CR_ALG_REFORM                   2518
+#define VQ_IPARAM_NLP_QUADCHK                         2519
+#define VQ_IPARAM_NLP_AUTODERIV                       2520
+#define VQ_IPARAM_NLP_MAXLOCALSEARCH                  2521
+#define VQ_IPARAM_NLP_CONVEX                          2522
+#define VQ_IPARAM_NLP_CONOPT_VER                      2523
+#define VQ_IPARAM_NLP_USE_VARKO_CRASH                 2524
+#define VQ_IPARAM_NLP_STALL_ITRLMT                    2525
+#define VQ_IPARAM_NLP_AUTOHESS                        2526
+#define VQ_IPARAM_NLP_FEASCHK                         2527
+#define VQ_DPARAM_NLP_ITRLMT                          2528
+#define VQ_IPARAM_NLP_MAXSUP                          2529
+#define VQ_IPARAM_NLP_MSW_SOLIDX                      2530
+#define VQ_IPARAM_NLP_ITERS_PER_LOGLINE               2531
+#define VQ_IPARAM_NLP_MAX_RETRY                       2532
+#define VQ_IPARAM_NLP_MSW_NORM                        2533
+#define VQ_IPARAM_NLP_MSW_POPSIZE                     2534
+#define VQ_IPARAM_NLP_MSW_MAXPOP                      2535
+#define VQ_IPARAM_NLP_MSW_MAXNOIMP                    2536
+#define VQ_IPARAM_NLP_MSW_FILTMODE                    2537
+#define VQ_DPARAM_NLP_MSW_POXDIST_THRES               2538
+#define VQ_DPARAM_NLP_MSW_EUCDIST_THRES               2539
+#define VQ_DPARAM_NLP_MSW_XNULRAD_FACTOR              2540
+#define VQ_DPARAM_NLP_MSW_XKKTRAD_FACTOR              2541
+#define VQ_IPARAM_NLP_MAXLOCALSEARCH_TREE             2542
+#define VQ_IPARAM_NLP_MSW_NUM_THREADS                 2543
+#define VQ_IPARAM_NLP_MSW_RG_SEED                     2544
+#define VQ_IPARAM_NLP_MSW_PREPMODE                    2545
+#define VQ_IPARAM_NLP_MSW_RMAPMODE                    2546
+#define VQ_IPARAM_NLP_XSMODE                          2547
+#define VQ_DPARAM_NLP_MSW_OVERLAP_RATIO               2548
+#define VQ_DPARAM_NLP_INF                             2549
+#define VQ_IPARAM_NLP_IPM2GRG                         2550
+#define VQ_IPARAM_NLP_USE_SDP                         2551
+#define VQ_IPARAM_NLP_LINEARZ_QS_CONSISTENT           2552
+#define VQ_DPARAM_NLP_CUTOFFOBJ                       2553
+#define VQ_IPARAM_NLP_USECUTOFFOBJ                    2554
+#define VQ_IPARAM_NLP_CONIC_REFORM                    2555
+#define VQ_DPARAM_IPM_TOL_INFEAS                      3150
+#define VQ_DPARAM_IPM_TOL_PATH                        3151
+#define VQ_DPARAM_IPM_TOL_PFEAS                       3152
+#define VQ_DPARAM_IPM_TOL_REL_STEP                    3153
+#define VQ_DPARAM_IPM_TOL_PSAFE                       3154
+#define VQ_DPARAM_IPM_TOL_DFEAS                       3155
+#define VQ_DPARAM_IPM_TOL_DSAFE                       3156
+#define VQ_DPARAM_IPM_TOL_MU_RED                      3157
+#define VQ_DPARAM_IPM_BASIS_REL_TOL_S                 3158
+#define VQ_DPARAM_IPM_BASIS_TOL_S                     3159
+#define VQ_DPARAM_IPM_BASIS_TOL_X                     3160
+#define VQ_DPARAM_IPM_BI_LU_TOL_REL_PIV               3161
+#define VQ_DPARAM_IPM_CO_TOL_INFEAS                   3162
+#define VQ_DPARAM_IPM_CO_TOL_PFEAS                    3163
+#define VQ_DPARAM_IPM_CO_TOL_DFEAS                    3164
+#define VQ_DPARAM_IPM_CO_TOL_MU_RED                   3165
+#define VQ_IPARAM_IPM_MAX_ITERATIONS                  3166
+#define VQ_IPARAM_IPM_OFF_COL_TRH                     3167
+#define VQ_IPARAM_IPM_NUM_THREADS                     3168
+#define VQ_IPARAM_IPM_CHECK_CONVEXITY                 3169
+#define VQ_IPARAM_LP_SCALE                            4029
+#define VQ_IPARAM_LP_ITRLMT                           4030
+#define VQ_IPARAM_SPLEX_PPRICING                      4031
+#define VQ_IPARAM_SPLEX_REFACFRQ                      4032
+#define VQ_IPARAM_PROB_TO_SOLVE                       4034
+#define VQ_IPARAM_LP_PRINTLEVEL                       4035
+#define VQ_IPARAM_SPLEX_DPRICING                      4037
+#define VQ_IPARAM_SPLEX_DUAL_PHASE                    4040
+#define VQ_IPARAM_LP_PRELEVEL                         4041
+#define VQ_IPARAM_SPLEX_USE_EXTERNAL                  4044
+#define VQ_DPARAM_LP_ITRLMT                           4045
+#define VQ_DPARAM_LP_MIN_FEASTOL                      4060
+#define VQ_DPARAM_LP_MAX_FEASTOL                      4061
+#define VQ_DPARAM_LP_MIN_OPTTOL                       4062
+#define VQ_DPARAM_LP_MAX_OPTTOL                       4063
+#define VQ_DPARAM_LP_MIN_PIVTOL                       4064
+#define VQ_DPARAM_LP_MAX_PIVTOL                       4065
+#define VQ_DPARAM_LP_AIJ_ZEROTOL                      4066
+#define VQ_DPARAM_LP_PIV_ZEROTOL                      4067
+#define VQ_DPARAM_LP_PIV_BIGTOL                       4068
+#define VQ_DPARAM_LP_BIGM                             4069
+#define VQ_DPARAM_LP_BNDINF                           4070
+#define VQ_DPARAM_LP_INFINITY                         4071
+#define VQ_IPARAM_LP_PPARTIAL                         4072
+#define VQ_IPARAM_LP_DPARTIAL                         4073
+#define VQ_IPARAM_LP_DRATIO                           4074
+#define VQ_IPARAM_LP_PRATIO                           4075
+#define VQ_IPARAM_LP_RATRANGE                         4076
+#define VQ_IPARAM_LP_DPSWITCH                         4077
+#define VQ_IPARAM_LP_PALLOC                           4078
+#define VQ_IPARAM_LP_PRTFG                            4079
+#define VQ_IPARAM_LP_OPRFREE                          4080
+#define VQ_IPARAM_LP_SPRINT_SUB                       4081
+#define VQ_IPARAM_LP_XMODE                            4082
+#define VQ_IPARAM_LP_PCOLAL_FACTOR                    4083
+#define VQ_IPARAM_LP_MAXMERGE                         4084
+#define VQ_DPARAM_LP_PERTFACT                         4085
+#define VQ_DPARAM_LP_DYNOBJFACT                       4086
+#define VQ_IPARAM_LP_DYNOBJMODE                       4087
+#define VQ_DPARAM_LP_MERGEFACT                        4088
+#define VQ_IPARAM_LP_UMODE                            4089
+#define VQ_IPARAM_LP_SPRINT_MAXPASS                   4090
+#define VQ_IPARAM_LP_SPRINT_COLFACT                   4091
+#define VQ_IPARAM_LP_BASRECOV_METHOD                  4092
+#define VQ_IPARAM_LP_BASPOLISH_ITRLMT                 4093
+#define VQ_IPARAM_LP_BASPOLISH_DEPTH                  4094
+#define VQ_IPARAM_LP_BASPOLISH_MODE                   4095
+#define VQ_IPARAM_LU_NUM_CANDITS                      4800
+#define VQ_IPARAM_LU_MAX_UPDATES                      4801
+#define VQ_IPARAM_LU_PRINT_LEVEL                      4802
+#define VQ_IPARAM_LU_UPDATE_TYPE                      4803
+#define VQ_IPARAM_LU_MODE                             4804
+#define VQ_IPARAM_LU_PIVMOD                           4806
+#define VQ_DPARAM_LU_EPS_DIAG                         4900
+#define VQ_DPARAM_LU_EPS_NONZ                         4901
+#define VQ_DPARAM_LU_EPS_PIVABS                       4902
+#define VQ_DPARAM_LU_EPS_PIVREL                       4903
+#define VQ_DPARAM_LU_INI_RCOND                        4904
+#define VQ_DPARAM_LU_SPVTOL_UPDATE                    4905
+#define VQ_DPARAM_LU_SPVTOL_FTRAN                     4906
+#define VQ_DPARAM_LU_SPVTOL_BTRAN                     4907
+#define VQ_IPARAM_LU_CORE                             4908
+#define VQ_IPARAM_MIP_TIMLIM                          5300
+#define VQ_IPARAM_MIP_AOPTTIMLIM                      5301
+#define VQ_IPARAM_MIP_LSOLTIMLIM                      5302
+#define VQ_IPARAM_MIP_PRELEVEL                        5303
+#define VQ_IPARAM_MIP_NODESELRULE                     5304
+#define VQ_DPARAM_MIP_INTTOL                          5305
+#define VQ_DPARAM_MIP_RELINTTOL                       5306
+#define VQ_DPARAM_MIP_RELOPTTOL                       5307
+#define VQ_DPARAM_MIP_PEROPTTOL                       5308
+#define VQ_IPARAM_MIP_MAXCUTPASS_TOP                  5309
+#define VQ_IPARAM_MIP_MAXCUTPASS_TREE                 5310
+#define VQ_DPARAM_MIP_ADDCUTPER                       5311
+#define VQ_DPARAM_MIP_ADDCUTPER_TREE                  5312
+#define VQ_IPARAM_MIP_MAXNONIMP_CUTPASS               5313
+#define VQ_IPARAM_MIP_CUTLEVEL_TOP                    5314
+#define VQ_IPARAM_MIP_CUTLEVEL_TREE                   5315
+#define VQ_IPARAM_MIP_CUTTIMLIM                       5316
+#define VQ_IPARAM_MIP_CUTDEPTH                        5317
+#define VQ_IPARAM_MIP_CUTFREQ                         5318
+#define VQ_IPARAM_MIP_HEULEVEL                        5319
+#define VQ_IPARAM_MIP_PRINTLEVEL                      5320
+#define VQ_IPARAM_MIP_PREPRINTLEVEL                   5321
+#define VQ_DPARAM_MIP_CUTOFFOBJ                       5322
+#define VQ_IPARAM_MIP_USECUTOFFOBJ                    5323
+#define VQ_IPARAM_MIP_STRONGBRANCHLEVEL               5324
+#define VQ_IPARAM_MIP_TREEREORDERLEVEL                5325
+#define VQ_IPARAM_MIP_BRANCHDIR                       5326
+#define VQ_IPARAM_MIP_TOPOPT                          5327
+#define VQ_IPARAM_MIP_REOPT                           5328
+#define VQ_IPARAM_MIP_SOLVERTYPE                      5329
+#define VQ_IPARAM_MIP_KEEPINMEM                       5330
+#define VQ_IPARAM_MIP_BRANCHRULE                      5331
+#define VQ_DPARAM_MIP_REDCOSTFIX_CUTOFF               5332
+#define VQ_DPARAM_MIP_ADDCUTOBJTOL                    5333
+#define VQ_IPARAM_MIP_HEUMINTIMLIM                    5334
+#define VQ_IPARAM_MIP_BRANCH_PRIO                     5335
+#define VQ_IPARAM_MIP_SCALING_BOUND                   5336
+#define VQ_DPARAM_MIP_PSEUDOCOST_WEIGT                5337
+#define VQ_DPARAM_MIP_LBIGM                           5338
+#define VQ_DPARAM_MIP_DELTA                           5339
+#define VQ_IPARAM_MIP_DUAL_SOLUTION                   5340
+#define VQ_IPARAM_MIP_BRANCH_LIMIT                    5341
+#define VQ_DPARAM_MIP_ITRLIM                          5342
+#define VQ_IPARAM_MIP_AGGCUTLIM_TOP                   5343
+#define VQ_IPARAM_MIP_AGGCUTLIM_TREE                  5344
+#define VQ_DPARAM_MIP_SWITCHFAC_SIM_IPM_ITER          5345
+#define VQ_IPARAM_MIP_ANODES_SWITCH_DF                5346
+#define VQ_DPARAM_MIP_ABSOPTTOL                       5347
+#define VQ_DPARAM_MIP_MINABSOBJSTEP                   5348
+#define VQ_IPARAM_MIP_PSEUDOCOST_RULE                 5349
+#define VQ_IPARAM_MIP_ENUM_HEUMODE                    5350
+#define VQ_IPARAM_MIP_PRELEVEL_TREE                   5351
+#define VQ_DPARAM_MIP_REDCOSTFIX_CUTOFF_TREE          5352
+#define VQ_IPARAM_MIP_USE_INT_ZERO_TOL                5353
+#define VQ_IPARAM_MIP_USE_CUTS_HEU                    5354
+#define VQ_DPARAM_MIP_BIGM_FOR_INTTOL                 5355
+#define VQ_IPARAM_MIP_STRONGBRANCHDONUM               5366
+#define VQ_IPARAM_MIP_MAKECUT_INACTIVE_COUNT          5367
+#define VQ_IPARAM_MIP_PRE_ELIM_FILL                   5368
+#define VQ_IPARAM_MIP_HEU_MODE                        5369
+#define VQ_DPARAM_MIP_TIMLIM                          5370
+#define VQ_DPARAM_MIP_AOPTTIMLIM                      5371
+#define VQ_DPARAM_MIP_LSOLTIMLIM                      5372
+#define VQ_DPARAM_MIP_CUTTIMLIM                       5373
+#define VQ_DPARAM_MIP_HEUMINTIMLIM                    5374
+#define VQ_IPARAM_MIP_FP_MODE                         5375
+#define VQ_DPARAM_MIP_FP_WEIGHT                       5376
+#define VQ_IPARAM_MIP_FP_OPT_METHOD                   5377
+#define VQ_DPARAM_MIP_FP_TIMLIM                       5378
+#define VQ_IPARAM_MIP_FP_ITRLIM                       5379
+#define VQ_IPARAM_MIP_FP_HEU_MODE                     5380
+#define VQ_DPARAM_MIP_OBJ_THRESHOLD                   5381
+#define VQ_IPARAM_MIP_LOCALBRANCHNUM                  5382
+#define VQ_DPARAM_MIP_SWITCHFAC_SIM_IPM_TIME          5383
+#define VQ_DPARAM_MIP_ITRLIM_SIM                      5384
+#define VQ_DPARAM_MIP_ITRLIM_NLP                      5385
+#define VQ_DPARAM_MIP_ITRLIM_IPM                      5386
+#define VQ_IPARAM_MIP_MAXNUM_MIP_SOL_STORAGE          5387
+#define VQ_IPARAM_MIP_CONCURRENT_TOPOPTMODE           5388
+#define VQ_IPARAM_MIP_CONCURRENT_REOPTMODE            5389
+#define VQ_IPARAM_MIP_PREHEU_LEVEL                    5390
+#define VQ_IPARAM_MIP_PREHEU_PRE_LEVEL                5391
+#define VQ_IPARAM_MIP_PREHEU_PRINT_LEVEL              5392
+#define VQ_IPARAM_MIP_PREHEU_TC_ITERLIM               5393
+#define VQ_IPARAM_MIP_PREHEU_DFE_VSTLIM               5394
+#define VQ_IPARAM_MIP_PREHEU_VAR_SEQ                  5395
+#define VQ_IPARAM_MIP_USE_PARTIALSOL_LEVEL            5396
+#define VQ_IPARAM_MIP_GENERAL_MODE                    5397
+#define VQ_IPARAM_MIP_NUM_THREADS                     5398
+#define VQ_IPARAM_MIP_POLISH_NUM_BRANCH_NEXT          5399
+#define VQ_IPARAM_MIP_POLISH_MAX_BRANCH_COUNT         5400
+#define VQ_DPARAM_MIP_POLISH_ALPHA_TARGET             5401
+#define VQ_IPARAM_MIP_CONCURRENT_STRATEGY             5402
+#define VQ_DPARAM_MIP_BRANCH_TOP_VAL_DIFF_WEIGHT      5403
+#define VQ_IPARAM_MIP_BASCUTS_DONUM                   5404
+#define VQ_IPARAM_MIP_PARA_SUB                        5405
+#define VQ_DPARAM_MIP_PARA_RND_ITRLMT                 5406
+#define VQ_DPARAM_MIP_PARA_INIT_NODE                  5407
+#define VQ_IPARAM_MIP_PARA_ITR_MODE                   5408
+#define VQ_IPARAM_MIP_PARA_FP                         5409
+#define VQ_IPARAM_MIP_PARA_FP_MODE                    5410
+#define VQ_IPARAM_MIP_HEU_DROP_OBJ                    5411
+#define VQ_DPARAM_MIP_ABSCUTTOL                       5412
+#define VQ_IPARAM_MIP_PERSPECTIVE_REFORM              5413
+#define VQ_IPARAM_MIP_TREEREORDERMODE                 5414
+#define VQ_IPARAM_MIP_XSOLVER                         5415
+#define VQ_IPARAM_MIP_BNB_TRY_BNP                     5416
+#define VQ_IPARAM_MIP_KBEST_USE_GOP                   5417
+#define VQ_IPARAM_MIP_SYMMETRY_MODE                   5418
+#define VQ_IPARAM_MIP_ALLDIFF_METHOD                  5419
+#define VQ_IPARAM_MIP_SOLLIM                          5420
+#define VQ_DPARAM_GOP_RELOPTTOL                       6400
+#define VQ_DPARAM_GOP_FLTTOL                          6401
+#define VQ_DPARAM_GOP_BOXTOL                          6402
+#define VQ_DPARAM_GOP_WIDTOL                          6403
+#define VQ_DPARAM_GOP_DELTATOL                        6404
+#define VQ_DPARAM_GOP_BNDLIM                          6405
+#define VQ_IPARAM_GOP_TIMLIM                          6406
+#define VQ_IPARAM_GOP_OPTCHKMD                        6407
+#define VQ_IPARAM_GOP_BRANCHMD                        6408
+#define VQ_IPARAM_GOP_MAXWIDMD                        6409
+#define VQ_IPARAM_GOP_PRELEVEL                        6410
+#define VQ_IPARAM_GOP_POSTLEVEL                       6411
+#define VQ_IPARAM_GOP_BBSRCHMD                        6412
+#define VQ_IPARAM_GOP_DECOMPPTMD                      6413
+#define VQ_IPARAM_GOP_ALGREFORMMD                     6414
+#define VQ_IPARAM_GOP_RELBRNDMD                       6415
+#define VQ_IPARAM_GOP_PRINTLEVEL                      6416
+#define VQ_IPARAM_GOP_BNDLIM_MODE                     6417
+#define VQ_IPARAM_GOP_BRANCH_LIMIT                    6418
+#define VQ_IPARAM_GOP_CORELEVEL                       6419
+#define VQ_IPARAM_GOP_OPT_MODE                        6420
+#define VQ_IPARAM_GOP_HEU_MODE                        6421
+#define VQ_IPARAM_GOP_SUBOUT_MODE                     6422
+#define VQ_IPARAM_GOP_USE_NLPSOLVE                    6423
+#define VQ_IPARAM_GOP_LSOLBRANLIM                     6424
+#define VQ_IPARAM_GOP_LPSOPT                          6425
+#define VQ_DPARAM_GOP_TIMLIM                          6426
+#define VQ_DPARAM_GOP_BRANCH_LIMIT                    6427
+#define VQ_IPARAM_GOP_QUADMD                          6428
+#define VQ_IPARAM_GOP_LIM_MODE                        6429
+#define VQ_DPARAM_GOP_ITRLIM                          6430
+#define VQ_DPARAM_GOP_ITRLIM_SIM                      6431
+#define VQ_DPARAM_GOP_ITRLIM_IPM                      6432
+#define VQ_DPARAM_GOP_ITRLIM_NLP                      6433
+#define VQ_DPARAM_GOP_ABSOPTTOL                       6434
+#define VQ_DPARAM_GOP_PEROPTTOL                       6435
+#define VQ_DPARAM_GOP_AOPTTIMLIM                      6436
+#define VQ_IPARAM_GOP_LINEARZ                         6437
+#define VQ_IPARAM_GOP_NUM_THREADS                     6438
+#define VQ_IPARAM_GOP_MULTILINEAR                     6439
+#define VQ_DPARAM_GOP_OBJ_THRESHOLD                   6440
+#define VQ_IPARAM_GOP_QUAD_METHOD                     6441
+#define VQ_IPARAM_GOP_SOLLIM                          6442
+#define VQ_IPARAM_GOP_CMINLP                          6443
+#define VQ_IPARAM_GOP_CONIC_REFORM                    6444
+#define VQ_IPARAM_STOC_NSAMPLE_SPAR                   6600
+#define VQ_IPARAM_STOC_NSAMPLE_STAGE                  6601
+#define VQ_IPARAM_STOC_RG_SEED                        6602
+#define VQ_IPARAM_STOC_METHOD                         6603
+#define VQ_IPARAM_STOC_REOPT                          6604
+#define VQ_IPARAM_STOC_TOPOPT                         6605
+#define VQ_IPARAM_STOC_ITER_LIM                       6606
+#define VQ_IPARAM_STOC_PRINT_LEVEL                    6607
+#define VQ_IPARAM_STOC_DETEQ_TYPE                     6608
+#define VQ_IPARAM_STOC_CALC_EVPI                      6609
+#define VQ_IPARAM_STOC_SAMP_CONT_ONLY                 6611
+#define VQ_IPARAM_STOC_BUCKET_SIZE                    6612
+#define VQ_IPARAM_STOC_MAX_NUMSCENS                   6613
+#define VQ_IPARAM_STOC_SHARE_BEGSTAGE                 6614
+#define VQ_IPARAM_STOC_NODELP_PRELEVEL                6615
+#define VQ_DPARAM_STOC_TIME_LIM                       6616
+#define VQ_DPARAM_STOC_RELOPTTOL                      6617
+#define VQ_DPARAM_STOC_ABSOPTTOL                      6618
+#define VQ_IPARAM_STOC_DEBUG_MASK                     6619
+#define VQ_IPARAM_STOC_VARCONTROL_METHOD              6620
+#define VQ_IPARAM_STOC_CORRELATION_TYPE               6621
+#define VQ_IPARAM_STOC_WSBAS                          6622
+#define VQ_IPARAM_STOC_ALD_OUTER_ITER_LIM             6623
+#define VQ_IPARAM_STOC_ALD_INNER_ITER_LIM             6624
+#define VQ_DPARAM_STOC_ALD_DUAL_FEASTOL               6625
+#define VQ_DPARAM_STOC_ALD_PRIMAL_FEASTOL             6626
+#define VQ_DPARAM_STOC_ALD_DUAL_STEPLEN               6627
+#define VQ_DPARAM_STOC_ALD_PRIMAL_STEPLEN             6628
+#define VQ_IPARAM_CORE_ORDER_BY_STAGE                 6629
+#define VQ_SPARAM_STOC_FMT_NODE_NAME                  6630
+#define VQ_SPARAM_STOC_FMT_SCENARIO_NAME              6631
+#define VQ_IPARAM_STOC_MAP_MPI2LP                     6632
+#define VQ_IPARAM_STOC_AUTOAGGR                       6633
+#define VQ_IPARAM_STOC_BENCHMARK_SCEN                 6634
+#define VQ_DPARAM_STOC_INFBND                         6635
+#define VQ_IPARAM_STOC_ADD_MPI                        6636
+#define VQ_IPARAM_STOC_ELIM_FXVAR                     6637
+#define VQ_DPARAM_STOC_SBD_OBJCUTVAL                  6638
+#define VQ_IPARAM_STOC_SBD_OBJCUTFLAG                 6639
+#define VQ_IPARAM_STOC_SBD_NUMCANDID                  6640
+#define VQ_DPARAM_STOC_BIGM                           6641
+#define VQ_IPARAM_STOC_NAMEDATA_LEVEL                 6642
+#define VQ_IPARAM_STOC_SBD_MAXCUTS                    6643
+#define VQ_IPARAM_STOC_DEQOPT                         6644
+#define VQ_IPARAM_STOC_DS_SUBFORM                     6645
+#define VQ_DPARAM_STOC_REL_PSTEPTOL                   6646
+#define VQ_DPARAM_STOC_REL_DSTEPTOL                   6647
+#define VQ_IPARAM_STOC_NUM_THREADS                    6648
+#define VQ_IPARAM_STOC_DETEQ_NBLOCKS                  6649
+#define VQ_IPARAM_SAMP_NCM_METHOD                     7701
+#define VQ_DPARAM_SAMP_NCM_CUTOBJ                     7702
+#define VQ_IPARAM_SAMP_NCM_DSTORAGE                   7703
+#define VQ_DPARAM_SAMP_CDSINC                         7704
+#define VQ_IPARAM_SAMP_SCALE                          7705
+#define VQ_IPARAM_SAMP_NCM_ITERLIM                    7706
+#define VQ_DPARAM_SAMP_NCM_OPTTOL                     7707
+#define VQ_IPARAM_SAMP_NUM_THREADS                    7708
+#define VQ_IPARAM_SAMP_RG_BUFFER_SIZE                 7709
+#define VQ_DPARAM_BNP_INFBND                          8010
+#define VQ_IPARAM_BNP_LEVEL                           8011
+#define VQ_IPARAM_BNP_PRINT_LEVEL                     8012
+#define VQ_DPARAM_BNP_BOX_SIZE                        8013
+#define VQ_IPARAM_BNP_NUM_THREADS                     8014
+#define VQ_DPARAM_BNP_SUB_ITRLMT                      8015
+#define VQ_IPARAM_BNP_FIND_BLK                        8016
+#define VQ_IPARAM_BNP_PRELEVEL                        8017
+#define VQ_DPARAM_BNP_COL_LMT                         8018
+#define VQ_DPARAM_BNP_TIMLIM                          8019
+#define VQ_DPARAM_BNP_ITRLIM_SIM                      8020
+#define VQ_DPARAM_BNP_ITRLIM_IPM                      8021
+#define VQ_IPARAM_BNP_BRANCH_LIMIT                    8022
+#define VQ_DPARAM_BNP_ITRLIM                          8023
+#define VQ_DPARAM_GA_CXOVER_PROB                      8501
+#define VQ_DPARAM_GA_XOVER_SPREAD                     8502
+#define VQ_DPARAM_GA_IXOVER_PROB                      8503
+#define VQ_DPARAM_GA_CMUTAT_PROB                      8504
+#define VQ_DPARAM_GA_MUTAT_SPREAD                     8505
+#define VQ_DPARAM_GA_IMUTAT_PROB                      8506
+#define VQ_DPARAM_GA_TOL_ZERO                         8507
+#define VQ_DPARAM_GA_TOL_PFEAS                        8508
+#define VQ_DPARAM_GA_INF                              8509
+#define VQ_DPARAM_GA_INFBND                           8510
+#define VQ_DPARAM_GA_BLXA                             8511
+#define VQ_DPARAM_GA_BLXB                             8512
+#define VQ_IPARAM_GA_CXOVER_METHOD                    8513
+#define VQ_IPARAM_GA_IXOVER_METHOD                    8514
+#define VQ_IPARAM_GA_CMUTAT_METHOD                    8515
+#define VQ_IPARAM_GA_IMUTAT_METHOD                    8516
+#define VQ_IPARAM_GA_SEED                             8517
+#define VQ_IPARAM_GA_NGEN                             8518
+#define VQ_IPARAM_GA_POPSIZE                          8519
+#define VQ_IPARAM_GA_FILEOUT                          8520
+#define VQ_IPARAM_GA_PRINTLEVEL                       8521
+#define VQ_IPARAM_GA_INJECT_OPT                       8522
+#define VQ_IPARAM_GA_NUM_THREADS                      8523
+#define VQ_IPARAM_GA_OBJDIR                           8524
+#define VQ_DPARAM_GA_OBJSTOP                          8525
+#define VQ_DPARAM_GA_MIGRATE_PROB                     8526
+#define VQ_IPARAM_GA_SSPACE                           8527
 
 /* ---- Information items ------------------------------------------------ */
 /* (section: information identifiers) */
@@ -284,6 +750,24 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 
 /* ---- Environment, messages and parameters ----------------------------- */
 /* (section: environment functions) */
+/* Parameters of an environment by identifier; the typed forms route the
+ * stochastic identifiers and ignore identifiers of the other type. */
+VQ_API int VQsetEnvParameter(pVQenv env, int id, void *value);
+VQ_API int VQgetEnvParameter(pVQenv env, int id, void *result);
+VQ_API int VQsetEnvIntParameter(pVQenv env, int id, int value);
+VQ_API int VQsetEnvDouParameter(pVQenv env, int id, double value);
+VQ_API int VQgetEnvIntParameter(pVQenv env, int id, int *value);
+VQ_API int VQgetEnvDouParameter(pVQenv env, int id, double *value);
+/* Parameter metadata. */
+VQ_API int VQgetParamCount(pVQenv env, int flag);
+VQ_API const char *VQgetParamShortDescPtr(pVQenv env, int id);
+VQ_API int VQgetParamShortDesc(pVQenv env, int id, char *buf);
+VQ_API const char *VQgetParamLongDescPtr(pVQenv env, int id);
+VQ_API int VQgetParamLongDesc(pVQenv env, int id, char *buf);
+VQ_API const char *VQgetParamMacroNamePtr(pVQenv env, int id);
+VQ_API int VQgetParamMacroName(pVQenv env, int id, char *buf);
+VQ_API int VQgetParamMacroID(pVQenv env, const char *name, int *type, int *id);
+VQ_API int VQsearchParamHasKeyword(pVQenv env, const char *keyword, int *pos, int *id);
 /* Command-line option scanner (state kept in the environment). */
 VQ_API int VQgetCLOpt(pVQenv env, int argc, char **argv, const char *optstring);
 VQ_API int VQgetCLOptArg(pVQenv env, char **arg);
@@ -397,9 +881,29 @@ VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData);
 
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */
+/* Sets (on) or clears (off) the given bits of a model's integer parameter.
+ * on: the read error, else the result of the set; off: the read result (the
+ * set is made only when the read succeeds and its result is not reported). */
+VQ_API int VQupdate_bitmask_on(pVQmodel model, int nParameter, int nBits);
+VQ_API int VQupdate_bitmask_off(pVQmodel model, int nParameter, int nBits);
 
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
+/* Splits a path (slash and backslash both separate) into its file name and
+ * directory; dirname receives the lower-cased last directory component and
+ * dirpath the directory text ("." for both when the path has no separator,
+ * in which case name is extended by the path). dirname and dirpath may be
+ * null. 0, 2010 for a null path or name, 2058 for a path of 264 characters
+ * or more. */
+VQ_API int VQbreakPathName(const char *path, char *dirname, char *name, char *dirpath);
+/* Splits a path into the lower-cased directory text and the file name.
+ * 0, 2010 for a null argument, 2058 for a path of 264 characters or more. */
+VQ_API int VQbreakFullPathName(const char *path, char *dirpath, char *name);
+/* MPS files: nFormat 0 free, 1 fixed, 2 free and 3 fixed with binary-default
+ * integer markers. Plain or gzip-compressed. */
+VQ_API int VQreadMPSFile(pVQmodel model, const char *pszFname, int nFormat);
+VQ_API int VQreadMPSFileFR(pVQmodel model, const char *pszFname, int nFormat, int nObjOrdinal,
+                           int nKeepFreeRows);
 
 /* ---- Dates ------------------------------------------------------------ */
 /* (section: date functions) */

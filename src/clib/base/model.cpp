@@ -108,6 +108,8 @@ void vqi_free_name_data(Model *m) {
   vqi_free(&m->paiConeNameOff);
   vqi_free(&m->paszConeNames);
   vqi_free(&m->pszOwnedString);
+  vqi_free(&m->pszFileErrText);
+  m->nFileErrLine = 0;
 }
 
 static void free_hash(HashTable *t, int *built, char ***names, char **text) {

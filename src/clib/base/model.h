@@ -310,6 +310,9 @@ struct Model {
   ModelGOPFunc gopFunc;
   void *gopData;
   int nErrorCode;
+  // Line number and text of the last file-format error (VQgetFileError).
+  int nFileErrLine;
+  char *pszFileErrText;
   int nStatus;
 
   // Solution records and parameter copies.

@@ -489,3 +489,71 @@ void VQI_free_env_param_blocks(Env *env) {
   std::free(env->SPPam);
   env->SPPam = nullptr;
 }
+
+// ---- Binding and the environment's item list ------------------------------
+
+void *vqi_env_block(Env *env, int block) {
+  switch (block) {
+    case PB_SOLVER: return env->SolverPam;
+    case PB_SPLEX: return env->SplexPam;
+    case PB_BANDB: return env->BandBPam;
+    case PB_NLP: return env->NLPPam;
+    case PB_GOP: return env->GOPPam;
+    case PB_IIS: return env->IISPam;
+    case PB_COMMON: return env->CommonPam;
+    case PB_SP: return env->SPPam;
+    default: return nullptr;
+  }
+}
+
+void VQI_SetParEnvRef(Env *env) {
+  if (!env || !env->AllPamItems) return;
+  int n = 0;
+  const ParamDef *defs = vqi_param_defs(&n);
+  for (int i = 0; i < n; ++i) {
+    const ParamDef &d = defs[i];
+    // The stochastic block is served by its own functions; model-record
+    // settings live in models only.
+    if (d.block == PB_NONE || d.block == PB_SP || d.block == PB_MODEL) continue;
+    char *base = static_cast<char *>(vqi_env_block(env, d.block));
+    if (!base) continue;
+    VQI_SetLocalPtr(env->AllPamItems, env->nParams, d.id, base + d.offset, d.fkind == FK_DBL);
+  }
+}
+
+int VQI_build_env_param_items(Env *env) {
+  if (!env) return 2010;
+  par_list_t *table = vqi_parlist();
+  env->nParams = 0;
+  env->nParamsCheck = 0;
+  env->paramNameWidth = 0;
+  for (const par_list_t *p = table; p->xxx_szid; ++p) {
+    ++env->nParams;
+    int len = static_cast<int>(std::strlen(p->xxx_szid));
+    env->paramNameWidth += len > 12 ? len : 12;
+  }
+  env->nParamsCheck = gss_count_items(table);
+  int rc = gss_copy_items(table, &env->AllPamItems);
+  if (rc) return rc;
+  env->AllPamItems[0].xxx_pos = VQ_PARCLASS_ENV;
+  env->nAllPamItems = gss_count_items(env->AllPamItems);
+  VQI_SetParEnvRef(env);
+  std::free(env->paramIndex);
+  env->paramIndex = static_cast<int32_t *>(
+      std::calloc(static_cast<size_t>(env->nParams > 0 ? env->nParams : 1), sizeof(int32_t)));
+  if (!env->paramIndex) return 2001;
+  gss_sort_index_by_szid(env->AllPamItems, env->nParams, env->paramIndex);
+  if (env->nParams != env->nParamsCheck || env->nParams != env->nAllPamItems) {
+    std::printf("Assertion failed. File: %s, Line: %d\n", __FILE__, __LINE__);
+    return 2015;
+  }
+  return 0;
+}
+
+void VQI_free_env_param_items(Env *env) {
+  if (!env) return;
+  gss_free_items(&env->AllPamItems);
+  env->nAllPamItems = 0;
+  std::free(env->paramIndex);
+  env->paramIndex = nullptr;
+}

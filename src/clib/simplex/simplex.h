@@ -208,3 +208,124 @@ void vqi_restore_pertold(glp *g);
 void vqi_memset_dzero(double *a, int n);
 void vqi_memset_izero(int *a, int n);
 double vqi_spvec_norm2(const svec *v, int length);
+
+// ===========================================================================
+// Simplex driver: entry, solve loop, install, scaling and shared services
+// (spx_*.cpp)
+// ===========================================================================
+// Entry and solve loop (spx_entry.cpp).
+int VQsplexOptimize(Model *model, int method);
+int VQsplexReoptimize(Model *model, int method);
+int vqi_spx_solve(glp *g, Model *model, int mode);
+int vqi_spx_switch_loop(glp *g);
+void vqi_spx_switch_pord(glp *g);
+// Maps a loop's return code to a library code and, for an error, sets the
+// model status 14 and the model's last error.
+int vqi_spx_ret2err(glp *g, int code);
+void VQsplexResetTime(Model *model);
+
+// Solution install (spx_install.cpp).
+int vqi_spx_install_sol(glp *g, Model *model);
+int compsol(glp *g, const double *xb, double *x);
+struct SolutionRecord;
+int putsolution(Model *model, SolutionRecord *sol, int stat, const double *x,
+                double *y, int flag);
+
+// Initial basis load (spx_loadbas.cpp).
+int VQI_spx_loadbas(glp *g, const int *status, double *x);
+int compare_sp(const void *a, const void *b);
+
+// Scaling (spx_scale.cpp).
+int hyb_scaler(int m, int n, svcol *col, double *lo, double *up, double *rhs, double *cost,
+               double inf, int prlevel, int dorows, int docols, glp *g);
+
+// Coefficient ranges, number text, small routines (spx_services.cpp).
+void coemax(int n, int m, const svcol *col, const double *cost, double *amax,
+            double *amin, double *cmax, double *cmin);
+void coemax1(int n, int m, const int *colbeg, const int *collen, const double *val,
+             const double *cost, double *amax, double *amin, double *cmax, double *cmin);
+void coemax2(int n, int m, const int *colbeg, const double *val, const double *cost,
+             double *amax, double *amin, double *cmax, double *cmin);
+void coemaxv(int n, int m, const double *rhs, const double *lo, const double *up,
+             double inf, double *bmax, double *bmin, double *lmax, double *lmin,
+             double *umax, double *umin);
+const char *VQS_FormatDou(Model *model, int slot, int width, int decimals, double value);
+const char *VQS_BadScaleMessage(Model *model, int slot, double ratio, double tol);
+int VQV_FormatDou(char *buf, int width, int decimals, double value);
+
+// Pivot history (spx_history.cpp).
+void vqi_reset_seqcyc(glp *g);
+
+// Tolerances and marks (spx_tol.cpp).
+int vqi_backup_objv(glp *g, double *dst);
+int vqi_restore_objv(glp *g, const double *src);
+int vqi_remove_dshifts(glp *g);
+int vqi_unreject_col(glp *g, int j, const char *file, int line);
+int vqi_unexclude_col(glp *g, int j, const char *file, int line);
+int vqi_mark_ddeg(glp *g, double tol);
+
+// Basis load and recomputation (spx_basis.cpp).
+int vqi_load_basis(glp *g, const int *rowstat, int m, const int *colstat, int n,
+                   int *nbasic);
+int vqi_minifix_bas(glp *g, const char *who);
+int vqi_calc_primal(glp *g, double *x, int withpert, int *ninf);
+
+// Row-wise copy (spx_rowmat.cpp).
+struct svpool {
+  int *ind;
+  int *pos;
+  double *val;
+  int used;
+  int cap;
+};
+int mattpos(glp *g, int nsrc, int ntgt, svcol *src, const int *order, svcol *tgt,
+            svpool *pool);
+
+// Result getters and print levels (spx_results.cpp).
+int computeFtran(glp *g, svec *in, svec *out);
+int computeBtran(glp *g, svec *in, svec *out);
+int VQI_sav_printlevel(Model *model, int level);
+int VQI_restore_printlevel(Model *model);
+int VQI_max_printlevel(Model *model);
+int VQI_getenv_base_printlevel(Env *env, int *level);
+
+// Progress timing and interrupts (spx_timing.cpp).
+extern "C" {
+void VQcheckuserbreak(int sig);
+void VQresetctrlc(void);
+int VQcheckctrlc(void);
+}
+
+// Path helpers (spx_path.cpp).
+extern "C" {
+void lowercase(char *text);
+int VQparseMacroName(const char *path, char *out);
+}
+
+// Sort helpers (spx_sort.cpp).
+extern "C" {
+int XSP_getRank_II(const int *keys, int count, int *order, int *positions, int keyrange);
+void XSP_nqsort_DI(double *vals, int *keys, int count);
+void XSP_nqsort_ID(int *vals, double *keys, int count);
+}
+
+// Diagnostics (spx_debug.cpp).
+int fwrite_glprow(glp *g, const char *prefix, int tag);
+Model *glp2model(glp *g, int *err);
+double vec_normp(const void *x, int count, const char *type, double p);
+double vecmax(const void *x, int count, const char *type);
+double vecmin(const void *x, int count, const char *type);
+double vec_absmax(const void *x, int count, const char *type, int skipzeros);
+double vec_absmin(const void *x, int count, const char *type, int skipzeros);
+double vqi_spvec_norminf(const svec *v, int length);
+void dbg_disp_shifts(glp *g);
+void dbg_simplex_iters(glp *g);
+
+// Simplex-side presolve driver (spx_presolve.cpp).
+int prepOptimize(Model *model, int method, int **status, double **x, int *done, int *hint,
+                 Model **newmodel);
+// Sifting (spx_sift.cpp).
+int vqi_spx_sprint(glp *g, Model *model);
+// Unscaled re-optimisation and basis polishing (spx_polish.cpp).
+int vqi_unscale_opt(glp *g, int resolve, int strict);
+int vqi_polish_basis(glp *g, Model *model);

@@ -161,7 +161,9 @@ struct SluFactor {
   // (k = 0..n), 2n+1 the candidate list head. Column list nodes: 0..n-1
   // columns, n+k head of col_bucket[k].
   SluList row_bnodes, col_bnodes;
-  int32_t *cand_off, *cand_cost;  // per row: offset of the chosen entry, cost
+  // Per row while it is a candidate: offset of the chosen entry in its
+  // segment, Markowitz cost (-1 when not listed) and the chosen column.
+  int32_t *cand_off, *cand_cost, *cand_col;
 
   double *dinv, *prow_val, *rowmax;
   int32_t *prow_mark, *ucol_act;

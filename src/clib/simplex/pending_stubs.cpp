@@ -1,0 +1,74 @@
+// Weak stand-ins for functions of other modules that the simplex driver calls
+// and that are not in the library yet; the real definitions replace them.
+#include <cstdarg>
+#include <cstdio>
+
+#include "clib/base/model.h"
+#include "clib/simplex/simplex.h"
+#include "clib/simplex/spx_driver.h"
+
+extern "C" {
+
+__attribute__((weak)) int VQlogmod(Model *model, int cond, const char *fmt, ...) {
+  if (!cond || !model || !model->logFunc || !fmt) return 0;
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  model->logFunc(model, buf, model->logData);
+  return n < 0 ? 0 : n;
+}
+
+__attribute__((weak)) int VQgetModelIntParameter(Model *model, int, int *) {
+  return model ? 2011 : 2010;
+}
+__attribute__((weak)) int VQsetModelIntParameter(Model *model, int, int) {
+  return model ? 2011 : 2010;
+}
+__attribute__((weak)) int VQgetModelDouParameter(Model *model, int, double *) {
+  return model ? 2011 : 2010;
+}
+__attribute__((weak)) int VQsetModelDouParameter(Model *model, int, double) {
+  return model ? 2011 : 2010;
+}
+__attribute__((weak)) int VQaddArtColumns(Model *model, int, double) { return model ? 2029 : 2010; }
+__attribute__((weak)) int VQdelArtColumns(Model *model, int) { return model ? 2009 : 2010; }
+__attribute__((weak)) double VQgetDoubleRV(RandomGenerator *) { return 0.5; }
+
+}  // extern "C"
+
+__attribute__((weak)) double VQcalObjective(Model *, const double *, int *nerr) {
+  if (nerr) *nerr = 1;
+  return 0.0;
+}
+
+// Instance builder, LU dispatch and the iteration loops.
+__attribute__((weak)) glp *lpini(Model *, int, int, int, const double *, const int *, double,
+                                 const int *, const int *, const double *, const double *,
+                                 const double *, const double *, const char *, int *err) {
+  if (err) *err = 2029;
+  return nullptr;
+}
+__attribute__((weak)) void freeglp(glp *) {}
+__attribute__((weak)) int VQI_lu_ftran(glp *, svec *, svec *, int) { return 2029; }
+__attribute__((weak)) int VQI_lu_btran(glp *, svec *, svec *) { return 2029; }
+__attribute__((weak)) int VQI_lu_num_lnonz(glp *) { return 0; }
+__attribute__((weak)) int VQI_lu_num_unonz(glp *) { return 0; }
+__attribute__((weak)) int VQI_lu_num_pnonz(glp *) { return 0; }
+__attribute__((weak)) int dsimplex(glp *) { return SPX_RET_NUMERR; }
+__attribute__((weak)) int psimplex(glp *) { return SPX_RET_NUMERR; }
+__attribute__((weak)) int psimplex_phase1_mode(glp *) { return SPX_RET_NUMERR; }
+__attribute__((weak)) int vqi_init_rhscndmax(glp *) { return 0; }
+
+extern "C" {
+__attribute__((weak)) int VQwriteMPSFile(Model *model, const char *path, int) {
+  return (model && path) ? 2029 : 2010;
+}
+__attribute__((weak)) int VQwriteVARKOFile(Model *model, const char *path) {
+  return (model && path) ? 2029 : 2010;
+}
+__attribute__((weak)) int VQwriteBasis(Model *model, const char *path, int) {
+  return (model && path) ? 2029 : 2010;
+}
+}

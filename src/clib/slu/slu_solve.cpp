@@ -1,0 +1,431 @@
+// Triangular-solve kernels of the sparse LU package: forward solves
+// (B x = b) and backward solves (y'B = c') through L (column etas), the update
+// etas (Forrest-Tomlin row etas after L, or product-form column etas after U)
+// and U (by columns forward, by rows backward). Dense kernels are straight
+// loops; sparse kernels keep an index list with exact-zero bookkeeping (a
+// value that cancels to exactly zero is stored as 1e-100 so its position
+// stays listed once) and order the triangular stages by heaps of pivot
+// positions, so their cost follows the nonzeros they touch. Forward kernels
+// ending in _save also store the spike for the next Forrest-Tomlin update.
+#include <cmath>
+
+#include "clib/slu/slu_internal.h"
+
+namespace {
+
+constexpr double kTiny = 1e-100;
+
+inline void sub_keep(double &x, double d) {
+  x -= d;
+  if (x == 0.0) x = kTiny;
+}
+
+// L stage on a sparse row-indexed vector; returns the new list count.
+inline int sparse_l(const SluFactor *f, double *w, int *ind, int cnt, double tol) {
+  const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+  const double *val = f->eta_val;
+  for (int k = 0, nl = f->num_leta; k < nl; ++k) {
+    double v = w[piv[k]];
+    if (std::fabs(v) <= tol) continue;
+    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) {
+      int i = idx[e];
+      if (w[i] == 0.0) ind[cnt++] = i;
+      sub_keep(w[i], val[e] * v);
+    }
+  }
+  return cnt;
+}
+
+// Forrest-Tomlin row etas on a sparse row-indexed vector.
+inline int sparse_rowetas(const SluFactor *f, double *w, int *ind, int cnt) {
+  const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+  const double *val = f->eta_val;
+  for (int k = f->num_leta, ne = f->num_eta; k < ne; ++k) {
+    double s = 0.0;
+    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) s += val[e] * w[idx[e]];
+    if (s == 0.0) continue;
+    int p = piv[k];
+    if (w[p] == 0.0) ind[cnt++] = p;
+    sub_keep(w[p], s);
+  }
+  return cnt;
+}
+
+// Moves the significant listed rows onto a max-heap of positions (built in
+// place in ind) and stores them as the spike when asked; clears the others.
+inline int heap_and_spike(const SluFactor *f, double *w, int *ind, int cnt, double tol,
+                          double *spike_val, int *spike_cnt, int *spike_ind) {
+  int h = 0, sc = 0;
+  for (int q = 0; q < cnt; ++q) {
+    int r = ind[q];
+    double v = w[r];
+    if (std::fabs(v) > tol) {
+      slu_push_maxh(ind, &h, f->rowpos[r]);
+      if (spike_ind) {
+        spike_ind[sc++] = r;
+        spike_val[r] = v;
+      }
+    } else {
+      w[r] = 0.0;
+    }
+  }
+  if (spike_cnt) *spike_cnt = sc;
+  return h;
+}
+
+// Product-form etas on a sparse column-indexed result.
+inline int sparse_pf(const SluFactor *f, double *x, int *xind, int c, double tol) {
+  const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+  const double *val = f->eta_val;
+  for (int k = f->num_leta, ne = f->num_eta; k < ne; ++k) {
+    double v = x[piv[k]];
+    if (std::fabs(v) <= tol) continue;
+    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) {
+      int i = idx[e];
+      if (x[i] == 0.0) xind[c++] = i;
+      sub_keep(x[i], val[e] * v);
+    }
+  }
+  return c;
+}
+
+inline void dense_pf(const SluFactor *f, double *x) {
+  const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+  const double *val = f->eta_val;
+  for (int k = f->num_leta, ne = f->num_eta; k < ne; ++k) {
+    double v = x[piv[k]];
+    if (v == 0.0) continue;
+    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) x[idx[e]] -= val[e] * v;
+  }
+}
+
+// U transposed, positions 0..n-1, dense.
+inline void dense_ut(const SluFactor *f, double *y, double *c) {
+  const int n = f->n;
+  for (int p = 0; p < n; ++p) {
+    int j = f->colperm[p];
+    double v = c[j];
+    if (v == 0.0) continue;
+    c[j] = 0.0;
+    int r = f->rowperm[p];
+    double yr = f->dinv[r] * v;
+    y[r] = yr;
+    const int b = f->urow_beg[r], end = b + f->urow_len[r];
+    for (int e = b; e < end; ++e) c[f->urow_idx[e]] -= f->urow_val[e] * yr;
+  }
+}
+
+// Row etas transposed (newest first) and L transposed, dense.
+inline void dense_rowetas_lt(const SluFactor *f, double *y) {
+  const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+  const double *val = f->eta_val;
+  if (f->update_type != 0) {
+    for (int k = f->num_eta - 1; k >= f->num_leta; --k) {
+      double v = y[piv[k]];
+      if (v == 0.0) continue;
+      for (int e = beg[k], end = beg[k + 1]; e < end; ++e) y[idx[e]] -= val[e] * v;
+    }
+  }
+  for (int pos = f->n - 1; pos >= 0; --pos) {
+    int r = f->rowperm_lt[pos];
+    double v = y[r];
+    if (v == 0.0) continue;
+    for (int e = f->lt_beg[r], end = f->lt_beg[r + 1]; e < end; ++e)
+      y[f->lt_idx[e]] -= f->lt_val[e] * v;
+  }
+}
+
+// Product-form etas transposed (newest first) on a sparse column vector.
+inline int sparse_pf_t(const SluFactor *f, double *w, int *ind, int cnt, double tol) {
+  const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+  const double *val = f->eta_val;
+  for (int k = f->num_eta - 1; k >= f->num_leta; --k) {
+    double s = 0.0;
+    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) s += val[e] * w[idx[e]];
+    int p = piv[k];
+    if (w[p] != 0.0) {
+      sub_keep(w[p], s);
+    } else if (std::fabs(s) > tol) {
+      w[p] = -s;
+      ind[cnt++] = p;
+    }
+  }
+  return cnt;
+}
+
+// Sparse U transposed driven by a min-heap of column positions built in ind.
+// Writes y at the rows it produces and lists them in yind when given.
+inline int sparse_ut(const SluFactor *f, double *y, int *yind, double *w, int *ind, int cnt,
+                     double tol) {
+  int h = 0;
+  for (int q = 0; q < cnt; ++q) slu_push_minh(ind, &h, f->colpos[ind[q]]);
+  int yc = 0;
+  while (h > 0) {
+    int p = slu_pop_minh(ind, &h);
+    int j = f->colperm[p];
+    double v = w[j];
+    w[j] = 0.0;
+    if (std::fabs(v) <= tol) continue;
+    int r = f->rowperm[p];
+    if (yind) yind[yc++] = r;
+    double yr = f->dinv[r] * v;
+    y[r] = yr;
+    const int b = f->urow_beg[r], end = b + f->urow_len[r];
+    for (int e = b; e < end; ++e) {
+      int q = f->urow_idx[e];
+      double d = f->urow_val[e] * yr;
+      if (w[q] != 0.0) {
+        sub_keep(w[q], d);
+      } else if (std::fabs(d) > tol) {
+        w[q] = -d;
+        slu_push_minh(ind, &h, f->colpos[q]);
+      }
+    }
+  }
+  return yc;
+}
+
+}  // namespace
+
+void slu_ftran_dd(SluFactor *f, double *x, double *b) {
+  const int n = f->n;
+  const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+  const double *val = f->eta_val;
+  for (int k = 0, nl = f->num_leta; k < nl; ++k) {
+    double v = b[piv[k]];
+    if (v == 0.0) continue;
+    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) b[idx[e]] -= val[e] * v;
+  }
+  if (f->update_type == 1) {
+    for (int k = f->num_leta, ne = f->num_eta; k < ne; ++k) {
+      double s = 0.0;
+      for (int e = beg[k], end = beg[k + 1]; e < end; ++e) s += val[e] * b[idx[e]];
+      b[piv[k]] -= s;
+    }
+  }
+  for (int p = n - 1; p >= 0; --p) {
+    int r = f->rowperm[p], j = f->colperm[p];
+    double xj = f->dinv[r] * b[r];
+    b[r] = 0.0;
+    x[j] = xj;
+    if (xj == 0.0) continue;
+    const int cb = f->ucol_beg[j], end = cb + f->ucol_len[j];
+    for (int e = cb; e < end; ++e) b[f->ucol_idx[e]] -= f->ucol_val[e] * xj;
+  }
+  if (f->update_type == 0) dense_pf(f, x);
+}
+
+void slu_sftranu_sd(SluFactor *f, double *x, double *w, int *heap, int hcnt, double tol) {
+  if (hcnt <= 0) return;
+  for (int p = heap[0]; p >= 0; --p) {
+    int r = f->rowperm[p];
+    double wr = w[r];
+    if (wr == 0.0) continue;
+    w[r] = 0.0;
+    double v = f->dinv[r] * wr;
+    if (std::fabs(v) <= tol) continue;
+    int j = f->colperm[p];
+    x[j] = v;
+    const int cb = f->ucol_beg[j], end = cb + f->ucol_len[j];
+    for (int e = cb; e < end; ++e) w[f->ucol_idx[e]] -= f->ucol_val[e] * v;
+  }
+}
+
+int slu_sftranu_ss(SluFactor *f, double *x, int *xind, double *w, int *heap, int hcnt,
+                   double tol) {
+  int c = 0;
+  const double dens = f->spvtol_ftran;
+  while (hcnt > 0) {
+    int p = slu_pop_maxh(heap, &hcnt);
+    int r = f->rowperm[p];
+    double v = f->dinv[r] * w[r];
+    w[r] = 0.0;
+    if (std::fabs(v) <= tol) continue;
+    int j = f->colperm[p];
+    xind[c++] = j;
+    x[j] = v;
+    const int cb = f->ucol_beg[j], end = cb + f->ucol_len[j];
+    for (int e = cb; e < end; ++e) {
+      int i = f->ucol_idx[e];
+      double d = f->ucol_val[e] * v;
+      if (w[i] != 0.0) {
+        sub_keep(w[i], d);
+      } else if (std::fabs(d) > tol) {
+        w[i] = -d;
+        slu_push_maxh(heap, &hcnt, f->rowpos[i]);
+      }
+    }
+    if (hcnt > p * dens) {
+      // Too many rows are live: finish with a sweep over the positions.
+      for (int q = heap[0]; q >= 0; --q) {
+        int rr = f->rowperm[q];
+        double wr = w[rr];
+        if (wr == 0.0) continue;
+        w[rr] = 0.0;
+        double vv = f->dinv[rr] * wr;
+        if (std::fabs(vv) <= tol) continue;
+        int jj = f->colperm[q];
+        xind[c++] = jj;
+        x[jj] = vv;
+        const int b2 = f->ucol_beg[jj], e2 = b2 + f->ucol_len[jj];
+        for (int e = b2; e < e2; ++e) w[f->ucol_idx[e]] -= f->ucol_val[e] * vv;
+      }
+      break;
+    }
+  }
+  return c;
+}
+
+int slu_sftran_sd_save(SluFactor *f, double *x, double *w, int *ind, int cnt, double *spike_val,
+                       double tol, int *spike_cnt, int *spike_ind) {
+  cnt = sparse_l(f, w, ind, cnt, tol);
+  if (f->update_type == 1) cnt = sparse_rowetas(f, w, ind, cnt);
+  int h = heap_and_spike(f, w, ind, cnt, tol, spike_val, spike_cnt, spike_ind);
+  slu_sftranu_sd(f, x, w, ind, h, tol);
+  if (f->update_type == 0) dense_pf(f, x);
+  return -1;
+}
+
+int slu_sftran_ss_save(SluFactor *f, double *x, int *xind, double *w, int *ind, int cnt,
+                       double tol, double *spike_val, int *spike_cnt, int *spike_ind) {
+  cnt = sparse_l(f, w, ind, cnt, tol);
+  if (f->update_type == 1) cnt = sparse_rowetas(f, w, ind, cnt);
+  int h = heap_and_spike(f, w, ind, cnt, tol, spike_val, spike_cnt, spike_ind);
+  int c = slu_sftranu_ss(f, x, xind, w, ind, h, tol);
+  if (f->update_type != 1) c = sparse_pf(f, x, xind, c, tol);
+  return c;
+}
+
+void slu_sftranl_ssss(SluFactor *f, double *w1, int *ind1, int *cnt1, double *w2, int *ind2,
+                      int *cnt2, double tol1, double tol2) {
+  const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+  const double *val = f->eta_val;
+  int c1 = *cnt1, c2 = *cnt2;
+  for (int k = 0, nl = f->num_leta; k < nl; ++k) {
+    int p = piv[k];
+    double v1 = w1[p], v2 = w2[p];
+    bool s1 = std::fabs(v1) > tol1, s2 = std::fabs(v2) > tol2;
+    if (!s1 && !s2) continue;
+    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) {
+      int i = idx[e];
+      if (s1) {
+        if (w1[i] == 0.0) ind1[c1++] = i;
+        sub_keep(w1[i], val[e] * v1);
+      }
+      if (s2) {
+        if (w2[i] == 0.0) ind2[c2++] = i;
+        sub_keep(w2[i], val[e] * v2);
+      }
+    }
+  }
+  if (f->update_type == 1) {
+    for (int k = f->num_leta, ne = f->num_eta; k < ne; ++k) {
+      double t1 = 0.0, t2 = 0.0;
+      for (int e = beg[k], end = beg[k + 1]; e < end; ++e) {
+        t1 += val[e] * w1[idx[e]];
+        t2 += val[e] * w2[idx[e]];
+      }
+      int p = piv[k];
+      if (t1 != 0.0) {
+        if (w1[p] == 0.0) ind1[c1++] = p;
+        sub_keep(w1[p], t1);
+      }
+      if (t2 != 0.0) {
+        if (w2[p] == 0.0) ind2[c2++] = p;
+        sub_keep(w2[p], t2);
+      }
+    }
+  }
+  *cnt1 = c1;
+  *cnt2 = c2;
+}
+
+void slu_sftran_ssss_save(SluFactor *f, double *x1, int *xind1, double *w1, int *ind1, int cnt1,
+                          int *res1, double *x2, int *xind2, double *w2, int *ind2, int cnt2,
+                          int *res2, double tol1, double tol2, double *spike_val,
+                          int *spike_cnt, int *spike_ind) {
+  slu_sftranl_ssss(f, w1, ind1, &cnt1, w2, ind2, &cnt2, tol1, tol2);
+  int h1 = heap_and_spike(f, w1, ind1, cnt1, tol1, spike_val, spike_cnt, spike_ind);
+  int h2 = heap_and_spike(f, w2, ind2, cnt2, tol2, nullptr, nullptr, nullptr);
+  int c1 = slu_sftranu_ss(f, x1, xind1, w1, ind1, h1, tol1);
+  int c2 = slu_sftranu_ss(f, x2, xind2, w2, ind2, h2, tol2);
+  if (f->update_type == 0) {
+    c1 = sparse_pf(f, x1, xind1, c1, tol1);
+    c2 = sparse_pf(f, x2, xind2, c2, tol2);
+  }
+  *res1 = c1;
+  *res2 = c2;
+}
+
+void slu_btran_dd(SluFactor *f, double *y, double *c) {
+  if (f->update_type == 0) {
+    const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+    const double *val = f->eta_val;
+    for (int k = f->num_eta - 1; k >= f->num_leta; --k) {
+      double s = 0.0;
+      for (int e = beg[k], end = beg[k + 1]; e < end; ++e) s += val[e] * c[idx[e]];
+      c[piv[k]] -= s;
+    }
+  }
+  dense_ut(f, y, c);
+  dense_rowetas_lt(f, y);
+}
+
+void slu_sbtran_sd(SluFactor *f, double *y, double *w, int *ind, int cnt, double tol) {
+  if (f->update_type == 0) cnt = sparse_pf_t(f, w, ind, cnt, tol);
+  sparse_ut(f, y, nullptr, w, ind, cnt, tol);
+  dense_rowetas_lt(f, y);
+}
+
+int slu_sbtran_ss(SluFactor *f, double *y, int *yind, double *w, int *ind, int cnt, double tol) {
+  if (f->update_type == 0) cnt = sparse_pf_t(f, w, ind, cnt, tol);
+  int yc = sparse_ut(f, y, yind, w, ind, cnt, tol);
+  if (f->update_type != 0) {
+    const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+    const double *val = f->eta_val;
+    for (int k = f->num_eta - 1; k >= f->num_leta; --k) {
+      double v = y[piv[k]];
+      if (v == 0.0) continue;
+      for (int e = beg[k], end = beg[k + 1]; e < end; ++e) {
+        int i = idx[e];
+        double d = val[e] * v;
+        if (y[i] != 0.0) {
+          sub_keep(y[i], d);
+        } else if (std::fabs(d) > tol) {
+          y[i] = -d;
+          yind[yc++] = i;
+        }
+      }
+    }
+  }
+  // L transposed with a max-heap of L positions (built in ind).
+  int h = 0;
+  for (int q = 0; q < yc; ++q) slu_push_maxh(ind, &h, f->rowpos_lt[yind[q]]);
+  int rec = 0;
+  while (h > 0) {
+    int pos = slu_pop_maxh(ind, &h);
+    int r = f->rowperm_lt[pos];
+    double v = y[r];
+    if (std::fabs(v) <= tol) {
+      y[r] = 0.0;
+      continue;
+    }
+    yind[rec++] = r;
+    for (int e = f->lt_beg[r], end = f->lt_beg[r + 1]; e < end; ++e) {
+      int i = f->lt_idx[e];
+      double d = f->lt_val[e] * v;
+      if (y[i] != 0.0) {
+        sub_keep(y[i], d);
+      } else if (std::fabs(d) > tol) {
+        y[i] = -d;
+        slu_push_maxh(ind, &h, f->rowpos_lt[i]);
+      }
+    }
+  }
+  for (int a = 0, b = rec - 1; a < b; ++a, --b) {
+    int t = yind[a];
+    yind[a] = yind[b];
+    yind[b] = t;
+  }
+  return rec;
+}
