@@ -798,6 +798,10 @@ VQ_API int VQsetEnvLogfunc(pVQenv env, VQenvLogFunc func, void *userData);
 VQ_API int VQsetDbgLogfunc(VQenvLogFunc func, void *userData);
 /* Frees the parameter tuner's state of the environment. */
 VQ_API int VQclearTuner(pVQenv env);
+/* Run-time MUMPS solver hooks: no MUMPS library is supported, so loading
+ * answers 2029 and the library name is null. */
+VQ_API int VQloadMUMPS(pVQenv env, const char *pszLibFile);
+VQ_API const char *VQgetMUMPSDllName(pVQenv env);
 
 /* Random-number generators (types 0..6, -1 for the default Mersenne
  * twister) and samplers. A generator is owned by its creator. */

@@ -290,11 +290,9 @@ int VQI_max_printlevel(Model *model);
 int VQI_getenv_base_printlevel(Env *env, int *level);
 
 // Progress timing and interrupts (spx_timing.cpp).
-extern "C" {
 void VQcheckuserbreak(int sig);
-void VQresetctrlc(void);
-int VQcheckctrlc(void);
-}
+void VQresetctrlc();
+int VQcheckctrlc();
 
 // Path helpers (spx_path.cpp).
 extern "C" {
