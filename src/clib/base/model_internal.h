@@ -134,3 +134,4 @@ const char *vqi_get_model_szstatus(int status);
 int vqi_set_prob_alloc_sizes(Model *m, int nCols, int nRows, int nQCrows, int nNnz, int nQCnnz, int nNLPnnz);
 int vqi_add_empty_spaces_acolumns(Model *m, const int *extra);
 int vqi_add_empty_spaces_nlp_acolumns(Model *m, const int *extra);
+void vqi_free_row_aids(Model *m);
