@@ -81,3 +81,32 @@ SLU_WEAK void slu_reset_lusp(SluHandle *) {}
 SLU_WEAK void slu_disp_params(SluHandle *) {}
 SLU_WEAK int slu_print_fact(SluHandle *, const char *) { return 0; }
 SLU_WEAK SluProfile *slu_profiles(SluHandle *) { return nullptr; }
+
+// Objective-row removal of the driver: until it lands the row stays in the
+// instance.
+#include "clib/simplex/simplex.h"
+__attribute__((weak)) int vqi_remove_objrow(glp *, int) { return 0; }
+
+// Calls of the basis update and recovery into the loops and the driver.
+__attribute__((weak)) int vqi_unreject_allrow(glp *g) {
+  if (g && g->rjlist) g->rjlist->top = 0;
+  return 0;
+}
+__attribute__((weak)) int reset_nnb(glp *) { return 0; }
+__attribute__((weak)) int vqi_check_condest(glp *g, int *fellback) {
+  if (fellback) *fellback = 0;
+  if (g) g->cond1est = g->cond2est;
+  return 0;
+}
+__attribute__((weak)) int vqi_spx_baschg(glp *g, int in, int out, int status, int *pos) {
+  const int nt = g->n + g->m;
+  if (in < 0 || in >= nt || out < 0 || out >= nt) return 2049;
+  int p = g->bpos[out];
+  if (p < 0 || g->bpos[in] >= 0) return 2043;
+  if (g->bhead[p] != out) return 2044;
+  g->bpos[in] = p;
+  g->bhead[p] = in;
+  g->bpos[out] = out >= g->n ? -1 : status;
+  if (pos) *pos = p;
+  return 0;
+}
