@@ -561,6 +561,3 @@ char vqi_logchar(const glp *g);
 // Undoes the pivot a failed LU update was made for and rejects its entering
 // column (lu_recover.cpp).
 void vqi_undo_failed_pivot(glp *g);
-
-// Dual loop: releases every rejected row (returns how many).
-int vqi_unreject_allrow(glp *g);
