@@ -67,3 +67,8 @@ __attribute__((weak)) int VQwriteBasis(Model *model, const char *path, int) {
 
 __attribute__((weak)) int recover_basis2(glp *, int *, int *) { return 1; }
 __attribute__((weak)) int reset_nnb(glp *) { return 0; }
+__attribute__((weak)) glp *vqi_spx_glpsub(glp *, int, const int *, int, const int *, int, int,
+                                          int *err) {
+  if (err) *err = 2029;
+  return nullptr;
+}
