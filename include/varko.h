@@ -820,6 +820,23 @@ VQ_API int VQsampDelete(pVQsampler *pSampler);
 
 /* ---- Models: lifecycle, loading, modification and queries ------------- */
 /* (section: model functions) */
+/* Parameters of a model by identifier; the typed forms route the
+ * stochastic identifiers and ignore identifiers of the other type. */
+VQ_API int VQsetModelParameter(pVQmodel model, int id, void *value);
+VQ_API int VQgetModelParameter(pVQmodel model, int id, void *result);
+VQ_API int VQsetModelIntParameter(pVQmodel model, int id, int value);
+VQ_API int VQsetModelDouParameter(pVQmodel model, int id, double value);
+VQ_API int VQgetModelIntParameter(pVQmodel model, int id, int *value);
+VQ_API int VQgetModelDouParameter(pVQmodel model, int id, double *value);
+VQ_API int VQsetModelStocParameter(pVQmodel model, int id, void *value);
+VQ_API int VQgetModelStocParameter(pVQmodel model, int id, void *value);
+VQ_API int VQsetModelStocIntParameter(pVQmodel model, int id, int value);
+VQ_API int VQgetModelStocIntParameter(pVQmodel model, int id, int *value);
+VQ_API int VQsetModelStocDouParameter(pVQmodel model, int id, double value);
+VQ_API int VQgetModelStocDouParameter(pVQmodel model, int id, double *value);
+/* Smallest and largest value of a parameter; a null bound is skipped. */
+VQ_API int VQgetIntParameterRange(pVQmodel model, int id, int *lower, int *upper);
+VQ_API int VQgetDouParameterRange(pVQmodel model, int id, double *lower, double *upper);
 /* Log route of a model: only the model's own log function. */
 VQ_API int VQlogmod(pVQmodel model, int cond, const char *fmt, ...);
 VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData);
