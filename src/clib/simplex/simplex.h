@@ -210,6 +210,104 @@ void vqi_memset_izero(int *a, int n);
 double vqi_spvec_norm2(const svec *v, int length);
 
 // ===========================================================================
+// Primal simplex (primal_*.cpp)
+// ===========================================================================
+// Services of other subsystems the primal loop calls (logging, random draws).
+#include "varko.h"
+extern "C" int VQlogmod(pVQmodel model, int level, const char *format, ...);
+extern "C" double VQgetDoubleRV(pVQrg rg);
+extern "C" int VQgetInt32RV(pVQrg rg, int low, int high);
+
+// Perturbation and stall events of the primal (dual engineer's unit).
+int pperturb(glp *g);
+int pevent_noimp(glp *g, int *restarted);
+int pevent_nworse(glp *g, int *restarted);
+
+// Bits of the model's simplex switch word (SplexPam::spx_switch).
+enum : int {
+  SPXSW_SOLPOOL = 0x8000000,    // solution-pool mode: stepping over an optimal face
+  SPXSW_BUPD_FINAL = 0x10000000 // a failed primal basis update ends the run (no hand-over)
+};
+// Solution-pool store of the model (solve dispatch): the hook stores the
+// current point, answering 2001 on memory failure and *isnew 1 for a new point.
+using SolPoolStoreFn = int (*)(Model *model, int a, int b, int *isnew);
+SolPoolStoreFn vqi_solpool_store_hook(Model *model);
+int vqi_solpool_count(Model *model);
+int vqi_solpool_limit(Model *model);
+
+// Main loop (primal_loop.cpp).
+int vqi_check_optpool(glp *g, int *repeats, int *tries);
+int vqi_psanity(glp *g);
+int precover(glp *g, double *dj);
+int vqi_spx_is_poolmode(const glp *g);
+// Log helpers shared by the primal units: the refactorisation-request and the
+// status-change lines, then the assignment and its count.
+void psetwfact(glp *g, int reason, const char *file, int line);
+void psetxstat(glp *g, int status, const char *file, int line);
+// Pricing tolerance: ceps, times oscal with cepsoscal, times bigM while
+// primal infeasible.
+double ppriceeps(const glp *g);
+
+// Initialisation (primal_init.cpp).
+int pcrashbas(glp *g);
+int double_comp(const void *a, const void *b);
+
+// Basic values (primal_values.cpp).
+void pdrhs(glp *g);
+
+// Pivot execution (primal_pivot.cpp).
+int vqi_spx_ppivot_swing(glp *g);
+int pbasupd(glp *g);
+void pckstp(glp *g);
+int vqi_get_xray(glp *g, double *dj);
+int vqi_num_dinfs(glp *g);
+
+// Progress and termination (primal_progress.cpp). pcalcstat with an explicit
+// objective constant, six outputs (objective, sum of violations beyond reps,
+// sum of all violations, sum of dual infeasibilities, largest violation,
+// largest dual infeasibility; any may be null) and the final flag; the glp
+// fields pobj, sinf, pinfsum, dinfsum, pinfmax, dinfmax are always set. The
+// three-argument form uses glp.objconst and the final flag, and writes the six
+// values to out[0..5] when out is not null.
+int pcalcstat(glp *g, const double *cost, double objconst, double *obj, double *sinf,
+              double *pinfsum, double *dinfsum, double *pinfmax, double *dinfmax,
+              int final);
+int pprogress(glp *g);
+int pcheckterm(glp *g);
+
+// Pricing (primal_pricing.cpp).
+int pgetpj(glp *g);
+int pchuzc(glp *g);
+void pcalcrdc(glp *g);
+int pscanfirstrdc(glp *g, int *scratch, double *dinfmax);
+int prestore_rejlist(glp *g, int nreject);
+
+// Partial pricing (primal_partial.cpp).
+void ppdual(glp *g);
+void pprdc1(glp *g);
+void pprdc2(glp *g);
+void pprdc3(glp *g);
+double pgetpj1(glp *g);
+double pgetpj2(glp *g);
+double pgetpj3(glp *g);
+double pgetp0j(glp *g);
+double pgetpLj(glp *g);
+double ppscanfull(glp *g);
+
+// Devex and steepest-edge weights (primal_weights.cpp).
+void pddual(glp *g);
+double pdscanfull(glp *g);
+double pdupdrdc(glp *g);
+double pdscancandy(glp *g);
+void pupdnorm1(glp *g);
+void pupdnorm2(glp *g);
+void pupdnorm3(glp *g);
+void pupdual(glp *g);
+void pgetrow(glp *g, int flag);
+
+// Ratio tests (primal_ratio.cpp).
+int ratio1(glp *g, int type, double tp, double *step);
+int ratio2(glp *g, double tp, double *step);
 // Dual simplex (dual_*.cpp)
 // ===========================================================================
 #include "varko.h"

@@ -89,3 +89,4 @@ TEST(DualLoop, PhaseThreeArtificialBounds) {
     }
   }
 }
+

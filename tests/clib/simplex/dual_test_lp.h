@@ -12,7 +12,6 @@
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/splex_pam.h"
 
-void dual_stub_forget(const void *g);
 
 // One environment for all dual tests.
 inline pVQenv dual_test_env() {
@@ -40,6 +39,7 @@ class DualInstance {
   DualInstance(const DualInstance &) = delete;
   DualInstance &operator=(const DualInstance &) = delete;
   glp *g() { return &g_; }
+  bool lu_ok() const { return lu_ok_; }
   // Primal values of all n+m columns from the statuses and basic values.
   std::vector<double> x() const;
   double objective() const;
@@ -58,6 +58,7 @@ class DualInstance {
   std::vector<int> cbas_, rbas_, arowact_, ratidx_, rcand_, oldcb_, bestcb_;
   std::vector<char> rhsf_;
   std::vector<bpqrec> bpq_;
+  bool lu_ok_ = false;
   pVQmodel model_ = nullptr;
   pVQrg rg_ = nullptr;
 };
@@ -154,7 +155,7 @@ inline DualInstance::DualInstance(const TestLP &lp, int dphase, int dratio) : lp
   g.rg = rg_;
   g.objsen = 1; g.oscal = 1.0; g.objconst = 0.0;
   g.inf = 1e30; g.artbnd = 1e15;
-  g.reps = 1e-7; g.ceps = 1e-7; g.repsmin = 1e-9; g.repsmax = 1e-5; g.cepsmin = 1e-9; g.cepsmax = 1e-5;
+  g.reps = g.reps0 = 1e-7; g.ceps = g.ceps0 = 1e-7; g.repsmin = 1e-9; g.repsmax = 1e-5; g.cepsmin = 1e-9; g.cepsmax = 1e-5;
   g.pvteps = g.pvteps0 = 1e-9; g.pvtmin = 1e-10; g.pivbigtol = 1e-5; g.zeroeps = 2.220446049250313e-16;
   g.ratrange = g.ratrangemax = 4; g.mkweps = 0.5; g.refacfrq = 100; g.refacfrqmin = 50;
   g.mergefact = 0.7; g.maxmerge = 100 * m; g.pertfact = 0.999e-7; g.pcolal = 0.1;
@@ -163,10 +164,12 @@ inline DualInstance::DualInstance(const TestLP &lp, int dphase, int dratio) : lp
   g.imptol = 1e-10; g.impmax = 1e-5; g.imprel = 1e-12; g.bigM = 1e6;
   g.idbasis = 1; g.wfact = WFACT_INIT; g.xstat = XSTAT_CONT; g.npinf = -1; g.ptval = 2e-4;
   g.kcycle = 5;
+  g.lukind = LUKIND_SLU;
+  lu_ok_ = VQI_lu_create(&g) == 0;
 }
 
 inline DualInstance::~DualInstance() {
-  dual_stub_forget(&g_);
+  VQI_lu_delete(&g_);
   if (rg_) VQdisposeRG(&rg_);
   if (model_) VQdeleteModel(&model_);
   delete[] g_.rhs1;
