@@ -995,6 +995,27 @@ VQ_API int VQreadMPSFileFR(pVQmodel model, const char *pszFname, int nFormat, in
                            int nKeepFreeRows);
 VQ_API int VQwriteMPSFile(pVQmodel model, const char *pszFname, int nFormat);
 
+/* LP-format models: objective, constraints, bounds, binaries, generals and
+ * integers sections. Plain or gzip-compressed files, or a text in memory.
+ * 0; 2010 null argument; 2030 model not empty; 2002 file cannot be opened;
+ * 2003 empty text or repeated row name; 2025 malformed text; 2029 quadratic,
+ * SOS, semicontinuous or indicator parts. A refused text leaves the model
+ * empty with the failing line recorded (VQgetFileError). */
+VQ_API int VQreadLPFile(pVQmodel model, const char *pszFname);
+VQ_API int VQreadLPStream(pVQmodel model, const char *pszStream, int nStreamLen);
+
+/* Solution files. VQwriteSolution writes the report or, with
+ * VQ_IPARAM_SOL_REPORT_STYLE 1, the plain column-activity file; 2015 for a
+ * style above 2. VQwriteSolutionOfType: types 0-2 the report of that kind,
+ * 3 the plain file of the LP solution, 4 of the MIP solution, any other type
+ * writes nothing. 2010 null model or path, 2009 no usable solution, 2002
+ * file cannot be created. */
+VQ_API int VQwriteSolution(pVQmodel model, const char *pszFname);
+VQ_API int VQwriteSolutionOfType(pVQmodel model, const char *pszFname, int nType);
+/* Readable report of the continuous (kind 0, 2 barrier) or MIP (kind 1)
+ * solution; the file always ends with "END OF REPORT" once it was opened. */
+VQ_API int VQwriteSolutionReport(pVQmodel model, const char *pszFname, int nKind);
+
 /* ---- Dates ------------------------------------------------------------ */
 /* (section: date functions) */
 /* Calendar dates are yyyymmdd integers; times of day are hhmmss.fff doubles. */
