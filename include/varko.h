@@ -798,6 +798,10 @@ VQ_API int VQsetEnvLogfunc(pVQenv env, VQenvLogFunc func, void *userData);
 VQ_API int VQsetDbgLogfunc(VQenvLogFunc func, void *userData);
 /* Frees the parameter tuner's state of the environment. */
 VQ_API int VQclearTuner(pVQenv env);
+/* Run-time MUMPS solver hooks: no MUMPS library is supported, so loading
+ * answers 2029 and the library name is null. */
+VQ_API int VQloadMUMPS(pVQenv env, const char *pszLibFile);
+VQ_API const char *VQgetMUMPSDllName(pVQenv env);
 
 /* Random-number generators (types 0..6, -1 for the default Mersenne
  * twister) and samplers. A generator is owned by its creator. */
@@ -816,6 +820,23 @@ VQ_API int VQsampDelete(pVQsampler *pSampler);
 
 /* ---- Models: lifecycle, loading, modification and queries ------------- */
 /* (section: model functions) */
+/* Parameters of a model by identifier; the typed forms route the
+ * stochastic identifiers and ignore identifiers of the other type. */
+VQ_API int VQsetModelParameter(pVQmodel model, int id, void *value);
+VQ_API int VQgetModelParameter(pVQmodel model, int id, void *result);
+VQ_API int VQsetModelIntParameter(pVQmodel model, int id, int value);
+VQ_API int VQsetModelDouParameter(pVQmodel model, int id, double value);
+VQ_API int VQgetModelIntParameter(pVQmodel model, int id, int *value);
+VQ_API int VQgetModelDouParameter(pVQmodel model, int id, double *value);
+VQ_API int VQsetModelStocParameter(pVQmodel model, int id, void *value);
+VQ_API int VQgetModelStocParameter(pVQmodel model, int id, void *value);
+VQ_API int VQsetModelStocIntParameter(pVQmodel model, int id, int value);
+VQ_API int VQgetModelStocIntParameter(pVQmodel model, int id, int *value);
+VQ_API int VQsetModelStocDouParameter(pVQmodel model, int id, double value);
+VQ_API int VQgetModelStocDouParameter(pVQmodel model, int id, double *value);
+/* Smallest and largest value of a parameter; a null bound is skipped. */
+VQ_API int VQgetIntParameterRange(pVQmodel model, int id, int *lower, int *upper);
+VQ_API int VQgetDouParameterRange(pVQmodel model, int id, double *lower, double *upper);
 /* Log route of a model: only the model's own log function. */
 VQ_API int VQlogmod(pVQmodel model, int cond, const char *fmt, ...);
 VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData);

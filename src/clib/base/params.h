@@ -190,6 +190,14 @@ int VQI_setStocParameter(SPPam *pam, int id, const void *value);
 int VQI_getStocParameter(const SPPam *pam, int id, void *out);
 int VQsetEnvStocParameter(Env *env, int id, const void *value);
 int VQgetEnvStocParameter(Env *env, int id, void *out);
+// On the SPData of a running stochastic solve only (the model's copy stays).
+struct SPData;
+int XSP_setModelStocIntParameter(SPData *sp, int id, int value);
+int XSP_getModelStocIntParameter(SPData *sp, int id, int *value);
+int XSP_setModelStocDouParameter(SPData *sp, int id, double value);
+int XSP_getModelStocDouParameter(SPData *sp, int id, double *value);
+// Binds a model's item list to the model's blocks and record fields.
+void VQI_SetParModelRef(Model *model);
 
 // ---- Shared by the environment and model functions ------------------------
 // Base address of a block of the environment, or null.

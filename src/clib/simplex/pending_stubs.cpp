@@ -38,9 +38,17 @@ __attribute__((weak)) double VQgetDoubleRV(RandomGenerator *) { return 0.5; }
 
 }  // extern "C"
 
-__attribute__((weak)) double VQcalObjective(Model *, const double *, int *nerr) {
-  if (nerr) *nerr = 1;
-  return 0.0;
+// Linear part and constant only: the stand-in serves linear models.
+__attribute__((weak)) double VQcalObjective(Model *model, const double *x, int *nerr) {
+  if (nerr) *nerr = 0;
+  if (!model || !x) {
+    if (nerr) *nerr = 1;
+    return 0.0;
+  }
+  double v = model->dObjConst;
+  if (model->padC)
+    for (int j = 0; j < model->nVars; ++j) v += model->padC[j] * x[j];
+  return v;
 }
 
 // Instance builder, LU dispatch and the iteration loops.
@@ -71,4 +79,19 @@ __attribute__((weak)) int VQwriteVARKOFile(Model *model, const char *path) {
 __attribute__((weak)) int VQwriteBasis(Model *model, const char *path, int) {
   return (model && path) ? 2029 : 2010;
 }
+}
+
+__attribute__((weak)) int VQI_lu_set_dpar(glp *g, int id, double value) {
+  if (g && id == LUOPT_EPS_PIVREL) g->mkweps = value;
+  return 2010;
+}
+__attribute__((weak)) int VQI_lu_fact(glp *) { return 1; }
+__attribute__((weak)) int VQI_lu_stat(glp *) { return 5; }
+__attribute__((weak)) int VQI_lu_get_rank(glp *) { return 0; }
+__attribute__((weak)) int VQI_lu_eta_size(glp *) { return 0; }
+__attribute__((weak)) int recover_basis2(glp *, int *, int *) { return 1; }
+__attribute__((weak)) int reset_nnb(glp *) { return 0; }
+__attribute__((weak)) int VQI_lu_get_dpar(glp *g, int id, double *value) {
+  if (g && value && id == LUOPT_EPS_PIVREL) *value = g->mkweps;
+  return 2010;
 }

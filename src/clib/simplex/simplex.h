@@ -210,6 +210,220 @@ void vqi_memset_izero(int *a, int n);
 double vqi_spvec_norm2(const svec *v, int length);
 
 // ===========================================================================
+// Primal simplex (primal_*.cpp)
+// ===========================================================================
+// Services of other subsystems the primal loop calls (logging, random draws).
+#include "varko.h"
+extern "C" int VQlogmod(pVQmodel model, int level, const char *format, ...);
+extern "C" double VQgetDoubleRV(pVQrg rg);
+extern "C" int VQgetInt32RV(pVQrg rg, int low, int high);
+
+// Perturbation and stall events of the primal (dual engineer's unit).
+int pperturb(glp *g);
+int pevent_noimp(glp *g, int *restarted);
+int pevent_nworse(glp *g, int *restarted);
+
+// Bits of the model's simplex switch word (SplexPam::spx_switch).
+enum : int {
+  SPXSW_SOLPOOL = 0x8000000,    // solution-pool mode: stepping over an optimal face
+  SPXSW_BUPD_FINAL = 0x10000000 // a failed primal basis update ends the run (no hand-over)
+};
+// Solution-pool store of the model (solve dispatch): the hook stores the
+// current point, answering 2001 on memory failure and *isnew 1 for a new point.
+using SolPoolStoreFn = int (*)(Model *model, int a, int b, int *isnew);
+SolPoolStoreFn vqi_solpool_store_hook(Model *model);
+int vqi_solpool_count(Model *model);
+int vqi_solpool_limit(Model *model);
+
+// Main loop (primal_loop.cpp).
+int vqi_check_optpool(glp *g, int *repeats, int *tries);
+int vqi_psanity(glp *g);
+int precover(glp *g, double *dj);
+int vqi_spx_is_poolmode(const glp *g);
+// Log helpers shared by the primal units: the refactorisation-request and the
+// status-change lines, then the assignment and its count.
+void psetwfact(glp *g, int reason, const char *file, int line);
+void psetxstat(glp *g, int status, const char *file, int line);
+// Pricing tolerance: ceps, times oscal with cepsoscal, times bigM while
+// primal infeasible.
+double ppriceeps(const glp *g);
+
+// Initialisation (primal_init.cpp).
+int pcrashbas(glp *g);
+int double_comp(const void *a, const void *b);
+
+// Basic values (primal_values.cpp).
+void pdrhs(glp *g);
+
+// Pivot execution (primal_pivot.cpp).
+int vqi_spx_ppivot_swing(glp *g);
+int pbasupd(glp *g);
+void pckstp(glp *g);
+int vqi_get_xray(glp *g, double *dj);
+int vqi_num_dinfs(glp *g);
+
+// Progress and termination (primal_progress.cpp). pcalcstat with an explicit
+// objective constant, six outputs (objective, sum of violations beyond reps,
+// sum of all violations, sum of dual infeasibilities, largest violation,
+// largest dual infeasibility; any may be null) and the final flag; the glp
+// fields pobj, sinf, pinfsum, dinfsum, pinfmax, dinfmax are always set. The
+// three-argument form uses glp.objconst and the final flag, and writes the six
+// values to out[0..5] when out is not null.
+int pcalcstat(glp *g, const double *cost, double objconst, double *obj, double *sinf,
+              double *pinfsum, double *dinfsum, double *pinfmax, double *dinfmax,
+              int final);
+int pprogress(glp *g);
+int pcheckterm(glp *g);
+
+// Pricing (primal_pricing.cpp).
+int pgetpj(glp *g);
+int pchuzc(glp *g);
+void pcalcrdc(glp *g);
+int pscanfirstrdc(glp *g, int *scratch, double *dinfmax);
+int prestore_rejlist(glp *g, int nreject);
+
+// Partial pricing (primal_partial.cpp).
+void ppdual(glp *g);
+void pprdc1(glp *g);
+void pprdc2(glp *g);
+void pprdc3(glp *g);
+double pgetpj1(glp *g);
+double pgetpj2(glp *g);
+double pgetpj3(glp *g);
+double pgetp0j(glp *g);
+double pgetpLj(glp *g);
+double ppscanfull(glp *g);
+
+// Devex and steepest-edge weights (primal_weights.cpp).
+void pddual(glp *g);
+double pdscanfull(glp *g);
+double pdupdrdc(glp *g);
+double pdscancandy(glp *g);
+void pupdnorm1(glp *g);
+void pupdnorm2(glp *g);
+void pupdnorm3(glp *g);
+void pupdual(glp *g);
+void pgetrow(glp *g, int flag);
+
+// Ratio tests (primal_ratio.cpp).
+int ratio1(glp *g, int type, double tp, double *step);
+int ratio2(glp *g, double tp, double *step);
+// Dual simplex (dual_*.cpp)
+// ===========================================================================
+#include "varko.h"
+
+// Settings of the model's simplex parameter block read by the dual (solve
+// dispatch / driver): VQ_IPARAM_LP_DRATIO, the quick-solve flag,
+// VQ_IPARAM_SOLVER_USECUTOFFVAL (and its reset at the end of a dual run),
+// VQ_DPARAM_SOLVER_CUTOFFVAL, VQ_IPARAM_SOLVER_MODE, solution-pool mode.
+int vqi_spx_dratio(const glp *g);
+int vqi_spx_quicksolve(const glp *g);
+int vqi_spx_usecutoff(const glp *g);
+double vqi_spx_cutoffval(const glp *g);
+void vqi_spx_clear_usecutoff(glp *g);
+int vqi_spx_solver_mode(const glp *g);
+int vqi_spx_is_poolmode(const glp *g);
+// Empties (or creates) the optimal-pool list glp.poollist; 0 or 2001.
+int vqi_spx_poollist_reset(glp *g);
+int vqi_check_optpool(glp *g, int *repeats, int *tries);
+
+// Log helpers of the dual units: a formatted line to the model's log, the
+// refactorisation-request line with the request itself, the status-change
+// line with the change, and the profiling record.
+void dlog(const glp *g, int level, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+void dreq_wfact(glp *g, int reason, const char *file, int site);
+void dset_xstat(glp *g, int status, const char *file, int site);
+enum : int {
+  DPROF_COMPUTE_RHS = 8,
+  DPROF_CALC_RHS1 = 9,
+  DPROF_UPDATE_RHS = 10,
+  DPROF_SWAP_PHASE1 = 11,
+  DPROF_COMPUTE_PINFEAS = 12,
+  DPROF_COMPUTE_REDCOST = 13,
+  DPROF_COMPUTE_DINFEAS = 14,
+  DPROF_UPDATE_REDCOST = 15,
+  DPROF_GETCOL = 16,
+  DPROF_ROW_UPDATE = 17,
+  DPROF_TERMINATE = 18,
+  DPROF_GETROW = 19
+};
+void dprof_add(glp *g, int slot, double t0);
+// Draws from the instance's generator glp.rg.
+double vqi_spx_urand(glp *g);
+int vqi_spx_irand(glp *g, int lo, int hi);
+
+// Main loop, checks and initialisation.
+int check_terminate_phase12(glp *g, int *oscaldone, double *oscalfactor, double ceps0);
+int check_terminate_phase3(glp *g, int *oscaldone, double *oscalfactor, double ceps0);
+int check_progress_phase1(glp *g);
+int check_progress_phase2(glp *g);
+int check_progress_phase3(glp *g, double ceps0);
+int check_if_feas_ceps(glp *g, double tol);
+int check_un_oscal_red(glp *g, double tol);
+int rescale_oscale(glp *g, double f);
+int dsetbas(glp *g, int m, int n, int dphase, int *basis, int *cbas, double artbnd, int *rbas, int *cold,
+            double *cost, double *clb, double *cub, svcol *cols, double *dj, svcol *arow);
+int dcrashbas(glp *g, int *cold);
+
+// One iteration: pricing, pivot row, ratio tests, pivot column.
+int getrow(glp *g, int *fixlist);
+void dual_scan_cand_phase1(glp *g);
+void dual_scan_full_phase1(glp *g);
+void dual_scan_full_phase2(glp *g);
+int dual_find_pivi_phase2(glp *g, int *fixlist, int psize, int *numerr);
+int dual_find_pivi_phase3(glp *g, int psize, int *numerr);
+void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form);
+int getcol(glp *g, int *fixlist);
+int getcol_phase2(glp *g);
+int row_update(glp *g);
+int drecover(glp *g, double *v);
+int dual_ratio1_harris(glp *g, int dense, double *theta, int *count, int *fixflag, int nfixslack);
+int dual_ratio2_harris(glp *g, int dense, int count, int fixflag, double theta);
+void queue_put_min(bpqrec *heap, int *count, int index, double ratio);
+void queue_put_max(bpqrec *heap, int *count, int index, double ratio);
+int queue_take(bpqrec *heap, int *count, bool ismax);
+int queue_dual_ratios_phase1(glp *g, bpqrec *heap, int dense, int nfixslack, int *count);
+int queue_dual_ratios_phase2(glp *g, bpqrec *heap, int dense, int nfixslack, int *count);
+int queue_dual_ratios_phase3(glp *g, bpqrec *heap, int dense, int nfixslack, int *count);
+int dual_ratios_long_phase1(glp *g, bpqrec *heap, int nfixslack, int dense);
+int dual_ratios_long_phase2(glp *g, bpqrec *heap, int nfixslack, int dense);
+int dual_ratios_long_phase3(glp *g, bpqrec *heap, int nfixslack, int dense);
+int update_basis_swap(glp *g);
+
+// Primal values, weights and the candidate list.
+void calc_rhs1_phase1(glp *g);
+void calc_rhs1_phase2(glp *g);
+void update_rhs(glp *g);
+void update_rhs_swap_phase1(glp *g);
+void compute_pinfeas_phase2(glp *g);
+void compute_pinfeas_phase3(glp *g);
+void vqi_unreject_allrow(glp *g);
+void bisort(int k, int *list, const double *key);
+void rhspar_reset(glp *g, int full);
+void rhssort_phase1(glp *g);
+void rhssort_phase2(glp *g);
+void rhsmerg_phase1(glp *g);
+void rhsmerg_phase2(glp *g);
+void rhsfull_phase1(glp *g);
+void rhsfull_phase2(glp *g);
+
+// Reduced costs and dual infeasibility.
+void compute_dinfeas_phase1(glp *g);
+void compute_dinfeas_phase2(glp *g);
+void compute_dinfeas_phase2r(glp *g);
+void compute_dinfeas_phase3(glp *g);
+int choose_dual_phase(glp *g);
+int update_redcost(glp *g);
+int check_degeneracy(glp *g);
+
+// Perturbation and stall events (dual cost shifts, primal value moves).
+int dperturb(glp *g, int reason);
+int vqi_prepert_obj(glp *g, double *shift, double *dj, double tol);
+int pperturb(glp *g);
+int pperturb0(glp *g);
+int pperturb1(glp *g);
+int pevent_noimp(glp *g, int *restarted);
+int pevent_nworse(glp *g, int *restarted);
 // Simplex driver: entry, solve loop, install, scaling and shared services
 // (spx_*.cpp)
 // ===========================================================================
@@ -290,11 +504,9 @@ int VQI_max_printlevel(Model *model);
 int VQI_getenv_base_printlevel(Env *env, int *level);
 
 // Progress timing and interrupts (spx_timing.cpp).
-extern "C" {
 void VQcheckuserbreak(int sig);
-void VQresetctrlc(void);
-int VQcheckctrlc(void);
-}
+void VQresetctrlc();
+int VQcheckctrlc();
 
 // Path helpers (spx_path.cpp).
 extern "C" {

@@ -75,7 +75,9 @@ int vqi_load_basis(glp *g, const int *rowstat, int m, const int *colstat, int n,
       g->bpos[v] = k;
       g->bhead[k] = v;
     } else {
-      g->bpos[v] = g->m;  // surplus basic: counted, dropped by the repair
+      // A basic status beyond the m-th position is counted but not placed:
+      // the variable leaves the basis at a defined nonbasic status.
+      g->bpos[v] = (v < g->n && g->lo[v] <= -g->inf && g->up[v] >= g->inf) ? BAS_FREE : BAS_LOWER;
     }
     ++k;
   };

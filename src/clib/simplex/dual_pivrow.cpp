@@ -1,0 +1,130 @@
+// Pivot row of the dual simplex.
+//
+// For the leaving row chosen by the pricing, one backward solve gives rho
+// (row pivi of the basis inverse) and the pivot row alpha = rho^T [A I] is
+// formed over the active nonbasic columns only, either densely over all
+// columns or by scattering through the zeroed work arrays ratval/ratidx
+// when rho is sparse enough.  In phase 3 the signs are normalised so that
+// every entering direction shows as a negative entry.
+#include <cmath>
+
+#include "clib/simplex/simplex.h"
+
+void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
+{
+    const int m = g->m, n = g->n, nm = n + m;
+    const int pivi = g->pivi;
+    svec *w = g->wvec;
+    w->top = 1;
+    w->ind[0] = pivi;
+    w->val[0] = 1.0;
+    svec *rho = g->rho;
+    VQI_lu_btran(g, w, rho);
+
+    const double c = rho->top < 0 ? (double)m : (double)rho->top;
+    const double fi = (double)g->fiter;
+    g->rhonz = (c + g->rhonz * fi) / (fi + 1.0);
+    g->rhonzsum += c;
+    g->rhonorm2 = 0.0;
+
+    const int r = g->rbas[pivi];
+    const bool fixedleave = r < n && g->clb[r] == g->cub[r];
+    int nfix = 0;
+    const double ze = g->zeroeps;
+    svec *p = g->prow;
+    const bool sparse = rho->top > 0 && (double)m * (double)n > 3.0 * (double)rho->top * (double)g->nonz;
+
+    if (!sparse) {
+        double *pv = p->val;
+        for (int j = 0; j < nm; ++j) pv[j] = 0.0;
+        auto use_row = [&](int i, double v) {
+            g->rhonorm2 += v * v;
+            const svcol &row = g->arow[i];
+            const int act = g->arowact[i];
+            for (int k = 0; k < act; ++k) pv[row.ind[k]] += row.val[k] * v;
+            if (fixedleave) {
+                const int l = n + i;
+                if (g->clb[l] == g->cub[l]) { pv[l] += v; ++nfix; }
+            }
+        };
+        if (rho->top < 0) {
+            for (int i = 0; i < m; ++i) {
+                const double v = rho->val[i];
+                if (std::fabs(v) > ze) use_row(i, v);
+            }
+        } else {
+            for (int k = 0; k < rho->top; ++k) use_row(rho->ind[k], rho->val[k]);
+        }
+        pv[r] = 1.0;
+        p->top = -1;
+        if (g->dphase == 3) {
+            const int lv = g->lvdir;
+            for (int j = 0; j < nm; ++j) {
+                double a = pv[j];
+                if (a == 0.0) continue;
+                if (std::fabs(a) <= ze) { pv[j] = 0.0; continue; }
+                const int s = g->cbas[j];
+                if (s == -3) pv[j] = -std::fabs(a);
+                else if (lv != 0 && s == -1) pv[j] = -a;
+                else if (lv == 0 && s == -2) pv[j] = -a;
+            }
+        }
+        p->ndense++;
+        g->prownz = ((double)nm + g->prownz * fi) / (fi + 1.0);
+        g->prownzsum += nm;
+    } else {
+        double *acc = g->ratval;
+        int *mark = g->ratidx;
+        int cnt = 0;
+        for (int k = 0; k < rho->top; ++k) {
+            const int i = rho->ind[k];
+            const double v = rho->val[k];
+            g->rhonorm2 += v * v;
+            const svcol &row = g->arow[i];
+            const int act = g->arowact[i];
+            for (int q = 0; q < act; ++q) {
+                const int j = row.ind[q];
+                if (!mark[j]) { mark[j] = 1; p->ind[cnt++] = j; }
+                acc[j] += row.val[q] * v;
+            }
+            if (fixedleave) {
+                const int l = n + i;
+                if (g->clb[l] == g->cub[l]) {
+                    if (!mark[l]) { mark[l] = 1; p->ind[cnt++] = l; }
+                    acc[l] += v;
+                    ++nfix;
+                }
+            }
+        }
+        if (!mark[r]) { mark[r] = 1; p->ind[cnt++] = r; }
+        acc[r] = 1.0;
+        int kept = 0;
+        for (int k = 0; k < cnt; ++k) {
+            const int j = p->ind[k];
+            const double a = acc[j];
+            acc[j] = 0.0;
+            mark[j] = 0;
+            if (std::fabs(a) > ze) {
+                p->ind[kept] = j;
+                p->val[kept] = a;
+                ++kept;
+            }
+        }
+        p->top = kept;
+        if (g->dphase == 3) {
+            const int lv = g->lvdir;
+            for (int k = 0; k < kept; ++k) {
+                const int s = g->cbas[p->ind[k]];
+                const double a = p->val[k];
+                if (s == -3) p->val[k] = -std::fabs(a);
+                else if (lv != 0 && s == -1) p->val[k] = -a;
+                else if (lv == 0 && s == -2) p->val[k] = -a;
+            }
+        }
+        p->nsparse++;
+        g->prownz = ((double)kept + g->prownz * fi) / (fi + 1.0);
+        g->prownzsum += kept;
+    }
+    *nfixslack = nfix;
+    *dense_form = sparse ? 0 : 1;
+}
