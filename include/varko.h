@@ -840,6 +840,14 @@ VQ_API int VQgetDouParameterRange(pVQmodel model, int id, double *lower, double 
 /* Log route of a model: only the model's own log function. */
 VQ_API int VQlogmod(pVQmodel model, int cond, const char *fmt, ...);
 VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData);
+/* Row recorded with a numerical error (model status 11) of the last solve;
+ * 2009 when there is none. */
+VQ_API int VQgetErrorRowIndex(pVQmodel model, int *pnRow);
+/* Line number and text of the last failed model-file read; 0 and "" when
+ * there is none. Always 0. */
+VQ_API int VQgetFileError(pVQmodel model, int *pnLinenum, char *pszLinetxt);
+/* Frees all names of a model (title, row, column, cone and stage names). */
+VQ_API int VQfreeNameData(pVQmodel model);
 VQ_API pVQmodel VQcreateModel(pVQenv env, int *pnErrorCode);
 VQ_API int VQdeleteModel(pVQmodel *pModel);
 VQ_API pVQmodel VQgetMasterModel(pVQmodel model);

@@ -14,12 +14,10 @@
 
 #include "spex/sampler.h"
 
-extern "C" int VQgetEnvParameter(pVQenv env, int nParameter, void *pvValue);
-
 namespace {
 
-constexpr int kParSampNumThreads = 7708;
-constexpr int kParSampRgBufferSize = 7709;
+constexpr int kParSampNumThreads = VQ_IPARAM_SAMP_NUM_THREADS;
+constexpr int kParSampRgBufferSize = VQ_IPARAM_SAMP_RG_BUFFER_SIZE;
 constexpr uint32_t kDefaultBuffer = 65536;
 constexpr int32_t kMinStreams = 4096;
 constexpr int kTraceSlots = 100;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "clib/base/model.h"
+#include "clib/base/model_services.h"
 #include "clib/base/params.h"
 #include "clib/base/vq_internal.h"
 #include "clib/common/bridges.h"
@@ -18,7 +19,6 @@
 #include "clib/common/xsolver_table.h"
 
 // Services of other modules used here.
-int VQfreeSolverMemory(Model *model);
 int VQI_getenv_base_printlevel(Env *env, int *level);
 extern "C" int VQdeleteModel(pVQmodel *pModel);
 extern "C" int VQsampDelete(pVQsampler *pSampler);
@@ -303,5 +303,35 @@ int vqi_exit_onerror(Env *env, const char *fmt, ...) {
 int VQcopyEnv(Env *dst, const Env *src) {
   if (!dst || !src) return VQERR_ILLEGAL_NULL_POINTER;
   dst->infinity = src->infinity;
+  return 0;
+}
+
+// Releases every name of a model. The name-buffer capacities go back to 0
+// with their buffers, so that no later addition writes into a buffer that is
+// no longer there.
+extern "C" VQ_API int VQfreeNameData(pVQmodel model) {
+  if (!model) return VQERR_ILLEGAL_NULL_POINTER;
+  char **texts[] = {&model->pszTitle,      &model->pszObjName,    &model->pszRhsName,
+                    &model->pszRngName,    &model->pszBndName,    &model->pszConNameBuf,
+                    &model->pszVarNameBuf, &model->pszConeNameBuf, &model->pszStageNameBuf};
+  for (char **p : texts) {
+    free(*p);
+    *p = nullptr;
+  }
+  char ***lists[] = {&model->paszConNames, &model->paszVarNames, &model->paszConeNames,
+                     &model->paszStageNames};
+  for (char ***p : lists) {
+    free(*p);
+    *p = nullptr;
+  }
+  int **offsets[] = {&model->paiConNameOff, &model->paiVarNameOff, &model->paiConeNameOff,
+                     &model->paiStageNameOff};
+  for (int **p : offsets) {
+    free(*p);
+    *p = nullptr;
+  }
+  model->nConNameBufLen = 0;
+  model->nVarNameBufLen = 0;
+  model->nStageNameBufLen = 0;
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "clib/base/alloc.h"
 #include "clib/base/env.h"
+#include "clib/base/model.h"
 #include "clib/base/vq_internal.h"
 
 namespace {
@@ -398,5 +399,39 @@ extern "C" VQ_API int VQgetErrorMessage(pVQenv env, int code, char *buf) {
   }
   copy_message(pool, slots, code, buf);
   VQfreeErrorMessages(&pool, &slots);
+  return 0;
+}
+
+// ---- Where the last error happened ----------------------------------------
+// The failed file line is kept in the model by the readers; the error row in
+// the LP solution record by the solvers. Until the solution record carries
+// the error row, VQgetErrorRowIndex answers as for a solve that recorded none.
+namespace {
+
+template <class S>
+bool error_row_of(const S *sol, int *row) {
+  if constexpr (requires { sol->nErrorRow; }) {
+    *row = sol->nErrorRow;
+    return true;
+  } else {
+    (void)sol;
+    (void)row;
+    return false;
+  }
+}
+
+}  // namespace
+
+extern "C" VQ_API int VQgetErrorRowIndex(pVQmodel model, int *pnRow) {
+  if (!model || !pnRow) return VQERR_ILLEGAL_NULL_POINTER;
+  const SolutionRecord *sol = model->sol;
+  if (!sol || sol->model_status != VQ_STATUS_NUMERICAL_ERROR) return VQERR_INFO_NOT_AVAILABLE;
+  return error_row_of(sol, pnRow) ? 0 : VQERR_INFO_NOT_AVAILABLE;
+}
+
+extern "C" VQ_API int VQgetFileError(pVQmodel model, int *pnLinenum, char *pszLinetxt) {
+  const char *text = model ? model->pszFileErrText : nullptr;
+  if (pnLinenum) *pnLinenum = text ? model->nFileErrLine : 0;
+  if (pszLinetxt) strcpy(pszLinetxt, text ? text : "");
   return 0;
 }

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "clib/base/model.h"
+#include "clib/base/model_builder.h"
 #include "clib/base/params.h"
 #include "clib/common/xsolver_table.h"
+#include "spex/sampler.h"
 #include "varko.h"
 
 namespace {
@@ -268,5 +271,99 @@ TEST(Env, LogModelIsFirstModelWithLogFunction) {
   env->modelList = nullptr;
   free(a);
   free(b);
+  VQdeleteEnv(&env);
+}
+
+TEST(Env, DeleteWithModelsAndSamplers) {
+  pVQenv env = make_env();
+  int err = -1;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(VQcreateModel(env, &err), nullptr);
+    ASSERT_EQ(err, 0);
+    ASSERT_NE(VQsampCreate(env, 702, &err), nullptr);
+  }
+  // Models and samplers are freed with the environment (leaks would show in
+  // the sanitizer build).
+  EXPECT_EQ(VQdeleteEnv(&env), 0);
+  EXPECT_EQ(env, nullptr);
+}
+
+TEST(Env, DeleteGoesOnPastAFailedDeletionAndReportsIt) {
+  pVQenv env = make_env();
+  pVQenv other = make_env();
+  int err = -1;
+  ASSERT_NE(VQcreateModel(env, &err), nullptr);
+  pVQsampler bad = VQsampCreate(env, 701, &err);
+  ASSERT_NE(VQsampCreate(env, 701, &err), nullptr);
+  ASSERT_NE(VQcreateModel(env, &err), nullptr);
+  // The first sampler claims another environment, so its own deletion fails.
+  bad->env = other;
+  EXPECT_EQ(VQdeleteEnv(&env), 2015);
+  EXPECT_EQ(env, nullptr);
+  free(bad);
+  VQdeleteEnv(&other);
+}
+
+TEST(Env, LogModelAmongRealModels) {
+  pVQenv env = make_env();
+  int err;
+  pVQmodel a = VQcreateModel(env, &err);
+  pVQmodel b = VQcreateModel(env, &err);
+  EXPECT_EQ(VQgetEnvLogModel(env), nullptr);
+  VQsetModelLogfunc(b, [](pVQmodel, const char *, void *) {}, nullptr);
+  EXPECT_EQ(VQgetEnvLogModel(env), b);
+  VQsetModelLogfunc(a, [](pVQmodel, const char *, void *) {}, nullptr);
+  pVQmodel first = VQgetEnvLogModel(env);
+  EXPECT_TRUE(first == a || first == b);
+  VQdeleteEnv(&env);
+}
+
+TEST(Env, FreeNameData) {
+  pVQenv env = make_env();
+  int err;
+  pVQmodel m = VQcreateModel(env, &err);
+  double c[2] = {1, 1}, b[1] = {1}, a[2] = {1, 1}, l[2] = {0, 0}, u[2] = {1, 1};
+  int beg[3] = {0, 1, 2}, rows[2] = {0, 0};
+  char types[] = "L";
+  ASSERT_EQ(VQloadLPData(m, 1, 2, 1, 0, c, b, types, 2, beg, nullptr, a, rows, l, u), 0);
+  char title[] = "T", obj[] = "OBJ", rhs[] = "RHS", rng[] = "RNG", bnd[] = "BND";
+  char r0[] = "row0", x0[] = "x0", x1[] = "x1";
+  char *cons[] = {r0}, *vars[] = {x0, x1};
+  ASSERT_EQ(VQloadNameData(m, title, obj, rhs, rng, bnd, cons, vars, nullptr), 0);
+  ASSERT_NE(m->pszVarNameBuf, nullptr);
+  EXPECT_EQ(VQfreeNameData(m), 0);
+  EXPECT_EQ(m->pszTitle, nullptr);
+  EXPECT_EQ(m->pszObjName, nullptr);
+  EXPECT_EQ(m->pszConNameBuf, nullptr);
+  EXPECT_EQ(m->paiConNameOff, nullptr);
+  EXPECT_EQ(m->pszVarNameBuf, nullptr);
+  EXPECT_EQ(m->paiVarNameOff, nullptr);
+  EXPECT_EQ(m->nVarNameBufLen, 0);
+  EXPECT_EQ(VQfreeNameData(m), 0);
+  EXPECT_EQ(VQfreeNameData(nullptr), 2010);
+  VQdeleteEnv(&env);
+}
+
+TEST(Env, ErrorLocationsOfANewModel) {
+  pVQenv env = make_env();
+  int err;
+  pVQmodel m = VQcreateModel(env, &err);
+  int row = 5, line = 5;
+  char text[256] = "junk";
+  EXPECT_EQ(VQgetErrorRowIndex(m, &row), 2009);
+  EXPECT_EQ(VQgetErrorRowIndex(nullptr, &row), 2010);
+  EXPECT_EQ(VQgetErrorRowIndex(m, nullptr), 2010);
+  EXPECT_EQ(VQgetFileError(m, &line, text), 0);
+  EXPECT_EQ(line, 0);
+  EXPECT_STREQ(text, "");
+  ASSERT_EQ(vqi_model_set_file_error(m, 17, "COLUMNS  x1  bad"), 0);
+  EXPECT_EQ(VQgetFileError(m, &line, text), 0);
+  EXPECT_EQ(line, 17);
+  EXPECT_STREQ(text, "COLUMNS  x1  bad");
+  line = 3;
+  strcpy(text, "junk");
+  EXPECT_EQ(VQgetFileError(nullptr, &line, text), 0);
+  EXPECT_EQ(line, 0);
+  EXPECT_STREQ(text, "");
   VQdeleteEnv(&env);
 }
