@@ -926,6 +926,7 @@ VQ_API int VQbreakFullPathName(const char *path, char *dirpath, char *name);
 VQ_API int VQreadMPSFile(pVQmodel model, const char *pszFname, int nFormat);
 VQ_API int VQreadMPSFileFR(pVQmodel model, const char *pszFname, int nFormat, int nObjOrdinal,
                            int nKeepFreeRows);
+VQ_API int VQwriteMPSFile(pVQmodel model, const char *pszFname, int nFormat);
 
 /* ---- Dates ------------------------------------------------------------ */
 /* (section: date functions) */

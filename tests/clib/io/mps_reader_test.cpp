@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "../base/model_fixture.h"
 #include "clib/io/mps_reader.h"
 
 namespace {
 
+// Per-process file names: CTest runs the cases in parallel processes.
 std::string write_temp(const std::string &name, const std::string &text) {
-  std::string path = ::testing::TempDir() + name;
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
   std::ofstream(path) << text;
   return path;
 }

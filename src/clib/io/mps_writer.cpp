@@ -1,0 +1,383 @@
+// MPS writer: writes a loaded model as fixed- or free-form MPS text with
+// names or generated names, integer and set markers, RHS, RANGES, BOUNDS,
+// quadratic and cone sections. Maximisation models are written by the
+// chosen write style (flipped signs by default). Also the number formatter
+// free_fmt shared by the text writers.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "clib/base/model.h"
+#include "clib/base/vq_internal.h"
+#include "clib/io/mps_writer.h"
+#include "varko.h"
+
+char *free_fmt(int width, char *dst, double x) {
+  if (!dst) return nullptr;
+  if (width <= 0) width = 22;
+  if (width < 6) return nullptr;
+  char buf[64];
+  // Fewer digits until the text fits; never give up while one digit fits.
+  for (int digits = width; digits >= 1; --digits) {
+    if (x != 0.0 && std::fabs(x) < 0.002)
+      std::snprintf(buf, sizeof buf, "%.*E", digits - 1, x);
+    else
+      std::snprintf(buf, sizeof buf, "%.*G", digits, x);
+    char *e = std::strchr(buf, 'E');
+    if (e) {
+      int ex = std::atoi(e + 1);
+      std::snprintf(e + 1, sizeof buf - static_cast<size_t>(e + 1 - buf), "%d", ex);
+    }
+    if (static_cast<int>(std::strlen(buf)) <= width) {
+      std::memcpy(dst, buf, std::strlen(buf) + 1);
+      return dst;
+    }
+  }
+  std::snprintf(dst, static_cast<size_t>(width) + 1, "%s", x < 0 ? "-1E30" : "1E30");
+  return dst;
+}
+
+namespace {
+
+struct Writer {
+  Model *m;
+  FILE *f;
+  bool fixed;
+  bool useRow, useCol, useCone;
+  double objMul = 1.0;
+  char num1[64], num2[64];
+  std::string tmp;
+
+  const char *num(double x, char *buf) { return free_fmt(fixed ? 12 : 22, buf, x); }
+
+  std::string row_name(int i) const {
+    if (useRow && m->pszConNameBuf && m->paiConNameOff) {
+      const char *s = m->pszConNameBuf + m->paiConNameOff[i];
+      if (*s) return s;
+    }
+    char b[32];
+    std::snprintf(b, sizeof b, "R%07d", i);
+    return b;
+  }
+  std::string col_name(int j) const {
+    if (useCol && m->pszVarNameBuf && m->paiVarNameOff) {
+      const char *s = m->pszVarNameBuf + m->paiVarNameOff[j];
+      if (*s) return s;
+    }
+    char b[32];
+    std::snprintf(b, sizeof b, "C%07d", j);
+    return b;
+  }
+  std::string cone_name(int k) const {
+    if (useCone && m->pszConeNameBuf && m->paiConeNameOff) {
+      const char *s = m->pszConeNameBuf + m->paiConeNameOff[k];
+      if (*s) return s;
+    }
+    char b[32];
+    std::snprintf(b, sizeof b, "CONE%04d", k);
+    return b;
+  }
+  // A stored name in the form's name format (generated names are written as
+  // they are, they have 8 characters).
+  std::string nm(const std::string &s) const {
+    if (!fixed || s.size() >= 8) return s;
+    return std::string(8 - s.size(), ' ') + s;
+  }
+  std::string obj_name() const {
+    if (m->pszObjName && *m->pszObjName) return nm(m->pszObjName);
+    return "     OBJ";
+  }
+  void out(const char *fmt, ...) __attribute__((format(printf, 2, 3))) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(f, fmt, ap);
+    va_end(ap);
+  }
+  // Data line of a set (RHS, RANGES): set name left-justified in 8.
+  void set_line(const char *set, const std::string &name, double v) {
+    if (fixed)
+      out("    %-8s  %8s  %12s\n", set, name.c_str(), num(v, num1));
+    else
+      out("    %-8s  %s  %s\n", set, name.c_str(), num(v, num1));
+  }
+  void bound(const char *type, const char *set, const std::string &col, const double *v) {
+    if (v) {
+      if (fixed)
+        out(" %s %-8s  %8s  %12s\n", type, set, col.c_str(), num(*v, num1));
+      else
+        out(" %s %-8s  %s  %s\n", type, set, col.c_str(), num(*v, num1));
+    } else {
+      if (fixed)
+        out(" %s %-8s  %8s\n", type, set, col.c_str());
+      else
+        out(" %s %-8s  %s\n", type, set, col.c_str());
+    }
+  }
+};
+
+}  // namespace
+
+int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int useNames) {
+  if (!m || !path) return 2010;
+  if (m->nStatus == VQ_STATUS_UNLOADED || m->nCallbackMark < 0) return 2009;
+  for (int i = 0; i < m->nCons; ++i) {
+    char t = m->pszConTypes[i];
+    if (t != 'E' && t != 'G' && t != 'L' && t != 'N' && t != 'R') return 2004;
+  }
+  FILE *f = std::fopen(path, "w");
+  if (!f) return 2002;
+  Writer w;
+  w.m = m;
+  w.f = f;
+  w.fixed = format != 0 && format != 2;
+  bool cuts = m->nCutsInt != 0;
+  w.useRow = useNames && m->pszConNameBuf && !cuts;
+  w.useCol = useNames && m->pszVarNameBuf && !cuts;
+  w.useCone = useNames && m->pszConeNameBuf && !cuts;
+  const int nr = m->nCons, nc = m->nVars;
+
+  // Column order: members of an active set follow one another.
+  std::vector<int> order(nc), mark, owner;
+  for (int j = 0; j < nc; ++j) order[j] = j;
+  bool sets = false;
+  if (m->nSETS > 0 && m->paiSETScols) {
+    sets = true;
+    mark.assign(nc, 0);
+    owner.assign(nc, 0);
+    for (int i = 0; i < m->nSETS && sets; ++i) {
+      if (m->paiSETSoff && m->paiSETSoff[i]) continue;
+      int kind = m->pszSETStype[i] - 1;
+      int cnt = m->panSETScnt ? m->panSETScnt[i] : m->paiSETSbegcol[i + 1] - m->paiSETSbegcol[i];
+      for (int p = 0; p < cnt; ++p) {
+        int c = m->paiSETScols[m->paiSETSbegcol[i] + p];
+        if (c < 0 || c >= nc || mark[c] || kind == 3) {
+          sets = false;
+          break;
+        }
+        owner[c] = i + 1;
+        mark[c] = i + 1 + kind * m->nSETS;
+      }
+    }
+    if (sets) {
+      std::vector<char> taken(nc, 0);
+      int k = 0;
+      for (int j = 0; j < nc; ++j) {
+        if (taken[j]) continue;
+        if (!owner[j]) {
+          order[k++] = j;
+          continue;
+        }
+        int i = owner[j] - 1;
+        int cnt = m->panSETScnt ? m->panSETScnt[i] : m->paiSETSbegcol[i + 1] - m->paiSETSbegcol[i];
+        for (int p = 0; p < cnt; ++p) {
+          int c = m->paiSETScols[m->paiSETSbegcol[i] + p];
+          if (!taken[c]) {
+            taken[c] = 1;
+            order[k++] = c;
+          }
+        }
+      }
+    }
+  }
+
+  w.out("NAME           %s\n", m->pszTitle && *m->pszTitle ? w.nm(m->pszTitle).c_str() : "NO_TITLE");
+  if (m->nObjSense == -1) {
+    const char *stars = "*****************************************************\n";
+    w.out("%s", stars);
+    w.out("* REMARK: Generated by VQwriteMPSFile() routine for \n");
+    w.out("* a maximization type problem.\n");
+    w.out("*\n");
+    if (writeStyle == 2) {
+      w.out("* The objective coefficients have flipped signs. \n");
+      w.out("* Interpret the objective value from the solution of\n");
+      w.out("* this model accordingly.\n");
+      w.out("%s", stars);
+      w.objMul = -1.0;
+    } else if (writeStyle == 1) {
+      w.out("* If your MPS parser can't process the OBJSENSE card,\n");
+      w.out("* then comment out the following two lines by adding\n");
+      w.out("* a '*' character in front of them. This will, however,\n");
+      w.out("* cause the model to be treated as a minimization model.\n");
+      w.out("%s", stars);
+      w.out("OBJSENSE\n");
+      w.out("    MAX\n");
+    } else {
+      w.out("* If your MPS parser can process the OBJSENSE card,\n");
+      w.out("* then uncomment the following two lines by deleting\n");
+      w.out("* the '*' characters in front of them, otherwise the\n");
+      w.out("* model will be treated as a minimization model.\n");
+      w.out("%s", stars);
+      w.out("*OBJSENSE     \n");
+      w.out("*    MAX      \n");
+    }
+  }
+  const std::string objn = w.obj_name();
+  w.out("ROWS\n");
+  w.out(" N  %s\n", objn.c_str());
+  bool anyRange = false;
+  for (int i = 0; i < nr; ++i) {
+    char t = m->pszConTypes[i];
+    if (t == 'R') {
+      t = 'L';
+      anyRange = true;
+    }
+    w.out(" %c  %s\n", t, w.nm(w.row_name(i)).c_str());
+  }
+
+  w.out("COLUMNS\n");
+  bool intOpen = false;
+  int intCount = 0;
+  int openSet[3] = {0, 0, 0};
+  const int ns = m->nSETS;
+  for (int p = 0; p < nc; ++p) {
+    int j = order[p];
+    if (m->pszVarTypes) {
+      bool isInt = m->pszVarTypes[j] == 'I';
+      if (isInt && !intOpen) {
+        w.out("    INT%04dB  'MARKER'                 'INTORG'\n", intCount);
+        intOpen = true;
+      } else if (!isInt && intOpen) {
+        w.out("    INT%04dE  'MARKER'                 'INTEND'\n", intCount);
+        intOpen = false;
+        ++intCount;
+      }
+    }
+    if (sets) {
+      int mk = mark[j];
+      for (int k = 0; k < 3; ++k)
+        if (openSet[k] && mk - k * ns != openSet[k]) {
+          w.out("    SET%04d   'MARKER'                 'SOSEND'\n", openSet[k]);
+          openSet[k] = 0;
+        }
+      if (mk > 0 && mk <= ns && !openSet[0]) {
+        openSet[0] = mk;
+        w.out(" S1 SET%04d   'MARKER'                 'SOSORG'\n", mk);
+      } else if (mk > ns && mk <= 2 * ns && !openSet[1]) {
+        openSet[1] = mk - ns;
+        w.out(" S2 SET%04d   'MARKER'                 'SOSORG'\n", mk - ns);
+      } else if (mk > 2 * ns && mk <= 3 * ns && !openSet[2]) {
+        openSet[2] = mk - 2 * ns;
+        w.out("    SET%04d   'MARKER'                 'SOSORG'\n", mk - 2 * ns);
+      }
+    }
+    const std::string cn = w.nm(w.col_name(j));
+    const int beg = m->paiAcols[j];
+    const int len = m->panAcols ? m->panAcols[j] : m->paiAcols[j + 1] - beg;
+    double c = m->padC ? m->padC[j] : 0.0;
+    if (c != 0.0 || len == 0) {
+      if (w.fixed)
+        w.out("    %8s  %8s  %12s\n", cn.c_str(), objn.c_str(), w.num(c * w.objMul, w.num1));
+      else
+        w.out("    %s  %s  %s\n", cn.c_str(), objn.c_str(), w.num(c * w.objMul, w.num1));
+    }
+    int q = 0;
+    while (q < len) {
+      int r1 = m->paiArows[beg + q];
+      double v1 = m->padAcoef[beg + q];
+      if (w.fixed && q + 1 < len) {
+        int r2 = m->paiArows[beg + q + 1];
+        double v2 = m->padAcoef[beg + q + 1];
+        w.out("    %8s  %8s  %12s   %8s  %12s\n", cn.c_str(), w.nm(w.row_name(r1)).c_str(),
+              w.num(v1, w.num1), w.nm(w.row_name(r2)).c_str(), w.num(v2, w.num2));
+        q += 2;
+      } else {
+        if (w.fixed)
+          w.out("    %8s  %8s  %12s\n", cn.c_str(), w.nm(w.row_name(r1)).c_str(), w.num(v1, w.num1));
+        else
+          w.out("    %s  %s  %s\n", cn.c_str(), w.row_name(r1).c_str(), w.num(v1, w.num1));
+        ++q;
+      }
+    }
+  }
+  if (intOpen) w.out("    INT%04dE  'MARKER'                 'INTEND'\n", intCount);
+
+  w.out("RHS\n");
+  const char *rhsSet = m->pszRhsName && *m->pszRhsName ? m->pszRhsName : "RHS1";
+  if (m->dObjConst != 0.0) w.set_line(rhsSet, objn, (0.0 - m->dObjConst) * w.objMul);
+  for (int i = 0; i < nr; ++i)
+    if (m->padB[i] != 0.0) w.set_line(rhsSet, w.nm(w.row_name(i)), m->padB[i]);
+  if (anyRange && m->padR) {
+    w.out("RANGES\n");
+    const char *rngSet = m->pszRngName && *m->pszRngName ? m->pszRngName : "RHS1";
+    for (int i = 0; i < nr; ++i)
+      if (m->pszConTypes[i] == 'R') w.set_line(rngSet, w.nm(w.row_name(i)), m->padR[i]);
+  }
+
+  w.out("BOUNDS\n");
+  const char *bnd = m->pszBndName && *m->pszBndName ? m->pszBndName : "BND1";
+  for (int p = 0; p < nc; ++p) {
+    int j = order[p];
+    const std::string cn = w.nm(w.col_name(j));
+    double lb = m->padL[j], ub = m->padU[j];
+    bool sc = m->nSC > 0 && m->paiSCpos && m->paiSCpos[j] > 0;
+    bool notCont = m->pszVarTypes && m->pszVarTypes[j] != 'C';
+    auto write_sc = [&]() {
+      double scl = m->padSCl[m->paiSCpos[j] - 1];
+      w.out(" SC %-8s  %8s  %12s\n", bnd, cn.c_str(), w.num(ub, w.num1));
+      if (scl != 0.0) w.out(" LO %-8s  %8s  %12s\n", bnd, cn.c_str(), w.num(scl, w.num1));
+    };
+    if (!w.fixed && sc) {
+      write_sc();
+    } else if (lb == ub) {
+      w.bound("FX", bnd, cn, &lb);
+    } else if (sc) {
+      write_sc();
+    } else if (m->pszVarTypes && m->pszVarTypes[j] == 'B') {
+      w.bound("BV", bnd, cn, nullptr);
+    } else if (lb <= -1e29) {
+      if (ub >= 1e29) {
+        w.bound("FR", bnd, cn, nullptr);
+      } else {
+        w.bound("MI", bnd, cn, nullptr);
+        w.bound("UP", bnd, cn, &ub);
+      }
+    } else {
+      if (lb != 0.0 || (notCont && ub >= 1e29)) w.bound("LO", bnd, cn, &lb);
+      if (ub < 1e29) w.bound("UP", bnd, cn, &ub);
+    }
+  }
+
+  if (m->nQCnnz > 0 && m->nQCrows > 0 && m->paiQCrowIdx) {
+    for (int k = 0; k < m->nQCrows; ++k) {
+      int row = m->paiQCrowIdx[k];
+      std::string rn = row < 0 ? w.obj_name() : w.row_name(row);
+      w.out("QSECTION      %s\n", rn.c_str());
+      double mul = row < 0 ? w.objMul : 1.0;
+      for (int q = 0; q < m->panQCrowNnz[k]; ++q) {
+        int t = m->paiQCrowBeg[k] + q;
+        std::string a = w.nm(w.col_name(m->paiQCcols1[t])), b = w.nm(w.col_name(m->paiQCcols2[t]));
+        if (w.fixed)
+          w.out("    %8s  %8s  %12s\n", a.c_str(), b.c_str(), w.num(m->padQCcoef[t] * mul, w.num1));
+        else
+          w.out("    %s  %s  %s\n", a.c_str(), b.c_str(), w.num(m->padQCcoef[t] * mul, w.num1));
+      }
+    }
+  }
+  if (m->nCones > 0 && m->nConeNnz > 0) {
+    for (int k = 0; k < m->nCones; ++k) {
+      char t = m->pszConeTypes[k];
+      const char *word = t == 'Q' ? "QUAD" : t == 'R' ? "RQUAD" : t == 'E' ? "PEXP" : "PPOW";
+      double a = t == 'P' && m->padConeAlpha ? m->padConeAlpha[k] : 0.0;
+      std::string name = w.cone_name(k);
+      if (w.fixed)
+        w.out("CSECTION      %8s   %12s  %s\n", name.c_str(), w.num(a, w.num1), word);
+      else
+        w.out("CSECTION      %8s   %s  %s\n", name.c_str(), w.num(a, w.num1), word);
+      int beg = m->paiConebegcone[k], end = m->paiConebegcone[k + 1];
+      for (int q = beg; q < end; ++q) w.out(w.fixed ? "    %8s \n" : "    %s \n", w.nm(w.col_name(m->paiConecols[q])).c_str());
+    }
+  }
+  w.out("ENDATA\n");
+  int rc = 0;
+  if (std::fflush(f) != 0 || std::ferror(f)) rc = 2002;
+  if (std::fclose(f) != 0) rc = 2002;
+  return rc;
+}
+
+extern "C" VQ_API int VQwriteMPSFile(pVQmodel model, const char *pszFname, int nFormat) {
+  return vqi_api_guard([&] { return vqi_write_mps(model, pszFname, nFormat, 2, 1); });
+}

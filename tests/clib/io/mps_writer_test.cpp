@@ -1,0 +1,81 @@
+// Tests of the MPS writer: number format, and round trips through the reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "../base/model_fixture.h"
+#include "clib/io/mps_writer.h"
+
+TEST(FreeFmt, WidthsAndExponents) {
+  struct Case {
+    int width;
+    double x;
+    const char *text;
+  } cases[] = {
+      {12, 0.1, "0.1"},           {12, 1.0 / 3.0, "0.3333333333"},
+      {12, 0.001, "1.0000000E-3"}, {12, 1e30, "1E30"},
+      {22, 0.1, "0.10000000000000000555"}, {22, 0.001, "1.00000000000000002E-3"},
+      {22, 1e30, "1.00000000000000002E30"}, {22, -1e30, "-1E30"},
+      {12, 0.5, "0.5"},           {22, -5, "-5"},
+  };
+  char buf[64];
+  for (auto &c : cases) EXPECT_STREQ(free_fmt(c.width, buf, c.x), c.text) << c.x;
+  // Fixed form never gives up on a number.
+  EXPECT_NE(free_fmt(12, buf, -1.2345e-300), nullptr);
+  EXPECT_EQ(free_fmt(5, buf, 1.0), nullptr);
+}
+
+namespace {
+
+void expect_same_model(Model *a, Model *b, double tol) {
+  ASSERT_EQ(a->nCons, b->nCons);
+  ASSERT_EQ(a->nVars, b->nVars);
+  ASSERT_EQ(a->nAnnz, b->nAnnz);
+  EXPECT_EQ(a->nObjSense, b->nObjSense);
+  auto close = [tol](double x, double y) { return std::fabs(x - y) <= tol * (1 + std::fabs(x)); };
+  for (int i = 0; i < a->nCons; ++i) {
+    EXPECT_EQ(a->pszConTypes[i], b->pszConTypes[i]);
+    EXPECT_TRUE(close(a->padB[i], b->padB[i])) << i;
+  }
+  for (int j = 0; j < a->nVars; ++j) {
+    EXPECT_TRUE(close(a->padC[j], b->padC[j])) << j;
+    EXPECT_TRUE(close(a->padL[j], b->padL[j])) << j;
+    EXPECT_TRUE(close(a->padU[j], b->padU[j])) << j;
+    int la = a->panAcols[j], lb = b->panAcols[j];
+    ASSERT_EQ(la, lb) << j;
+    for (int q = 0; q < la; ++q) {
+      EXPECT_EQ(a->paiArows[a->paiAcols[j] + q], b->paiArows[b->paiAcols[j] + q]);
+      EXPECT_TRUE(close(a->padAcoef[a->paiAcols[j] + q], b->padAcoef[b->paiAcols[j] + q]));
+    }
+  }
+  EXPECT_TRUE(close(a->dObjConst, b->dObjConst));
+}
+
+}  // namespace
+
+TEST(MpsRoundTrip, NetlibThroughFreeAndFixed) {
+  std::string dir = std::string(VARKO_SHARED_DATA) + "/netlib/";
+  const char *names[] = {"afiro", "adlittle", "boeing1", "e226", "grow7", "sc50a", "stair", "degen2"};
+  if (!std::ifstream(dir + "afiro.mps.gz")) GTEST_SKIP() << "no netlib data";
+  for (const char *name : names) {
+    TestEnv te;
+    int rc = 0;
+    Model *orig = VQcreateModel(te.env, &rc);
+    ASSERT_EQ(VQreadMPSFile(orig, (dir + name + ".mps.gz").c_str(), 1), 0) << name;
+    for (int format : {0, 1}) {
+      std::string out = ::testing::TempDir() + std::to_string(getpid()) + "_rt.mps";
+      ASSERT_EQ(VQwriteMPSFile(orig, out.c_str(), format), 0);
+      Model *back = VQcreateModel(te.env, &rc);
+      // Ranged rows come back as slack columns already present: compare the
+      // written model with what was read.
+      ASSERT_EQ(VQreadMPSFile(back, out.c_str(), format), 0) << name << " format " << format;
+      expect_same_model(orig, back, format == 0 ? 1e-15 : 1e-9);
+      VQdeleteModel(&back);
+    }
+  }
+}
