@@ -861,6 +861,48 @@ VQ_API int VQloadSemiContData(pVQmodel model, int nSC, int *paiVars, double *pad
 VQ_API int VQloadNameData(pVQmodel model, char *pszTitle, char *pszObjName, char *pszRhsName, char *pszRngName,
                           char *pszBndName, char **paszConNames, char **paszVarNames, char **paszConeNames);
 
+/* Storage capacities and spare room; a negative size leaves that capacity alone */
+VQ_API int VQsetProbAllocSizes(pVQmodel model, int nCols, int nRows, int nQCrows, int nNnz, int nQCnnz,
+                               int nNLPnnz);
+VQ_API int VQsetProbNameAllocSizes(pVQmodel model, int nVarNameLen, int nConNameLen);
+VQ_API int VQaddEmptySpacesAcolumns(pVQmodel model, int *panExtra);
+VQ_API int VQaddEmptySpacesNLPAcolumns(pVQmodel model, int *panExtra);
+
+/* Model data getters */
+VQ_API int VQgetLPData(pVQmodel model, int *pdObjSense, double *pdObjConst, double *padC, double *padB, char *pachConTypes, int *paiAcols, int *panAcols, double *padAcoef, int *paiArows, double *padL, double *padU);
+VQ_API int VQgetLowerBoundj(pVQmodel model, int j, double *pdL);
+VQ_API int VQgetUpperBoundj(pVQmodel model, int j, double *pdU);
+VQ_API int VQgetConstraintDatai(pVQmodel model, int i, char *pchType, char *pchIsNlp, double *pdB);
+VQ_API int VQgetLPVariableDataj(pVQmodel model, int j, char *pchVartype, double *pdC, double *pdL, double *pdU, int *pnAnnz, int *paiArows, double *padAcoef);
+VQ_API int VQgetLPConstraintDatai(pVQmodel model, int i, char *pchConType, double *pdB, int *pnNnz, int *paiVar, double *padAcoef);
+VQ_API int VQgetNLPConstraintDatai(pVQmodel model, int i, int *pnNnz, int *paiVar, double *padAcoef);
+VQ_API int VQgetNLPVariableDataj(pVQmodel model, int j, int *pnNnz, int *paiR, double *padX);
+VQ_API int VQgetNLPObjectiveData(pVQmodel model, int *pnObj, int *paiObj, double *padObjCoef);
+VQ_API int VQgetNLPData(pVQmodel model, int *paiCols, int *panCols, double *padCoef, int *paiRows, int *pnObj, int *paiObj, double *padObjCoef, char *pachConType);
+VQ_API int VQgetNameData(pVQmodel model, char *pszTitle, char *pszObjName, char *pszRhsName, char *pszRngName, char *pszBndName, char **paszConNames, char *pachConNameData, char **paszVarNames, char *pachVarNameData);
+VQ_API int VQgetVariableNamej(pVQmodel model, int j, char *pachName);
+VQ_API int VQgetConstraintNamei(pVQmodel model, int i, char *pachName);
+VQ_API int VQgetConeNamei(pVQmodel model, int i, char *pachName);
+VQ_API int VQgetVariableIndex(pVQmodel model, const char *pszName, int *pnIndex);
+VQ_API int VQgetConstraintIndex(pVQmodel model, const char *pszName, int *pnIndex);
+VQ_API int VQgetConeIndex(pVQmodel model, const char *pszName, int *pnIndex);
+VQ_API int VQgetVarType(pVQmodel model, char *pachVarTypes);
+VQ_API int VQgetQCDatai(pVQmodel model, int iCon, int *pnQCnnz, int *paiQCcols1, int *paiQCcols2, double *padQCcoef);
+VQ_API int VQgetQCData(pVQmodel model, int *paiQCrows, int *paiQCcols1, int *paiQCcols2, double *padQCcoef);
+VQ_API int VQgetConeDatai(pVQmodel model, int k, char *pchConeType, double *pdConeAlpha, int *piNnz, int *paiCols);
+VQ_API int VQgetSETSData(pVQmodel model, int *piNsets, int *piNtnz, char *pachSETtype, int *piCardnum, int *piNnz, int *piBegset, int *piVarndx);
+VQ_API int VQgetSETSDatai(pVQmodel model, int iSet, char *pachSETType, int *piCardnum, int *piNnz, int *piVarndx);
+VQ_API int VQgetSemiContData(pVQmodel model, int *piNvars, int *piVarndx, double *padC, double *padD);
+VQ_API int VQgetALLDIFFData(pVQmodel model, int *pinALLDIFF, int *paiAlldiffDim, int *paiAlldiffL, int *paiAlldiffU, int *paiAlldiffBeg, int *paiAlldiffVar);
+VQ_API int VQgetALLDIFFDatai(pVQmodel model, int iALLDIFF, int *piAlldiffDim, int *piAlldiffL, int *piAlldiffU, int *paiAlldiffVar);
+VQ_API int VQgetPOSDData(pVQmodel model, int *pinPOSD, int *paiPOSDdim, int *paiPOSDnnz, int *paiPOSDbeg, int *paiPOSDrowndx, int *paiPOSDcolndx, int *paiPOSDvarndx);
+VQ_API int VQgetPOSDDatai(pVQmodel model, int iPOSD, int *piPOSDdim, int *piPOSDnnz, int *paiPOSDrowndx, int *paiPOSDcolndx, int *paiPOSDvarndx);
+VQ_API int VQgetInstruct(pVQmodel model, int *pnObjSense, char *pachConType, char *pachVarType, int *panCode, double *padNumVal, double *padVarVal, int *panObjBeg, int *panObjLength, int *panConBeg, int *panConLength, double *padLwrBnd, double *padUprBnd);
+VQ_API int VQgetConstraintProperty(pVQmodel model, int ndxCons, int *pnConptype);
+VQ_API int VQgetGOPVariablePriority(pVQmodel model, int ndxVar, int *pnPriority);
+VQ_API int VQgetVarTypeCount(pVQmodel model, int *pnCont, int *pnBin, int *pnGin);
+VQ_API int VQgetVarTypeCountByCons(pVQmodel model, int *pnCont, int *pnBin, int *pnGin);
+
 /* Solution, basis and dimension queries */
 VQ_API int VQgetSolution(pVQmodel model, int nWhich, double *padVal);
 VQ_API int VQgetSolution2(pVQmodel model, int nSelector, int *pnModStatus, int *pnPrimStatus, int *pnDualStatus,

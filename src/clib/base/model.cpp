@@ -310,6 +310,7 @@ int VQclearModel(Model *m) {
   VQIprofDispose(m);
   VQdeleteJavaHandle(&m->javahandle);
   vqi_free(&m->pOwnedAtClear);
+  vqi_free(&m->pszFileErrText);
   // The solver memory release must run while the parameter copies exist
   // only if it needs them; it does not, but releasing data first keeps the
   // order independent of that.

@@ -462,6 +462,8 @@ struct Model {
 
   // Quadratic store.
   int nQCrows;
+  int nQCrowsAlloc;   // quadratic row capacity
+  int nQCrowPosSize;  // entries of paiQCrowPos
   int qcCompressDue;
   int *panQCrowNnz;
   int *paiQCrowIdx;
@@ -608,6 +610,14 @@ struct Model {
   int *paiStatWork;
   int nStatWorkN;
   int nStatWorkM;
+  // Row positions of the row getters: nVars column cursors then nCons row
+  // counts, with the dimensions they were built for.
+  int *paiAcolpos;
+  int nAcolposVars;
+  int nAcolposCons;
+  // Row-wise nonlinear pattern built on first use.
+  int *paiNLPRowBeg;
+  int *paiNLPRowCols;
   // Objective pool entries of this model.
   ObjPoolList *pObjPool;
 };

@@ -129,3 +129,9 @@ inline int vqi_dual_rows(const Model *m) { return m->nCons + vqi_cut_rows(m); }
 int VQI_get_model_type(Model *model, int *type);
 char *VQI_model_type_str(Model *model);
 const char *vqi_get_model_szstatus(int status);
+
+// Capacities and spare room (model_capacity.cpp); -1 leaves a size alone.
+int vqi_set_prob_alloc_sizes(Model *m, int nCols, int nRows, int nQCrows, int nNnz, int nQCnnz, int nNLPnnz);
+int vqi_add_empty_spaces_acolumns(Model *m, const int *extra);
+int vqi_add_empty_spaces_nlp_acolumns(Model *m, const int *extra);
+void vqi_free_row_aids(Model *m);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <cstdlib>
 #include <vector>
@@ -14,30 +13,12 @@
 
 struct TestEnv {
   Env *env = nullptr;
-  pthread_mutex_t mutex;
   TestEnv() {
-    env = static_cast<Env *>(calloc(1, sizeof(Env)));
-    VQloadSolverPam(env);
-    VQloadSplexPam(env);
-    VQinitBandBPam(env);
-    VQloadNLPPam(env);
-    VQinitGOPPam(env);
-    VQinitIISPam(env);
-    VQinitCommonPam(env);
-    VQinitSPPam(env);
-    pthread_mutex_init(&mutex, nullptr);
-    env->mutex = &mutex;
-    env->mutexReady = 1;
+    int rc = -1;
+    env = VQcreateEnv(&rc, nullptr);
+    EXPECT_EQ(rc, 0);
   }
-  ~TestEnv() {
-    while (env->modelList) {
-      Model *m = env->modelList->model;
-      VQdeleteModel(&m);
-    }
-    VQI_free_env_param_blocks(env);
-    pthread_mutex_destroy(&mutex);
-    free(env);
-  }
+  ~TestEnv() { VQdeleteEnv(&env); }
 };
 
 // A 3-row, 4-column LP:
