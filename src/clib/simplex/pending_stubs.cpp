@@ -9,16 +9,6 @@
 
 extern "C" {
 
-__attribute__((weak)) int VQlogmod(Model *model, int cond, const char *fmt, ...) {
-  if (!cond || !model || !model->logFunc || !fmt) return 0;
-  char buf[512];
-  va_list ap;
-  va_start(ap, fmt);
-  int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  model->logFunc(model, buf, model->logData);
-  return n < 0 ? 0 : n;
-}
 
 __attribute__((weak)) int VQgetModelIntParameter(Model *model, int, int *) {
   return model ? 2011 : 2010;
@@ -34,7 +24,6 @@ __attribute__((weak)) int VQsetModelDouParameter(Model *model, int, double) {
 }
 __attribute__((weak)) int VQaddArtColumns(Model *model, int, double) { return model ? 2029 : 2010; }
 __attribute__((weak)) int VQdelArtColumns(Model *model, int) { return model ? 2009 : 2010; }
-__attribute__((weak)) double VQgetDoubleRV(RandomGenerator *) { return 0.5; }
 
 }  // extern "C"
 
@@ -59,11 +48,6 @@ __attribute__((weak)) glp *lpini(Model *, int, int, int, const double *, const i
   return nullptr;
 }
 __attribute__((weak)) void freeglp(glp *) {}
-__attribute__((weak)) int VQI_lu_ftran(glp *, svec *, svec *, int) { return 2029; }
-__attribute__((weak)) int VQI_lu_btran(glp *, svec *, svec *) { return 2029; }
-__attribute__((weak)) int VQI_lu_num_lnonz(glp *) { return 0; }
-__attribute__((weak)) int VQI_lu_num_unonz(glp *) { return 0; }
-__attribute__((weak)) int VQI_lu_num_pnonz(glp *) { return 0; }
 __attribute__((weak)) int dsimplex(glp *) { return SPX_RET_NUMERR; }
 __attribute__((weak)) int psimplex(glp *) { return SPX_RET_NUMERR; }
 __attribute__((weak)) int psimplex_phase1_mode(glp *) { return SPX_RET_NUMERR; }
@@ -81,17 +65,10 @@ __attribute__((weak)) int VQwriteBasis(Model *model, const char *path, int) {
 }
 }
 
-__attribute__((weak)) int VQI_lu_set_dpar(glp *g, int id, double value) {
-  if (g && id == LUOPT_EPS_PIVREL) g->mkweps = value;
-  return 2010;
-}
-__attribute__((weak)) int VQI_lu_fact(glp *) { return 1; }
-__attribute__((weak)) int VQI_lu_stat(glp *) { return 5; }
-__attribute__((weak)) int VQI_lu_get_rank(glp *) { return 0; }
-__attribute__((weak)) int VQI_lu_eta_size(glp *) { return 0; }
 __attribute__((weak)) int recover_basis2(glp *, int *, int *) { return 1; }
 __attribute__((weak)) int reset_nnb(glp *) { return 0; }
-__attribute__((weak)) int VQI_lu_get_dpar(glp *g, int id, double *value) {
-  if (g && value && id == LUOPT_EPS_PIVREL) *value = g->mkweps;
-  return 2010;
+__attribute__((weak)) glp *vqi_spx_glpsub(glp *, int, const int *, int, const int *, int, int,
+                                          int *err) {
+  if (err) *err = 2029;
+  return nullptr;
 }

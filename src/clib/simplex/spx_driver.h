@@ -11,10 +11,6 @@ struct Env;
 struct RandomGenerator;
 
 extern "C" {
-// Log routines: format into a 512-byte buffer and hand the text to the
-// model's log relay; nothing when the condition is 0.
-int VQlogmod(Model *model, int cond, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
-
 // Parameter access by identifier on a model.
 int VQgetModelIntParameter(Model *model, int id, int *value);
 int VQsetModelIntParameter(Model *model, int id, int value);
@@ -25,8 +21,6 @@ int VQsetModelDouParameter(Model *model, int id, double value);
 int VQaddArtColumns(Model *model, int flags, double penalty);
 int VQdelArtColumns(Model *model, int flags);
 
-// Next uniform double of a random generator.
-double VQgetDoubleRV(RandomGenerator *rg);
 }
 
 // Objective value of a model at a point (linear, quadratic, nonlinear parts
