@@ -125,9 +125,16 @@ int modify_aj(Model *m, int j, int k, const int *rows, const double *vals) {
   const int add = k - hits;
   int extra = len + add - (m->paiAcols[j + 1] - beg);
   if (extra > 0) {
+    // The tail moves anyway: leave the column some spare room so that a
+    // series of insertions into it moves the tail rarely.
+    extra += 4 + (len < 64 ? len : 64);
     int end = m->paiAcols[m->nVars];
     if (m->nAnnzAlloc - end < extra) {
+      // Need plus 100, rounded up geometrically so that a long series of
+      // insertions reallocates the matrix a logarithmic number of times.
       int64_t cap = (int64_t)m->nAnnzAlloc + extra + 100;
+      int64_t geo = (int64_t)m->nAnnzAlloc + m->nAnnzAlloc / 4;
+      if (geo > cap) cap = geo;
       if (cap > 0x7ffffff0) return 2001;
       if ((rc = vqi_set_prob_alloc_sizes(m, -1, -1, -1, (int)cap, -1, -1))) return rc;
     }

@@ -23,7 +23,7 @@ TEST_F(ModelTest, ModifyAjUpdatesAndInsertsWithoutTouchingCaller) {
   EXPECT_EQ(model->padAcoef[model->paiAcols[1]], 8);
   EXPECT_EQ(model->padAcoef[model->paiAcols[1] + 2], 9);
   EXPECT_EQ(model->nAnnz, 8);
-  EXPECT_EQ(model->nAnnzAlloc, 7 + 1 + 100);  // no room: need plus 100
+  EXPECT_GE(model->nAnnzAlloc, 7 + 1 + 100);  // no room: need plus 100 at least
   EXPECT_EQ(col_rows(model, 2), (std::vector<int>{1, 2}));  // later columns moved intact
   EXPECT_EQ(model->padAcoef[model->paiAcols[2] + 1], 2);
   int r2[] = {1};
