@@ -203,3 +203,21 @@ TEST_F(EntryTest, RetToErrAndNullArguments) {
   load(tiny(1));
   EXPECT_EQ(VQsplexReoptimize(model, 1), 2009);  // no kept instance
 }
+
+TEST_F(EntryTest, SiftingReachesTheOptimum) {
+  load(tiny(1));
+  int err = 0;
+  LP lp = tiny(1);
+  glp *g = lpini(model, 1, 2, 2, lp.c.data(), lp.beg.data(), 0.0, model->panAcols, lp.rows.data(),
+                 lp.a.data(), lp.b.data(), lp.l.data(), lp.u.data(), lp.types.data(), &err);
+  if (!g) GTEST_SKIP() << "instance builder not in the library yet";
+  model->glp = g;
+  model->SplexPam->lp_sprint_maxpass = 5;
+  ASSERT_EQ(vqi_spx_sprint(g, model), 0);
+  ASSERT_NE(model->glp, nullptr);
+  EXPECT_EQ(model->glp->stat, XSTAT_OPT);
+  EXPECT_EQ(model->glp->sflags & SFLAG_SIFTING, 0u);
+  EXPECT_NEAR(model->sol->padX[0], 1.6, 1e-9);
+  EXPECT_NEAR(model->sol->padX[1], 1.2, 1e-9);
+  EXPECT_NEAR(model->sol->dPobj, -2.8, 1e-9);
+}
