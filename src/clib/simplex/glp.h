@@ -279,7 +279,9 @@ enum : int {
   PROF_SLOT_UPDATE = 1,
   PROF_SLOT_FTRAN = 2,
   PROF_SLOT_BTRAN = 3,
-  PROF_SLOT_COPY = 4
+  PROF_SLOT_COPY = 4,
+  PROF_SLOT_REFACT = 5,
+  PROF_SLOT_PUPDATE = 6
 };
 struct glpprof {
   double time[GLP_NPROF];
@@ -518,6 +520,7 @@ struct glp {
   GLP_ALIAS(double *, norms, pdevw);   // nt primal pricing weights
   double *norms0;
   GLP_ALIAS(double *, bpert, ppert);   // m + 1 right-hand-side perturbation
+  double *bpert0;                      // saved copy of bpert (only when kept)
   double bpert2;
   int *pricelist;
   int ncand, pstart, pend;

@@ -569,8 +569,11 @@ int VQI_lu_num_profiled(glp *) { return 19; }
 
 int VQI_lu_redim(glp *g, int newdim) {
   if (!g) return 0;
+  // Without a back end there is nothing to shrink (the instance is still
+  // being built).
+  if (!g->clu && !g->slu && !g->glu && !g->xlu) return 0;
   switch (g->lukind) {
-    case LUKIND_SLU: return g->slu ? slu_redim(g->slu, newdim) : 2029;
+    case LUKIND_SLU: return slu_redim(g->slu, newdim);
     case LUKIND_CLU:
     case LUKIND_GLU:
     case LUKIND_XLU: return 2029;

@@ -541,3 +541,23 @@ int vqi_spx_sprint(glp *g, Model *model);
 // Unscaled re-optimisation and basis polishing (spx_polish.cpp).
 int vqi_unscale_opt(glp *g, int resolve, int strict);
 int vqi_polish_basis(glp *g, Model *model);
+
+// ===========================================================================
+// Instance builder: calls into the objective-row machinery of the driver
+// ===========================================================================
+// Takes the objective row out of the rows and columns (mode 1 shrinks the
+// LU back end, mode 2 re-creates it); 0 or an error code.
+int vqi_remove_objrow(glp *g, int mode);
+
+// ===========================================================================
+// Shared helpers of the basis update (lu_update.cpp)
+// ===========================================================================
+// Stores refactorisation reason r in glp.wfact: logs the refactorisation-
+// request line first when glp.prtfg > 0 (file/line name the caller's site,
+// suffix ends the line), then sets glp.wfact and counts glp.wfactcnt[r].
+void vqi_set_wfact(glp *g, int r, const char *file, int line, const char *suffix);
+// Phase letter of the log-line prefix ('D' in the dual, 'P' in the primal).
+char vqi_logchar(const glp *g);
+// Undoes the pivot a failed LU update was made for and rejects its entering
+// column (lu_recover.cpp).
+void vqi_undo_failed_pivot(glp *g);
