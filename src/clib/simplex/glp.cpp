@@ -190,7 +190,7 @@ int VQI_spx_malloc(glp *g) {
   if (icalloc(&g->fliplist, n) || icalloc(&g->nwork, n) || icalloc(&g->iwork2, 2 * nt + 2)) return 2001;
   // Shared ratio-test and row-product work arrays (all zero between uses)
   // and the bound-flip candidate queue of the long-step test.
-  if (dcalloc(&g->ratval, nt + 1) || icalloc(&g->ratidx, nt + 1) || icalloc(&g->pwork, nt) ||
+  if (dcalloc(&g->ratval, nt + 1) || icalloc(&g->ratidx, nt + 1) || icalloc(&g->pwork, 2 * nt + 2) ||
       icalloc(&g->arowact, m) ||
       dcalloc(&g->rowwork, int64_t{m} + 1))
     return 2001;

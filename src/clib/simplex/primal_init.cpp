@@ -302,6 +302,13 @@ int plpini(glp *g, int *basis) {
   err |= pdalloc(&g->norms, nt);
   err |= pdalloc(&g->norms0, nt);
   err |= pdalloc(&g->pladder, 60);
+  // Work arrays over all columns: ratio candidates and the marked pivot-row
+  // accumulator (nt + 1), the sort keys and candidate lists (2 nt + 2).
+  err |= pdalloc(&g->ratval, nt + 1);
+  if (!g->ratidx) err |= IntCalloc(&g->ratidx, nt + 1, __FILE__, __LINE__);
+  if (!g->pwork) err |= IntCalloc(&g->pwork, 2 * nt + 2, __FILE__, __LINE__);
+  if (!g->iwork2) err |= IntCalloc(&g->iwork2, 2 * nt + 2, __FILE__, __LINE__);
+  if (!g->colflag) err |= IntCalloc(&g->colflag, nt, __FILE__, __LINE__);
   if (err) return 1;
 
   if (g->model && g->model->SplexPam) g->solver_mode = g->model->SplexPam->solver_mode;

@@ -270,19 +270,3 @@ TEST(PrimalLoop, IterationLimitStopsWithItsStatus) {
 }
 
 }  // namespace
-namespace {
-void dbglog(pVQmodel, const char *t, void *) { fputs(t, stderr); }
-TEST(PrimalDebug, DISABLED_Trace) {
-  const char *which = getenv("PCASE");
-  std::vector<Case> cs = cases();
-  cs.push_back({"random", random_lp(1, 7, 10), XSTAT_OPT, 0});
-  for (const Case &c : cs) {
-    if (!which || std::string(which) != c.name) continue;
-    PrimalInstance p(c.lp, 0, 2);
-    p.g()->prtfg = 0x400 | 0x80 | 0x100 | 1;
-    VQsetModelLogfunc(p.g()->model, dbglog, nullptr);
-    int r = psimplex(p.g());
-    fprintf(stderr, "\nret=%d xstat=%d obj=%g viol=%g\n", r, p.g()->xstat, p.d.objective(), p.d.violation());
-  }
-}
-}  // namespace
