@@ -171,6 +171,10 @@ struct SluFactor {
   int32_t *col_ids;
   int32_t rank;
 
+  // For the hypersparse L stage: the L eta of each pivot row (-1: none or
+  // empty) and a heap of positions.
+  int32_t *leta_of_row, *lheap;
+
   double eps_nonz, eps_diag, eps_piv, spvtol_update, spvtol_ftran;
   int32_t num_candits;
 

@@ -392,6 +392,9 @@ int slu_build_lt(SluFactor *f) {
   }
   for (int i = n; i > 0; --i) beg[i] = beg[i - 1];
   beg[0] = 0;
+  for (int i = 0; i < n; ++i) f->leta_of_row[i] = -1;
+  for (int k = 0; k < f->num_leta; ++k)
+    if (f->eta_beg[k + 1] > f->eta_beg[k]) f->leta_of_row[f->eta_piv[k]] = k;
   f->lnonz = static_cast<int32_t>(total);
   slu_ptoc(f, 8);
   return 0;

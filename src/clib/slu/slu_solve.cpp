@@ -20,16 +20,61 @@ inline void sub_keep(double &x, double d) {
   if (x == 0.0) x = kTiny;
 }
 
-// L stage on a sparse row-indexed vector; returns the new list count.
-inline int sparse_l(const SluFactor *f, double *w, int *ind, int cnt, double tol) {
+// L stage on a sparse row-indexed vector, etas k0.. in order; returns the
+// new list count.
+inline int sparse_l_loop(const SluFactor *f, int k0, double *w, int *ind, int cnt, double tol) {
   const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
   const double *val = f->eta_val;
-  for (int k = 0, nl = f->num_leta; k < nl; ++k) {
+  for (int k = k0, nl = f->num_leta; k < nl; ++k) {
     double v = w[piv[k]];
     if (std::fabs(v) <= tol) continue;
     for (int e = beg[k], end = beg[k + 1]; e < end; ++e) {
       int i = idx[e];
       if (w[i] == 0.0) ind[cnt++] = i;
+      sub_keep(w[i], val[e] * v);
+    }
+  }
+  return cnt;
+}
+
+// L stage driven by a min-heap of the positions of the rows that carry a
+// value and own an L eta, so that a hypersparse right-hand side costs in
+// proportion to the entries it touches. The etas are in pivot order, so when
+// the heap grows large the remaining etas are applied by one pass.
+inline int sparse_l(const SluFactor *f, double *w, int *ind, int cnt, double tol) {
+  const int nl = f->num_leta;
+  if (nl == 0) return cnt;
+  const int32_t *beg = f->eta_beg, *idx = f->eta_idx, *lrow = f->leta_of_row;
+  const int32_t *pos_lt = f->rowpos_lt, *perm_lt = f->rowperm_lt;
+  const double *val = f->eta_val;
+  int *heap = f->lheap;
+  const int limit = nl / 32 > 32 ? nl / 32 : 32;
+  int h = 0;
+  for (int q = 0; q < cnt; ++q)
+    if (lrow[ind[q]] >= 0) slu_push_minh(heap, &h, pos_lt[ind[q]]);
+  int lastp = -1;
+  while (h > 0) {
+    if (h > limit) {
+      // First eta whose pivot lies beyond the last position handled.
+      int lo = 0, hi = nl;
+      while (lo < hi) {
+        int mid = (lo + hi) >> 1;
+        if (pos_lt[f->eta_piv[mid]] > lastp) hi = mid; else lo = mid + 1;
+      }
+      return sparse_l_loop(f, lo, w, ind, cnt, tol);
+    }
+    int p = slu_pop_minh(heap, &h);
+    lastp = p;
+    int r = perm_lt[p];
+    double v = w[r];
+    if (std::fabs(v) <= tol) continue;
+    int k = lrow[r];
+    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) {
+      int i = idx[e];
+      if (w[i] == 0.0) {
+        ind[cnt++] = i;
+        if (lrow[i] >= 0) slu_push_minh(heap, &h, pos_lt[i]);
+      }
       sub_keep(w[i], val[e] * v);
     }
   }
