@@ -10,6 +10,7 @@
 // excluded columns) is not trusted: the modifications are undone and the loop
 // goes on. An infeasibility verdict of the composite objective is confirmed
 // by a pure feasibility pass before it is reported.
+#include <cstdlib>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -497,7 +498,7 @@ int psimplex_phase1_mode(glp *g) {
   const bool had_flag = (g->spxflags & SFLAG_FEASFIRST) != 0;
   g->spxflags |= SFLAG_FEASFIRST;
   if (!g->costsave) {
-    g->costsave = new (std::nothrow) double[nt + 1]();
+    g->costsave = static_cast<double *>(std::calloc(static_cast<size_t>(nt) + 1, sizeof(double)));
     if (!g->costsave) {
       if (!had_flag) g->spxflags &= ~SFLAG_FEASFIRST;
       return 2;

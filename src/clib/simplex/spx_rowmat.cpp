@@ -87,6 +87,7 @@ int mattpos(glp *g, int nsrc, int ntgt, svcol *src, const int *order, svcol *tgt
 int vqi_build_rows(glp *g) {
   if (!g) return 1;
   const int m = g->m, nt = g->n + g->m, nz = g->nzcap;
+  if (nz < 0 || m < 0) return 1;
   svpool rp{};
   if (!g->rowmat) {
     svcol *rows = static_cast<svcol *>(std::calloc(static_cast<size_t>(m > 0 ? m : 1), sizeof(svcol)));
