@@ -18,22 +18,12 @@ namespace {
 
 constexpr double kEps = 2.220446049250313e-16;
 
-int get_int(Model *m, int id, int def) {
-  int v = def;
-  if (VQgetModelIntParameter(m, id, &v) != 0) return def;
-  return v;
-}
-double get_dou(Model *m, int id, double def) {
-  double v = def;
-  if (VQgetModelDouParameter(m, id, &v) != 0) return def;
-  return v;
-}
-int print_level(Model *m) { return get_int(m, VQ_IPARAM_LP_PRINTLEVEL, 0); }
+int print_level(Model *m) { return vqi_model_int(m, VQ_IPARAM_LP_PRINTLEVEL, 0); }
 
 }  // namespace
 
 int vqi_accept_priminf(Model *model) {
-  const double F = get_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
+  const double F = vqi_model_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
   SolutionRecord *s = model->sol;
   double t = F;
   double c, a, b;
@@ -54,7 +44,7 @@ int vqi_accept_priminf(Model *model) {
 }
 
 int vqi_accept_dualinf(Model *model) {
-  const double O = get_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
+  const double O = vqi_model_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
   SolutionRecord *s = model->sol;
   double t = O;
   if (s && s->dFinalOptTol > t) t = s->dFinalOptTol;
@@ -87,8 +77,8 @@ int vqi_accept_dualinf(Model *model) {
 int do_the_event_check(Model *model, int result) {
   glp *g = model->glp;
   if (!g || !model->sol) return 0;
-  const double F = get_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
-  const double O = get_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
+  const double F = vqi_model_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
+  const double O = vqi_model_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
   const int st = model->sol->nSolStatus;
   const int s = g->scale;
   const bool log = print_level(model) > 0;
@@ -167,7 +157,7 @@ int pick_imethod_lp(Model *model, int event, int method, int *chosen) {
     bool iis = model->IISPam && model->iisinfo && !model->glp;
     m = iis ? 1 : 2;
   }
-  if (get_int(model, VQ_IPARAM_SOLVER_RESTART, 0)) {
+  if (vqi_model_int(model, VQ_IPARAM_SOLVER_RESTART, 0)) {
     VQfreeSolverMemory(model);
   } else if (!model->glp && model->sol &&
              (model->sol->nBasisStatus == 2 || model->sol->nBasisStatus == 14) &&
@@ -195,8 +185,8 @@ int pick_imethod_lp(Model *model, int event, int method, int *chosen) {
   if (event >= 1) {
     SolutionRecord *s = model->sol;
     if (s) {
-      double F = get_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
-      double O = get_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
+      double F = vqi_model_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
+      double O = vqi_model_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
       m = s->dPinf < F ? 1 : (s->dDinf < O ? 2 : 1);
     } else {
       m = event == 3 ? 2 : (event == 4 ? 1 : 2);
@@ -224,7 +214,7 @@ int ydo_the_lp_opt(Model *model, int method) {
     model->sol->nMethod = chosen + 1;
     model->sol->nReqMethod = method;
   }
-  const int savedScale = get_int(model, VQ_IPARAM_LP_SCALE, -1);
+  const int savedScale = vqi_model_int(model, VQ_IPARAM_LP_SCALE, -1);
   VQsetModelIntParameter(model, VQ_IPARAM_SOLVER_RESTART, 0);
   if (!model->glp) {
     VQfreeSolverMemory(model);
@@ -297,6 +287,6 @@ int ydo_the_lp_opt(Model *model, int method) {
 
 int VQoptimizeLP(Model *model, int method) {
   const bool special = model->nQCnnz > 0 || model->nCones > 0 || model->nNLPnnz + model->nNLPobj > 0;
-  if (special && !get_int(model, VQ_IPARAM_NLP_SOLVE_AS_LP, 0)) return 0;
+  if (special && !vqi_model_int(model, VQ_IPARAM_NLP_SOLVE_AS_LP, 0)) return 0;
   return ydo_the_lp_opt(model, method);
 }

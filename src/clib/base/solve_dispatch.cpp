@@ -19,15 +19,19 @@
 
 namespace {
 
-int get_int(Model *m, int id, int def) {
-  int v = def;
-  if (VQgetModelIntParameter(m, id, &v) != 0) return def;
-  return v;
-}
-
 bool has_nonlinear(const Model *m) { return m->nNLPnnz + m->nNLPobj > 0 || m->nInstrLoaded; }
 
 }  // namespace
+
+int vqi_model_int(Model *m, int id, int def) {
+  int v = def;
+  return VQgetModelIntParameter(m, id, &v) == 0 ? v : def;
+}
+
+double vqi_model_dou(Model *m, int id, double def) {
+  double v = def;
+  return VQgetModelDouParameter(m, id, &v) == 0 ? v : def;
+}
 
 int vqi_is_top_level(Model *m) {
   const SplexPam *p = m->SplexPam;
@@ -42,7 +46,7 @@ static int optimize(Model *model, int method, int *status) {
   if (!model) return 2010;
   SplexPam *sp = model->SplexPam;
   if (!sp) return 2015;
-  const int prelevel = get_int(model, VQ_IPARAM_LP_PRELEVEL, 0);
+  const int prelevel = vqi_model_int(model, VQ_IPARAM_LP_PRELEVEL, 0);
   if (prelevel & 8192) {
     VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, 0);
     sp->prepmode = 2;
@@ -56,9 +60,9 @@ static int optimize(Model *model, int method, int *status) {
 
   // Concurrent and multi-threaded LP runs are not available in this library.
   if (top) {
-    int nthr = get_int(model, VQ_IPARAM_NUM_THREADS, 1);
-    int ithr = get_int(model, VQ_IPARAM_IPM_NUM_THREADS, 1);
-    int decomp = get_int(model, VQ_IPARAM_DECOMPOSITION_TYPE, 0);
+    int nthr = vqi_model_int(model, VQ_IPARAM_NUM_THREADS, 1);
+    int ithr = vqi_model_int(model, VQ_IPARAM_IPM_NUM_THREADS, 1);
+    int decomp = vqi_model_int(model, VQ_IPARAM_DECOMPOSITION_TYPE, 0);
     if ((nthr > 1 || ithr > 1) && pureLP && method != VQ_METHOD_BARRIER && decomp != 2) {
       VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, prelevel);
       model->nErrorCode = 2029;
@@ -66,7 +70,7 @@ static int optimize(Model *model, int method, int *status) {
     }
   }
   if (method == VQ_METHOD_FREE) {
-    int pm = get_int(model, VQ_IPARAM_SOLVER_METHOD, 0);
+    int pm = vqi_model_int(model, VQ_IPARAM_SOLVER_METHOD, 0);
     if (pm == 1 || pm == 2 || pm == 3 || pm == 4 || pm == 6 || pm == 11) method = pm;
   }
   if (model->paiColWork) {
@@ -99,7 +103,7 @@ static int optimize(Model *model, int method, int *status) {
     s->nDualStatus = VQ_STATUS_LOADED;
   }
 
-  const int nlpAsLp = get_int(model, VQ_IPARAM_NLP_SOLVE_AS_LP, 0);
+  const int nlpAsLp = vqi_model_int(model, VQ_IPARAM_NLP_SOLVE_AS_LP, 0);
   if (model->nVars == 0 ||
       (model->nCons == 0 && !quadratic && !conic && !posd && (!nonlinear || nlpAsLp))) {
     rc = VQtrivialOptimizer(model);
@@ -122,7 +126,7 @@ static int optimize(Model *model, int method, int *status) {
     rc = 2029;  // barrier and nonlinear solvers
   }
 
-  VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, prelevel & 8192 ? prelevel : prelevel);
+  VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, prelevel);
   if (model->nErrorCode == 2023) rc = 2023;
   if (rc) model->nErrorCode = rc;
   if (model->sol) {
@@ -133,7 +137,7 @@ static int optimize(Model *model, int method, int *status) {
   if (model->cbFunc && model->sol && !model->iisinfo && !model->iusinfo) {
     if (timelapsed(model, start, 11, top, -1.0) < 0) rc = 2023;
   }
-  int lpl = get_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
+  int lpl = vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
   if (lpl > 0 && model->logFunc && top) model->logFunc(model, "\n", model->logData);
   return rc;
 }

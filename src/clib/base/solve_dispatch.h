@@ -12,5 +12,8 @@ int do_the_event_check(Model *model, int result);
 int vqi_accept_priminf(Model *model);
 int vqi_accept_dualinf(Model *model);
 int VQtrivialOptimizer(Model *model);
+// Model parameter by id, or def when it cannot be read.
+int vqi_model_int(Model *model, int id, int def);
+double vqi_model_dou(Model *model, int id, double def);
 // 1 when no solver-context mark is set on the model (a top-level call).
 int vqi_is_top_level(Model *model);

@@ -1337,8 +1337,13 @@ int vqi_read_mps(Model *model, const char *path, int format, int objOrdinal, int
     rd.log_line(1, "\nMPS Reader: %s", msg);
     return rc;
   }
-  if (rd.warnObjConst)
-    rd.log_line(0, "%s", "");  // the constant is reported through the objective value
+  int lpl = 0;
+  if (rd.warnObjConst && VQgetModelIntParameter(model, VQ_IPARAM_LP_PRINTLEVEL, &lpl) == 0 && lpl > 0)
+    rd.log_line(1,
+                "\nMPS Warning: Objective function has a constant term of %g\n"
+                "MPS Warning: VARKO API accounts for this term when reporting the objective value.\n"
+                "MPS Warning: Third-party solvers may ignore such constant terms.\n",
+                rd.b.objConst);
   rd.log_line(1, "\nProcessed %d lines in MPS format.", lastLine);
   return 0;
 }
