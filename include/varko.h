@@ -903,6 +903,17 @@ VQ_API int VQgetGOPVariablePriority(pVQmodel model, int ndxVar, int *pnPriority)
 VQ_API int VQgetVarTypeCount(pVQmodel model, int *pnCont, int *pnBin, int *pnGin);
 VQ_API int VQgetVarTypeCountByCons(pVQmodel model, int *pnCont, int *pnBin, int *pnGin);
 
+/* Modifying coefficients, bounds, right-hand sides, types and objective */
+VQ_API int VQmodifyAj(pVQmodel model, int iVar1, int nRows, int *paiCons, double *padAj);
+VQ_API int VQdeleteAj(pVQmodel model, int iVar1, int nRows, int *paiCons);
+VQ_API int VQmodifyRHS(pVQmodel model, int nCons, int *paiCons, double *padB);
+VQ_API int VQmodifyConstraintType(pVQmodel model, int nCons, int *paiCons, char *pszConTypes);
+VQ_API int VQmodifyLowerBounds(pVQmodel model, int nVars, int *paiVars, double *padL);
+VQ_API int VQmodifyUpperBounds(pVQmodel model, int nVars, int *paiVars, double *padU);
+VQ_API int VQmodifyObjective(pVQmodel model, int nVars, int *paiVars, double *padC);
+VQ_API int VQmodifyObjConstant(pVQmodel model, double dObjConst);
+VQ_API int VQmodifyVariableType(pVQmodel model, int nVars, int *paiVars, char *pszVarTypes);
+
 /* Solution, basis and dimension queries */
 VQ_API int VQgetSolution(pVQmodel model, int nWhich, double *padVal);
 VQ_API int VQgetSolution2(pVQmodel model, int nSelector, int *pnModStatus, int *pnPrimStatus, int *pnDualStatus,

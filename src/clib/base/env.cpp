@@ -15,11 +15,11 @@
 #include "clib/base/params.h"
 #include "clib/base/vq_internal.h"
 #include "clib/common/bridges.h"
+#include "clib/simplex/simplex.h"
 #include "clib/common/script_host.h"
 #include "clib/common/xsolver_table.h"
 
 // Services of other modules used here.
-int VQI_getenv_base_printlevel(Env *env, int *level);
 extern "C" int VQdeleteModel(pVQmodel *pModel);
 extern "C" int VQsampDelete(pVQsampler *pSampler);
 extern "C" int VQclearTuner(pVQenv env);
@@ -119,23 +119,18 @@ int load_varko_copy(Env *env, const char *name) {
 extern "C" VQ_API pVQenv VQcreateEnv(int *pnErrorcode, const char *pszText) {
   (void)pszText;
   if (!pnErrorcode) return nullptr;
-  try {
-    auto *env = static_cast<Env *>(calloc(1, sizeof(Env)));
-    if (!env) {
-      *pnErrorcode = VQERR_OUT_OF_MEMORY;
-      return nullptr;
-    }
-    int rc = build_env(env);
-    *pnErrorcode = rc;
-    if (rc) {
-      VQdeleteEnv(&env);
-      return nullptr;
-    }
-    return env;
-  } catch (...) {
+  auto *env = static_cast<Env *>(calloc(1, sizeof(Env)));
+  if (!env) {
     *pnErrorcode = VQERR_OUT_OF_MEMORY;
     return nullptr;
   }
+  int rc = vqi_api_guard([&] { return build_env(env); });
+  *pnErrorcode = rc;
+  if (rc) {
+    VQdeleteEnv(&env);
+    return nullptr;
+  }
+  return env;
 }
 
 // Deletes everything the environment owns. A model or sampler that cannot be

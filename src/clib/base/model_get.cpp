@@ -58,6 +58,43 @@ int prepare_rows(Model *m) {
   return setup_Acolpos(m);
 }
 
+// Row-wise copy of the matrix, built once and kept until the matrix changes,
+// so that reading rows costs their length only. Columns come out ascending.
+int setup_row_copy(Model *m) {
+  if (m->paiRowBeg && m->nRowCopyRows == m->nCons && m->nRowCopyNnz == m->nAnnz) return 0;
+  vqi_free(&m->paiRowBeg);
+  vqi_free(&m->paiRowCols);
+  vqi_free(&m->padRowVals);
+  int *beg = nullptr, *cols = nullptr;
+  double *vals = nullptr;
+  if (vqi_new(&beg, (int64_t)m->nCons + 2) || vqi_new(&cols, (int64_t)m->nAnnz + 1, false) ||
+      vqi_new(&vals, (int64_t)m->nAnnz + 1, false)) {
+    vqi_free(&beg);
+    vqi_free(&cols);
+    return 2001;
+  }
+  for (int j = 0; j < m->nVars; ++j) {
+    const int *r = m->paiArows + m->paiAcols[j];
+    for (int k = 0; k < m->panAcols[j]; ++k) beg[r[k] + 2]++;
+  }
+  for (int i = 0; i < m->nCons; ++i) beg[i + 2] += beg[i + 1];
+  for (int j = 0; j < m->nVars; ++j) {
+    const int *r = m->paiArows + m->paiAcols[j];
+    const double *v = m->padAcoef + m->paiAcols[j];
+    for (int k = 0; k < m->panAcols[j]; ++k) {
+      int p = beg[r[k] + 1]++;
+      cols[p] = j;
+      vals[p] = v[k];
+    }
+  }
+  m->paiRowBeg = beg;
+  m->paiRowCols = cols;
+  m->padRowVals = vals;
+  m->nRowCopyRows = m->nCons;
+  m->nRowCopyNnz = m->nAnnz;
+  return 0;
+}
+
 // Row-wise nonlinear pattern: for each row, its nonlinear columns ascending.
 int setup_nlp_rows(Model *m) {
   if (m->paiNLPRowBeg) return 0;
@@ -147,6 +184,10 @@ int name_of(const Model *m, int i, int n, const char *buf, const int *off, char 
 
 // Released by the modification routines when the matrix changes.
 void vqi_free_row_aids(Model *m) {
+  vqi_free(&m->paiRowBeg);
+  vqi_free(&m->paiRowCols);
+  vqi_free(&m->padRowVals);
+  m->nRowCopyRows = m->nRowCopyNnz = 0;
   vqi_free(&m->paiAcolpos);
   m->nAcolposVars = m->nAcolposCons = 0;
   vqi_free(&m->paiNLPRowBeg);
@@ -234,19 +275,11 @@ VQ_API int VQgetLPConstraintDatai(pVQmodel model, int i, char *pchConType, doubl
     if (pchConType) *pchConType = m->pszConTypes[i];
     if (pdB) *pdB = m->padB[i];
     if (!pnNnz && !paiVar && !padAcoef) return 0;
-    int rc2 = (paiVar || padAcoef) ? prepare_rows(m) : setup_Acolpos(m);
-    if (rc2) return rc2;
-    int want = m->paiAcolpos[m->nVars + i];
-    if (pnNnz) *pnNnz = want;
-    if (!paiVar && !padAcoef) return 0;
-    int got = 0;
-    for (int c = 0; c < m->nVars && got < want; ++c) {
-      int k = find_in_column(m, c, i);
-      if (k < 0) continue;
-      if (paiVar) paiVar[got] = c;
-      if (padAcoef) padAcoef[got] = m->padAcoef[m->paiAcols[c] + k];
-      ++got;
-    }
+    if (setup_row_copy(m)) return 2001;
+    int beg = m->paiRowBeg[i], n = m->paiRowBeg[i + 1] - beg;
+    if (pnNnz) *pnNnz = n;
+    if (paiVar) memcpy(paiVar, m->paiRowCols + beg, sizeof(int) * (size_t)n);
+    if (padAcoef) memcpy(padAcoef, m->padRowVals + beg, sizeof(double) * (size_t)n);
     return 0;
   });
 }

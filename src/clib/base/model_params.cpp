@@ -146,3 +146,26 @@ int vqi_model_iis_getmode(const Model *m) {
 #endif
   return 0;
 }
+
+// Solver-context marks of the change protocol: 1 the NLP sub-solve, 2 the
+// infeasibility analysis, 3 any of global, NLP sub-solve, MIP solve or
+// multistart, 4 the global optimiser.
+int vqi_model_ctx_mark(const Model *m, int which) {
+#ifdef VARKO_HAVE_PARAM_BLOCKS
+  const SplexPam *s = m->SplexPam;
+  bool nlp = s && s->in_nlp, mip = s && s->in_mip, msw = s && s->in_msw;
+  bool gop = m->GOPPam && m->GOPPam->gop_subsolve;
+  bool iis = m->IISPam && m->IISPam->iis_running;
+  switch (which) {
+    case 1: return nlp;
+    case 2: return iis;
+    case 3: return gop || nlp || mip || msw;
+    case 4: return gop;
+    default: return 0;
+  }
+#else
+  (void)m;
+  (void)which;
+  return 0;
+#endif
+}

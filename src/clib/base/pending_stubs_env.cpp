@@ -4,8 +4,5 @@
 
 #define WEAK __attribute__((weak))
 
-// Simplex driver: the largest LP, MIP and NLP print level of the environment.
-WEAK int VQI_getenv_base_printlevel(Env *, int *) { return 0; }
-
 // IPOPT bridge: closes the process-wide IPOPT library.
 WEAK int vqi_ipopt_unloadlib() { return 0; }

@@ -192,12 +192,21 @@ TEST(Env, XSolverLogsAtPositivePrintLevelOnly) {
   pVQenv env = make_env();
   LogCapture cap;
   VQsetEnvLogfunc(env, LogCapture::fn, &cap);
+  for (int id : {VQ_IPARAM_LP_PRINTLEVEL, VQ_IPARAM_MIP_PRINTLEVEL, VQ_IPARAM_NLP_PRINTLEVEL})
+    ASSERT_EQ(VQsetEnvIntParameter(env, id, 0), 0);
   EXPECT_EQ(VQsetXSolverLibrary(env, 10, "c.so"), 0);
-  // The base print level of a new environment decides; whatever it is, the
-  // text is either absent or exactly the documented line.
-  if (!cap.text.empty()) {
-    EXPECT_EQ(cap.text, "\nSet external library #10 'xdll=c.so'\n");
-  }
+  EXPECT_EQ(cap.text, "");
+  ASSERT_EQ(VQsetEnvIntParameter(env, VQ_IPARAM_LP_PRINTLEVEL, 1), 0);
+  EXPECT_EQ(VQsetXSolverLibrary(env, 10, "c.so"), 0);
+  EXPECT_EQ(cap.text, "\nSet external library #10 'xdll=c.so'\n");
+  cap.text.clear();
+  EXPECT_EQ(VQsetXSolverLibrary(env, 10, nullptr), 0);
+  EXPECT_EQ(cap.text, "\nSet external library #10 'xdll=default'\n");
+  cap.text.clear();
+  EXPECT_EQ(VQsetXSolverLibrary(env, 1, nullptr), 0);
+  EXPECT_EQ(cap.text,
+            "\nWarning: Mosek dllname was not specified, continuing with statically linked "
+            "version.\n");
   VQdeleteEnv(&env);
 }
 
