@@ -768,6 +768,13 @@ VQ_API const char *VQgetParamMacroNamePtr(pVQenv env, int id);
 VQ_API int VQgetParamMacroName(pVQenv env, int id, char *buf);
 VQ_API int VQgetParamMacroID(pVQenv env, const char *name, int *type, int *id);
 VQ_API int VQsearchParamHasKeyword(pVQenv env, const char *keyword, int *pos, int *id);
+/* Parameter files: one "MACRO_NAME = value" line per setting, "!" comments.
+ * The load functions take a descriptor table and its length. */
+struct par_list_t;
+VQ_API int VQwriteEnvParameter(pVQenv env, const char *file);
+VQ_API int VQreadEnvParameter(pVQenv env, const char *file);
+VQ_API int VQloadEnvParameter(pVQenv env, const char *file, int nParams, struct par_list_t *table);
+VQ_API int VQwriteParameterAsciiDoc(pVQenv env, const char *file);
 /* Command-line option scanner (state kept in the environment). */
 VQ_API int VQgetCLOpt(pVQenv env, int argc, char **argv, const char *optstring);
 VQ_API int VQgetCLOptArg(pVQenv env, char **arg);
@@ -837,6 +844,13 @@ VQ_API int VQgetModelStocDouParameter(pVQmodel model, int id, double *value);
 /* Smallest and largest value of a parameter; a null bound is skipped. */
 VQ_API int VQgetIntParameterRange(pVQmodel model, int id, int *lower, int *upper);
 VQ_API int VQgetDouParameterRange(pVQmodel model, int id, double *lower, double *upper);
+/* Parameter files of a model; a number as file name writes only the
+ * companion .param.csv file, once. VQsetParModel names the model whose values
+ * the loader compares against when it logs. */
+VQ_API int VQwriteModelParameter(pVQmodel model, const char *file);
+VQ_API int VQreadModelParameter(pVQmodel model, const char *file);
+VQ_API int VQloadModelParameter(pVQmodel model, const char *file, int nParams, struct par_list_t *table);
+VQ_API int VQsetParModel(pVQmodel model, pVQmodel ref);
 /* Log route of a model: only the model's own log function. */
 VQ_API int VQlogmod(pVQmodel model, int cond, const char *fmt, ...);
 VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData);

@@ -12,11 +12,9 @@
 
 #include "clib/base/env.h"
 #include "clib/base/params.h"
+#include "clib/simplex/simplex.h"
 #include "clib/base/vq_internal.h"
 
-// Simplex driver: clears the process-wide interrupt flag and installs the
-// interrupt-signal handler.
-void VQresetctrlc();
 
 bool vqi_rule_accepts(const ParamRule &r, double v) {
   if (std::isnan(v)) return false;

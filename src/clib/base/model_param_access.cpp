@@ -10,13 +10,12 @@
 #include "clib/base/model.h"
 #include "clib/base/model_services.h"
 #include "clib/base/params.h"
+#include "clib/simplex/simplex.h"
 #include "clib/common/xsolver_table.h"
 #include "clib/nlp/instruction_list.h"
 #include "clib/simplex/glp.h"
 #include "spex/spdata.h"
 
-// Simplex driver: resets the process-wide interrupt state.
-void VQresetctrlc();
 // Callback installers of the solve dispatch and the instruction-list
 // derivative routines of the evaluator.
 extern "C" int VQsetGradcalc(Model *model, ModelGradFunc func, void *data, int nLenUseGrad,

@@ -8,10 +8,8 @@
 
 #include "clib/base/env.h"
 #include "clib/base/params.h"
+#include "clib/common/bridges.h"
 
-// Supplied by the MOSEK back end; 1 when it wrote MOSEK's own defaults of the
-// sixteen barrier tolerances into the block.
-int VQI_mosek_defpar(Env *env, SplexPam *pam);
 
 namespace {
 

@@ -3,13 +3,6 @@
 #include "clib/base/model.h"
 #include "clib/base/params.h"
 
-// MOSEK back end: no MOSEK environment, so no MOSEK defaults.
-__attribute__((weak)) int VQI_mosek_defpar(Env *, SplexPam *) { return 0; }
-
-// Simplex driver: clears the process-wide interrupt flag and installs the
-// interrupt-signal handler.
-__attribute__((weak)) void VQresetctrlc() {}
-
 // Solve dispatch: installs or removes the gradient and Hessian callbacks.
 extern "C" __attribute__((weak)) int VQsetGradcalc(Model *model, ModelGradFunc func, void *data,
                                                    int, int *) {

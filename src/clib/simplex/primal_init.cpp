@@ -40,7 +40,7 @@ static void pcrash_enter(glp *g, int j, int i) {
   g->cbas[old] = BAS_FIXED;
   g->cbas[j] = i;
   g->rbas[i] = j;
-  if (g->rhsf) g->rhsf[i] = (g->clb[j] <= -g->inf) ? 'F' : 'N';
+  if (g->rhsf) g->rhsf[i] = (g->clb[j] <= -g->inf && g->cub[j] >= g->inf) ? 'F' : 'N';
   g->idbasis = 0;
 }
 

@@ -108,7 +108,7 @@ int ratio2(glp *g, double tp, double *step) {
     const int i = pa.row(pos);
     const int k = g->rbas[i];
     double t, rel;
-    if (a > tp && g->rhsf[i] != 'F') {
+    if (a > tp && g->rhsf[i] != 'F' && g->clb[k] > -inf) {
       t = (x[i] - g->clb[k]) / a;
       rel = (x[i] - g->clb[k] + r2) / a;
     } else if (a < -tp && g->cub[k] < inf) {
@@ -156,7 +156,7 @@ int ratio1(glp *g, int type, double tp, double *step) {
       if (c == 'A') {
         t = (x[i] - g->cub[k]) / a;
         rel = (x[i] - g->cub[k] + r2) / a;
-      } else if (c == 'N' || c == 'U' || c == 'L' || c == 'X') {
+      } else if ((c == 'N' || c == 'U' || c == 'L' || c == 'X') && g->clb[k] > -inf) {
         t = (x[i] - g->clb[k]) / a;
         rel = (x[i] - g->clb[k] + r2) / a;
       } else {

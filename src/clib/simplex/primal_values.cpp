@@ -12,9 +12,17 @@
 
 #include "clib/simplex/simplex.h"
 
-// Letter of a basic variable with value x and bounds [l, u].
+// Letter of a basic variable with value x and bounds [l, u]. A variable with
+// an upper bound but no lower bound is judged against its upper bound alone:
+// only a variable without either bound is free ('F') and never infeasible.
 static inline char pclass(const glp *g, double x, double l, double u) {
-  if (l <= -g->inf) return 'F';
+  if (l <= -g->inf) {
+    if (u >= g->inf) return 'F';
+    const double du = x - u;
+    if (du < -g->reps) return 'N';
+    if (du < g->reps) return 'U';
+    return 'A';
+  }
   const double dl = x - l;
   if (dl < -g->reps) return 'B';
   if (dl < g->reps) return (l == u) ? 'X' : 'L';
@@ -173,7 +181,7 @@ static void pdrhs_update(glp *g) {
         e -= bigM;
         dcount--;
       }
-      if (old != 'F') {
+      {
         const char c = pclass_shift(g, g->rbas[i], x[i], shifted);
         g->rhsf[i] = c;
         if (c == 'B') {

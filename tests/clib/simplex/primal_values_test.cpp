@@ -13,7 +13,7 @@ TEST(PrimalValues, SwingReclassifiesAlongThePivotColumn) {
   // Column 0 in [0, 1] swings to its upper bound: every basic value falls by
   // its pivot-column entry.
   PrimalFixture f(5, 1, {{1}, {1}, {1}, {1}, {1}}, {0}, {0, 0, 0, 2, -inf, 0},
-                  {1, 10, 4, 2, 3, 10});
+                  {1, 10, 4, 2, inf, 10});
   f.g.reps = f.g.reps0 = r;
   f.g.dynobj = nodyn;  // keep the dual update out of this test
   f.g.fiter = 1;
@@ -34,7 +34,7 @@ TEST(PrimalValues, SwingReclassifiesAlongThePivotColumn) {
   EXPECT_EQ(f.g.rhsf[0], 'L');  // exactly reps below the lower bound
   EXPECT_EQ(f.g.rhsf[1], 'A');  // exactly reps above the upper bound
   EXPECT_EQ(f.g.rhsf[2], 'X');  // fixed, within reps
-  EXPECT_EQ(f.g.rhsf[3], 'F');  // free: never infeasible, even above 3
+  EXPECT_EQ(f.g.rhsf[3], 'F');  // free: never infeasible
   EXPECT_EQ(f.g.rhsf[4], 'A');
   EXPECT_EQ(f.g.npinf, 2);
   EXPECT_EQ(f.g.phase, 1);
