@@ -738,6 +738,20 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 
 /* ---- Methods, basis types and other enumerations --------------------- */
 /* (section: enumerations) */
+/* Solution methods (VQoptimize, VQ_IPARAM_SOLVER_METHOD). */
+#define VQ_METHOD_FREE 0
+#define VQ_METHOD_PSIMPLEX 1
+#define VQ_METHOD_DSIMPLEX 2
+#define VQ_METHOD_BARRIER 3
+#define VQ_METHOD_NLP 4
+#define VQ_METHOD_MIP 5
+#define VQ_METHOD_MULTIS 6
+#define VQ_METHOD_GOP 7
+#define VQ_METHOD_IIS 8
+#define VQ_METHOD_IUS 9
+#define VQ_METHOD_SBD 10
+#define VQ_METHOD_SPRINT 11
+#define VQ_METHOD_GA 12
 /* Solution vector types of VQgetSolution */
 #define VQ_SOLVEC_PRIMAL 11
 #define VQ_SOLVEC_DUAL 12
@@ -970,6 +984,9 @@ VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData);
 
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */
+/* Solves a continuous model (method VQ_METHOD_*); pnStatus (may be null)
+ * receives the model status. */
+VQ_API int VQoptimize(pVQmodel model, int nMethod, int *pnStatus);
 /* Sets (on) or clears (off) the given bits of a model's integer parameter.
  * on: the read error, else the result of the set; off: the read result (the
  * set is made only when the read succeeds and its result is not reported). */

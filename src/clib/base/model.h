@@ -103,6 +103,11 @@ struct SolutionRecord {
   double dMswIters[3];  // multistart iteration totals
   int nLastNlpStatus;
   int nDualStatus;
+  // LP driver: requested method, iterations of earlier (retried) runs and the
+  // statistics the acceptance tests read.
+  int nReqMethod;
+  double dAccSimplexIters, dAccBarrierIters, dAccNlpIters;
+  double dCondEst1, dCondEst2, dFinalPrimTol, dFinalOptTol, dYnorm;
 };
 
 // MIP solution.

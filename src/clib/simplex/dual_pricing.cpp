@@ -255,7 +255,7 @@ int dual_find_pivi_phase3(glp *g, int psize, int *numerr)
 
 // Rejects the current row.  Answers 0 (choose again), 1 (give up: numerical
 // trouble) or 2 (refactorisation requested).
-static int dreject_row(glp *g, int psize)
+int dreject_row(glp *g, int psize)
 {
     const int i = g->pivi;
     svec *rj = g->rjlist;

@@ -367,6 +367,8 @@ int dcrashbas(glp *g, int *cold);
 
 // One iteration: pricing, pivot row, ratio tests, pivot column.
 int getrow(glp *g, int *fixlist);
+// Rejects row glp.pivi: 0 choose again, 1 give up (numerical trouble), 2 refactorise.
+int dreject_row(glp *g, int psize);
 void dual_scan_cand_phase1(glp *g);
 void dual_scan_full_phase1(glp *g);
 void dual_scan_full_phase2(glp *g);

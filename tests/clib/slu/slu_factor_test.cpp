@@ -21,7 +21,7 @@ const Case kCases[] = {
     {"tri", 400, Shape::Triangular, 6},       {"perm", 400, Shape::Permuted, 5},
     {"gen_tiny", 3, Shape::General, 2},       {"gen_small", 40, Shape::General, 4},
     {"gen", 500, Shape::General, 4},          {"gen_dense", 120, Shape::General, 30},
-    {"gen_large", 3000, Shape::General, 5},
+    {"gen_large", 3000, Shape::General, 3},
 };
 
 TEST(SluFactor, RandomMatricesSolveWithSmallResiduals) {

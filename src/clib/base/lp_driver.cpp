@@ -1,0 +1,302 @@
+// LP driver: one LP solve by the simplex with up to four retries under other
+// scaling and warm-start settings when the result looks numerically doubtful,
+// and the tests that decide whether a slightly infeasible result may stand.
+// General presolve reduces nothing here, so the driver solves the model
+// itself.
+#include <cmath>
+#include <cstdlib>
+
+#include "clib/base/model.h"
+#include "clib/base/model_services.h"
+#include "clib/base/solve_dispatch.h"
+#include "clib/simplex/glp.h"
+#include "clib/simplex/simplex.h"
+#include "clib/simplex/splex_pam.h"
+#include "varko.h"
+
+namespace {
+
+constexpr double kEps = 2.220446049250313e-16;
+
+int get_int(Model *m, int id, int def) {
+  int v = def;
+  if (VQgetModelIntParameter(m, id, &v) != 0) return def;
+  return v;
+}
+double get_dou(Model *m, int id, double def) {
+  double v = def;
+  if (VQgetModelDouParameter(m, id, &v) != 0) return def;
+  return v;
+}
+int print_level(Model *m) { return get_int(m, VQ_IPARAM_LP_PRINTLEVEL, 0); }
+
+}  // namespace
+
+int vqi_accept_priminf(Model *model) {
+  const double F = get_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
+  SolutionRecord *s = model->sol;
+  double t = F;
+  double c, a, b;
+  glp *g = model->glp;
+  if (g) {
+    c = g->cond1est;
+    a = g->pinf_rel;
+    b = g->ppfeas;
+  } else {
+    c = s ? s->dCondEst1 : 1.0;
+    a = b = s ? s->dPinf : 0.0;
+  }
+  if (s && s->dFinalPrimTol > t) t = s->dFinalPrimTol;
+  if (a > std::max(t, 10 * F) && b > std::max(kEps * c, t)) return 0;
+  VQlogmod(model, print_level(model) > 0,
+           "\nWarning: accepting primal infeasibility (%12.6e), condest=%.8e", a, c);
+  return 1;
+}
+
+int vqi_accept_dualinf(Model *model) {
+  const double O = get_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
+  SolutionRecord *s = model->sol;
+  double t = O;
+  if (s && s->dFinalOptTol > t) t = s->dFinalOptTol;
+  double c, mm, r, p, y;
+  int n;
+  glp *g = model->glp;
+  if (g) {
+    c = g->cond1est;
+    mm = g->dinf_rel;
+    r = g->ddfeas;
+    p = g->pobj;
+    y = g->ynorm;
+    n = g->m;
+  } else {
+    c = std::max(1.0 / O, s ? std::max(s->dCondEst1, s->dCondEst2) : 0.0);
+    mm = r = s ? s->dDinf : 0.0;
+    p = s ? s->dPobj : 0.0;
+    y = s ? s->dYnorm : 0.0;
+    n = model->nCons;
+  }
+  if (n < 1) n = 1;
+  double d = 10 * std::max(kEps * c, t);
+  if (mm > std::max(t, 10 * O) && mm > d && r > d && r > kEps * std::fabs(p) && r > y * O / n)
+    return 0;
+  VQlogmod(model, print_level(model) > 0,
+           "\nWarning: accepting dual infeasibility (%12.6e), condest=%.8e, ynorm=%.8e", mm, c, y);
+  return 1;
+}
+
+int do_the_event_check(Model *model, int result) {
+  glp *g = model->glp;
+  if (!g || !model->sol) return 0;
+  const double F = get_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
+  const double O = get_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
+  const int st = model->sol->nSolStatus;
+  const int s = g->scale;
+  const bool log = print_level(model) > 0;
+  if (g->iter == 0 && result == 2019) {
+    VQlogmod(model, log, "\nWarning: initial basis singular,\nWarning: crashing a new basis...");
+    return 6;
+  }
+  if (s > 0) {
+    if (result == 2019) {
+      VQlogmod(model, log, "\nWarning: numerical instability,\nWarning: optimizing unscaled model...");
+      return 1;
+    }
+    if (st == 2 && g->ppfeas > 10 * F) {
+      VQlogmod(model, log, "\nWarning: descaled solution is not primal feasible (ppfeas=%12.6e)", g->ppfeas);
+      if (vqi_accept_priminf(model)) return 0;
+      VQlogmod(model, log, "\nWarning: optimizing unscaled model...");
+      return 3;
+    }
+    if (st == 2 && g->ddfeas > 10 * O) {
+      VQlogmod(model, log, "\nWarning: descaled solution is not dual feasible (ddfeas=%12.6e)", g->ddfeas);
+      if (vqi_accept_dualinf(model)) return 0;
+      VQlogmod(model, log, "\nWarning: optimizing unscaled model...");
+      return 4;
+    }
+    if (st == 10 && g->ddfeas > 10 * O) {
+      VQlogmod(model, log, "\nWarning: descaled cutoff solution is not dual feasible (ddfeas=%12.6e)",
+               g->ddfeas);
+      if (vqi_accept_dualinf(model)) return 0;
+      VQlogmod(model, log, "\nWarning: optimizing unscaled model...");
+      return 7;
+    }
+    if (st == 3) {
+      if (g->ppfeas < F) {
+        VQlogmod(model, log,
+                 "\nWarning: descaled solution is primal feasible (ppfeas=%12.6e, ddfeas=%12.6e),\n"
+                 "Warning: optimizing unscaled model...",
+                 g->ppfeas, g->ddfeas);
+        return 5;
+      }
+      double ce = g->cond1est * kEps;
+      double T = std::pow(10.0, std::min(-1.0, std::floor(std::log10(ce > 0 ? ce : kEps)) + 1));
+      if (g->ppfeas < T) {
+        VQlogmod(model, log,
+                 "\nWarning: scaled solution is near (primal) feasible (ppfeas=%12.6e, ddfeas=%12.6e),\n"
+                 "Warning: optimizing unscaled model...",
+                 g->ppfeas, g->ddfeas);
+        return 5;
+      }
+    }
+    return 0;
+  }
+  if (result == 2019) {
+    VQlogmod(model, log, "\nWarning: numerical instability,\nWarning: optimizing model using another method...");
+    return 2;
+  }
+  if (s == 0 && st == 2 && g->ppfeas > 10 * F) {
+    VQlogmod(model, log, "\nWarning: solution to the original model is not primal feasible (ppfeas=%12.6e)",
+             g->ppfeas);
+    if (vqi_accept_priminf(model)) return 0;
+    VQlogmod(model, log, "\nWarning: optimizing unscaled model...");
+    return 3;
+  }
+  if (s == 0 && st == 2 && g->ddfeas > 10 * O) {
+    VQlogmod(model, log, "\nWarning: solution to the original model is not dual feasible (ddfeas=%12.6e)",
+             g->ddfeas);
+    if (vqi_accept_dualinf(model)) return 0;
+    VQlogmod(model, log, "\nWarning: reoptimizing model...");
+    return 4;
+  }
+  return 0;
+}
+
+int pick_imethod_lp(Model *model, int event, int method, int *chosen) {
+  int m = method;
+  if (m == 0) {
+    bool iis = model->IISPam && model->iisinfo && !model->glp;
+    m = iis ? 1 : 2;
+  }
+  if (get_int(model, VQ_IPARAM_SOLVER_RESTART, 0)) {
+    VQfreeSolverMemory(model);
+  } else if (!model->glp && model->sol &&
+             (model->sol->nBasisStatus == 2 || model->sol->nBasisStatus == 14) &&
+             model->sol->panColBasis && model->sol->panRowBasis) {
+    int err = 0;
+    int sense = model->nObjSense == -1 ? -1 : 1;
+    glp *g = lpini(model, sense, model->nCons, model->nVars, model->padC, model->paiAcols,
+                   model->dObjConst, model->panAcols, model->paiArows, model->padAcoef, model->padB,
+                   model->padL, model->padU, model->pszConTypes, &err);
+    if (!g) return err ? err : 2001;
+    model->glp = g;
+    int nbasic = 0;
+    vqi_load_basis(g, model->sol->panRowBasis, model->nCons, model->sol->panColBasis, model->nVars,
+                   &nbasic);
+    if (nbasic == model->nCons) {
+      g->stat = 1;
+      g->iter = 1;
+      g->nobasis = 0;
+      g->crcflag = 1;
+      VQI_spx_set_biden2(g, nullptr, nullptr);
+    } else {
+      VQfreeSolverMemory(model);
+    }
+  }
+  if (event >= 1) {
+    SolutionRecord *s = model->sol;
+    if (s) {
+      double F = get_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
+      double O = get_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
+      m = s->dPinf < F ? 1 : (s->dDinf < O ? 2 : 1);
+    } else {
+      m = event == 3 ? 2 : (event == 4 ? 1 : 2);
+    }
+  }
+  *chosen = m;
+  return 0;
+}
+
+int ydo_the_lp_opt(Model *model, int method) {
+  const int top = vqi_is_top_level(model);
+  if (model->nCons == 0 || model->nVars == 0) return VQtrivialOptimizer(model);
+  if (method != 0 && method != 1 && method != 2 && method != 3 && method != 11) return 2006;
+  if (method == 3) return 2029;  // no barrier solver in this library
+  SplexPam *sp = model->SplexPam;
+  sp->in_relay = 1;
+  int chosen = 0;
+  int rc = pick_imethod_lp(model, -1, method, &chosen);
+  if (rc) {
+    sp->in_relay = 0;
+    return rc;
+  }
+  const int runMethod = method == 11 ? 11 : chosen;
+  if (model->sol) {
+    model->sol->nMethod = chosen + 1;
+    model->sol->nReqMethod = method;
+  }
+  const int savedScale = get_int(model, VQ_IPARAM_LP_SCALE, -1);
+  VQsetModelIntParameter(model, VQ_IPARAM_SOLVER_RESTART, 0);
+  if (!model->glp) {
+    VQfreeSolverMemory(model);
+    rc = VQsplexOptimize(model, runMethod);
+  } else {
+    model->glp->iter = 0;
+    model->glp->iter0 = model->sol ? model->sol->dAccSimplexIters : 0;
+    rc = VQsplexReoptimize(model, runMethod);
+  }
+  if (rc == 2001) {
+    sp->in_relay = 0;
+    return rc;
+  }
+  int E = do_the_event_check(model, rc);
+  static const int kScale[4] = {0, 1, 1, 0};
+  static const int kRestart[4] = {0, 0, 1, 1};
+  static const char *kMsg[4] = {"\nWarning: scaling off, warm-start on", "\nWarning: scaling on, warm-start on",
+                                "\nWarning: scaling on, warm-start off",
+                                "\nWarning: scaling off, warm-start off"};
+  int attempt = 0;
+  while (E != 0 && attempt < 4) {
+    if (model->sol) {
+      if (model->glp) model->sol->dAccSimplexIters += model->glp->iter;
+      model->sol->model_status = 12;
+      model->sol->nSolStatus = 12;
+    }
+    VQsetModelIntParameter(model, VQ_IPARAM_LP_SCALE, -1);
+    VQsetModelIntParameter(model, VQ_IPARAM_SOLVER_RESTART, 0);
+    if (E == 2 || E == 6) {
+      VQfreeSolverMemory(model);
+      VQsetModelIntParameter(model, VQ_IPARAM_SOLVER_RESTART, 1);
+      pick_imethod_lp(model, E, method, &chosen);
+      if (E == 2) attempt = 4;
+    } else {
+      VQfreeSolverMemory(model);
+      VQsetModelIntParameter(model, VQ_IPARAM_LP_SCALE, kScale[attempt]);
+      VQsetModelIntParameter(model, VQ_IPARAM_SOLVER_RESTART, kRestart[attempt]);
+      pick_imethod_lp(model, E, method, &chosen);
+      VQlogmod(model, print_level(model) > 0, "%s", kMsg[attempt]);
+    }
+    rc = model->glp ? VQsplexReoptimize(model, chosen) : VQsplexOptimize(model, chosen);
+    if (rc == 2001) break;
+    if (rc && model->glp) {
+      if (sp->nosol) {
+        VQfreeSolverMemory(model);
+        sp->nosol = 0;
+      }
+    }
+    E = do_the_event_check(model, rc);
+    ++attempt;
+  }
+  VQsetModelIntParameter(model, VQ_IPARAM_LP_SCALE, savedScale);
+  VQsetModelIntParameter(model, VQ_IPARAM_SOLVER_RESTART, 0);
+  if (model->glp && model->sol) {
+    model->sol->dSimplexIters = model->glp->iter0 + model->glp->iter;
+    model->sol->dAccSimplexIters = 0;
+    model->glp->iter = 0;
+    model->glp->iter0 = 0;
+  }
+  if (rc == 2001) {
+    sp->in_relay = 0;
+    return rc;
+  }
+  if (model->cbFunc && model->sol) {
+    if (timelapsed(model, model->sol->tStamp, method == 1 ? 0 : 1, top, -1.0) < 0) rc = 2023;
+  }
+  sp->in_relay = 0;
+  return rc;
+}
+
+int VQoptimizeLP(Model *model, int method) {
+  const bool special = model->nQCnnz > 0 || model->nCones > 0 || model->nNLPnnz + model->nNLPobj > 0;
+  if (special && !get_int(model, VQ_IPARAM_NLP_SOLVE_AS_LP, 0)) return 0;
+  return ydo_the_lp_opt(model, method);
+}

@@ -1,0 +1,143 @@
+// VQoptimize: checks the model, resets its solution record, picks the
+// solver from the method, the method parameter and the model's class, and
+// reports the result (elapsed time, last error, closing callback, summary).
+// Linear models go to the LP driver; models without rows or columns to the
+// trivial optimizer. Routes whose solvers this library does not have
+// (barrier, nonlinear, conic, concurrent) answer 2029.
+#include "clib/base/solve_dispatch.h"
+
+#include <cstdlib>
+
+#include "bnb/lt_timer.h"
+#include "clib/base/iis_pam.h"
+#include "clib/base/model.h"
+#include "clib/base/vq_internal.h"
+#include "clib/nlp/gop_pam.h"
+#include "clib/simplex/simplex.h"
+#include "clib/simplex/splex_pam.h"
+#include "varko.h"
+
+namespace {
+
+int get_int(Model *m, int id, int def) {
+  int v = def;
+  if (VQgetModelIntParameter(m, id, &v) != 0) return def;
+  return v;
+}
+
+bool has_nonlinear(const Model *m) { return m->nNLPnnz + m->nNLPobj > 0 || m->nInstrLoaded; }
+
+}  // namespace
+
+int vqi_is_top_level(Model *m) {
+  const SplexPam *p = m->SplexPam;
+  if (p && (p->in_mip || p->in_bnp || p->in_nlp || p->in_dual || p->in_msw || p->in_stoc ||
+            p->in_ga || p->in_prealg || p->in_cc || p->in_internal || p->in_ranges))
+    return 0;
+  return 1;
+}
+
+static int optimize(Model *model, int method, int *status) {
+  const lt_time start = lt_get_realtime();
+  if (!model) return 2010;
+  SplexPam *sp = model->SplexPam;
+  if (!sp) return 2015;
+  const int prelevel = get_int(model, VQ_IPARAM_LP_PRELEVEL, 0);
+  if (prelevel & 8192) {
+    VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, 0);
+    sp->prepmode = 2;
+  }
+  const int top = vqi_is_top_level(model);
+  const bool nonlinear = has_nonlinear(model);
+  const bool quadratic = model->nQCnnz > 0;
+  const bool conic = model->nCones > 0;
+  const bool posd = model->nPOSD > 0;
+  const bool pureLP = !nonlinear && !quadratic && !conic && !posd;
+
+  // Concurrent and multi-threaded LP runs are not available in this library.
+  if (top) {
+    int nthr = get_int(model, VQ_IPARAM_NUM_THREADS, 1);
+    int ithr = get_int(model, VQ_IPARAM_IPM_NUM_THREADS, 1);
+    int decomp = get_int(model, VQ_IPARAM_DECOMPOSITION_TYPE, 0);
+    if ((nthr > 1 || ithr > 1) && pureLP && method != VQ_METHOD_BARRIER && decomp != 2) {
+      VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, prelevel);
+      model->nErrorCode = 2029;
+      return 2029;
+    }
+  }
+  if (method == VQ_METHOD_FREE) {
+    int pm = get_int(model, VQ_IPARAM_SOLVER_METHOD, 0);
+    if (pm == 1 || pm == 2 || pm == 3 || pm == 4 || pm == 6 || pm == 11) method = pm;
+  }
+  if (model->paiColWork) {
+    free(model->paiColWork);
+    model->paiColWork = nullptr;
+    model->nColWorkAlloc = 0;
+  }
+  if (model->nStatus == VQ_STATUS_UNLOADED && !model->sol) {
+    model->nErrorCode = 2031;
+    VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, prelevel);
+    return 2031;
+  }
+  model->nErrorCode = 0;
+  if (status) *status = VQ_STATUS_UNKNOWN;
+  int rc = VQallocateSolution(model);
+  if (rc) {
+    model->nErrorCode = rc;
+    return rc;
+  }
+  SolutionRecord *s = model->sol;
+  s->model_status = VQ_STATUS_UNKNOWN;
+  s->tStamp = start;
+  if (sp->in_nlp >= 0) {
+    s->nMethod = 0;
+    s->dBarrierIters = s->dSimplexIters = 0;
+    if (sp->in_nlp == 0 && sp->in_dual == 0) s->dNlpIters = 0;
+  }
+  if (s->nSolStatus != VQ_STATUS_UNLOADED) {
+    s->nSolStatus = VQ_STATUS_LOADED;
+    s->nDualStatus = VQ_STATUS_LOADED;
+  }
+
+  const int nlpAsLp = get_int(model, VQ_IPARAM_NLP_SOLVE_AS_LP, 0);
+  if (model->nVars == 0 ||
+      (model->nCons == 0 && !quadratic && !conic && !posd && (!nonlinear || nlpAsLp))) {
+    rc = VQtrivialOptimizer(model);
+  } else if (pureLP || nlpAsLp) {
+    rc = VQoptimizeLP(model, method);
+    if (rc == 2001 && prelevel > 0 && sp->prepmode == 0) {
+      VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, 0);
+      sp->prepmode = 2;
+      rc = VQoptimizeLP(model, method);
+      sp->prepmode = 0;
+    }
+  } else if (posd && (quadratic || nonlinear)) {
+    rc = 2029;
+  } else if (nonlinear && method != VQ_METHOD_FREE && method != VQ_METHOD_NLP) {
+    rc = 2006;
+  } else if (!quadratic && !nonlinear && method != VQ_METHOD_FREE && method != VQ_METHOD_BARRIER &&
+             method != VQ_METHOD_NLP) {
+    rc = 2006;  // conic or semidefinite model with a simplex method
+  } else {
+    rc = 2029;  // barrier and nonlinear solvers
+  }
+
+  VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, prelevel & 8192 ? prelevel : prelevel);
+  if (model->nErrorCode == 2023) rc = 2023;
+  if (rc) model->nErrorCode = rc;
+  if (model->sol) {
+    lt_time now = lt_get_realtime();
+    model->sol->dElapsed = lt_get_dsec(lt_diff_time(&now, &start));
+    if (status) *status = model->sol->model_status;
+  }
+  if (model->cbFunc && model->sol && !model->iisinfo && !model->iusinfo) {
+    if (timelapsed(model, start, 11, top, -1.0) < 0) rc = 2023;
+  }
+  int lpl = get_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
+  if (lpl > 0 && model->logFunc && top) model->logFunc(model, "\n", model->logData);
+  return rc;
+}
+
+extern "C" VQ_API int VQoptimize(pVQmodel model, int nMethod, int *pnStatus) {
+  return vqi_api_guard([&] { return optimize(model, nMethod, pnStatus); });
+}

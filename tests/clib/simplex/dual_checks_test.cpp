@@ -1,0 +1,186 @@
+// Termination checks, row choice outcomes and rejected rows of the dual:
+// verdicts only where they are proven, hand-overs and rebuilds otherwise.
+#include <gtest/gtest.h>
+
+#include "dual_test_lp.h"
+
+namespace {
+
+TestLP two_rows() {
+  return TestLP{2, 2, {{1, 1}, {1, -1}}, {1, 1}, {'L', 'L'}, {4, 2}, {0, 0}, {1e30, 1e30}};
+}
+
+void slack_basis(glp *g) {
+  for (int j = 0; j < g->n; ++j) g->cbas[j] = -1;
+  for (int i = 0; i < g->m; ++i) { g->rbas[i] = g->n + i; g->cbas[g->n + i] = i; }
+}
+
+}  // namespace
+
+TEST(DualChecks, IterationLimit) {
+  DualInstance d(two_rows());
+  glp *g = d.g();
+  g->wfact = 0;
+  int od = 0;
+  double of = 1.0;
+  g->ncinf = 1;
+  g->ilim = 100;
+  g->itbase = 40;
+  g->niter = 60;
+  check_terminate_phase12(g, &od, &of, g->ceps);
+  EXPECT_EQ(g->xstat, XSTAT_CONT);
+  g->niter = 61;
+  check_terminate_phase12(g, &od, &of, g->ceps);
+  EXPECT_EQ(g->xstat, XSTAT_ITERLIM);
+  g->xstat = XSTAT_CONT;
+  g->ilim = -1;
+  g->niter = 1e9;
+  check_terminate_phase12(g, &od, &of, g->ceps);
+  EXPECT_EQ(g->xstat, XSTAT_CONT);
+}
+
+TEST(DualChecks, EmptyListVerdicts) {
+  DualInstance d(two_rows());
+  glp *g = d.g();
+  g->wfact = 0;
+  int od = 0;
+  double of = 1.0;
+  g->ncinf = 0;
+  g->ndinf = 0;
+  g->npinf = 0;
+  check_terminate_phase12(g, &od, &of, g->ceps);
+  EXPECT_EQ(g->xstat, XSTAT_OPT);
+
+  // Counted infeasibilities with no listed row: rejected rows are released
+  // and the list rebuilt first; without any, the primal takes over.
+  g->xstat = XSTAT_CONT;
+  g->npinf = 2;
+  g->rjlist->top = 1;
+  g->rjlist->ind[0] = 0;
+  g->rhsf[0] = '3';
+  check_terminate_phase12(g, &od, &of, g->ceps);
+  EXPECT_EQ(g->xstat, XSTAT_CONT);
+  EXPECT_EQ(g->wfact, WFACT_CHKFSB);
+  EXPECT_EQ(g->rjlist->top, 0);
+  g->wfact = 0;
+  check_terminate_phase12(g, &od, &of, g->ceps);
+  EXPECT_EQ(g->xstat, XSTAT_SWITCH);
+
+  // Dual infeasible on fresh factors.
+  g->xstat = XSTAT_CONT;
+  g->ndinf = 3;
+  check_terminate_phase12(g, &od, &of, g->ceps);
+  EXPECT_EQ(g->xstat, XSTAT_INFORUNB);
+}
+
+TEST(DualChecks, PhaseThreeEndsWithHandOverNotInfeasible) {
+  DualInstance d(two_rows(), 3);
+  glp *g = d.g();
+  g->wfact = 0;
+  slack_basis(g);
+  int od = 0;
+  double of = 1.0;
+  g->dpickrow = 0;
+  g->ncinf = 0;
+  g->perturb = 1;
+  g->ndinf = 2;
+  g->npinf = 0;
+  g->dj[0] = 1e-3;
+  g->cshift[0] = 1e-4;  // no column rests on its shift alone
+  check_terminate_phase3(g, &od, &of, g->ceps);
+  EXPECT_EQ(g->xstat, XSTAT_SWITCH);
+  EXPECT_EQ(g->perturb, 0);
+  EXPECT_EQ(g->cshift[0], 0.0);
+  EXPECT_NEAR(g->dj[0], 1e-3 - 1e-4, 1e-15);
+
+  // A column whose remaining infeasibility is the shift alone moves bound.
+  g->xstat = XSTAT_CONT;
+  g->perturb = 1;
+  g->cub[0] = 5;
+  g->dj[0] = 0.0;
+  g->cshift[0] = 1e-3;
+  check_terminate_phase3(g, &od, &of, g->ceps);
+  EXPECT_EQ(g->xstat, XSTAT_CONT);
+  EXPECT_EQ(g->wfact, WFACT_CHKOPT);
+  EXPECT_EQ(g->cbas[0], -2);
+}
+
+TEST(DualChecks, FeasibilityHelpers) {
+  DualInstance d(two_rows());
+  glp *g = d.g();
+  g->wfact = 0;
+  slack_basis(g);
+  g->dj[0] = -1.0;
+  EXPECT_EQ(check_if_feas_ceps(g, 1e-7), 0);
+  g->cub[0] = g->clb[0];  // equal bounds are never counted
+  EXPECT_EQ(check_if_feas_ceps(g, 1e-7), 1);
+  g->oscal = 1.0;
+  EXPECT_EQ(check_un_oscal_red(g, 1e-7), 0);
+  g->oscal = 0.5;
+  EXPECT_EQ(check_un_oscal_red(g, 1e-7), 1);
+}
+
+TEST(DualChecks, RejectedRowsBoundedAndUnique) {
+  DualInstance d(two_rows());
+  glp *g = d.g();
+  g->wfact = 0;
+  g->pivi = 1;
+  EXPECT_EQ(dreject_row(g, 0), 0);
+  EXPECT_EQ(dreject_row(g, 0), 0);  // already listed
+  EXPECT_EQ(g->rjlist->top, 1);
+  EXPECT_EQ(g->unrejcnt, 5);
+  g->pivi = 0;
+  EXPECT_EQ(dreject_row(g, 0), 0);
+  EXPECT_EQ(g->rjlist->top, 2);
+  // A third distinct row would pass m: the list is released, and on fresh
+  // factors the iteration gives up as numerical trouble.
+  g->rjlist->ind[1] = 1;
+  g->rjlist->ind[0] = 1;
+  g->rjlist->top = 2;
+  g->pivi = 0;
+  g->rhsf[0] = '1';
+  EXPECT_EQ(dreject_row(g, 0), 1);
+  EXPECT_EQ(g->rjlist->top, 0);
+}
+
+TEST(DualChecks, PhaseTwoNoRowWithCountedInfeasibilitiesHandsOver) {
+  DualInstance d(two_rows(), 2);
+  glp *g = d.g();
+  g->wfact = 0;
+  slack_basis(g);
+  g->rhs1[0] = 1;
+  g->rhs1[1] = 1;
+  g->dpickrow = 1;
+  g->npinf = 1;
+  g->nmerge = 5;
+  ASSERT_EQ(getrow(g, nullptr), 0);
+  EXPECT_EQ(g->xstat, XSTAT_SWITCH);
+
+  // Rejected rows that are still infeasible on fresh factors: released, and
+  // the empty choice is numerical trouble, not a verdict.
+  g->xstat = XSTAT_CONT;
+  g->rhs1[0] = -1;
+  g->rhsf[0] = '3';
+  g->rjlist->top = 1;
+  g->rjlist->ind[0] = 0;
+  EXPECT_EQ(getrow(g, nullptr), 1);
+  EXPECT_EQ(g->xstat, XSTAT_CONT);
+  EXPECT_EQ(g->rjlist->top, 0);
+}
+
+TEST(DualChecks, PhaseThreeChoiceDecidesItsOwnSide) {
+  DualInstance d(two_rows(), 3);
+  glp *g = d.g();
+  g->wfact = 0;
+  slack_basis(g);
+  g->dpickrow = 0;
+  g->rhs1[0] = 1;  // feasible row still listed
+  g->rhsf[0] = '0';
+  g->rcand[0] = 0;
+  g->ncinf = 1;
+  g->rcandpos = 0;
+  g->lvdir = 1;  // side of an earlier pivot
+  int numerr = 0;
+  EXPECT_EQ(dual_find_pivi_phase3(g, 0, &numerr), 2);
+  EXPECT_EQ(g->lvdir, -1);
+}

@@ -1,0 +1,80 @@
+// Cost perturbation and the primal stall events: sizes, repeatability and
+// counters.
+#include <gtest/gtest.h>
+
+#include "dual_test_lp.h"
+
+namespace {
+
+TestLP cols_lp(int n) {
+  TestLP lp;
+  lp.m = 1;
+  lp.n = n;
+  lp.a.assign(1, std::vector<double>(n, 1.0));
+  lp.c.assign(n, 1.0);
+  lp.sense = {'L'};
+  lp.rhs = {1};
+  lp.lo.assign(n, 0.0);
+  lp.up.assign(n, 10.0);
+  return lp;
+}
+
+}  // namespace
+
+TEST(DualPerturb, ShiftsMoveZeroReducedCostsToFeasibleSide) {
+  std::vector<double> first;
+  for (int run = 0; run < 2; ++run) {
+    DualInstance d(cols_lp(4));
+    glp *g = d.g();
+    g->dphase = 2;
+    g->cbas[0] = -1; g->dj[0] = 0.0;
+    g->cbas[1] = -2; g->dj[1] = 0.0;
+    g->cbas[2] = -4; g->dj[2] = 0.0;  // fixed: draws but keeps its cost
+    g->cbas[3] = -3; g->dj[3] = 0.0;
+    g->cbas[4] = 0;
+    dperturb(g, 0);
+    EXPECT_EQ(g->perturb, 1);
+    // No reduced cost above ceps: h = 0.05, each shift within (h^2 + ceps, 2h^2(1+|c|) + ceps].
+    EXPECT_GT(g->dj[0], 0.05 * 0.05);
+    EXPECT_LE(g->dj[0], 2 * 0.05 * 0.05 * 2 + g->ceps);
+    EXPECT_LT(g->dj[1], -0.05 * 0.05);
+    EXPECT_EQ(g->dj[2], 0.0);
+    EXPECT_LE(std::fabs(g->dj[3]), g->ceps);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(g->dj[j], g->cshift[j]);
+    if (run == 0) first.assign(g->dj, g->dj + 4);
+    else for (int j = 0; j < 4; ++j) EXPECT_EQ(g->dj[j], first[j]);
+  }
+}
+
+TEST(DualPerturb, PrimalPerturbationSizes) {
+  DualInstance d(cols_lp(1));
+  glp *g = d.g();
+  g->rbas[0] = 1;
+  g->cbas[1] = 0;
+  g->cub[1] = 0.0;  // f = min(cub/2, 1) = 0: nothing moves
+  g->rhsf[0] = 'L';
+  g->rhs1[0] = 0.0;
+  pperturb0(g);
+  EXPECT_EQ(g->rhs1[0], 0.0);
+  EXPECT_EQ(g->ptval, 2e-4);
+  pperturb0(g);
+  EXPECT_NEAR(g->ptval, 4e-5, 1e-18);
+  pperturb0(g);
+  EXPECT_NEAR(g->ptval, 8e-6, 1e-18);
+  EXPECT_EQ(g->npert, 3);
+}
+
+TEST(DualPerturb, NoImprovementEventCounts) {
+  DualInstance d(cols_lp(1));
+  glp *g = d.g();
+  g->rbas[0] = 1;
+  g->cbas[1] = 0;
+  g->rhsf[0] = 'N';
+  int restarted = 0;
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(pevent_noimp(g, &restarted), 0);
+  EXPECT_EQ(restarted, 0);
+  EXPECT_EQ(pevent_noimp(g, &restarted), 0);
+  EXPECT_EQ(restarted, 1);
+  EXPECT_EQ(g->nnoimp, 0);
+  EXPECT_EQ(g->perturb, 1);
+}
