@@ -159,6 +159,42 @@ int main(int argc, char **argv) {
   }
   report("VQmodifyAj (insert, column full)", now() - t, fullOps);
 
+  // Additions and deletions in one call each.
+  const int addK = 10000, per = 10;
+  std::vector<int> abeg(addK + 1), acol, arow;
+  std::vector<double> aval;
+  for (int q = 0; q < addK; ++q) {
+    abeg[q] = (int)acol.size();
+    std::vector<int> used;
+    for (int e = 0; e < per; ++e) {
+      int cc = col(rng);
+      if (std::find(used.begin(), used.end(), cc) != used.end()) continue;
+      used.push_back(cc);
+      acol.push_back(cc);
+      aval.push_back(val(rng));
+    }
+  }
+  abeg[addK] = (int)acol.size();
+  t = now();
+  CHECK(VQaddConstraints(model, addK, nullptr, nullptr, abeg.data(), aval.data(), acol.data(), nullptr));
+  report("VQaddConstraints (10000 rows)", now() - t, 1);
+  std::vector<int> vbeg(addK + 1);
+  for (int q = 0; q <= addK; ++q) vbeg[q] = q * per;
+  for (int e = 0; e < addK * per; ++e) arow.push_back(e % m);
+  aval.resize((size_t)addK * per, 1.0);
+  t = now();
+  CHECK(VQaddVariables(model, addK, nullptr, nullptr, vbeg.data(), nullptr, aval.data(), arow.data(), nullptr,
+                       nullptr, nullptr));
+  report("VQaddVariables (10000 columns)", now() - t, 1);
+  std::vector<int> del(addK);
+  for (int q = 0; q < addK; ++q) del[q] = q * 7;
+  t = now();
+  CHECK(VQdeleteConstraints(model, addK, del.data()));
+  report("VQdeleteConstraints (10000 rows)", now() - t, 1);
+  t = now();
+  CHECK(VQdeleteVariables(model, addK, del.data()));
+  report("VQdeleteVariables (10000 columns)", now() - t, 1);
+
   CHECK(VQdeleteModel(&model));
   VQdeleteEnv(&env);
   return 0;

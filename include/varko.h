@@ -942,6 +942,12 @@ VQ_API int VQmodifyObjective(pVQmodel model, int nVars, int *paiVars, double *pa
 VQ_API int VQmodifyObjConstant(pVQmodel model, double dObjConst);
 VQ_API int VQmodifyVariableType(pVQmodel model, int nVars, int *paiVars, char *pszVarTypes);
 
+/* Adding and deleting constraints and variables */
+VQ_API int VQaddConstraints(pVQmodel model, int nNumaddcons, char *pszConTypes, char **paszConNames, int *paiArows, double *padAcoef, int *paiAcols, double *padB);
+VQ_API int VQaddVariables(pVQmodel model, int nNumaddvars, char *pszVarTypes, char **paszVarNames, int *paiAcols, int *panAcols, double *padAcoef, int *paiArows, double *padC, double *padL, double *padU);
+VQ_API int VQdeleteConstraints(pVQmodel model, int nCons, int *paiCons);
+VQ_API int VQdeleteVariables(pVQmodel model, int nVars, int *paiVars);
+
 /* Solution, basis and dimension queries */
 VQ_API int VQgetSolution(pVQmodel model, int nWhich, double *padVal);
 VQ_API int VQgetSolution2(pVQmodel model, int nSelector, int *pnModStatus, int *pnPrimStatus, int *pnDualStatus,

@@ -188,6 +188,16 @@ int VQI_spx_malloc(glp *g) {
   g->sbas[0].isbest = 0;
   g->sbas[1].isbest = 1;
   if (icalloc(&g->fliplist, n) || icalloc(&g->nwork, n) || icalloc(&g->iwork2, 2 * nt + 2)) return 2001;
+  // Shared ratio-test and row-product work arrays (all zero between uses)
+  // and the bound-flip candidate queue of the long-step test.
+  if (dcalloc(&g->ratval, nt + 1) || icalloc(&g->ratidx, nt + 1) || icalloc(&g->pwork, nt) ||
+      icalloc(&g->arowact, m) ||
+      dcalloc(&g->rowwork, int64_t{m} + 1))
+    return 2001;
+  if (!g->bpq) {
+    g->bpq = rec_calloc<bpqrec>(nt + 1);
+    if (!g->bpq) return 2001;
+  }
   // Work vectors.
   if (!(g->pivrow = vqi_svec_create(static_cast<int>(nt))) || !(g->pivcol = vqi_svec_create(m)) ||
       !(g->binvi = vqi_svec_create(m)) || !(g->blist = vqi_svec_create(static_cast<int>(nt))) ||
