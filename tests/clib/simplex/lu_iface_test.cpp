@@ -320,3 +320,63 @@ TEST(LuSparsify, KeepsDenseUnlessSparseEnough) {
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, LuFixture, ::testing::Values(LUKIND_CLU, LUKIND_SLU),
                          [](const auto &info) { return info.param == LUKIND_CLU ? std::string("Builtin") : std::string("SparseLU"); });
+
+#include "clib/simplex/clu.h"
+#include "clib/simplex/clu_internal.h"
+
+// A failed factorisation is passed on as it is: the condition figures left
+// from before (here a tiny rcond) must not turn it into a singular basis and
+// start a recovery.
+TEST(LuRefactor, FailedFactorisationSkipsTheConditionTest) {
+  TestEnv env;
+  int err = 0;
+  Model *model = VQcreateModel(env.env, &err);
+  model->SplexPam->lu_core = LUKIND_CLU;
+  RandLP lp(30, 3);
+  glp *g = lp.build(model, &err);
+  ASSERT_NE(g, nullptr);
+  std::vector<int> hdr(lp.m);
+  for (int k = 0; k < lp.m; ++k) hdr[k] = k;
+  set_basis(g, hdr);
+  g->niter = 5;
+  // Storage too small for the first attempt, and no memory to enlarge it.
+  CluLusp *sp = g->clu->lusp;
+  clu_free(sp->ind);
+  clu_free(sp->val);
+  sp->len = 16;
+  sp->ind = static_cast<int32_t *>(clu_malloc(4 * 16));
+  sp->val = static_cast<double *>(clu_malloc(8 * 16));
+  g->rcond = 1e-300;
+  g->wfact = WFACT_INIT;
+  const int rf = g->refacfrq;
+  clu_test_fail_alloc = 1;
+  EXPECT_EQ(VQI_spx_bupdate(g), LU_NOMEM);
+  clu_test_fail_alloc = 0;
+  EXPECT_EQ(g->refacfrq, rf);  // no recovery ran
+  EXPECT_EQ(g->nfact, 1);
+  freeglp(g);
+}
+
+// The candidate count handed to the built-in LU is kept inside the range its
+// power table and class arrays hold.
+TEST(LuRefactor, RatrangeIsClampedForTheBuiltinLU) {
+  TestEnv env;
+  int err = 0;
+  Model *model = VQcreateModel(env.env, &err);
+  model->SplexPam->lu_core = LUKIND_CLU;
+  RandLP lp(30, 4);
+  for (int rr : {0, -3, 11, 1000}) {
+    model->SplexPam->lp_ratrange = rr;
+    glp *g = lp.build(model, &err);
+    ASSERT_NE(g, nullptr);
+    std::vector<int> hdr(lp.m);
+    for (int k = 0; k < lp.m; ++k) hdr[k] = k;
+    set_basis(g, hdr);
+    g->wfact = WFACT_INIT;
+    EXPECT_EQ(VQI_spx_bupdate(g), 0) << rr;
+    EXPECT_GE(g->clu->ratrange, 1);
+    EXPECT_LE(g->clu->ratrange, CLU_MAX_RATRANGE);
+    EXPECT_LT(solve_residual(g), 1e-10);
+    freeglp(g);
+  }
+}
