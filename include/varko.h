@@ -1226,6 +1226,22 @@ VQ_API int VQgetInfo(pVQmodel model, int nQuery, void *pvResult);
 VQ_API int VQgetProfilerInfo(pVQmodel model, int nId, int *pnCalls, double *pdTime);
 VQ_API const char *VQgetProfilerContext(pVQmodel model, int nId);
 
+/* Range values of the rows (nCons doubles; 0 means no range); 2009 when the
+ * model keeps none. */
+VQ_API int VQgetRangeData(pVQmodel model, double *padR);
+
+/* Model copies: a new model in the source's environment that owns all its
+ * data. VQcopyPermutedModel puts source row paiRowPerm[i] at row i and source
+ * column paiColPerm[j] at column j (2052 / 2049 for an index out of range,
+ * 2032 for a repeated one); pContext is reserved (null). VQcopyParam copies
+ * the parameter blocks and items (nMode above 0 copies nothing). */
+VQ_API pVQmodel VQcopyModel(pVQmodel source, int *pnErrorcode);
+VQ_API pVQmodel VQcopyPermutedModel(pVQmodel source, int nCopyStoc, int *paiRowPerm, int *paiColPerm,
+                                    int *pnErrorcode, void *pContext);
+VQ_API int VQcopyParam(pVQmodel source, pVQmodel target, int nMode);
+VQ_API int VQcopyAllPam(pVQmodel source, pVQmodel target);
+VQ_API int VQcopyStocParam(pVQmodel source, pVQmodel target);
+
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */
 /* Solves a continuous model (method VQ_METHOD_*); pnStatus (may be null)
