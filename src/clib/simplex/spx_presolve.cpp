@@ -103,6 +103,12 @@ int postsol(glp *red, int m, int n, const rinfo *ri, int *status, double *x) {
       x[n + i] = 0.0;
     }
   }
+  prep_undo_steps(ri, x);
+  return 0;
+}
+
+void prep_undo_steps(const rinfo *ri, double *x) {
+  if (!ri || !x || !ri->stepbeg) return;
   for (int s = ri->nsteps - 1; s >= 0; --s) {
     const int b = ri->stepbeg[s], e = ri->stepbeg[s + 1];
     if (b >= e) continue;
@@ -110,7 +116,6 @@ int postsol(glp *red, int m, int n, const rinfo *ri, int *status, double *x) {
     for (int k = b + 1; k < e; ++k) v += ri->stepval[k] * x[ri->stepcol[k]];
     x[ri->stepcol[b]] = v;
   }
-  return 0;
 }
 
 int prepOptimize(Model *model, int method, int **pstat, double **px, int *pdone, int *phint,

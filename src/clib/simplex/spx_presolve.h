@@ -68,3 +68,6 @@ int VQprep(Model *model, const blp *in, PrepPam *pam, blp *out, rinfo *ri);
 // Maps the reduced instance's basis and values back to the full model's
 // n + m variables and undoes the eliminations.
 int postsol(glp *red, int m, int n, const rinfo *ri, int *status, double *x);
+// Undoes the eliminations of a postsolve record on the full column values x,
+// from the last step to the first.
+void prep_undo_steps(const rinfo *ri, double *x);
