@@ -999,6 +999,10 @@ VQ_API int VQoptimize(pVQmodel model, int nMethod, int *pnStatus);
 VQ_API int VQupdate_bitmask_on(pVQmodel model, int nParameter, int nBits);
 VQ_API int VQupdate_bitmask_off(pVQmodel model, int nParameter, int nBits);
 
+/* Builds the explicit dual of a loaded linear model into dualModel, an
+ * empty model the caller created and owns. */
+VQ_API int VQgetDualModel(pVQmodel model, pVQmodel dualModel);
+
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
 /* Splits a path (slash and backslash both separate) into its file name and
