@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -30,22 +29,6 @@ namespace {
 constexpr int kNoCounterpart = 2147483646;
 
 int decode(int e) { return e < 0 ? -e - 1 : e; }
-
-// Log line of a parallel region, prefixed by the OpenMP thread number.
-void log_tid(Model *model, int cond, const char *fmt, ...) {
-  if (!cond || !model || !model->logFunc) return;
-  char msg[512], line[540];
-  va_list ap;
-  va_start(ap, fmt);
-  vsnprintf(msg, sizeof msg, fmt, ap);
-  va_end(ap);
-  const char *body = msg;
-  char lead = 0;
-  if (*body == '\n') lead = *body++;
-  if (lead) snprintf(line, sizeof line, "%cThread%02d: %s", lead, omp_get_thread_num(), body);
-  else snprintf(line, sizeof line, "Thread%02d: %s", omp_get_thread_num(), body);
-  model->logFunc(model, line, model->logData);
-}
 
 bool has_solution(int st) { return vqi_status_has_solution(st); }
 
@@ -182,7 +165,7 @@ int decompose(Model *model, int method) {
       const int i = order[pos];
       int brc = solve_block(d, i, 0, false);
       const DecompBlockRecord &r = d.rec[i];
-      log_tid(model, P, "\nCompleted solving block %d, status:%d, iter:%g, error:%d", i, r.primalStatus,
+      VQlogmodtid(model, P, "\nCompleted solving block %d, status:%d, iter:%g, error:%d", i, r.primalStatus,
               r.simplexIters + r.barrierIters + r.nlpIters, brc);
       if (tid <= T) workload[tid] += VQgetTic() - t0;
       if (brc) {
