@@ -1242,6 +1242,23 @@ VQ_API int VQcopyParam(pVQmodel source, pVQmodel target, int nMode);
 VQ_API int VQcopyAllPam(pVQmodel source, pVQmodel target);
 VQ_API int VQcopyStocParam(pVQmodel source, pVQmodel target);
 
+/* Evaluation at a caller's point: the objective value; the slack of every
+ * row (iRow < 0) or the function value of row iRow through the function
+ * callback; partial derivatives of the objective or a row for the listed
+ * variables through the gradient callback. */
+VQ_API int VQcalcObjFunc(pVQmodel model, double *padPrimal, double *pdObjval);
+VQ_API int VQcalcConFunc(pVQmodel model, int iRow, double *padPrimal, double *padSlacks);
+VQ_API int VQcalcObjGrad(pVQmodel model, double *padPrimal, int nParList, int *paiParList, double *padParGrad);
+VQ_API int VQcalcConGrad(pVQmodel model, int iRow, double *padPrimal, int nParList, int *paiParList,
+                         double *padParGrad);
+
+/* Formatted information: a header line of labels and a line of values for
+ * the items of a format file ("label format key" lines) or, without one, of
+ * the built-in table nSelector (0-16; 10 the main parameters). Each buffer
+ * needs room for every column. */
+VQ_API int VQgetFormattedInfo(pVQmodel model, const char *pszFmtFile, char *pszHeader, char *pszValues,
+                              int nSelector);
+
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */
 /* Solves a continuous model (method VQ_METHOD_*); pnStatus (may be null)
