@@ -17,6 +17,7 @@ struct Seen {
   int lastLoc = -1;
   int mark = 99;
   int timeDuring = 0;
+  int firstLoc = -1, firstTime = 0;
   double objDuring = 0.0;
   int stop = 0;
 };
@@ -28,6 +29,10 @@ int progress(pVQmodel m, int loc, void *data) {
   s->mark = m->nCallbackMark;
   double t = 0.0;
   s->timeDuring = VQgetProgressInfo(m, loc, VQ_DINFO_CUR_TIME, &t);
+  if (s->calls == 1) {
+    s->firstLoc = loc;
+    s->firstTime = s->timeDuring;
+  }
   VQgetCallbackInfo(m, loc, VQ_DINFO_POBJ, &s->objDuring);
   return s->stop;
 }
@@ -70,6 +75,12 @@ TEST_F(Callbacks, ProgressCallbackSeesTheSolveAndCanStopIt) {
   EXPECT_GE(seen.calls, 1);
   EXPECT_EQ(seen.lastLoc, 11);  // the closing call of the dispatch
   EXPECT_EQ(seen.mark, 0);      // a model the caller created
+  // The LP driver's closing call runs while the solve is still in progress:
+  // no elapsed time yet; the dispatch's call answers from the record.
+  EXPECT_EQ(seen.firstLoc, 0);
+  EXPECT_EQ(seen.firstTime, 2009);
+  EXPECT_EQ(seen.timeDuring, 0);
+  EXPECT_NEAR(seen.objDuring, -2.8, 1e-9);
   // After the solve the progress items come from the solution held.
   double obj = 0.0, t = -1.0;
   ASSERT_EQ(VQgetProgressInfo(model, 0, VQ_DINFO_CUR_OBJ, &obj), 0);
