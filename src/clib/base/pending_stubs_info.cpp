@@ -2,7 +2,6 @@
 // call and that are not in the library yet; the real definitions replace them.
 #include "clib/base/model.h"
 #include "clib/base/model_info.h"
-#include "clib/base/model_info_format.h"
 
 // Stochastic API: without stochastic data there is no stochastic item.
 extern "C" __attribute__((weak)) int VQgetStocInfo(Model *model, int, int, void *) {
@@ -10,8 +9,3 @@ extern "C" __attribute__((weak)) int VQgetStocInfo(Model *model, int, int, void 
   return 2009;
 }
 
-// Callback information of the solve dispatch: no final values kept.
-extern "C" __attribute__((weak)) int VQgetFinalInfo(Model *model, int, void *) {
-  if (!model) return 2010;
-  return 2009;
-}
