@@ -1367,6 +1367,10 @@ VQ_API int VQgetQuickbackInfo(pVQmodel model, int nLocation, int nQuery, void *p
 VQ_API int VQgetProgressInfo(pVQmodel model, int nLocation, int nQuery, void *pvResult);
 VQ_API int VQgetFinalInfo(pVQmodel model, int nQuery, void *pvResult);
 
+/* 0 when the model's quadratic part is convex or needs no check; 2029 for
+ * nonlinear models; else the barrier's code. */
+VQ_API int VQcheckConvexity(pVQmodel model);
+
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
 /* Splits a path (slash and backslash both separate) into its file name and
