@@ -10,12 +10,12 @@
 // excluded columns) is not trusted: the modifications are undone and the loop
 // goes on. An infeasibility verdict of the composite objective is confirmed
 // by a pure feasibility pass before it is reported.
-#include <cstdlib>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <vector>
 
+#include "clib/base/alloc.h"
 #include "clib/base/model.h"
 #include "clib/common/list.h"
 #include "clib/simplex/simplex.h"
@@ -518,8 +518,8 @@ int psimplex_phase1_mode(glp *g) {
   const bool had_flag = (g->spxflags & SFLAG_FEASFIRST) != 0;
   g->spxflags |= SFLAG_FEASFIRST;
   if (!g->costsave) {
-    g->costsave = static_cast<double *>(std::calloc(static_cast<size_t>(nt) + 1, sizeof(double)));
-    if (!g->costsave) {
+    if (DoubleCalloc(&g->costsave, static_cast<uint64_t>(nt) + 1, __FILE__, __LINE__) != 0) {
+      g->costsave = nullptr;
       if (!had_flag) g->spxflags &= ~SFLAG_FEASFIRST;
       return 2;
     }
