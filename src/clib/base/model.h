@@ -45,13 +45,19 @@ struct Model;
 using ModelCallbackFunc = int (*)(Model *model, int loc, void *cbData);
 using ModelMIPFunc = int (*)(Model *model, void *data, double obj, double *x);
 using ModelGOPFunc = int (*)(Model *model, void *data, double obj, double *x);
-using ModelFuncFunc = int (*)(Model *model, void *data, int row, double *x, int jCol, double val, double *f);
-using ModelFDEFunc = int (*)(Model *model, void *data, int row, double *x, double *lb, double *ub, int newPoint,
-                             int nJac, double *f, double *jac);
-using ModelGradFunc = int (*)(Model *model, void *data, int nRows, double *x, double *lb, double *ub, int newPoint,
-                              int *nPartials, double *partials);
-using ModelGradFullPartialFunc = int (*)(Model *model, void *data, int nRows, int *rows, double *x, int *nPartials,
-                                         int *cols, double *partials);
+// Function value of a row (-1 the objective) at x: (model, data, row, x,
+// changed column or -1 for a new point, result, base value, reserved).
+using ModelFuncFunc = int (*)(Model *model, void *data, int row, double *x, int jCol, double *f, double base,
+                              void *reserved);
+// Evaluation adaptor: (model, data, row base, row, mode 1 value / 2 partials /
+// 3 both, x, point changed, variables, count, value, partials, failures).
+using ModelFDEFunc = int (*)(Model *model, void *data, int rowBase, int row, int mode, double *x, int changed,
+                             int *vars, int count, double *f, double *partials, int *nfail);
+// Partial derivatives of a row at x for the listed variables: (model, data,
+// row, x, lower bounds, upper bounds, new point, count, variables, values).
+using ModelGradFunc = int (*)(Model *model, void *data, int row, double *x, double *lb, double *ub, int newPoint,
+                              int count, int *vars, double *partials);
+using ModelGradFullPartialFunc = ModelGradFunc;
 using ModelHessFunc = int (*)(Model *model, int nRows, int *rows, int newPoint, double *lb, double *ub, double *x,
                               double *hess, void *data);
 using ModelUserInstrFunc = double (*)(Model *model, int nArgs, double *args, void *data);
@@ -92,6 +98,9 @@ struct SolutionRecord {
   double dObj;
   int nLastStatus;
   int nFlag1, nFlag2, nFlag3;
+  // 1 while a closing progress callback runs: the callback information
+  // getters then answer from this record rather than from the live solver.
+  int nFinalCallback;
   void *pOwned;
   // Counters written by the solvers and read by information items.
   double dSimplexIters;
@@ -108,6 +117,21 @@ struct SolutionRecord {
   int nReqMethod;
   double dAccSimplexIters, dAccBarrierIters, dAccNlpIters;
   double dCondEst1, dCondEst2, dFinalPrimTol, dFinalOptTol, dYnorm;
+  // Row recorded with a numerical error (model_status 11), VQgetErrorRowIndex.
+  int nErrorRow;
+  // Values read by the information items: multistart best objective, passes
+  // and solutions; the counter of item 11224; the pool counter a loaded pool
+  // solution carries (11238); two further values (11239, 11240); thread
+  // counts of the barrier, nonlinear and simplex solvers and the work amount
+  // of each thread (nThreadWork entries in use).
+  double dMswObj;
+  int nMswPass, nMswNsol;
+  int nInfoCounter;
+  int nPoolCounter;
+  double dInfoExtra[2];
+  int nThreadsBar, nThreadsNlp, nThreadsSim;
+  int nThreadWork;
+  double dThreadWork[64];
 };
 
 // MIP solution.
@@ -152,6 +176,12 @@ struct MIPSolutionRecord {
   int nCounters[6];
   double dValues[4];
   void *pOwned;
+  // Values read by the information items: primal and integer infeasibility of
+  // the incumbent while a search runs, two further values (11369, 11370) and
+  // three counters of a global solve (21510-21512).
+  double dInterimPinf, dInterimIntPinf;
+  double dInfoExtra[2];
+  int nGopCounters[3];
 };
 
 // Global-optimiser solution.
@@ -208,6 +238,13 @@ struct IISInfo {
   int nSufSets, nIISSets;
   int nIter;
   void *pOwned;
+  // Run figures read by the information items: barrier, simplex and
+  // nonlinear iterations, total time, active nodes, LP, NLP and MIP solves
+  // and one further counter.
+  double dIters[3];
+  lt_time tTotal;
+  int nActNodes;
+  int nSolves[4];
 };
 
 // Irreducible unbounded set.
@@ -217,6 +254,11 @@ struct IUSInfo {
   int nSufCols;
   int nIUSCols;
   void *pOwned;
+  // Run figures as in IISInfo.
+  double dIters[3];
+  lt_time tTotal;
+  int nActNodes;
+  int nSolves[4];
 };
 
 // Handles a language binding stores with a model.

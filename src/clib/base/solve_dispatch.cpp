@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "bnb/lt_timer.h"
+#include "clib/base/decomp_solve.h"
+#include "clib/base/dual_model.h"
 #include "clib/base/iis_pam.h"
 #include "clib/base/model.h"
 #include "clib/base/vq_internal.h"
@@ -104,7 +106,13 @@ static int optimize(Model *model, int method, int *status) {
   }
 
   const int nlpAsLp = vqi_model_int(model, VQ_IPARAM_NLP_SOLVE_AS_LP, 0);
-  if (model->nVars == 0 ||
+  int decompDone = 0;
+  if (top && pureLP && model->nVars > 0 && model->nCons > 0 && VQI_choose_orient(model, method)) {
+    rc = VQIoptimizeDual(model, method, status);
+  } else if (sp->in_nlp == 0 && !sp->in_mip && !model->nBlockIndex &&
+             ((rc = vqi_solvelp_decomp(model, method, &decompDone)) != 0 || decompDone)) {
+    // solved block by block (or failed there)
+  } else if (model->nVars == 0 ||
       (model->nCons == 0 && !quadratic && !conic && !posd && (!nonlinear || nlpAsLp))) {
     rc = VQtrivialOptimizer(model);
   } else if (pureLP || nlpAsLp) {
@@ -135,7 +143,9 @@ static int optimize(Model *model, int method, int *status) {
     if (status) *status = model->sol->model_status;
   }
   if (model->cbFunc && model->sol && !model->iisinfo && !model->iusinfo) {
+    model->sol->nFinalCallback = 1;
     if (timelapsed(model, start, 11, top, -1.0) < 0) rc = 2023;
+    if (model->sol) model->sol->nFinalCallback = 0;
   }
   int lpl = vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
   if (lpl > 0 && model->logFunc && top) model->logFunc(model, "\n", model->logData);
