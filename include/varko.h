@@ -999,6 +999,9 @@ VQ_API int VQoptimize(pVQmodel model, int nMethod, int *pnStatus);
 VQ_API int VQupdate_bitmask_on(pVQmodel model, int nParameter, int nBits);
 VQ_API int VQupdate_bitmask_off(pVQmodel model, int nParameter, int nBits);
 
+/* Builds the explicit dual of a loaded linear model into dualModel, an
+ * empty model the caller created and owns. */
+VQ_API int VQgetDualModel(pVQmodel model, pVQmodel dualModel);
 /* Log route of a model for lines written inside parallel regions: the text
  * is delivered with a "ThreadNN:" prefix (a leading newline stays in front). */
 VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...);
