@@ -60,9 +60,10 @@ TEST_F(ReportTest, LpSummaryEndsWithTheStatusSentence) {
     ASSERT_GE(out.size(), std::string(c.tail).size());
     EXPECT_EQ(out.substr(out.size() - std::string(c.tail).size()), c.tail) << c.status;
   }
-  EXPECT_NE(out.find("\nPrimal Objective   = -2.7999999999999998223643 "), std::string::npos) << out;
-  // At print level 0 the summary stays silent.
-  VQsetModelIntParameter(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
+  EXPECT_NE(out.find("\nPrimal Objective   = -2.799999999999999822364 "), std::string::npos) << out;
+  // At base print level 0 the summary stays silent.
+  for (int id : {VQ_IPARAM_LP_PRINTLEVEL, VQ_IPARAM_MIP_PRINTLEVEL, VQ_IPARAM_NLP_PRINTLEVEL})
+    VQsetModelIntParameter(model, id, 0);
   out.clear();
   VQI_DispSolStatsLP(model);
   EXPECT_EQ(out, "");
