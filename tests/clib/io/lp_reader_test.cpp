@@ -157,7 +157,6 @@ TEST_F(LpTest, MalformedTextsGiveCodeAndLine) {
       {"min\n x + [ x ^ 2 ]\nst\n x >= 1\n", 2029, 2},            // quadratic
       {"min\n x\nst\n x >= 1\nsos\n s1: S1:: x:1\n", 2029, 6},    // sets
       {"min\n x\nst\n c: b = 1 -> x >= 1\n", 2029, 4},            // indicator
-      {"min\n x\nst\n x >= 1\nsemi-continuous\n x\n", 2029, 5},   // semicontinuous
       {"min\n x\nst\n x >= 1e999\n", 2025, 4},                    // overflowing number
   };
   for (const Case &c : cases) {

@@ -1,0 +1,15 @@
+// Services of other modules that the model-file writers call, declared here
+// until they are part of the public header.
+#pragma once
+
+#include "varko.h"
+
+extern "C" {
+// Loads the LP dual of `model` into the empty model `dual`.
+int VQgetDualModel(pVQmodel model, pVQmodel dual);
+// Presolves the model; the reduced model (attached to the source when
+// presolve changed it) or null with *err set.
+pVQmodel VQcreatePrepModel(pVQmodel model, int *err);
+// Loads (or with a null array discards) the warm-start basis.
+int VQloadBasis(pVQmodel model, int *panCstatus, int *panRstatus);
+}
