@@ -2,7 +2,7 @@
 // file into tokens (keywords, names, labels, numbers, signs, relations) and
 // a deterministic parser with one token of lookahead for the grammar
 //   model  : [TITLE] objective ST constraint+ [END] bound*
-//   objective : (MAX | MIN) [LABEL] expression
+//   objective : (MAX | MIN) [LABEL] expression [SIGN NUMBER]
 //   constraint: [LABEL] [expression] RELATION [SIGN] NUMBER
 //   bound  : FREE NAME | GIN (NAME | NUMBER) | INT (NAME | NUMBER)
 //          | SUB NAME SIGN* NUMBER | SLB NAME SIGN* NUMBER | QCP | TITLE
@@ -214,6 +214,10 @@ struct Grammar {
 
   // expression: first-term term*, with the next token already known to
   // start a term. Returns 0 or a code.
+  // In the objective a signed number not followed by a name is a constant
+  // (the writer's objective-constant line), kept in the model.
+  bool objective = false;
+
   int expression(bool first) {
     for (;;) {
       int k = peek();
@@ -236,7 +240,13 @@ struct Grammar {
         } else if (n == T_NUMBER) {
           take();
           double v = number;
-          if (peek() != T_NAME) return syntax_error();
+          if (peek() != T_NAME) {
+            if (!objective) return syntax_error();
+            t.objConst += v;
+            sign = 0;
+            first = false;
+            continue;
+          }
           take();
           add_term(v);
         } else {
@@ -351,7 +361,9 @@ struct Grammar {
     if (k != T_MAX && k != T_MIN) return syntax_error();
     take();
     if (peek() == T_LABEL) take();  // the objective's label is discarded
+    objective = true;
     int rc = expression(true);
+    objective = false;
     if (rc) return rc;
     ++ncons;
     nterms = 0;

@@ -2,13 +2,16 @@
 // labels, END, then FREE / SLB / SUB bound lines and INT / GIN type lines.
 // Numbers are written in fixed notation with the fewest digits that read
 // back to the same double, so the readers restore every value exactly.
-// Also the dual-model variant and the name cleaning shared by text writers.
+// Names the readers could not read back (empty, or starting like a number)
+// are written as generated names. Also the dual-model variant and the name
+// cleaning shared by text writers.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "clib/base/env.h"
@@ -34,6 +37,11 @@ struct VtxOut {
     buf.clear();
   }
 };
+
+// A name the readers can read back after a number: it must start like a
+// name and not like a number (".A1" would read as a coefficient). Other
+// names are written as generated names, as empty ones are.
+bool readable(const char *s) { return vqi_isColname(s, VQI_VTX_NAMESTART) && !vqi_isValue(s); }
 
 }  // namespace
 
@@ -96,7 +104,7 @@ int vqi_write_vtx(Model *m, const char *path) {
   char gen[32];
   for (int j = 0; j < nc; ++j) {
     const char *s = colNames ? m->pszVarNameBuf + m->paiVarNameOff[j] : "";
-    if (*s) {
+    if (readable(s)) {
       std::string &d = cname[j];
       d.assign(s);
       for (char &ch : d)
@@ -106,10 +114,23 @@ int vqi_write_vtx(Model *m, const char *path) {
       cname[j] = gen;
     }
   }
+  // Cleaning may make two names equal ("a b" and "a_b"): then the kind is
+  // written with generated names, so that it reads back to the same model.
+  {
+    std::unordered_set<std::string> seen;
+    bool clash = false;
+    for (int j = 0; j < nc && !clash; ++j) clash = !seen.insert(cname[j]).second;
+    if (clash)
+      for (int j = 0; j < nc; ++j) {
+        std::snprintf(gen, sizeof gen, "C%07d", j);
+        cname[j] = gen;
+      }
+  }
+  bool rowGenerated = false;
   auto row_name = [&](int i) {
-    const char *s = rowNames ? m->pszConNameBuf + m->paiConNameOff[i] : "";
+    const char *s = rowNames && !rowGenerated ? m->pszConNameBuf + m->paiConNameOff[i] : "";
     std::string d;
-    if (*s) {
+    if (readable(s)) {
       d.assign(s);
       for (char &ch : d)
         if (vqi_isBadChar(static_cast<unsigned char>(ch), kVtxBad)) ch = '_';
@@ -119,6 +140,10 @@ int vqi_write_vtx(Model *m, const char *path) {
     }
     return d;
   };
+  {
+    std::unordered_set<std::string> seen;
+    for (int i = 0; i < nr && !rowGenerated; ++i) rowGenerated = !seen.insert(row_name(i)).second;
+  }
   if (m->nObjSense != 1 && m->nObjSense != -1) {
     rc = 2007;
   } else {
@@ -184,8 +209,9 @@ int vqi_write_vtx(Model *m, const char *path) {
       for (int j = 0; j < nc; ++j) {
         char t = m->pszVarTypes[j];
         if (t != 'I' && t != 'B') continue;
-        bool bin = t == 'B' || (m->padL[j] == 0.0 && m->padU[j] == 1.0);
-        o.buf += bin ? "INT  " : "GIN  ";
+        // INT marks 0/1 columns; an integer column is GIN whatever its
+        // bounds, so that it reads back with its own type.
+        o.buf += t == 'B' ? "INT  " : "GIN  ";
         if (cname[j].size() < 8) o.buf.append(8 - cname[j].size(), ' ');
         o.buf += cname[j] + "\n";
         o.flush_if_big();

@@ -107,6 +107,20 @@ TEST_F(LpTest, LeftSideConstantsFoldIntoRightHandSide) {
   EXPECT_DOUBLE_EQ(a(1, 1), 1.0);
 }
 
+TEST_F(LpTest, SemiContinuousAndSemiIntegerColumns) {
+  ASSERT_EQ(read("max\n x + y + z\nst\n x + y + z <= 9\nbounds\n 2 <= x <= 5\n y <= 4\n"
+                 "semi-continuous\n x y\nsemis\n zz\ngeneral\n y\nend\n"),
+            0);
+  ASSERT_EQ(model->nSC, 2);
+  // The column ranges from 0; its level is kept with the semicontinuous data.
+  EXPECT_DOUBLE_EQ(model->padL[0], 0.0);
+  EXPECT_DOUBLE_EQ(model->padU[0], 5.0);
+  EXPECT_DOUBLE_EQ(model->padSCl[model->paiSCpos[0] - 1], 2.0);
+  EXPECT_GT(model->paiSCpos[1], 0);
+  EXPECT_EQ(model->pszVarTypes[1], 'I');  // semi-integer
+  EXPECT_EQ(model->paiSCpos[2], 0);
+}
+
 TEST_F(LpTest, ObjectiveOnlyAndLastLineWithoutLineFeed) {
   ASSERT_EQ(read("maximize obj: 2 x + 3 y - 1"), 0);
   EXPECT_EQ(model->nCons, 0);
