@@ -5,8 +5,6 @@
 #include "varko.h"
 
 extern "C" {
-// Loads the LP dual of `model` into the empty model `dual`.
-int VQgetDualModel(pVQmodel model, pVQmodel dual);
 // Presolves the model; the reduced model (attached to the source when
 // presolve changed it) or null with *err set.
 pVQmodel VQcreatePrepModel(pVQmodel model, int *err);

@@ -4,8 +4,6 @@
 
 extern "C" {
 
-__attribute__((weak)) int VQgetDualModel(pVQmodel model, pVQmodel dual) { return model && dual ? 2029 : 2010; }
-
 __attribute__((weak)) pVQmodel VQcreatePrepModel(pVQmodel model, int *err) {
   if (err) *err = model ? 2009 : 2010;
   return nullptr;
