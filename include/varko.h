@@ -988,6 +988,31 @@ VQ_API int VQgetEnvModelCount(pVQenv env, int *pnCount);
 VQ_API int VQgetThreadNum(void);
 VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData);
 
+/* Quadratic, conic, semidefinite, set, all-different and nonlinear data */
+VQ_API int VQloadQCData(pVQmodel model, int QCnonzeros, int *QCrowndx, int *QCcolndx1, int *QCcolndx2, double *QCcoef);
+VQ_API int VQloadConeData(pVQmodel model, int nCone, char *pszConeTypes, double *padConeAlpha, int *paiConebegcone, int *paiConecols);
+VQ_API int VQloadPOSDData(pVQmodel model, int nPOSD, int *paiPOSDdim, int *paiPOSDbeg, int *paiPOSDrowndx, int *paiPOSDcolndx, int *paiPOSDvarndx);
+VQ_API int VQloadSETSData(pVQmodel model, int nSETS, char *pszSETStype, int *paiCARDnum, int *paiSETSbegcol, int *paiSETScols);
+VQ_API int VQloadALLDIFFData(pVQmodel model, int nALLDIFF, int *paiAlldiffDim, int *paiAlldiffL, int *paiAlldiffU, int *paiAlldiffBeg, int *paiAlldiffVar);
+VQ_API int VQloadNLPData(pVQmodel model, int *paiNLPcols, int *panNLPcols, double *padNLPcoef, int *paiNLProws, int nNLPobj, int *paiNLPobj, double *padNLPobj);
+VQ_API int VQloadNLPObjectiveData(pVQmodel model, int nNLPobj, int *paiNLPobj, double *padNLPobj);
+VQ_API int VQloadNLPDense(pVQmodel model, int nCons, int nVars, int dObjSense, char *pszConTypes, char *pszVarTypes, double *padX0, double *padL, double *padU);
+
+/* Quadratic, conic, set, semicontinuous and nonlinear modifications */
+VQ_API int VQaddQCterms(pVQmodel model, int nQCnonzeros, int *paiQCconndx, int *paiQCvarndx1, int *paiQCvarndx2, double *padQCcoef);
+VQ_API int VQdeleteQCterms(pVQmodel model, int nCons, int *paiCons);
+VQ_API int VQaddCones(pVQmodel model, int nCone, char *pszConeTypes, double *padConeAlpha, char **pcConenames, int *paiConebegcol, int *paiConecols);
+VQ_API int VQmodifyCone(pVQmodel model, char cConeType, int iConeNum, int iConeNz, int *paiConeCols, double dConeAlpha);
+VQ_API int VQdeleteCones(pVQmodel model, int nCones, int *paiCones);
+VQ_API int VQaddSETS(pVQmodel model, int nSETS, char *pszSETStype, int *paiCARDnum, int *paiSETSbegcol, int *paiSETScols);
+VQ_API int VQmodifySET(pVQmodel model, char cSETtype, int iSET, int iSETnnz, int *paiSETcols);
+VQ_API int VQdeleteSETS(pVQmodel model, int nSETS, int *paiSETS);
+VQ_API int VQmodifySemiContVars(pVQmodel model, int nSC, int *paiSCvars, double *padL, double *padU);
+VQ_API int VQdeleteSemiContVars(pVQmodel model, int nSC, int *paiSCpos);
+VQ_API int VQaddNLPAj(pVQmodel model, int iVar1, int nRows, int *paiRows, double *padAj);
+VQ_API int VQaddNLPobj(pVQmodel model, int nCols, int *paiCols, double *padColj);
+VQ_API int VQdeleteNLPobj(pVQmodel model, int nCols, int *paiCols);
+
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */
 /* Solves a continuous model (method VQ_METHOD_*); pnStatus (may be null)

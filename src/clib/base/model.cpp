@@ -186,6 +186,7 @@ void vqi_free_alldiff_data(Model *m) {
 void vqi_free_qc_data(Model *m) {
   m->nQCrows = m->nQCnnz = m->nQCnnzAlloc = m->nQCrowsCopy = m->nQCnnzCopy = 0;
   m->nQCconic = m->qcCompressDue = m->nQCSearchPos = 0;
+  m->nQCvarCntSize = 0;
   vqi_free(&m->panQCrowNnz);  // one block holds the three per-row arrays
   m->paiQCrowIdx = m->paiQCrowBeg = nullptr;
   vqi_free(&m->paiQCrowPos);
@@ -285,6 +286,7 @@ void vqi_release_model_data(Model *m) {
   m->nInstrLoaded = 0;
   m->nInstrCount3 = 0;
   vqi_free_nlp_pattern(m);
+  vqi_free_row_aids(m);
   vqi_free(&m->pachGradRowMask);
   vqi_free(&m->padEvalWork);
   vqi_free(&m->paiEvalWork);

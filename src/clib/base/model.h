@@ -625,6 +625,8 @@ struct Model {
   int *paiNLPRowCols;
   // Objective pool entries of this model.
   ObjPoolList *pObjPool;
+  // Entries of panQCvarCnt (it is sized for the columns of its last count).
+  int nQCvarCntSize;
 };
 
 // ---- Lifecycle (model.cpp) -------------------------------------------------
