@@ -736,6 +736,16 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 /* ---- Information items ------------------------------------------------ */
 /* (section: information identifiers) */
 
+/* Objective-pool items (also parameters of the pool's objectives) */
+#define VQ_IINFO_OBJRANK                              11073
+#define VQ_DINFO_OBJWEIGHT                            11074
+#define VQ_IINFO_OBJSENSE                             11075
+#define VQ_DINFO_OBJRELTOL                            11076
+#define VQ_DINFO_OBJABSTOL                            11077
+#define VQ_DINFO_OBJAUX                               11078
+#define VQ_DINFO_POBJ                                 11201
+#define VQ_DINFO_MIP_OBJ                              11301
+
 /* ---- Methods, basis types and other enumerations --------------------- */
 /* (section: enumerations) */
 /* Solution methods (VQoptimize, VQ_IPARAM_SOLVER_METHOD). */
@@ -1012,6 +1022,49 @@ VQ_API int VQdeleteSemiContVars(pVQmodel model, int nSC, int *paiSCpos);
 VQ_API int VQaddNLPAj(pVQmodel model, int iVar1, int nRows, int *paiRows, double *padAj);
 VQ_API int VQaddNLPobj(pVQmodel model, int nCols, int *paiCols, double *padColj);
 VQ_API int VQdeleteNLPobj(pVQmodel model, int nCols, int *paiCols);
+
+/* Bases, start points and priorities */
+VQ_API int VQloadBasis(pVQmodel model, int *panCstatus, int *panRstatus);
+VQ_API int VQreadBasis(pVQmodel model, const char *pszFname, int nFormat);
+VQ_API int VQwriteBasis(pVQmodel model, const char *pszFname, int nFormat);
+VQ_API int VQloadVarStartPoint(pVQmodel model, double *padPrimal);
+VQ_API int VQloadMIPVarStartPoint(pVQmodel model, double *padPrimal);
+VQ_API int VQloadVarStartPointPartial(pVQmodel model, int nCols, int *paiCols, double *padPrimal);
+VQ_API int VQloadMIPVarStartPointPartial(pVQmodel model, int nCols, int *paiCols, int *panPrimal);
+VQ_API int VQloadPrimalStartPoint(pVQmodel model, int nCols, int *paiCols, double *padPrimal);
+VQ_API int VQgetVarStartPoint(pVQmodel model, double *padPrimal);
+VQ_API int VQgetMIPVarStartPoint(pVQmodel model, double *padPrimal);
+VQ_API int VQgetVarStartPointPartial(pVQmodel model, int *pnCols, int *paiCols, double *padPrimal);
+VQ_API int VQgetMIPVarStartPointPartial(pVQmodel model, int *pnCols, int *paiCols, int *panPrimal);
+VQ_API int VQreadVarStartPoint(pVQmodel model, const char *pszFname);
+VQ_API int VQloadVarPriorities(pVQmodel model, int *panCprior);
+VQ_API int VQreadVarPriorities(pVQmodel model, const char *pszFname);
+VQ_API int VQwriteVarPriorities(pVQmodel model, const char *pszFname, int nMode);
+VQ_API int VQloadIISPriorities(pVQmodel model, int *panRprior, int *panCprior);
+
+/* Loading solutions and block structure */
+VQ_API int VQloadModelStatus(pVQmodel model, int nStatus, int nErrorCode);
+VQ_API int VQloadPrimalSolution(pVQmodel model, int nPrimalStatus, double *pdObjval, double *padPrimal, double *padSlacks, double *pdPinfeas);
+VQ_API int VQloadDualSolution(pVQmodel model, int nDualStatus, double *pdDobjval, double *padDual, double *padRedcosts, double *pdDinfeas);
+VQ_API int VQloadSolutionInfo(pVQmodel model, int *pnMethod, int *pnElapsed, int *pnSpxIter, int *pnBarIter, int *pnNlpIter, int *pnPrimStatus, int *pnDualStatus, int *pnBasStatus, double *pdPobjval, double *pdDobjval, double *pdPinfeas, double *pdDinfeas);
+VQ_API int VQloadMIPSolutionInfo(pVQmodel model, double *padPrimal, int *pnMIPStatus, double *pdObjval, double *pdBestBound, double *pdSpxIter, double *pdBarIter, double *pdNlpIter, int *pnLPcnt, int *pnBranchcnt, int *pnActivecnt, int *pnCounter1, int *pnCounter2, int *pnCounter3, int *pnCounter4, int *pnContraCuts, int *pnObjCuts, int *pnGUBCuts, int *pnLiftCuts, int *pnFlowCuts, int *pnGomoryCuts, int *pnGCDCuts, int *pnCliqueCuts, int *pnDisaggCuts, int *pnPlanLocCuts, int *pnLatticeCuts, int *pnCoefRedcCuts);
+VQ_API int VQloadMultiStartSolution(pVQmodel model, int nIndex);
+VQ_API int VQloadGASolution(pVQmodel model, int nIndex);
+VQ_API int VQloadBlockStructure(pVQmodel model, int nBlock, int *panRblock, int *panCblock, int nType);
+VQ_API int VQloadTemporalBlockStructure(pVQmodel model, int nStages, int *paiRstage, int *paiCstage, int nType);
+VQ_API int VQsetTaskFile(pVQmodel model, const char *pszFname);
+
+/* Objective pool */
+VQ_API int VQaddObjPool(pVQmodel model, double *padC, int nSense, int nRank, double dRelOptTol);
+VQ_API int VQremObjPool(pVQmodel model, int nObjIndex);
+VQ_API int VQfreeObjPool(pVQmodel model);
+VQ_API int VQsetObjPoolName(pVQmodel model, int nObjIndex, const char *pszName);
+VQ_API int VQsetObjPoolParam(pVQmodel model, int nObjIndex, int nParameter, double dValue);
+VQ_API int VQsetObjPoolInfo(pVQmodel model, int nObjIndex, int nParameter, double dValue);
+VQ_API int VQgetObjPoolParam(pVQmodel model, int nObjIndex, int nParameter, double *pdValue);
+VQ_API int VQgetObjPoolInfo(pVQmodel model, int nObjIndex, int nParameter, double *pdValue);
+VQ_API int VQgetObjPoolNumSol(pVQmodel model, int nObjIndex, int *pNumSol);
+VQ_API int VQloadSolutionAt(pVQmodel model, int nObjIndex, int nSolIndex);
 
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */

@@ -13,6 +13,7 @@
 #include "clib/base/env.h"
 #include "clib/base/kkt_pool.h"
 #include "clib/base/model_internal.h"
+#include "clib/base/model_objpool.h"
 #include "clib/base/model_services.h"
 #include "clib/base/vq_internal.h"
 #include "clib/simplex/model_stats.h"
@@ -214,7 +215,12 @@ static void free_start_points(Model *m) {
   vqi_free(&m->paiPartialMIPStart);
   vqi_free(&m->padPartialMIPStart);
   vqi_free(&m->padPartialMIPStart2);
+  vqi_free(&m->panPartialMIPStart);
   m->nPartialMIPStart = 0;
+  vqi_free(&m->paiIISColPriorities);
+  vqi_free(&m->paiIISRowPriorities);
+  m->nIISColPrioSize = m->nIISRowPrioSize = 0;
+  vqi_free(&m->pszTaskFile);
   vqi_free(&m->paiPartialStart);
   vqi_free(&m->padPartialStart);
   m->nPartialStart = 0;
@@ -252,6 +258,7 @@ static void free_linear_data(Model *m) {
 // cut pool, the statistics record and the callbacks stay.
 void vqi_release_model_data(Model *m) {
   if (!m) return;
+  vqi_objpool_release(m);
   KKT_delete(m->pMultistartPool, -1);
   KKT_delete(m->pLPObjPool, -1);
   KKT_delete(m->pMIPObjPool, -1);

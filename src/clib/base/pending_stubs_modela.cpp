@@ -1,6 +1,9 @@
 // Weak stand-ins for services of other subsystems that the quadratic,
 // nonlinear, start-point and solution loaders call and that are not in the
 // library yet; the real definitions replace them when they land.
+#include <cstdlib>
+
+#include "clib/base/kkt_pool.h"
 #include "clib/base/model_nonlinear.h"
 
 #define WEAK __attribute__((weak))
@@ -16,4 +19,63 @@ extern "C" WEAK VQ_API int VQloadInstruct(pVQmodel model, int, int, int, int, in
 WEAK int VQlinearizedQCData(Model *model, int n, const int *rows, const int *cols1, const int *cols2,
                             const double *coef) {
   return VQloadQCData2(model, n, rows, cols1, cols2, coef);
+}
+
+// Writers of the text basis formats: absent until the model-file writers
+// provide them.
+WEAK int VQIwriteBasMPSFile(Model *model, const char *, const int *, const int *) { return model ? 2029 : 2010; }
+WEAK int VQIwriteBasTxtFile(Model *model, const char *, const int *, const int *) { return model ? 2029 : 2010; }
+WEAK int VQIwriteBasMtxFile(Model *model, const char *, const int *, const int *) { return model ? 2029 : 2010; }
+
+// Objective evaluator: the linear objective with its constant.
+extern "C" WEAK VQ_API int VQcalcObjFunc(pVQmodel model, double *padPrimal, double *pdObjval) {
+  if (!pdObjval) return 2010;
+  *pdObjval = 0;
+  if (!model || !padPrimal) return 2010;
+  double v = model->dObjConst;
+  for (int j = 0; j < model->nVars; ++j) v += model->padC[j] * padPrimal[j];
+  *pdObjval = v;
+  return 0;
+}
+
+// Slack evaluator: right-hand side minus the linear activity of each row.
+WEAK int VQcalSlacks(Model *model, double *x, double *slacks, int *info, int, int) {
+  if (info) *info = 0;
+  if (!model || !x || !slacks) return 2010;
+  for (int i = 0; i < model->nCons; ++i) slacks[i] = model->padB[i];
+  for (int j = 0; j < model->nVars; ++j) {
+    const int b = model->paiAcols[j];
+    for (int k = 0; k < model->panAcols[j]; ++k) slacks[model->paiArows[b + k]] -= model->padAcoef[b + k] * x[j];
+  }
+  return 0;
+}
+
+// Genetic-algorithm solver absent: no population to load from.
+WEAK int XSPGA_LoadPopSolution(GeneticData *, void *, int) { return 2009; }
+
+// Solution pools: empty pools that store nothing until the pool module lands.
+WEAK KKTPool *KKT_create_pool(Model *model, int kind, int *pnErrorCode) {
+  if (pnErrorCode) *pnErrorCode = 0;
+  if (!model) {
+    if (pnErrorCode) *pnErrorCode = 2010;
+    return nullptr;
+  }
+  KKTPool *p = static_cast<KKTPool *>(calloc(1, sizeof(KKTPool)));
+  if (!p) {
+    if (pnErrorCode) *pnErrorCode = 2001;
+    return nullptr;
+  }
+  p->nKind = kind;
+  return p;
+}
+WEAK int KKT_getSize(KKTPool *pool) { return pool ? pool->nSols : 0; }
+WEAK int KKT_load_kkt2sol(Model *model, KKTPool *pool, int index) {
+  if (!model || !pool) return 2010;
+  if (pool->nSols <= 0) return 2009;
+  return index < 0 || index >= pool->nSols ? 2012 : 2009;
+}
+WEAK int KKT_load_kkt2mipsol(Model *model, KKTPool *pool, int index) { return KKT_load_kkt2sol(model, pool, index); }
+WEAK int KKT_add_sol2pool(Model *model, int, SolutionRecord *, ObjPoolList *, int *pnNew) {
+  if (pnNew) *pnNew = 0;
+  return model ? 0 : 2010;
 }
