@@ -221,8 +221,11 @@ int load_blocks(Model *m, int nb, const int *rblk, const int *cblk, int type, in
 }
 
 int load_temporal(Model *m, int stages, const int *rowBeg, const int *colBeg, int type) {
-  if (!m || !rowBeg || !colBeg) return 2010;
-  if (stages < 0) return 2025;
+  if (!m) return 2010;
+  if (!rowBeg || !colBeg || stages < 0) {
+    VQdeleteBlockInfo(&m->blockinfo);
+    return !rowBeg || !colBeg ? 2010 : 2025;
+  }
   // Rows and columns that no stage covers belong to the last stage.
   const int last = stages > 0 ? stages - 1 : 0;
   std::vector<int> rb((size_t)m->nCons + 1, last), cb((size_t)m->nVars + 1, last);

@@ -156,7 +156,7 @@ TEST_F(BasisTest, PrioritiesLoadReadWrite) {
   std::ifstream in(path);
   std::string first;
   std::getline(in, first);
-  EXPECT_EQ(first, "  C1                  3");
+  EXPECT_EQ(first, "  C1" + std::string(21, ' ') + "3");
   ASSERT_EQ(VQloadVarPriorities(model, nullptr), 0);
   EXPECT_EQ(VQwriteVarPriorities(model, path.c_str(), 1), 2009);
   ASSERT_EQ(VQwriteVarPriorities(model, path.c_str(), -3), 0);

@@ -45,7 +45,8 @@ TEST_F(SolutionLoadTest, PrimalSolutionComputesWhatIsNotGiven) {
 
 TEST_F(SolutionLoadTest, DualAndInfoLoads) {
   loaded();
-  double y[] = {1, 2, 3}, dj[] = {4, 5, 6, 7}, dobj = 9;
+  double x[] = {0, 0, 0, 0}, y[] = {1, 2, 3}, dj[] = {4, 5, 6, 7}, dobj = 9;
+  ASSERT_EQ(VQloadPrimalSolution(model, VQ_STATUS_OPTIMAL, nullptr, x, nullptr, nullptr), 0);
   ASSERT_EQ(VQloadDualSolution(model, VQ_STATUS_OPTIMAL, &dobj, y, dj, nullptr), 0);
   std::vector<double> gy(3), gd(4);
   ASSERT_EQ(VQgetDualSolution(model, gy.data()), 0);
