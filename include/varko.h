@@ -736,14 +736,6 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 /* ---- Information items ------------------------------------------------ */
 /* (section: information identifiers) */
 
-/* Objective-pool items (also parameters of the pool's objectives); 11075 is
- * the sense of a pool objective, 11201 and 11301 its attained objective. */
-#define VQ_IINFO_OBJRANK                              11073
-#define VQ_DINFO_OBJWEIGHT                            11074
-#define VQ_DINFO_OBJRELTOL                            11076
-#define VQ_DINFO_OBJABSTOL                            11077
-#define VQ_DINFO_OBJAUX                               11078
-
 /* Identifiers of VQgetInfo. Integer items (IINFO) take an int result,
  * double items (DINFO) a double, text items (SINFO) a character buffer. */
 #define VQ_IINFO_NUM_CONS                             11010
@@ -782,6 +774,7 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 #define VQ_IINFO_NLP_CALL_DEV                         11222
 #define VQ_IINFO_NLP_CALL_HES                         11223
 #define VQ_IINFO_METHOD                               11200
+#define VQ_DINFO_POBJ                                 11201
 #define VQ_DINFO_DOBJ                                 11202
 #define VQ_DINFO_PINFEAS                              11203
 #define VQ_DINFO_DINFEAS                              11204
@@ -802,7 +795,7 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 #define VQ_DINFO_IPM_PINFEAS                          11219
 #define VQ_DINFO_IPM_DINFEAS                          11220
 #define VQ_IINFO_MIP_STATUS                           11300
-
+#define VQ_DINFO_MIP_OBJ                              11301
 #define VQ_DINFO_MIP_BESTBOUND                        11302
 #define VQ_IINFO_MIP_SIM_ITER                         11303
 #define VQ_IINFO_MIP_BAR_ITER                         11304
@@ -969,6 +962,14 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 #define VQ_IINFO_STOC_THREADS                         13341
 #define VQ_SINFO_STOC_THREAD_LOAD                     13344
 #define VQ_IINFO_STOC_NUM_BUCKETS                     13345
+
+/* Objective-pool items (also parameters of the pool's objectives); 11075 is
+ * the sense of a pool objective, 11201 and 11301 its attained objective. */
+#define VQ_IINFO_OBJRANK                              11073
+#define VQ_DINFO_OBJWEIGHT                            11074
+#define VQ_DINFO_OBJRELTOL                            11076
+#define VQ_DINFO_OBJABSTOL                            11077
+#define VQ_DINFO_OBJAUX                               11078
 
 /* ---- Methods, basis types and other enumerations --------------------- */
 /* (section: enumerations) */
