@@ -204,6 +204,7 @@ void drop_partial(Model *m) {
 void drop_mip_partial(Model *m) {
   vqi_free(&m->paiPartialMIPStart);
   vqi_free(&m->panPartialMIPStart);
+  vqi_free(&m->padPartialMIPStart);
   m->nPartialMIPStart = 0;
 }
 
@@ -242,7 +243,9 @@ int load_mip_partial(Model *m, int n, const int *vars, const int *vals) {
   if (n < 0) return 2012;
   if (!vars || !vals) return 2010;
   drop_mip_partial(m);
-  if (vqi_new(&m->paiPartialMIPStart, n, false) || vqi_new(&m->panPartialMIPStart, n, false)) {
+  // The values are also kept as doubles, the form the model copies read.
+  if (vqi_new(&m->paiPartialMIPStart, n, false) || vqi_new(&m->panPartialMIPStart, n, false) ||
+      vqi_new(&m->padPartialMIPStart, n, false)) {
     drop_mip_partial(m);
     return 2001;
   }
@@ -254,6 +257,7 @@ int load_mip_partial(Model *m, int n, const int *vars, const int *vals) {
     }
     m->paiPartialMIPStart[k] = vars[k];
     m->panPartialMIPStart[k] = vals[k];
+    m->padPartialMIPStart[k] = vals[k];
   }
   return 0;
 }
