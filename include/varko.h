@@ -1388,6 +1388,64 @@ VQ_API int VQgetBoundRanges(pVQmodel model, double *padDec, double *padInc);
 VQ_API int VQgetNLPRanges(pVQmodel model, int *pnStatus, double *padCDec, double *padCInc, double *padODec,
                           double *padOInc, double *padBDec, double *padBInc);
 
+/* Outside solvers. A bridge installs its 33 relay functions (cast to
+ * VQxsFunc) on an environment; see the manual for their order. */
+typedef int (*VQxsFunc)(void);
+VQ_API int VQinstalExternalSolver(pVQenv env, int nVendor, void *pUser, VQxsFunc f1, VQxsFunc f2, VQxsFunc f3,
+                                  VQxsFunc f4, VQxsFunc f5, VQxsFunc f6, VQxsFunc f7, VQxsFunc f8, VQxsFunc f9,
+                                  VQxsFunc f10, VQxsFunc f11, VQxsFunc f12, VQxsFunc f13, VQxsFunc f14,
+                                  VQxsFunc f15, VQxsFunc f16, VQxsFunc f17, VQxsFunc f18, VQxsFunc f19,
+                                  VQxsFunc f20, VQxsFunc f21, VQxsFunc f22, VQxsFunc f23, VQxsFunc f24,
+                                  VQxsFunc f25, VQxsFunc f26, VQxsFunc f27, VQxsFunc f28, VQxsFunc f29,
+                                  VQxsFunc f30, VQxsFunc f31, VQxsFunc f32, VQxsFunc f33);
+VQ_API int VQdeleteExternalSolver(pVQenv env);
+/* Solves the model with an outside command-line solver program (kind 4:
+ * "gurobi_cl" found on the search path; kind 6: 2029; other kinds: 0). */
+VQ_API int VQsolveExternally(pVQmodel model, int nSolver, int nMethod, int nFormat);
+/* Callbacks of a model. The progress callback receives the location code of
+ * the calling solver; a non-zero return stops the solve with 2023. */
+typedef int (*VQcallbackFunc)(pVQmodel model, int nLocation, void *userData);
+typedef int (*VQmipCallbackFunc)(pVQmodel model, void *userData, double dObj, double *padPrimal);
+typedef int (*VQinsMIPSolFunc)(pVQmodel model, void *userData, double *padPrimal, int *pnVars);
+typedef int (*VQinsMIPObjFunc)(pVQmodel model, void *userData, double *pdObj);
+typedef int (*VQfdeFunc)(pVQmodel model, void *userData, int nRowBase, int nRow, int nMode, double *padX,
+                         int nChanged, int *paiVars, int nCount, double *pdValue, double *padPartials,
+                         int *pnFailures);
+typedef int (*VQfuncalcFunc)(pVQmodel model, void *userData, int nRow, double *padX, int nJchange,
+                             double *pdValue, double dBase, void *reserved);
+typedef int (*VQgradcalcFunc)(pVQmodel model, void *userData, int nRow, double *padX, double *padLB,
+                              double *padUB, int nNewPnt, int nCount, int *paiVars, double *padPartials);
+typedef int (*VQhessFunc)(pVQmodel model, int nRows, int *paiRows, int nNewPnt, double *padLB, double *padUB,
+                          double *padX, double *padHess, void *userData);
+typedef double (*VQuserInstructFunc)(pVQmodel model, int nArgs, double *padArgs, void *userData);
+VQ_API int VQsetCallback(pVQmodel model, VQcallbackFunc func, void *userData);
+VQ_API int VQsetMIPCallback(pVQmodel model, VQmipCallbackFunc func, void *userData);
+VQ_API int VQsetMIPCallbackInsMIPSol(pVQmodel model, VQinsMIPSolFunc func, void *userData);
+VQ_API int VQsetMIPCallbackInsMIPObj(pVQmodel model, VQinsMIPObjFunc func, void *userData);
+VQ_API int VQsetGOPCallback(pVQmodel model, VQmipCallbackFunc func, void *userData);
+VQ_API int VQsetFDECallback(pVQmodel model, VQfdeFunc func, void *userData);
+VQ_API int VQsetFuncalc(pVQmodel model, VQfuncalcFunc func, void *userData);
+/* Gradient callbacks with the rows (-1 the objective) whose partials they
+ * supply; without a list every row uses them. */
+VQ_API int VQsetGradcalc(pVQmodel model, VQgradcalcFunc func, void *userData, int nLenUseGrad, int *pnUseGrad);
+VQ_API int VQsetGradcalcFullPartial(pVQmodel model, VQgradcalcFunc func, void *userData, int nLenUseGrad,
+                                    int *pnUseGrad);
+VQ_API int VQsetHessdccalc(pVQmodel model, VQhessFunc func, void *userData);
+VQ_API int VQsetUserInstructCallback(pVQmodel model, VQuserInstructFunc func, void *userData);
+VQ_API int VQsetUsercalc(pVQmodel model, VQuserInstructFunc func, void *userData);
+/* Information a callback reads while a solve runs, by location code and
+ * information identifier; after a solve VQgetFinalInfo answers the progress
+ * identifiers from the solution the model holds. */
+VQ_API int VQgetCallbackInfo(pVQmodel model, int nLocation, int nQuery, void *pvResult);
+VQ_API int VQgetMIPCallbackInfo(pVQmodel model, int nQuery, void *pvResult);
+VQ_API int VQgetQuickbackInfo(pVQmodel model, int nLocation, int nQuery, void *pvResult);
+VQ_API int VQgetProgressInfo(pVQmodel model, int nLocation, int nQuery, void *pvResult);
+VQ_API int VQgetFinalInfo(pVQmodel model, int nQuery, void *pvResult);
+
+/* 0 when the model's quadratic part is convex or needs no check; 2029 for
+ * nonlinear models; else the barrier's code. */
+VQ_API int VQcheckConvexity(pVQmodel model);
+
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
 /* Splits a path (slash and backslash both separate) into its file name and
