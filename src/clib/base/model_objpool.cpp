@@ -319,8 +319,8 @@ int load_solution_at(Model *m, int objIdx, int solIdx) {
   if (rc) return rc;
   // The level's statuses come from its first stored solution.
   int first = e ? (e->nSol > 0 && e->paiSolIds ? e->paiSolIds[0] : -1) : 0;
-  if (first >= 0 && first < p->nSols && p->pSols && m->sol) {
-    const SolutionRecord *src = static_cast<const SolutionRecord *>(p->pSols[first]);
+  if (first >= 0 && first < p->nSols && p->entries && m->sol) {
+    const SolutionRecord *src = p->entries[first];
     if (src) {
       m->sol->model_status = src->model_status;
       m->sol->nSolStatus = src->nSolStatus;

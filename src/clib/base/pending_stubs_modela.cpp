@@ -53,29 +53,3 @@ WEAK int VQcalSlacks(Model *model, double *x, double *slacks, int *info, int, in
 // Genetic-algorithm solver absent: no population to load from.
 WEAK int XSPGA_LoadPopSolution(GeneticData *, void *, int) { return 2009; }
 
-// Solution pools: empty pools that store nothing until the pool module lands.
-WEAK KKTPool *KKT_create_pool(Model *model, int kind, int *pnErrorCode) {
-  if (pnErrorCode) *pnErrorCode = 0;
-  if (!model) {
-    if (pnErrorCode) *pnErrorCode = 2010;
-    return nullptr;
-  }
-  KKTPool *p = static_cast<KKTPool *>(calloc(1, sizeof(KKTPool)));
-  if (!p) {
-    if (pnErrorCode) *pnErrorCode = 2001;
-    return nullptr;
-  }
-  p->nKind = kind;
-  return p;
-}
-WEAK int KKT_getSize(KKTPool *pool) { return pool ? pool->nSols : 0; }
-WEAK int KKT_load_kkt2sol(Model *model, KKTPool *pool, int index) {
-  if (!model || !pool) return 2010;
-  if (pool->nSols <= 0) return 2009;
-  return index < 0 || index >= pool->nSols ? 2012 : 2009;
-}
-WEAK int KKT_load_kkt2mipsol(Model *model, KKTPool *pool, int index) { return KKT_load_kkt2sol(model, pool, index); }
-WEAK int KKT_add_sol2pool(Model *model, int, SolutionRecord *, ObjPoolList *, int *pnNew) {
-  if (pnNew) *pnNew = 0;
-  return model ? 0 : 2010;
-}
