@@ -1,5 +1,5 @@
-// Warm starts of a loaded model: the basis (loaded, read and written as a
-// binary file), primal and MIP start points (full or partial, and read from
+// Warm starts of a loaded model: the basis (its files are read and written
+// by the model-file module), primal and MIP start points (full or partial, and read from
 // a start-point text file), branching priorities (loaded, read and written
 // as a priority text file) and the priorities of infeasibility analysis.
 // File readers parse into temporaries and replace the model's values only
@@ -20,11 +20,6 @@
 #include "clib/common/xsolver_table.h"
 #include "clib/nlp/instruction_list.h"
 #include "clib/simplex/model_stats.h"
-
-// Writers of the text basis formats (model-file writers).
-int VQIwriteBasMPSFile(Model *model, const char *path, const int *cstat, const int *rstat);
-int VQIwriteBasTxtFile(Model *model, const char *path, const int *cstat, const int *rstat);
-int VQIwriteBasMtxFile(Model *model, const char *path, const int *cstat, const int *rstat);
 
 namespace {
 
@@ -113,53 +108,6 @@ int load_basis(Model *m, const int *cstat, const int *rstat) {
     m->nCons = saved;
   }
   return rc;
-}
-
-int read_basis(Model *m, const char *path, int fmt) {
-  if (!m) return 2010;
-  if (fmt != 1 && fmt != -1) return 2024;
-  if (!path) return 2010;
-  std::vector<int> c((size_t)m->nVars + 1), r((size_t)m->nCons + 1);
-  FILE *f = fopen(path, "rb");
-  if (!f) return 2002;
-  size_t nc = fread(c.data(), sizeof(int), (size_t)m->nVars, f);
-  size_t nr = fread(r.data(), sizeof(int), (size_t)m->nCons, f);
-  fclose(f);
-  if (nc != (size_t)m->nVars || nr != (size_t)m->nCons) return 2015;
-  return load_basis(m, c.data(), r.data());
-}
-
-int write_basis(Model *m, const char *path, int fmt) {
-  if (!m || !path) return 2010;
-  const int af = fmt < 0 ? -fmt : fmt;
-  if (af < 1 || af > 4) return 2024;
-  std::vector<int> c((size_t)m->nVars + 1), r((size_t)vqi_dual_rows(m) + 1);
-  int rc;
-  if (fmt < 0 && m->glp) {
-    const int mark = m->nCallbackMark;
-    m->nCallbackMark = 0;
-    rc = VQgetBasis(m, c.data(), r.data());
-    m->nCallbackMark = mark;
-  } else {
-    rc = VQgetBasis(m, c.data(), r.data());
-  }
-  if (rc) return rc;
-  switch (af) {
-    case 1: {
-      FILE *f = fopen(path, "wb");
-      if (!f) return 2002;
-      size_t wc = fwrite(c.data(), sizeof(int), (size_t)m->nVars, f);
-      size_t wr = fwrite(r.data(), sizeof(int), (size_t)m->nCons, f);
-      int cl = fclose(f);
-      return (wc == (size_t)m->nVars && wr == (size_t)m->nCons && cl == 0) ? 0 : 2015;
-    }
-    case 2:
-      return VQIwriteBasMPSFile(m, path, c.data(), r.data());
-    case 3:
-      return VQIwriteBasTxtFile(m, path, c.data(), r.data());
-    default:
-      return VQIwriteBasMtxFile(m, path, c.data(), r.data());
-  }
 }
 
 // ---- Start points -------------------------------------------------------------
@@ -521,14 +469,6 @@ VQ_API int VQloadBasis(pVQmodel model, int *panCstatus, int *panRstatus) {
     if (rc && model && model->glp) VQfreeSolverMemory(model);
     return rc;
   });
-}
-
-VQ_API int VQreadBasis(pVQmodel model, const char *pszFname, int nFormat) {
-  return vqi_api_guard([&]() { return read_basis(model, pszFname, nFormat); });
-}
-
-VQ_API int VQwriteBasis(pVQmodel model, const char *pszFname, int nFormat) {
-  return vqi_api_guard([&]() { return write_basis(model, pszFname, nFormat); });
 }
 
 VQ_API int VQloadVarStartPoint(pVQmodel model, double *padPrimal) {

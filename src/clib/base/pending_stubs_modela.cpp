@@ -21,12 +21,6 @@ WEAK int VQlinearizedQCData(Model *model, int n, const int *rows, const int *col
   return VQloadQCData2(model, n, rows, cols1, cols2, coef);
 }
 
-// Writers of the text basis formats: absent until the model-file writers
-// provide them.
-WEAK int VQIwriteBasMPSFile(Model *model, const char *, const int *, const int *) { return model ? 2029 : 2010; }
-WEAK int VQIwriteBasTxtFile(Model *model, const char *, const int *, const int *) { return model ? 2029 : 2010; }
-WEAK int VQIwriteBasMtxFile(Model *model, const char *, const int *, const int *) { return model ? 2029 : 2010; }
-
 // Objective evaluator: the linear objective with its constant.
 extern "C" WEAK VQ_API int VQcalcObjFunc(pVQmodel model, double *padPrimal, double *pdObjval) {
   if (!pdObjval) return 2010;

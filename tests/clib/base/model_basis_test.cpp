@@ -1,4 +1,4 @@
-// Warm starts: basis load and binary file round trip, start points (full,
+// Warm starts: basis load, start points (full,
 // partial and from a start-point file), priorities and their files.
 #include <unistd.h>
 
@@ -55,31 +55,6 @@ TEST_F(BasisTest, LoadChecksEveryStatusBeforeStoring) {
   EXPECT_EQ(model->sol->nBasisStatus, VQ_STATUS_UNLOADED);
   EXPECT_EQ(model->sol->nSolStatus, VQ_STATUS_OPTIMAL);
   EXPECT_EQ(model->sol->model_status, VQ_STATUS_OPTIMAL);
-}
-
-TEST_F(BasisTest, BinaryFileRoundTrip) {
-  loaded();
-  int c[] = {0, -1, 1, -1}, r[] = {-1, 2, -1};
-  ASSERT_EQ(VQloadBasis(model, c, r), 0);
-  std::string path = tmp_name("basis.bin");
-  ASSERT_EQ(VQwriteBasis(model, path.c_str(), 1), 0);
-  int c0[] = {-1, -1, -1, -1}, r0[] = {0, 1, 2};
-  ASSERT_EQ(VQloadBasis(model, c0, r0), 0);
-  ASSERT_EQ(VQreadBasis(model, path.c_str(), 1), 0);
-  std::vector<int> gc(4), gr(3);
-  ASSERT_EQ(VQgetBasis(model, gc.data(), gr.data()), 0);
-  EXPECT_EQ(gc, (std::vector<int>{0, -1, 1, -1}));
-  EXPECT_EQ(gr, (std::vector<int>{-1, 2, -1}));
-  // One int short.
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size(), 28u);
-  write_file(path, bytes.substr(0, 24));
-  EXPECT_EQ(VQreadBasis(model, path.c_str(), 1), 2015);
-  remove(path.c_str());
-  EXPECT_EQ(VQreadBasis(model, path.c_str(), 1), 2002);
-  EXPECT_EQ(VQreadBasis(model, path.c_str(), 2), 2024);
-  EXPECT_EQ(VQwriteBasis(model, path.c_str(), 5), 2024);
 }
 
 TEST_F(BasisTest, StartPointsFullAndPartial) {
