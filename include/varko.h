@@ -1461,6 +1461,11 @@ VQ_API int VQgetFinalInfo(pVQmodel model, int nQuery, void *pvResult);
  * nonlinear models; else the barrier's code. */
 VQ_API int VQcheckConvexity(pVQmodel model);
 
+/* Makes the next alternative optimal solution of a solved LP current;
+ * pnStatus (may be null) receives its primal status when it is not basic
+ * optimal, or the model's status when there is no optimum to start from. */
+VQ_API int VQgetNextBestSol(pVQmodel model, int *pnStatus);
+
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
 /* Splits a path (slash and backslash both separate) into its file name and
