@@ -999,6 +999,63 @@ VQ_API int VQoptimize(pVQmodel model, int nMethod, int *pnStatus);
 VQ_API int VQupdate_bitmask_on(pVQmodel model, int nParameter, int nBits);
 VQ_API int VQupdate_bitmask_off(pVQmodel model, int nParameter, int nBits);
 
+/* Log route of a model for lines written inside parallel regions: the text
+ * is delivered with a "ThreadNN:" prefix (a leading newline stays in front). */
+VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...);
+/* Releases what a model derived during solves (kept simplex instance,
+ * outside-solver handle, row-wise copies, presolved model), nonlinear matrix
+ * copies, solution records and name lookup tables; a null model does nothing. */
+VQ_API int VQfreeSolverMemory(pVQmodel model);
+VQ_API int VQfreeNLPSolverMemory(pVQmodel model);
+VQ_API int VQfreeSolutionMemory(pVQmodel model);
+VQ_API int VQfreeMIPSolutionMemory(pVQmodel model);
+VQ_API int VQfreeGOPSolutionMemory(pVQmodel model);
+VQ_API int VQfreeHashMemory(pVQmodel model);
+/* Gives up the spare room of the column-wise matrix and the row arrays. */
+VQ_API int VQcompressModel(pVQmodel model);
+/* Statistics of the last LP/NLP solve; every output may be null. */
+VQ_API int VQgetSolutionInfo(pVQmodel model, int *pnMethod, double *pdElapsed, int *pnSpxIter, int *pnBarIter,
+                             int *pnNlpIter, int *pnPrimStatus, int *pnDualStatus, int *pnBasStatus,
+                             double *pdPobjval, double *pdDobjval, double *pdPinfeas, double *pdDinfeas);
+/* Statistics of the MIP solution: status, objective, bound, iterations, LP,
+ * branch and active counts, four reduced-model sizes and twelve cut counts. */
+VQ_API int VQgetCurrentMIPSolutionInfo(pVQmodel model, int *pnMIPstatus, double *pdMIPobjval,
+                                       double *pdBestBound, double *pdSpxIter, double *pdBarIter,
+                                       double *pdNlpIter, int *pnLPcnt, int *pnBranchCnt, int *pnActiveCnt,
+                                       int *pnCntRedCons, int *pnCntRedVars, int *pnCntRedNnz,
+                                       int *pnCntRedInts, int *pnCntContraCuts, int *pnCntObjCuts,
+                                       int *pnCntGubCuts, int *pnCntLiftCuts, int *pnCntFlowCuts,
+                                       int *pnCntGomoryCuts, int *pnCntGcdCuts, int *pnCntCliqueCuts,
+                                       int *pnCntDisaggCuts, int *pnCntPlanLocCuts, int *pnCntLatticeCuts,
+                                       int *pnCntCoefCuts);
+/* Integer and primal infeasibility of a point (null: the MIP solution). */
+VQ_API int VQcalinfeasMIPsolution(pVQmodel model, double *pdIntInf, double *pdPrimInf, double *padX);
+/* Solves with the final basis of the last simplex solve, in unscaled terms:
+ * BTRAN takes entries by basis position and answers by row, FTRAN takes
+ * entries by row and answers by basis position. */
+VQ_API int VQdoBTRAN(pVQmodel model, int *pnInLen, int *paiInInd, double *padInVal, int *pnOutLen,
+                     int *paiOutInd, double *padOutVal);
+VQ_API int VQdoFTRAN(pVQmodel model, int *pnInLen, int *paiInInd, double *padInVal, int *pnOutLen,
+                     int *paiOutInd, double *padOutVal);
+/* Basis exchanges on the kept simplex instance: variable nEnter (columns
+ * 0..n-1, then the slack of row i as n + i) takes the place of nLeave, which
+ * gets nStatus (-1 to -4). PivotIn makes the slacks of rows basic, PivotOut
+ * makes columns nonbasic at their lower bounds. */
+VQ_API int VQdoPivotij(pVQmodel model, int nEnter, int nLeave, int nStatus);
+VQ_API int VQdoPivotIn(pVQmodel model, int *paiRows, int nRows);
+VQ_API int VQdoPivotOut(pVQmodel model, int *paiCols, int nCols);
+/* Extreme ray of an unbounded LP: the entering column's index (or -(i + 1)
+ * for the slack of row i), the column part and the row part. */
+VQ_API int VQgetExtremeRay(pVQmodel model, int *pnIndex, double *padColRay, double *padRowRay);
+/* Sensitivity ranges of a basic optimal solution: allowed decrease and
+ * increase of each right-hand side, objective coefficient and bound (1e30:
+ * unlimited). */
+VQ_API int VQgetConstraintRanges(pVQmodel model, double *padDec, double *padInc);
+VQ_API int VQgetObjectiveRanges(pVQmodel model, double *padDec, double *padInc);
+VQ_API int VQgetBoundRanges(pVQmodel model, double *padDec, double *padInc);
+VQ_API int VQgetNLPRanges(pVQmodel model, int *pnStatus, double *padCDec, double *padCInc, double *padODec,
+                          double *padOInc, double *padBDec, double *padBInc);
+
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
 /* Splits a path (slash and backslash both separate) into its file name and

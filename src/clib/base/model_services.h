@@ -9,9 +9,9 @@ struct lmat;
 struct par_list_t;
 struct ExternalSolverTable;
 
-int VQfreeSolverMemory(Model *model);
+extern "C" int VQfreeSolverMemory(Model *model);
 int VQfreePresolvMemory(Model *model);
-int VQfreeNLPSolverMemory(Model *model);
+extern "C" int VQfreeNLPSolverMemory(Model *model);
 int VQdeleteJacobian(Model *model);
 int VQdeleteInstruction(struct InstructionList **instrList);
 int VQdeleteBLTData(Model *model);

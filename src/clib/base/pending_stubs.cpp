@@ -34,33 +34,6 @@ WEAK void VQfreeStocMemory(Model *model) {
   }
 }
 WEAK void deallocate_poststack(poststack *) {}
-WEAK int VQfreePresolvMemory(Model *model) {
-  if (!model) return 0;
-  if (model->pPrepModel) VQdeleteModel(&model->pPrepModel);
-  if (model->pPostStack) {
-    deallocate_poststack(model->pPostStack);
-    free(model->pPostStack);
-    model->pPostStack = nullptr;
-  }
-  return 0;
-}
-WEAK int VQfreeSolverMemory(Model *model) {
-  if (!model) return 0;
-  VQfreePresolvMemory(model);
-  return 0;
-}
-WEAK int VQfreeNLPSolverMemory(Model *) { return 0; }
-WEAK int VQdeleteJacobian(Model *model) {
-  if (!model) return 0;
-  vqi_free(&model->jac.paiRows);
-  vqi_free(&model->jac.paiCols);
-  vqi_free(&model->jac.padVals);
-  vqi_free(&model->jac.paiHessRows);
-  vqi_free(&model->jac.paiHessCols);
-  vqi_free(&model->jac.padHessVals);
-  model->jac.nNnz = model->jac.nNnzAlloc = model->jac.nHessNnz = 0;
-  return 0;
-}
 WEAK int VQdeleteInstruction(InstructionList **list) {
   if (list) *list = nullptr;
   return 0;
@@ -88,27 +61,4 @@ WEAK void vqi_barrier_version(int *major, int *minor, int *revision) { *major = 
 WEAK void vqi_nlp_solver_version(float *version, char *suffix, int suffixLen) {
   *version = 0;
   if (suffixLen > 0) suffix[0] = 0;
-}
-
-// Solve-dispatch summary of the LP/NLP solution record.
-extern "C" WEAK VQ_API int VQgetSolutionInfo(pVQmodel model, int *pnMethod, double *pdElapsed, int *pnSpxIter,
-                                            int *pnBarIter, int *pnNlpIter, int *pnPrimStatus, int *pnDualStatus,
-                                            int *pnBasStatus, double *pdPobjval, double *pdDobjval,
-                                            double *pdPinfeas, double *pdDinfeas) {
-  if (!model) return 2010;
-  const SolutionRecord *s = model->sol;
-  if (!s) return 2009;
-  if (pnMethod) *pnMethod = s->nMethod;
-  if (pdElapsed) *pdElapsed = s->dElapsed;
-  if (pnSpxIter) *pnSpxIter = (int)s->dSimplexIters;
-  if (pnBarIter) *pnBarIter = (int)s->dBarrierIters;
-  if (pnNlpIter) *pnNlpIter = (int)s->dNlpIters;
-  if (pnPrimStatus) *pnPrimStatus = s->nSolStatus;
-  if (pnDualStatus) *pnDualStatus = s->nDualStatus;
-  if (pnBasStatus) *pnBasStatus = s->nBasisStatus;
-  if (pdPobjval) *pdPobjval = s->dPobj;
-  if (pdDobjval) *pdDobjval = s->dDobj;
-  if (pdPinfeas) *pdPinfeas = s->dPinf;
-  if (pdDinfeas) *pdDinfeas = s->dDinf;
-  return 0;
 }

@@ -280,11 +280,13 @@ int VQI_LoadBaseStats(Model *m) {
   s->l_max_sc = s->l_max;
   s->l_min_sc = s->l_min;
   s->badscale = 0;
-  if (s->a_min > 0 && s->a_max / s->a_min > 1.0 / 1e-9) s->badscale += 1;
-  if (s->c_max / s->c_min > 1e12) s->badscale += 16;
-  if (s->b_max / s->b_min > 1e12) s->badscale += 2;
-  if (s->l_max / s->l_min > 1e12) s->badscale += 4;
-  if (s->u_max / s->u_min > 1e12) s->badscale += 8;
+  // A range without entries has no ratio; it never counts as badly scaled.
+  auto ratio = [](double hi, double lo) { return lo > 0 ? hi / lo : 0.0; };
+  if (ratio(s->a_max, s->a_min) > 1.0 / 1e-9) s->badscale += 1;
+  if (ratio(s->c_max, s->c_min) > 1e12) s->badscale += 16;
+  if (ratio(s->b_max, s->b_min) > 1e12) s->badscale += 2;
+  if (ratio(s->l_max, s->l_min) > 1e12) s->badscale += 4;
+  if (ratio(s->u_max, s->u_min) > 1e12) s->badscale += 8;
   s->badscale_sc = s->badscale;
   VQI_DisplayBaseSize(m, lvl > 0);
   double tot = 0, rt = 0, ct = 0;

@@ -22,8 +22,6 @@ __attribute__((weak)) int VQgetModelDouParameter(Model *model, int, double *) {
 __attribute__((weak)) int VQsetModelDouParameter(Model *model, int, double) {
   return model ? 2011 : 2010;
 }
-__attribute__((weak)) int VQaddArtColumns(Model *model, int, double) { return model ? 2029 : 2010; }
-__attribute__((weak)) int VQdelArtColumns(Model *model, int) { return model ? 2009 : 2010; }
 
 }  // extern "C"
 

@@ -1,0 +1,28 @@
+// Weak stand-ins for services of other modules that the post-solve services
+// call and that are not in the library yet; the real definitions replace them.
+#include "clib/base/model.h"
+#include "clib/base/solve_services.h"
+
+#define WEAK __attribute__((weak))
+
+// Nonlinear evaluation: the linear part serves linear models.
+WEAK int VQcalSlacks(Model *model, const double *x, double *slack, int *nerr, int, int) {
+  if (nerr) *nerr = 0;
+  if (!model || !x || !slack) {
+    if (nerr) *nerr = 1;
+    return 2010;
+  }
+  const int m = model->nCons;
+  for (int i = 0; i < m; ++i) slack[i] = model->padB ? model->padB[i] : 0.0;
+  for (int j = 0; j < model->nVars; ++j) {
+    if (!model->paiAcols) break;
+    const int beg = model->paiAcols[j];
+    const int len = model->panAcols ? model->panAcols[j] : model->paiAcols[j + 1] - beg;
+    for (int k = 0; k < len; ++k) slack[model->paiArows[beg + k]] -= model->padAcoef[beg + k] * x[j];
+  }
+  return 0;
+}
+
+// Stochastic name tables: released with the model's own tables until the
+// stochastic layer keeps its own.
+WEAK void VQfreeStocHashMemory(Model *) {}
