@@ -736,6 +736,233 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 /* ---- Information items ------------------------------------------------ */
 /* (section: information identifiers) */
 
+/* Identifiers of VQgetInfo. Integer items (IINFO) take an int result,
+ * double items (DINFO) a double, text items (SINFO) a character buffer. */
+#define VQ_IINFO_NUM_CONS                             11010
+#define VQ_IINFO_NUM_VARS                             11011
+#define VQ_IINFO_NUM_NONZ                             11012
+#define VQ_IINFO_NUM_BIN                              11013
+#define VQ_IINFO_NUM_INT                              11014
+#define VQ_IINFO_NUM_CONT                             11015
+#define VQ_IINFO_NUM_QC_NONZ                          11016
+#define VQ_IINFO_NUM_NLP_NONZ                         11017
+#define VQ_IINFO_NUM_NLPOBJ_NONZ                      11018
+#define VQ_IINFO_NUM_RDCONS                           11019
+#define VQ_IINFO_NUM_RDVARS                           11020
+#define VQ_IINFO_NUM_RDNONZ                           11021
+#define VQ_IINFO_NUM_RDINT                            11022
+#define VQ_IINFO_LEN_VARNAMES                         11023
+#define VQ_IINFO_LEN_CONNAMES                         11024
+#define VQ_IINFO_NUM_NLP_CONS                         11025
+#define VQ_IINFO_NUM_NLP_VARS                         11026
+#define VQ_IINFO_NUM_SUF_ROWS                         11027
+#define VQ_IINFO_NUM_IIS_ROWS                         11028
+#define VQ_IINFO_NUM_SUF_BNDS                         11029
+#define VQ_IINFO_NUM_IIS_BNDS                         11030
+#define VQ_IINFO_NUM_SUF_COLS                         11031
+#define VQ_IINFO_NUM_IUS_COLS                         11032
+#define VQ_IINFO_NUM_CONES                            11033
+#define VQ_IINFO_NUM_CONE_NONZ                        11034
+#define VQ_IINFO_LEN_CONENAMES                        11035
+#define VQ_DINFO_INST_VAL_MIN_COEF                    11036
+#define VQ_IINFO_INST_VARNDX_MIN_COEF                 11037
+#define VQ_IINFO_INST_CONNDX_MIN_COEF                 11038
+#define VQ_DINFO_INST_VAL_MAX_COEF                    11039
+#define VQ_IINFO_INST_VARNDX_MAX_COEF                 11040
+#define VQ_IINFO_INST_CONNDX_MAX_COEF                 11041
+#define VQ_IINFO_NLP_CALL_FUN                         11221
+#define VQ_IINFO_NLP_CALL_DEV                         11222
+#define VQ_IINFO_NLP_CALL_HES                         11223
+#define VQ_IINFO_METHOD                               11200
+#define VQ_DINFO_POBJ                                 11201
+#define VQ_DINFO_DOBJ                                 11202
+#define VQ_DINFO_PINFEAS                              11203
+#define VQ_DINFO_DINFEAS                              11204
+#define VQ_IINFO_MODEL_STATUS                         11205
+#define VQ_IINFO_PRIMAL_STATUS                        11206
+#define VQ_IINFO_DUAL_STATUS                          11207
+#define VQ_IINFO_BASIC_STATUS                         11208
+#define VQ_IINFO_BAR_ITER                             11209
+#define VQ_IINFO_SIM_ITER                             11210
+#define VQ_IINFO_NLP_ITER                             11211
+#define VQ_IINFO_ELAPSED_TIME                         11212
+#define VQ_DINFO_MSW_POBJ                             11213
+#define VQ_IINFO_MSW_PASS                             11214
+#define VQ_IINFO_MSW_NSOL                             11215
+#define VQ_IINFO_IPM_STATUS                           11216
+#define VQ_DINFO_IPM_POBJ                             11217
+#define VQ_DINFO_IPM_DOBJ                             11218
+#define VQ_DINFO_IPM_PINFEAS                          11219
+#define VQ_DINFO_IPM_DINFEAS                          11220
+#define VQ_IINFO_MIP_STATUS                           11300
+#define VQ_DINFO_MIP_OBJ                              11301
+#define VQ_DINFO_MIP_BESTBOUND                        11302
+#define VQ_IINFO_MIP_SIM_ITER                         11303
+#define VQ_IINFO_MIP_BAR_ITER                         11304
+#define VQ_IINFO_MIP_NLP_ITER                         11305
+#define VQ_IINFO_MIP_BRANCHCOUNT                      11306
+#define VQ_IINFO_MIP_NEWIPSOL                         11307
+#define VQ_IINFO_MIP_LPCOUNT                          11308
+#define VQ_IINFO_MIP_ACTIVENODES                      11309
+#define VQ_IINFO_MIP_LTYPE                            11310
+#define VQ_IINFO_MIP_AOPTTIMETOSTOP                   11311
+#define VQ_IINFO_MIP_NUM_TOTAL_CUTS                   11312
+#define VQ_IINFO_MIP_GUB_COVER_CUTS                   11313
+#define VQ_IINFO_MIP_FLOW_COVER_CUTS                  11314
+#define VQ_IINFO_MIP_LIFT_CUTS                        11315
+#define VQ_IINFO_MIP_PLAN_LOC_CUTS                    11316
+#define VQ_IINFO_MIP_DISAGG_CUTS                      11317
+#define VQ_IINFO_MIP_KNAPSUR_COVER_CUTS               11318
+#define VQ_IINFO_MIP_LATTICE_CUTS                     11319
+#define VQ_IINFO_MIP_GOMORY_CUTS                      11320
+#define VQ_IINFO_MIP_COEF_REDC_CUTS                   11321
+#define VQ_IINFO_MIP_GCD_CUTS                         11322
+#define VQ_IINFO_MIP_OBJ_CUT                          11323
+#define VQ_IINFO_MIP_BASIS_CUTS                       11324
+#define VQ_IINFO_MIP_CARDGUB_CUTS                     11325
+#define VQ_IINFO_MIP_CLIQUE_CUTS                      11326
+#define VQ_IINFO_MIP_CONTRA_CUTS                      11327
+#define VQ_IINFO_MIP_GUB_CONS                         11328
+#define VQ_IINFO_MIP_GLB_CONS                         11329
+#define VQ_IINFO_MIP_PLANTLOC_CONS                    11330
+#define VQ_IINFO_MIP_DISAGG_CONS                      11331
+#define VQ_IINFO_MIP_SB_CONS                          11332
+#define VQ_IINFO_MIP_IKNAP_CONS                       11333
+#define VQ_IINFO_MIP_KNAP_CONS                        11334
+#define VQ_IINFO_MIP_NLP_CONS                         11335
+#define VQ_IINFO_MIP_CONT_CONS                        11336
+#define VQ_DINFO_MIP_TOT_TIME                         11347
+#define VQ_DINFO_MIP_OPT_TIME                         11348
+#define VQ_DINFO_MIP_HEU_TIME                         11349
+#define VQ_IINFO_MIP_SOLSTATUS_LAST_BRANCH            11350
+#define VQ_DINFO_MIP_SOLOBJVAL_LAST_BRANCH            11351
+#define VQ_IINFO_MIP_HEU_LEVEL                        11352
+#define VQ_DINFO_MIP_PFEAS                            11353
+#define VQ_DINFO_MIP_INTPFEAS                         11354
+#define VQ_IINFO_MIP_STRATEGY_MASK                    11374
+#define VQ_DINFO_GOP_OBJ                              11600
+#define VQ_IINFO_GOP_SIM_ITER                         11601
+#define VQ_IINFO_GOP_BAR_ITER                         11602
+#define VQ_IINFO_GOP_NLP_ITER                         11603
+#define VQ_DINFO_GOP_BESTBOUND                        11604
+#define VQ_IINFO_GOP_STATUS                           11605
+#define VQ_IINFO_GOP_LPCOUNT                          11606
+#define VQ_IINFO_GOP_NLPCOUNT                         11607
+#define VQ_IINFO_GOP_MIPCOUNT                         11608
+#define VQ_IINFO_GOP_NEWSOL                           11609
+#define VQ_IINFO_GOP_BOX                              11610
+#define VQ_IINFO_GOP_BBITER                           11611
+#define VQ_IINFO_GOP_SUBITER                          11612
+#define VQ_IINFO_GOP_MIPBRANCH                        11613
+#define VQ_IINFO_GOP_ACTIVEBOXES                      11614
+#define VQ_IINFO_GOP_TOT_TIME                         11615
+#define VQ_IINFO_GOP_MAXDEPTH                         11616
+#define VQ_DINFO_GOP_SIM_ITER                         11619
+#define VQ_DINFO_GOP_BAR_ITER                         11620
+#define VQ_DINFO_GOP_NLP_ITER                         11621
+#define VQ_DINFO_GOP_LPCOUNT                          11622
+#define VQ_DINFO_GOP_NLPCOUNT                         11623
+#define VQ_DINFO_GOP_MIPCOUNT                         11624
+#define VQ_DINFO_GOP_BBITER                           11625
+#define VQ_DINFO_GOP_SUBITER                          11626
+#define VQ_DINFO_GOP_MIPBRANCH                        11627
+#define VQ_DINFO_GOP_FIRST_TIME                       11628
+#define VQ_DINFO_GOP_BEST_TIME                        11629
+#define VQ_DINFO_SUB_OBJ                              11700
+#define VQ_DINFO_SUB_PINF                             11701
+#define VQ_DINFO_CUR_OBJ                              11702
+#define VQ_IINFO_CUR_ITER                             11703
+#define VQ_DINFO_CUR_ITER                             11712
+#define VQ_DINFO_CUR_TIME                             11713
+#define VQ_DINFO_CUR_BEST_BOUND                       11704
+#define VQ_IINFO_CUR_STATUS                           11705
+#define VQ_IINFO_CUR_LP_COUNT                         11706
+#define VQ_IINFO_CUR_BRANCH_COUNT                     11707
+#define VQ_IINFO_CUR_ACTIVE_COUNT                     11708
+#define VQ_IINFO_CUR_NLP_COUNT                        11709
+#define VQ_IINFO_CUR_MIP_COUNT                        11710
+#define VQ_IINFO_CUR_CUT_COUNT                        11711
+#define VQ_DINFO_GEN_PERCENT                          11800
+#define VQ_IINFO_GEN_NONZ_TTL                         11801
+#define VQ_IINFO_GEN_NONZ_NL                          11802
+#define VQ_IINFO_GEN_ROW_NL                           11803
+#define VQ_IINFO_GEN_VAR_NL                           11804
+#define VQ_IINFO_IIS_BAR_ITER                         11850
+#define VQ_IINFO_IIS_SIM_ITER                         11851
+#define VQ_IINFO_IIS_TOT_TIME                         11856
+#define VQ_IINFO_IIS_ACT_NODE                         11857
+#define VQ_IINFO_IIS_LPCOUNT                          11858
+#define VQ_IINFO_IIS_NLPCOUNT                         11859
+#define VQ_IINFO_IIS_MIPCOUNT                         11860
+#define VQ_IINFO_IUS_BAR_ITER                         11875
+#define VQ_IINFO_IUS_SIM_ITER                         11876
+#define VQ_IINFO_IUS_TOT_TIME                         11881
+#define VQ_IINFO_IUS_ACT_NODE                         11882
+#define VQ_IINFO_IUS_LPCOUNT                          11883
+#define VQ_IINFO_IUS_NLPCOUNT                         11884
+#define VQ_IINFO_IUS_MIPCOUNT                         11885
+#define VQ_IINFO_OBJSENSE                             1022
+#define VQ_IINFO_VER_MAJOR                            990
+#define VQ_IINFO_VER_MINOR                            991
+#define VQ_IINFO_VER_BUILD                            992
+#define VQ_IINFO_VER_REVISION                         993
+#define VQ_IINFO_ERR_OPTIM                            11999
+#define VQ_IINFO_NUM_SPARS                            11059
+#define VQ_IINFO_STOC_NUM_STAGES                      13222
+#define VQ_DINFO_STOC_EVOBJ                           13201
+#define VQ_DINFO_STOC_EVPI                            13202
+#define VQ_DINFO_STOC_NUM_SCENARIOS                   13221
+#define VQ_DINFO_STOC_NUM_COLS_DETEQI                 13231
+#define VQ_DINFO_STOC_NUM_ROWS_DETEQI                 13233
+#define VQ_IINFO_NUM_VARS_CARD                        11042
+#define VQ_IINFO_NUM_VARS_SOS1                        11043
+#define VQ_IINFO_NUM_VARS_SOS2                        11044
+#define VQ_IINFO_NUM_VARS_SOS3                        11045
+#define VQ_IINFO_NUM_VARS_SCONT                       11046
+#define VQ_IINFO_NUM_CONS_L                           11047
+#define VQ_IINFO_NUM_CONS_E                           11048
+#define VQ_IINFO_NUM_CONS_G                           11049
+#define VQ_IINFO_NUM_CONS_R                           11050
+#define VQ_IINFO_NUM_CONS_N                           11051
+#define VQ_IINFO_NUM_VARS_LB                          11052
+#define VQ_IINFO_NUM_VARS_UB                          11053
+#define VQ_IINFO_NUM_VARS_LUB                         11054
+#define VQ_IINFO_NUM_VARS_FR                          11055
+#define VQ_IINFO_NUM_VARS_FX                          11056
+#define VQ_IINFO_NUM_SUF_INTS                         11062
+#define VQ_IINFO_NUM_IIS_INTS                         11063
+#define VQ_IINFO_BAR_THREADS                          11229
+#define VQ_IINFO_NLP_THREADS                          11230
+#define VQ_IINFO_SIM_THREADS                          11231
+#define VQ_SINFO_NLP_THREAD_LOAD                      11233
+#define VQ_IINFO_ARCH_ID                              11237
+#define VQ_IINFO_LPTOOL                               11241
+#define VQ_IINFO_MIP_THREADS                          11367
+#define VQ_SINFO_MIP_THREAD_LOAD                      11368
+#define VQ_IINFO_GOP_THREADS                          11631
+#define VQ_SINFO_GOP_THREAD_LOAD                      11632
+#define VQ_IINFO_IIS_NLP_ITER                         11852
+#define VQ_IINFO_IIS_THREADS                          11861
+#define VQ_IINFO_IUS_NLP_ITER                         11877
+#define VQ_IINFO_IUS_THREADS                          11886
+#define VQ_SINFO_MODEL_FILENAME                       12950
+#define VQ_SINFO_MODEL_SOURCE                         12951
+#define VQ_SINFO_STOC_FILENAME                        12954
+#define VQ_DINFO_STOC_PINFEAS                         13203
+#define VQ_DINFO_STOC_DINFEAS                         13204
+#define VQ_IINFO_STOC_SIM_ITER                        13207
+#define VQ_IINFO_STOC_BAR_ITER                        13208
+#define VQ_IINFO_STOC_NLP_ITER                        13209
+#define VQ_DINFO_STOC_TOTAL_TIME                      13217
+#define VQ_IINFO_STOC_STATUS                          13218
+#define VQ_IINFO_STOC_NUM_SCENARIOS                   13220
+#define VQ_IINFO_STOC_NUM_NBF_CUTS                    13244
+#define VQ_IINFO_STOC_NUM_NBO_CUTS                    13245
+#define VQ_DINFO_STOC_EVMU                            13287
+#define VQ_IINFO_STOC_THREADS                         13341
+#define VQ_SINFO_STOC_THREAD_LOAD                     13344
+#define VQ_IINFO_STOC_NUM_BUCKETS                     13345
+
 /* ---- Methods, basis types and other enumerations --------------------- */
 /* (section: enumerations) */
 /* Solution methods (VQoptimize, VQ_IPARAM_SOLVER_METHOD). */
@@ -988,6 +1215,33 @@ VQ_API int VQgetEnvModelCount(pVQenv env, int *pnCount);
 VQ_API int VQgetThreadNum(void);
 VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData);
 
+/* Information items: one value of a model by identifier (VQ_IINFO_*,
+ * VQ_DINFO_*, VQ_SINFO_*); result points to an int, a double or a text buffer
+ * as the item's type requires. model may be null for the library items. */
+VQ_API int VQgetInfo(pVQmodel model, int nQuery, void *pvResult);
+
+/* Profiler of a model: calls and CPU time of region nId - 12000 (nId 12000 to
+ * 12499); 2009 without profiler tables. VQgetProfilerContext gives the
+ * region's name, or null. */
+VQ_API int VQgetProfilerInfo(pVQmodel model, int nId, int *pnCalls, double *pdTime);
+VQ_API const char *VQgetProfilerContext(pVQmodel model, int nId);
+
+/* Range values of the rows (nCons doubles; 0 means no range); 2009 when the
+ * model keeps none. */
+VQ_API int VQgetRangeData(pVQmodel model, double *padR);
+
+/* Model copies: a new model in the source's environment that owns all its
+ * data. VQcopyPermutedModel puts source row paiRowPerm[i] at row i and source
+ * column paiColPerm[j] at column j (2052 / 2049 for an index out of range,
+ * 2032 for a repeated one); pContext is reserved (null). VQcopyParam copies
+ * the parameter blocks and items (nMode above 0 copies nothing). */
+VQ_API pVQmodel VQcopyModel(pVQmodel source, int *pnErrorcode);
+VQ_API pVQmodel VQcopyPermutedModel(pVQmodel source, int nCopyStoc, int *paiRowPerm, int *paiColPerm,
+                                    int *pnErrorcode, void *pContext);
+VQ_API int VQcopyParam(pVQmodel source, pVQmodel target, int nMode);
+VQ_API int VQcopyAllPam(pVQmodel source, pVQmodel target);
+VQ_API int VQcopyStocParam(pVQmodel source, pVQmodel target);
+
 /* ---- Solving and post-solve services ---------------------------------- */
 /* (section: solve functions) */
 /* Solves a continuous model (method VQ_METHOD_*); pnStatus (may be null)
@@ -999,6 +1253,9 @@ VQ_API int VQoptimize(pVQmodel model, int nMethod, int *pnStatus);
 VQ_API int VQupdate_bitmask_on(pVQmodel model, int nParameter, int nBits);
 VQ_API int VQupdate_bitmask_off(pVQmodel model, int nParameter, int nBits);
 
+/* Builds the explicit dual of a loaded linear model into dualModel, an
+ * empty model the caller created and owns. */
+VQ_API int VQgetDualModel(pVQmodel model, pVQmodel dualModel);
 /* Log route of a model for lines written inside parallel regions: the text
  * is delivered with a "ThreadNN:" prefix (a leading newline stays in front). */
 VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...);

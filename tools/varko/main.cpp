@@ -2,8 +2,9 @@
 // Built only on the exported API of include/varko.h.
 //
 // Exit codes: 0 optimal, 1 infeasible, 2 unbounded (or infeasible or
-// unbounded), 3 a limit or an interrupt ended the solve, 4 the file could not
-// be read, 5 bad usage, 6 any other solver error.
+// unbounded), 3 a limit or an interrupt ended the solve, 4 a file (model or
+// parameter file) could not be read, 5 bad usage, 6 any other solver error,
+// 7 the solution or basis file could not be written.
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -16,19 +17,29 @@
 
 namespace {
 
-enum Exit { kOptimal = 0, kInfeasible = 1, kUnbounded = 2, kLimit = 3, kBadFile = 4, kUsage = 5, kError = 6 };
+enum Exit {
+  kOptimal = 0,
+  kInfeasible = 1,
+  kUnbounded = 2,
+  kLimit = 3,
+  kBadFile = 4,
+  kUsage = 5,
+  kError = 6,
+  kWriteFailed = 7
+};
 
 void usage(FILE *f) {
   std::fprintf(f,
                "usage: varko [options] FILE\n"
-               "Reads a model (MPS; .gz accepted; -F fixed form is the default for .mps)\n"
-               "and solves it.\n"
+               "Reads a model (MPS or LP format by extension: .mps, .lp, each also .gz;\n"
+               "fixed form is tried first for .mps) and solves it.\n"
                "  -m, --method M      0 free, 1 primal, 2 dual, 3 barrier, 11 sifting\n"
                "  -t, --time-limit S  time limit in seconds\n"
                "  -i, --iter-limit N  simplex iteration limit\n"
                "  -p, --params FILE   read model parameters from a parameter file\n"
                "  -s, --solution FILE write the solution\n"
-               "  -b, --basis FILE    write the final basis\n"
+               "  -b, --basis FILE    write the final basis (a text list of statuses)\n"
+               "      --basis-type T  basis layout: 1 raw, 2 MPS, 3 text (default), 4 matrix\n"
                "  -l, --print-level N LP print level (default 1)\n"
                "      --free          read MPS in free form\n"
                "      --fixed         read MPS in fixed form\n"
@@ -36,6 +47,9 @@ void usage(FILE *f) {
                "      --version       print the library version\n"
                "  -h, --help          print this text\n");
 }
+
+// Basis files come from the library when it exports them.
+extern "C" __attribute__((weak)) int VQwriteBasis(pVQmodel model, const char *path, int type);
 
 void log_line(pVQmodel, const char *text, void *) {
   std::fputs(text, stdout);
@@ -67,6 +81,7 @@ int main(int argc, char **argv) {
   double iterLimit = -1;
   int printLevel = 1;
   int format = -1;
+  int basisType = 3;
   bool listParams = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -99,6 +114,8 @@ int main(int argc, char **argv) {
       solution = value("--solution");
     } else if (a == "-b" || a == "--basis") {
       basis = value("--basis");
+    } else if (a == "--basis-type") {
+      basisType = std::atoi(value("--basis-type"));
     } else if (a == "-l" || a == "--print-level") {
       printLevel = std::atoi(value("--print-level"));
     } else if (a == "--free") {
@@ -153,16 +170,27 @@ int main(int argc, char **argv) {
   }
   VQsetModelLogfunc(model, log_line, nullptr);
   VQsetModelIntParameter(model, VQ_IPARAM_LP_PRINTLEVEL, printLevel);
+  if (!params.empty()) {
+    rc = VQreadModelParameter(model, params.c_str());
+    if (rc) {
+      VQgetErrorMessage(env, rc, msg);
+      std::fprintf(stderr, "varko: %s: %s\n", params.c_str(), msg);
+      VQdeleteEnv(&env);
+      return kBadFile;
+    }
+  }
   const auto t0 = std::chrono::steady_clock::now();
   std::string base = ends_with(file, ".gz") ? file.substr(0, file.size() - 3) : file;
-  if (ends_with(base, ".mps") || ends_with(base, ".fmps") || format >= 0) {
+  if (ends_with(base, ".lp")) {
+    rc = VQreadLPFile(model, file.c_str());
+  } else if (ends_with(base, ".mps") || ends_with(base, ".fmps") || format >= 0) {
     rc = VQreadMPSFile(model, file.c_str(), format >= 0 ? format : 1);
     if (rc == 2003 && format < 0) {  // not fixed form: try free form
       int fr = VQreadMPSFile(model, file.c_str(), 0);
       if (fr == 0) rc = 0;
     }
   } else {
-    std::fprintf(stderr, "varko: %s: unknown file type (expected .mps or .mps.gz)\n", file.c_str());
+    std::fprintf(stderr, "varko: %s: unknown file type (expected .mps, .lp, .mps.gz or .lp.gz)\n", file.c_str());
     VQdeleteEnv(&env);
     return kBadFile;
   }
@@ -193,10 +221,32 @@ int main(int argc, char **argv) {
     VQgetErrorMessage(env, rc, msg);
     std::printf("\nError %d: %s\n", rc, msg);
   }
+  int simIter = 0, barIter = 0;
+  VQgetInfo(model, VQ_IINFO_SIM_ITER, &simIter);
+  VQgetInfo(model, VQ_IINFO_BAR_ITER, &barIter);
   std::printf("\nStatus     : %s\n", status_text(status));
   std::printf("Objective  : %.12g\n", obj);
+  std::printf("Iterations : %d\n", simIter + barIter);
   std::printf("Time       : %.3f s\n", secs);
+  bool writeFailed = false;
+  if (!solution.empty()) {
+    int wrc = VQwriteSolution(model, solution.c_str());
+    if (wrc) {
+      VQgetErrorMessage(env, wrc, msg);
+      std::fprintf(stderr, "varko: %s: cannot write the solution: %s\n", solution.c_str(), msg);
+      writeFailed = true;
+    }
+  }
+  if (!basis.empty()) {
+    int wrc = VQwriteBasis ? VQwriteBasis(model, basis.c_str(), basisType) : VQERR_NOT_SUPPORTED;
+    if (wrc) {
+      VQgetErrorMessage(env, wrc, msg);
+      std::fprintf(stderr, "varko: %s: cannot write the basis: %s\n", basis.c_str(), msg);
+      writeFailed = true;
+    }
+  }
   VQdeleteEnv(&env);
+  if (writeFailed && (rc == 0 || rc == 2016 || rc == 2017 || rc == 2023)) return kWriteFailed;
   if (rc == 2016 || rc == 2017 || rc == 2023) return kLimit;
   if (rc) return kError;
   switch (status) {

@@ -108,6 +108,21 @@ struct SolutionRecord {
   int nReqMethod;
   double dAccSimplexIters, dAccBarrierIters, dAccNlpIters;
   double dCondEst1, dCondEst2, dFinalPrimTol, dFinalOptTol, dYnorm;
+  // Row recorded with a numerical error (model_status 11), VQgetErrorRowIndex.
+  int nErrorRow;
+  // Values read by the information items: multistart best objective, passes
+  // and solutions; the counter of item 11224; the pool counter a loaded pool
+  // solution carries (11238); two further values (11239, 11240); thread
+  // counts of the barrier, nonlinear and simplex solvers and the work amount
+  // of each thread (nThreadWork entries in use).
+  double dMswObj;
+  int nMswPass, nMswNsol;
+  int nInfoCounter;
+  int nPoolCounter;
+  double dInfoExtra[2];
+  int nThreadsBar, nThreadsNlp, nThreadsSim;
+  int nThreadWork;
+  double dThreadWork[64];
 };
 
 // MIP solution.
@@ -152,6 +167,12 @@ struct MIPSolutionRecord {
   int nCounters[6];
   double dValues[4];
   void *pOwned;
+  // Values read by the information items: primal and integer infeasibility of
+  // the incumbent while a search runs, two further values (11369, 11370) and
+  // three counters of a global solve (21510-21512).
+  double dInterimPinf, dInterimIntPinf;
+  double dInfoExtra[2];
+  int nGopCounters[3];
 };
 
 // Global-optimiser solution.
@@ -208,6 +229,13 @@ struct IISInfo {
   int nSufSets, nIISSets;
   int nIter;
   void *pOwned;
+  // Run figures read by the information items: barrier, simplex and
+  // nonlinear iterations, total time, active nodes, LP, NLP and MIP solves
+  // and one further counter.
+  double dIters[3];
+  lt_time tTotal;
+  int nActNodes;
+  int nSolves[4];
 };
 
 // Irreducible unbounded set.
@@ -217,6 +245,11 @@ struct IUSInfo {
   int nSufCols;
   int nIUSCols;
   void *pOwned;
+  // Run figures as in IISInfo.
+  double dIters[3];
+  lt_time tTotal;
+  int nActNodes;
+  int nSolves[4];
 };
 
 // Handles a language binding stores with a model.

@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "bnb/lt_timer.h"
+#include "clib/base/decomp_solve.h"
+#include "clib/base/dual_model.h"
 #include "clib/base/iis_pam.h"
 #include "clib/base/model.h"
 #include "clib/base/vq_internal.h"
@@ -104,7 +106,13 @@ static int optimize(Model *model, int method, int *status) {
   }
 
   const int nlpAsLp = vqi_model_int(model, VQ_IPARAM_NLP_SOLVE_AS_LP, 0);
-  if (model->nVars == 0 ||
+  int decompDone = 0;
+  if (top && pureLP && model->nVars > 0 && model->nCons > 0 && VQI_choose_orient(model, method)) {
+    rc = VQIoptimizeDual(model, method, status);
+  } else if (sp->in_nlp == 0 && !sp->in_mip && !model->nBlockIndex &&
+             ((rc = vqi_solvelp_decomp(model, method, &decompDone)) != 0 || decompDone)) {
+    // solved block by block (or failed there)
+  } else if (model->nVars == 0 ||
       (model->nCons == 0 && !quadratic && !conic && !posd && (!nonlinear || nlpAsLp))) {
     rc = VQtrivialOptimizer(model);
   } else if (pureLP || nlpAsLp) {

@@ -1,0 +1,5 @@
+Minimize
+ cost: x + y
+Subject To
+ c1: x + y >=
+End
