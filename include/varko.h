@@ -1313,6 +1313,46 @@ VQ_API int VQgetBoundRanges(pVQmodel model, double *padDec, double *padInc);
 VQ_API int VQgetNLPRanges(pVQmodel model, int *pnStatus, double *padCDec, double *padCInc, double *padODec,
                           double *padOInc, double *padBDec, double *padBInc);
 
+/* Callbacks of a model. The progress callback receives the location code of
+ * the calling solver; a non-zero return stops the solve with 2023. */
+typedef int (*VQcallbackFunc)(pVQmodel model, int nLocation, void *userData);
+typedef int (*VQmipCallbackFunc)(pVQmodel model, void *userData, double dObj, double *padPrimal);
+typedef int (*VQinsMIPSolFunc)(pVQmodel model, void *userData, double *padPrimal, int *pnVars);
+typedef int (*VQinsMIPObjFunc)(pVQmodel model, void *userData, double *pdObj);
+typedef int (*VQfdeFunc)(pVQmodel model, void *userData, int nRowBase, int nRow, int nMode, double *padX,
+                         int nChanged, int *paiVars, int nCount, double *pdValue, double *padPartials,
+                         int *pnFailures);
+typedef int (*VQfuncalcFunc)(pVQmodel model, void *userData, int nRow, double *padX, int nJchange,
+                             double *pdValue, double dBase, void *reserved);
+typedef int (*VQgradcalcFunc)(pVQmodel model, void *userData, int nRow, double *padX, double *padLB,
+                              double *padUB, int nNewPnt, int nCount, int *paiVars, double *padPartials);
+typedef int (*VQhessFunc)(pVQmodel model, int nRows, int *paiRows, int nNewPnt, double *padLB, double *padUB,
+                          double *padX, double *padHess, void *userData);
+typedef double (*VQuserInstructFunc)(pVQmodel model, int nArgs, double *padArgs, void *userData);
+VQ_API int VQsetCallback(pVQmodel model, VQcallbackFunc func, void *userData);
+VQ_API int VQsetMIPCallback(pVQmodel model, VQmipCallbackFunc func, void *userData);
+VQ_API int VQsetMIPCallbackInsMIPSol(pVQmodel model, VQinsMIPSolFunc func, void *userData);
+VQ_API int VQsetMIPCallbackInsMIPObj(pVQmodel model, VQinsMIPObjFunc func, void *userData);
+VQ_API int VQsetGOPCallback(pVQmodel model, VQmipCallbackFunc func, void *userData);
+VQ_API int VQsetFDECallback(pVQmodel model, VQfdeFunc func, void *userData);
+VQ_API int VQsetFuncalc(pVQmodel model, VQfuncalcFunc func, void *userData);
+/* Gradient callbacks with the rows (-1 the objective) whose partials they
+ * supply; without a list every row uses them. */
+VQ_API int VQsetGradcalc(pVQmodel model, VQgradcalcFunc func, void *userData, int nLenUseGrad, int *pnUseGrad);
+VQ_API int VQsetGradcalcFullPartial(pVQmodel model, VQgradcalcFunc func, void *userData, int nLenUseGrad,
+                                    int *pnUseGrad);
+VQ_API int VQsetHessdccalc(pVQmodel model, VQhessFunc func, void *userData);
+VQ_API int VQsetUserInstructCallback(pVQmodel model, VQuserInstructFunc func, void *userData);
+VQ_API int VQsetUsercalc(pVQmodel model, VQuserInstructFunc func, void *userData);
+/* Information a callback reads while a solve runs, by location code and
+ * information identifier; after a solve VQgetFinalInfo answers the progress
+ * identifiers from the solution the model holds. */
+VQ_API int VQgetCallbackInfo(pVQmodel model, int nLocation, int nQuery, void *pvResult);
+VQ_API int VQgetMIPCallbackInfo(pVQmodel model, int nQuery, void *pvResult);
+VQ_API int VQgetQuickbackInfo(pVQmodel model, int nLocation, int nQuery, void *pvResult);
+VQ_API int VQgetProgressInfo(pVQmodel model, int nLocation, int nQuery, void *pvResult);
+VQ_API int VQgetFinalInfo(pVQmodel model, int nQuery, void *pvResult);
+
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
 /* Splits a path (slash and backslash both separate) into its file name and

@@ -20,18 +20,6 @@
 
 namespace {
 
-// A work vector of the instance's dimension owned by the caller of a tool,
-// so that a tool never disturbs the work vectors the simplex loops keep.
-struct ScratchVec {
-  std::vector<int> ind;
-  std::vector<double> val;
-  svec v{};
-  explicit ScratchVec(int m) : ind(static_cast<size_t>(m) + 1, 0), val(static_cast<size_t>(m) + 1, 0.0) {
-    v.ind = ind.data();
-    v.val = val.data();
-  }
-};
-
 double row_factor(const glp *g, int i) { return g->scale && g->rscale ? g->rscale[i] : 1.0; }
 
 // Factor that turns the instance's value of basic variable v into the
@@ -59,33 +47,32 @@ F relay(XSolverOp op) {
   return reinterpret_cast<F>(reinterpret_cast<void (*)()>(op));
 }
 
-// Input entries (by row for FTRAN, by position for BTRAN) summed into a dense
-// scratch and converted; the sparse input lists each index once.
-int load_input(const glp *g, int count, const int *ind, const double *val, bool byPosition, ScratchVec &in,
-               std::vector<double> &dense, std::vector<char> &seen) {
+// Input entries (by row for FTRAN, by position for BTRAN) summed into the
+// dense scratch and converted; the sparse input lists each index once. The
+// scratch is left zeroed for the next call.
+int load_input(const glp *g, int count, const int *ind, const double *val, bool byPosition, TranWork &w) {
   const int m = g->m;
-  int top = 0;
+  int top = 0, rc = 0;
   for (int k = 0; k < count; ++k) {
     const int i = ind[k];
-    if (i < 0 || i >= m) return 2012;
-    if (!seen[i]) {
-      seen[i] = 1;
-      in.v.ind[top++] = i;
+    if (i < 0 || i >= m) {
+      rc = 2012;
+      break;
     }
-    dense[i] += val[k];
+    if (!w.seen[i]) {
+      w.seen[i] = 1;
+      w.in.ind[top++] = i;
+    }
+    w.dense[i] += val[k];
   }
   for (int k = 0; k < top; ++k) {
-    const int i = in.v.ind[k];
-    double x = dense[i];
-    if (byPosition) {
-      x *= var_factor(g, g->bhead[i]);
-    } else {
-      x *= row_factor(g, i);
-    }
-    in.v.val[k] = x;
+    const int i = w.in.ind[k];
+    w.in.val[k] = w.dense[i] * (byPosition ? var_factor(g, g->bhead[i]) : row_factor(g, i));
+    w.dense[i] = 0.0;
+    w.seen[i] = 0;
   }
-  in.v.top = top;
-  return 0;
+  w.in.top = top;
+  return rc;
 }
 
 // Copies a solve result out: dense results list every index.
@@ -109,15 +96,14 @@ void store_output(const glp *g, const svec &out, bool byPosition, int *nOut, int
   }
 }
 
-int sparse_tran(Model *model, bool forward, int *pnIn, int *inInd, double *inVal, int *pnOut, int *outInd,
-                double *outVal) {
+int sparse_tran(Model *model, TranWork *work, bool forward, int *pnIn, int *inInd, double *inVal, int *pnOut,
+                int *outInd, double *outVal) {
   if (!model) return 2010;
   if (served_outside(model)) {
     const ExternalSolverTable *t = model->env->xsolver;
     XSolverOp op = forward ? t->doFTRAN : t->doBTRAN;
     if (!model->pXTask || !op) return 2009;
-    return relay<XSparseTran>(op)(model, model->pXTask, pnIn, inInd, inVal, pnOut, outInd, outVal) ? 2009
-                                                                                                       : 0;
+    return relay<XSparseTran>(op)(model, model->pXTask, pnIn, inInd, inVal, pnOut, outInd, outVal) ? 2009 : 0;
   }
   glp *g = model->glp;
   if (!g) return 2009;
@@ -125,15 +111,15 @@ int sparse_tran(Model *model, bool forward, int *pnIn, int *inInd, double *inVal
   const int m = g->m, cnt = *pnIn;
   if (cnt < 0 || cnt > m) return 2012;
   if (cnt > 0 && (!inInd || !inVal)) return 2010;
-  ScratchVec in(m), out(m);
-  std::vector<double> dense(static_cast<size_t>(m), 0.0);
-  std::vector<char> seen(static_cast<size_t>(m), 0);
+  TranWork local;
+  if (!work) work = &local;
+  work->resize(m);
   // BTRAN input is by basis position, FTRAN input by row.
-  int rc = load_input(g, cnt, inInd, inVal, !forward, in, dense, seen);
+  int rc = load_input(g, cnt, inInd, inVal, !forward, *work);
   if (rc) return rc;
-  rc = forward ? computeFtran(g, &in.v, &out.v) : computeBtran(g, &in.v, &out.v);
+  rc = forward ? computeFtran(g, &work->in, &work->out) : computeBtran(g, &work->in, &work->out);
   if (rc) return 2009;
-  store_output(g, out.v, forward, pnOut, outInd, outVal);
+  store_output(g, work->out, forward, pnOut, outInd, outVal);
   return 0;
 }
 
@@ -149,23 +135,25 @@ int dense_tran(Model *model, bool forward, double *in, double *out) {
   if (!g) return 2009;
   if (!in || !out) return 2010;
   const int m = g->m;
-  ScratchVec vin(m), vout(m);
+  TranWork w;
+  w.resize(m);
+  svec &vin = w.in, &vout = w.out;
   // The caller's vector is converted into scratch and so stays as it was.
   for (int i = 0; i < m; ++i) {
     if (forward) {
-      vin.v.val[i] = in[i] * row_factor(g, i);
+      vin.val[i] = in[i] * row_factor(g, i);
     } else {
-      vin.v.val[i] = in[i] * var_factor(g, g->bhead[i]);
+      vin.val[i] = in[i] * var_factor(g, g->bhead[i]);
     }
   }
-  vin.v.top = -1;
-  const int rc = forward ? computeFtran(g, &vin.v, &vout.v) : computeBtran(g, &vin.v, &vout.v);
+  vin.top = -1;
+  const int rc = forward ? computeFtran(g, &vin, &vout) : computeBtran(g, &vin, &vout);
   if (rc) return 2009;
   std::vector<double> full(static_cast<size_t>(m), 0.0);
-  if (vout.v.top < 0) {
-    for (int i = 0; i < m; ++i) full[i] = vout.v.val[i];
+  if (vout.top < 0) {
+    for (int i = 0; i < m; ++i) full[i] = vout.val[i];
   } else {
-    for (int k = 0; k < vout.v.top; ++k) full[vout.v.ind[k]] = vout.v.val[k];
+    for (int k = 0; k < vout.top; ++k) full[vout.ind[k]] = vout.val[k];
   }
   for (int i = 0; i < m; ++i) out[i] = full[i] * (forward ? var_factor(g, g->bhead[i]) : row_factor(g, i));
   return 0;
@@ -349,6 +337,29 @@ int extreme_ray(Model *model, int *pnIndex, double *padCol, double *padRow) {
 
 }  // namespace
 
+void TranWork::resize(int m) {
+  if (m <= dim && ind.size() > 0) return;
+  dim = m;
+  ind.assign(static_cast<size_t>(m) + 1, 0);
+  val.assign(static_cast<size_t>(m) + 1, 0.0);
+  ind2.assign(static_cast<size_t>(m) + 1, 0);
+  val2.assign(static_cast<size_t>(m) + 1, 0.0);
+  dense.assign(static_cast<size_t>(m) + 1, 0.0);
+  seen.assign(static_cast<size_t>(m) + 1, 0);
+  in = svec{};
+  out = svec{};
+  in.ind = ind.data();
+  in.val = val.data();
+  out.ind = ind2.data();
+  out.val = val2.data();
+}
+
+int vqi_sparse_tran(Model *model, TranWork *work, int forward, int nIn, const int *inInd, const double *inVal,
+                    int *pnOut, int *outInd, double *outVal) {
+  return sparse_tran(model, work, forward != 0, &nIn, const_cast<int *>(inInd), const_cast<double *>(inVal), pnOut,
+                     outInd, outVal);
+}
+
 int is_tran_ok(Model *model) {
   if (!model) return 0;
   if (served_outside(model)) {
@@ -366,12 +377,12 @@ int is_tran_ok(Model *model) {
 
 extern "C" VQ_API int VQdoBTRAN(pVQmodel model, int *pnInLen, int *paiInInd, double *padInVal, int *pnOutLen,
                                 int *paiOutInd, double *padOutVal) {
-  return vqi_api_guard([&] { return sparse_tran(model, false, pnInLen, paiInInd, padInVal, pnOutLen, paiOutInd, padOutVal); });
+  return vqi_api_guard([&] { return sparse_tran(model, nullptr, false, pnInLen, paiInInd, padInVal, pnOutLen, paiOutInd, padOutVal); });
 }
 
 extern "C" VQ_API int VQdoFTRAN(pVQmodel model, int *pnInLen, int *paiInInd, double *padInVal, int *pnOutLen,
                                 int *paiOutInd, double *padOutVal) {
-  return vqi_api_guard([&] { return sparse_tran(model, true, pnInLen, paiInInd, padInVal, pnOutLen, paiOutInd, padOutVal); });
+  return vqi_api_guard([&] { return sparse_tran(model, nullptr, true, pnInLen, paiInInd, padInVal, pnOutLen, paiOutInd, padOutVal); });
 }
 
 int VQdoDenseBTRAN(Model *model, double *padIn, double *padOut) {

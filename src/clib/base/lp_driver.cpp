@@ -279,7 +279,9 @@ int ydo_the_lp_opt(Model *model, int method) {
     return rc;
   }
   if (model->cbFunc && model->sol) {
+    model->sol->nFinalCallback = 1;
     if (timelapsed(model, model->sol->tStamp, method == 1 ? 0 : 1, top, -1.0) < 0) rc = 2023;
+    if (model->sol) model->sol->nFinalCallback = 0;
   }
   sp->in_relay = 0;
   return rc;

@@ -45,13 +45,19 @@ struct Model;
 using ModelCallbackFunc = int (*)(Model *model, int loc, void *cbData);
 using ModelMIPFunc = int (*)(Model *model, void *data, double obj, double *x);
 using ModelGOPFunc = int (*)(Model *model, void *data, double obj, double *x);
-using ModelFuncFunc = int (*)(Model *model, void *data, int row, double *x, int jCol, double val, double *f);
-using ModelFDEFunc = int (*)(Model *model, void *data, int row, double *x, double *lb, double *ub, int newPoint,
-                             int nJac, double *f, double *jac);
-using ModelGradFunc = int (*)(Model *model, void *data, int nRows, double *x, double *lb, double *ub, int newPoint,
-                              int *nPartials, double *partials);
-using ModelGradFullPartialFunc = int (*)(Model *model, void *data, int nRows, int *rows, double *x, int *nPartials,
-                                         int *cols, double *partials);
+// Function value of a row (-1 the objective) at x: (model, data, row, x,
+// changed column or -1 for a new point, result, base value, reserved).
+using ModelFuncFunc = int (*)(Model *model, void *data, int row, double *x, int jCol, double *f, double base,
+                              void *reserved);
+// Evaluation adaptor: (model, data, row base, row, mode 1 value / 2 partials /
+// 3 both, x, point changed, variables, count, value, partials, failures).
+using ModelFDEFunc = int (*)(Model *model, void *data, int rowBase, int row, int mode, double *x, int changed,
+                             int *vars, int count, double *f, double *partials, int *nfail);
+// Partial derivatives of a row at x for the listed variables: (model, data,
+// row, x, lower bounds, upper bounds, new point, count, variables, values).
+using ModelGradFunc = int (*)(Model *model, void *data, int row, double *x, double *lb, double *ub, int newPoint,
+                              int count, int *vars, double *partials);
+using ModelGradFullPartialFunc = ModelGradFunc;
 using ModelHessFunc = int (*)(Model *model, int nRows, int *rows, int newPoint, double *lb, double *ub, double *x,
                               double *hess, void *data);
 using ModelUserInstrFunc = double (*)(Model *model, int nArgs, double *args, void *data);
@@ -92,6 +98,9 @@ struct SolutionRecord {
   double dObj;
   int nLastStatus;
   int nFlag1, nFlag2, nFlag3;
+  // 1 while a closing progress callback runs: the callback information
+  // getters then answer from this record rather than from the live solver.
+  int nFinalCallback;
   void *pOwned;
   // Counters written by the solvers and read by information items.
   double dSimplexIters;

@@ -21,8 +21,8 @@
 extern "C" int VQsetGradcalc(Model *model, ModelGradFunc func, void *data, int nLenUseGrad,
                              int *pnUseGrad);
 extern "C" int VQsetHessdccalc(Model *model, ModelHessFunc func, void *data);
-int VQGradcalcNLPCode(Model *model, void *data, int nRows, double *x, double *lb, double *ub,
-                      int newPoint, int *nPartials, double *partials);
+int VQGradcalcNLPCode(Model *model, void *data, int row, double *x, double *lb, double *ub, int newPoint,
+                      int count, int *vars, double *partials);
 int VQHessdccalcNLPCode(Model *model, int nRows, int *rows, int newPoint, double *lb, double *ub,
                         double *x, double *hess, void *data);
 

@@ -3,23 +3,8 @@
 #include "clib/base/model.h"
 #include "clib/base/params.h"
 
-// Solve dispatch: installs or removes the gradient and Hessian callbacks.
-extern "C" __attribute__((weak)) int VQsetGradcalc(Model *model, ModelGradFunc func, void *data,
-                                                   int, int *) {
-  if (!model) return 2010;
-  model->gradFunc = func;
-  model->gradData = data;
-  return 0;
-}
-extern "C" __attribute__((weak)) int VQsetHessdccalc(Model *model, ModelHessFunc func, void *data) {
-  if (!model) return 2010;
-  model->hessFunc = func;
-  model->hessData = func ? data : nullptr;
-  return 0;
-}
-
 // Instruction-list evaluator: derivative routines over the instruction list.
-__attribute__((weak)) int VQGradcalcNLPCode(Model *, void *, int, double *, double *, double *, int,
+__attribute__((weak)) int VQGradcalcNLPCode(Model *, void *, int, double *, double *, double *, int, int,
                                             int *, double *) {
   return 2029;
 }

@@ -26,3 +26,31 @@ WEAK int VQcalSlacks(Model *model, const double *x, double *slack, int *nerr, in
 // Stochastic name tables: released with the model's own tables until the
 // stochastic layer keeps its own.
 WEAK void VQfreeStocHashMemory(Model *) {}
+
+// Local nonlinear solvers: forward differences through the function callback.
+WEAK int compute_partials_finite_diff(Model *model, int, int rowBase, double *x, double *lb, double *ub,
+                                      double *partials, int count, int *vars, int rowPlus1, int *nfail) {
+  if (nfail) *nfail = 0;
+  if (!model || !model->funcFunc || !x) return 2009;
+  const int row = rowPlus1 - 1 - rowBase;
+  double f0 = 0.0;
+  if (model->funcFunc(model, model->funcData, row, x, -1, &f0, 0.0, nullptr) != 0) {
+    if (nfail) ++*nfail;
+    return 0;
+  }
+  for (int k = 0; k < count; ++k) {
+    const int j = vars[k] - rowBase;
+    const double xj = x[j];
+    double h = 1e-7 * (xj < 0 ? -xj : xj) + 1e-7;
+    if (ub && xj + h > ub[j] && lb && xj - h >= lb[j]) h = -h;
+    x[j] = xj + h;
+    double f1 = 0.0;
+    if (model->funcFunc(model, model->funcData, row, x, j, &f1, f0, nullptr) != 0) {
+      if (nfail) ++*nfail;
+      f1 = f0;
+    }
+    x[j] = xj;
+    partials[j] = (f1 - f0) / h;
+  }
+  return 0;
+}

@@ -138,15 +138,24 @@ bool ratio_test(const Model *m, int cnt, const int *pos, const double *alpha, co
   return false;
 }
 
-int ftran_ratio(Model *m, std::vector<int> &inInd, std::vector<double> &inVal, int nIn, const double *x,
-                double pivtol, const double *slack, const int *map, double *dec, double *inc) {
-  const int rows = m->nCons;
-  std::vector<int> outInd(static_cast<size_t>(rows) + 1);
-  std::vector<double> outVal(static_cast<size_t>(rows) + 1);
+// Scratch of one analysis: solve work and the input and output lists.
+struct RangeWork {
+  TranWork tran;
+  std::vector<int> inInd, outInd;
+  std::vector<double> inVal, outVal;
+  explicit RangeWork(int rows)
+      : inInd(static_cast<size_t>(rows) + 1), outInd(static_cast<size_t>(rows) + 1),
+        inVal(static_cast<size_t>(rows) + 1), outVal(static_cast<size_t>(rows) + 1) {}
+};
+
+// FTRAN of the first nIn entries of the work's input and the ratio test.
+int ftran_ratio(Model *m, RangeWork &w, int nIn, const double *x, double pivtol, const double *slack, const int *map,
+                double *dec, double *inc) {
   int nOut = 0;
-  const int rc = VQdoFTRAN(m, &nIn, inInd.data(), inVal.data(), &nOut, outInd.data(), outVal.data());
+  const int rc = vqi_sparse_tran(m, &w.tran, 1, nIn, w.inInd.data(), w.inVal.data(), &nOut, w.outInd.data(),
+                                 w.outVal.data());
   if (rc) return rc;
-  ratio_test(m, nOut, outInd.data(), outVal.data(), x, pivtol, slack, map, dec, inc);
+  ratio_test(m, nOut, w.outInd.data(), w.outVal.data(), x, pivtol, slack, map, dec, inc);
   return 0;
 }
 
@@ -206,12 +215,13 @@ int objective_ranges(Model *m, const SolutionRecord *s, double *dec, double *inc
   std::vector<double> alpha(static_cast<size_t>(n), 0.0), rho(static_cast<size_t>(rows), 0.0);
   std::vector<char> mark(static_cast<size_t>(n), 0);
   std::vector<int> touched, nbCols, nbRows;
+  RangeWork w(rows);
   for (int c = 0; c < n; ++c)
     if (cst[c] < 0) nbCols.push_back(c);
   for (int i = 0; i < rows; ++i)
     if (rst[i] < 0) nbRows.push_back(i);
-  std::vector<int> inInd(static_cast<size_t>(rows) + 1), outInd(static_cast<size_t>(rows) + 1);
-  std::vector<double> inVal(static_cast<size_t>(rows) + 1), outVal(static_cast<size_t>(rows) + 1);
+  std::vector<int> &outInd = w.outInd;
+  std::vector<double> &outVal = w.outVal;
 
   for (int j = 0; j < n; ++j) {
     const int st = cst[j];
@@ -239,10 +249,11 @@ int objective_ranges(Model *m, const SolutionRecord *s, double *dec, double *inc
       continue;
     }
     // Pivot row of the basic column's position.
-    int nIn = 1, nOut = 0;
-    inInd[0] = st;
-    inVal[0] = 1.0;
-    const int rc = VQdoBTRAN(m, &nIn, inInd.data(), inVal.data(), &nOut, outInd.data(), outVal.data());
+    int nOut = 0;
+    w.inInd[0] = st;
+    w.inVal[0] = 1.0;
+    const int rc = vqi_sparse_tran(m, &w.tran, 0, 1, w.inInd.data(), w.inVal.data(), &nOut, outInd.data(),
+                                   outVal.data());
     if (rc) return rc;
     for (int k = 0; k < nOut; ++k) {
       const int i = outInd[k];
@@ -328,7 +339,7 @@ int objective_ranges(Model *m, const SolutionRecord *s, double *dec, double *inc
   return 0;
 }
 
-int bound_range(Model *m, int j, const SolutionRecord *s, const std::vector<int> &map, double *dec,
+int bound_range(Model *m, int j, const SolutionRecord *s, const int *map, RangeWork &w, double *dec,
                 double *inc) {
   const double lo = m->padL ? m->padL[j] : 0.0, up = m->padU ? m->padU[j] : kInf;
   const double xj = s->padX[j];
@@ -342,14 +353,12 @@ int bound_range(Model *m, int j, const SolutionRecord *s, const std::vector<int>
   if (st == -1) *inc = up >= kInf ? kInf : up - lo;
   else if (st == -2) *dec = lo <= -kInf ? kInf : up - lo;
   const int rows = m->nCons, beg = col_begin(m, j), len = col_length(m, j);
-  std::vector<int> inInd(static_cast<size_t>(rows) + 1);
-  std::vector<double> inVal(static_cast<size_t>(rows) + 1);
   int nIn = 0;
   for (int k = 0; k < len && nIn < rows; ++k) {
-    inInd[nIn] = m->paiArows[beg + k];
-    inVal[nIn++] = m->padAcoef[beg + k];
+    w.inInd[nIn] = m->paiArows[beg + k];
+    w.inVal[nIn++] = m->padAcoef[beg + k];
   }
-  return ftran_ratio(m, inInd, inVal, nIn, s->padX, kPivTol, s->padSlack, map.data(), dec, inc);
+  return ftran_ratio(m, w, nIn, s->padX, kPivTol, s->padSlack, map, dec, inc);
 }
 
 int nlp_ranges(Model *m, int *pnStatus, double *cdec, double *cinc, double *odec, double *oinc, double *bdec,
@@ -395,21 +404,19 @@ int lp_ranges(Model *m, RangeKind kind, double *dec, double *inc) {
   }
   std::vector<int> map;
   build_basis_map(m, s, map);
+  RangeWork w(m->nCons);
   int rc = 0;
   if (kind == RangeKind::Objective) {
     rc = objective_ranges(m, s, dec, inc);
   } else if (kind == RangeKind::Constraint) {
-    const int rows = m->nCons;
-    std::vector<int> inInd(static_cast<size_t>(rows) + 1);
-    std::vector<double> inVal(static_cast<size_t>(rows) + 1);
-    for (int i = 0; i < rows && !rc; ++i) {
+    for (int i = 0; i < m->nCons && !rc; ++i) {
       dec[i] = inc[i] = kInf;
-      inInd[0] = i;
-      inVal[0] = -1.0;
-      rc = ftran_ratio(m, inInd, inVal, 1, s->padX, kPivTol, s->padSlack, map.data(), &dec[i], &inc[i]);
+      w.inInd[0] = i;
+      w.inVal[0] = -1.0;
+      rc = ftran_ratio(m, w, 1, s->padX, kPivTol, s->padSlack, map.data(), &dec[i], &inc[i]);
     }
   } else {
-    for (int j = 0; j < m->nVars && !rc; ++j) rc = bound_range(m, j, s, map, &dec[j], &inc[j]);
+    for (int j = 0; j < m->nVars && !rc; ++j) rc = bound_range(m, j, s, map.data(), w, &dec[j], &inc[j]);
   }
   if (rc) return rc;
   const int count = kind == RangeKind::Constraint ? m->nCons : m->nVars;
@@ -470,17 +477,17 @@ int ranges(Model *m, RangeKind kind, double *dec, double *inc) {
 int clsrngr(Model *model, int k, double *dec, double *inc, const double *x, double pivtol, const double *slack,
             const int *basisMap) {
   if (!model || !dec || !inc || !x || !slack || !basisMap || !model->sol) return 2010;
+  RangeWork w(model->nCons);
   if (k >= 0) {
     if (k >= model->nCons) return 2012;
     *dec = *inc = kInf;
-    std::vector<int> inInd(1, k);
-    std::vector<double> inVal(1, -1.0);
-    return ftran_ratio(model, inInd, inVal, 1, x, pivtol, slack, basisMap, dec, inc);
+    w.inInd[0] = k;
+    w.inVal[0] = -1.0;
+    return ftran_ratio(model, w, 1, x, pivtol, slack, basisMap, dec, inc);
   }
   const int j = -(k + 1);
   if (j >= model->nVars) return 2012;
-  std::vector<int> map(basisMap, basisMap + model->nCons);
-  return bound_range(model, j, model->sol, map, dec, inc);
+  return bound_range(model, j, model->sol, basisMap, w, dec, inc);
 }
 
 extern "C" VQ_API int VQgetConstraintRanges(pVQmodel model, double *padDec, double *padInc) {

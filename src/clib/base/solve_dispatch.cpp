@@ -143,7 +143,9 @@ static int optimize(Model *model, int method, int *status) {
     if (status) *status = model->sol->model_status;
   }
   if (model->cbFunc && model->sol && !model->iisinfo && !model->iusinfo) {
+    model->sol->nFinalCallback = 1;
     if (timelapsed(model, start, 11, top, -1.0) < 0) rc = 2023;
+    if (model->sol) model->sol->nFinalCallback = 0;
   }
   int lpl = vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
   if (lpl > 0 && model->logFunc && top) model->logFunc(model, "\n", model->logData);

@@ -6,11 +6,29 @@
 // the internal ones.
 #pragma once
 
+#include <vector>
+
+#include "clib/slu/slu.h"
 #include "varko.h"
 
 struct Model;
 
+// Scratch of the basis solves, reusable across calls of one analysis so that
+// a loop of solves allocates once.
+struct TranWork {
+  int dim = -1;
+  std::vector<int> ind, ind2;
+  std::vector<double> val, val2, dense;
+  std::vector<char> seen;
+  svec in{}, out{};
+  void resize(int m);
+};
+
 // ---- Basis tools ------------------------------------------------------------
+// Sparse FTRAN (forward != 0) or BTRAN with the scratch of work (null: a
+// scratch of its own), in the caller's terms like VQdoFTRAN / VQdoBTRAN.
+int vqi_sparse_tran(Model *model, TranWork *work, int forward, int nIn, const int *inInd, const double *inVal,
+                    int *pnOut, int *outInd, double *outVal);
 // 1 when forward and backward solves with the model's basis are possible.
 int is_tran_ok(Model *model);
 // Dense solves: input by basis position (BTRAN) or by row (FTRAN) of m
@@ -30,6 +48,18 @@ int clsrngr(Model *model, int k, double *dec, double *inc, const double *x, doub
 double VQcalObjective(Model *model, const double *x, int *nerr);
 // Row slacks (right-hand side minus activity) at x into slack (rows + 1).
 int VQcalSlacks(Model *model, const double *x, double *slack, int *nerr, int flag1, int flag2);
+
+// Partial derivatives of the listed variables of one row by finite
+// differences through the model's function callback.
+int compute_partials_finite_diff(Model *model, int changed, int rowBase, double *x, double *lb, double *ub,
+                                 double *partials, int count, int *vars, int rowPlus1, int *nfail);
+
+// ---- Callbacks --------------------------------------------------------------------
+// The evaluation adaptor VQsetFuncalc installs.
+int FDE_general(Model *model, void *data, int rowBase, int row, int mode, double *x, int changed, int *vars,
+                int count, double *fval, double *partials, int *nfail);
+// Information items of a model (answered by the model store).
+extern "C" int VQgetInfo(Model *model, int id, void *result);
 
 // ---- Solver memory release -------------------------------------------------------
 int VQfreeLPSolverMemory(Model *model);

@@ -94,8 +94,10 @@ int VQtrivialOptimizer(Model *model) {
   model->nStatus = s->model_status;
   rc = 0;
   if (model->cbFunc) {
+    s->nFinalCallback = 1;
     int r = timelapsed(model, s->tStamp, 0, top, -1.0);
     if (r == 0 && model->cbFunc) r = timelapsed(model, s->tStamp, 0, top, -1.0);
+    s->nFinalCallback = 0;
     if (r != 0) rc = 2023;
   }
   return rc;
