@@ -1313,6 +1313,20 @@ VQ_API int VQgetBoundRanges(pVQmodel model, double *padDec, double *padInc);
 VQ_API int VQgetNLPRanges(pVQmodel model, int *pnStatus, double *padCDec, double *padCInc, double *padODec,
                           double *padOInc, double *padBDec, double *padBInc);
 
+/* Outside solvers. A bridge installs its 33 relay functions (cast to
+ * VQxsFunc) on an environment; see the manual for their order. */
+typedef int (*VQxsFunc)(void);
+VQ_API int VQinstalExternalSolver(pVQenv env, int nVendor, void *pUser, VQxsFunc f1, VQxsFunc f2, VQxsFunc f3,
+                                  VQxsFunc f4, VQxsFunc f5, VQxsFunc f6, VQxsFunc f7, VQxsFunc f8, VQxsFunc f9,
+                                  VQxsFunc f10, VQxsFunc f11, VQxsFunc f12, VQxsFunc f13, VQxsFunc f14,
+                                  VQxsFunc f15, VQxsFunc f16, VQxsFunc f17, VQxsFunc f18, VQxsFunc f19,
+                                  VQxsFunc f20, VQxsFunc f21, VQxsFunc f22, VQxsFunc f23, VQxsFunc f24,
+                                  VQxsFunc f25, VQxsFunc f26, VQxsFunc f27, VQxsFunc f28, VQxsFunc f29,
+                                  VQxsFunc f30, VQxsFunc f31, VQxsFunc f32, VQxsFunc f33);
+VQ_API int VQdeleteExternalSolver(pVQenv env);
+/* Solves the model with an outside command-line solver program (kind 4:
+ * "gurobi_cl" found on the search path; kind 6: 2029; other kinds: 0). */
+VQ_API int VQsolveExternally(pVQmodel model, int nSolver, int nMethod, int nFormat);
 /* Callbacks of a model. The progress callback receives the location code of
  * the calling solver; a non-zero return stops the solve with 2023. */
 typedef int (*VQcallbackFunc)(pVQmodel model, int nLocation, void *userData);
@@ -1352,6 +1366,10 @@ VQ_API int VQgetMIPCallbackInfo(pVQmodel model, int nQuery, void *pvResult);
 VQ_API int VQgetQuickbackInfo(pVQmodel model, int nLocation, int nQuery, void *pvResult);
 VQ_API int VQgetProgressInfo(pVQmodel model, int nLocation, int nQuery, void *pvResult);
 VQ_API int VQgetFinalInfo(pVQmodel model, int nQuery, void *pvResult);
+
+/* 0 when the model's quadratic part is convex or needs no check; 2029 for
+ * nonlinear models; else the barrier's code. */
+VQ_API int VQcheckConvexity(pVQmodel model);
 
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */

@@ -169,3 +169,14 @@ WEAK int VQIgetSubmodel(Model *model, Model *sub, int j, int mode) {
 }
 
 WEAK int VQIgetSubNLPmodel2(Model *, Model *, int, int) { return 2029; }
+
+// Solvers this library does not have yet: their entry points answer 2029.
+WEAK int MOSEKoptimize(Model *, int, int) { return 2029; }
+WEAK int MOSEKoptimize_pre(Model *, int, int) { return -1; }
+WEAK int conopt_slp2con3(Model *) { return 2029; }
+WEAK int conopt_mswopt(Model *) { return 2029; }
+WEAK int VQoptimizeSLP(Model *, int) { return 2029; }
+WEAK int VQsolveLSQ(Model *, int) { return 2029; }
+WEAK int VQoptimizeQP(Model *, int) { return 2029; }
+WEAK int vqi_ipopt_solve(Model *, int *) { return 2029; }
+WEAK int VQI_optimizeGenericCC(Model *, int, int *) { return 2029; }

@@ -13,6 +13,8 @@
 #include "clib/base/dual_model.h"
 #include "clib/base/iis_pam.h"
 #include "clib/base/model.h"
+#include "clib/base/nlp_paths.h"
+#include "clib/base/solve_services.h"
 #include "clib/base/vq_internal.h"
 #include "clib/nlp/gop_pam.h"
 #include "clib/simplex/simplex.h"
@@ -115,6 +117,8 @@ static int optimize(Model *model, int method, int *status) {
   } else if (model->nVars == 0 ||
       (model->nCons == 0 && !quadratic && !conic && !posd && (!nonlinear || nlpAsLp))) {
     rc = VQtrivialOptimizer(model);
+  } else if (method == VQ_METHOD_NLP && vqi_model_int(model, VQ_IPARAM_NLP_SOLVER, 7) == 10) {
+    rc = vqi_ipopt_solve(model, status);
   } else if (pureLP || nlpAsLp) {
     rc = VQoptimizeLP(model, method);
     if (rc == 2001 && prelevel > 0 && sp->prepmode == 0) {
@@ -125,13 +129,29 @@ static int optimize(Model *model, int method, int *status) {
     }
   } else if (posd && (quadratic || nonlinear)) {
     rc = 2029;
-  } else if (nonlinear && method != VQ_METHOD_FREE && method != VQ_METHOD_NLP) {
-    rc = 2006;
-  } else if (!quadratic && !nonlinear && method != VQ_METHOD_FREE && method != VQ_METHOD_BARRIER &&
-             method != VQ_METHOD_NLP) {
-    rc = 2006;  // conic or semidefinite model with a simplex method
+  } else if (quadratic) {
+    rc = VQoptimizeNLP(model, method);
+  } else if (nonlinear) {
+    const int solver = vqi_model_int(model, VQ_IPARAM_NLP_SOLVER, 7);
+    if (method != VQ_METHOD_FREE && method != VQ_METHOD_NLP) rc = 2006;
+    else if (solver == 4 || solver == 5 || solver == 7 || solver == 8 || solver == 9) rc = VQoptimizeNLP(model, solver);
+    else if (solver == 10) rc = vqi_ipopt_solve(model, status);
+    else rc = 2006;
+  } else if (method == VQ_METHOD_FREE || method == VQ_METHOD_BARRIER) {
+    // Conic or semidefinite model: the barrier.
+    if (model->qcCompressDue) compressQC(model);
+    s->nMethod = VQ_METHOD_BARRIER + 1;
+    rc = BarrierOptimizer(model, vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0), prelevel);
+    if (rc == 2018) {
+      VQsetModelIntParameter(model, VQ_IPARAM_NLP_CONVEX, 0);
+      if (model->sol) model->sol->model_status = VQ_STATUS_NUMERICAL_ERROR;
+    } else if (rc == 0 && model->cbFunc && model->sol) {
+      if (timelapsed(model, start, 2, top, -1.0) < 0) rc = 2023;
+    }
+  } else if (method == VQ_METHOD_NLP && !conic) {
+    rc = VQoptimizeNLP(model, 7);
   } else {
-    rc = 2029;  // barrier and nonlinear solvers
+    rc = 2006;  // conic or semidefinite model with a simplex method
   }
 
   VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, prelevel);
