@@ -1,21 +1,47 @@
-// Solution pools kept by a model: the multistart pool, the LP objective pool
-// and the MIP objective pool. A pool stores whole solution records together
-// with the objective level they belong to.
+// Solution pools kept by a model (an LP/NLP pool and a MIP pool) and by the
+// multistart search: distinct solutions matched by a vector distance within
+// a threshold; a solution close to a stored one is a re-hit of that entry,
+// anything else is appended. Entries grow in steps of 10.
 #pragma once
 
 struct Model;
 struct SolutionRecord;
+struct MIPSolutionRecord;
 struct ObjPoolList;
 
+// Bit of Model::nModelFlags: the pool-lookup flag, raised while the next-best
+// enumeration runs; the lookup then accepts a solution of any status and
+// stops at the first matching entry.
+constexpr int kModelPoolLookup = 2;
+
+// State of a multistart pool (kind 6).
+struct KKTMultistart {
+  int bestIdx;   // -1 while the pool is empty
+  int bestTag;   // caller's tag minus one of the best entry
+  int *hits;     // per entry, from 1
+  int mostHits;
+  double *radius;      // per entry
+  double *maxDual;     // per row: largest |dual| seen
+  int nMaxDual;
+  double **refPoints;  // per entry: the reference point when added, or null
+};
+
 struct KKTPool {
-  void *pCallback;       // first slot: callback pointer
-  int nKind;             // 1 LP/NLP-type records, 5 MIP-type records
-  ObjPoolList *objList;  // third slot: the objective list
-  int nSols;             // solutions stored
-  int nSolsAlloc;
-  void **pSols;          // the stored solution records
-  int *paiObjLevel;      // objective level of each stored solution
-  int nTried;            // counters read by the information items
+  void *pCallback;       // solution receiver installed by the objective pool
+  int nKind;             // 1 LP/NLP (2, 3 alike), 5 MIP, 6 multistart
+  ObjPoolList *objList;  // objective-pool record (owned by the objective pool)
+  int nSols;             // entries in use
+  int nSolsAlloc;        // entry records allocated
+  int nCursor;           // entry last handed out by the next-best enumeration
+  SolutionRecord **entries;        // kinds 1 to 3 and 6
+  MIPSolutionRecord **mipEntries;  // kind 5
+  SolutionRecord *composite;       // statistics of the search filling the pool
+  KKTMultistart *msw;
+  int nFlags;
+  int nSense;
+  int nCols, nRows;  // vector lengths of the entries
+  // Counters read by the information items.
+  int nTried;
   int nRejected;
   int nLocalOpt;
   int nInfeas;
@@ -23,8 +49,13 @@ struct KKTPool {
 };
 
 KKTPool *KKT_create_pool(Model *model, int kind, int *pnErrorCode);
-void KKT_delete(KKTPool *pool, int mode);
+void KKT_delete(KKTPool *pool, int what);
 int KKT_getSize(KKTPool *pool);
+double KKT_getObjAt(KKTPool *pool, int index);
+double KKT_getCompositeIterCnt(KKTPool *pool, int kind);
+double KKT_dist(int norm, const double *x, const double *y, int n);
+int KKT_load_sol2kkt(Model *model, SolutionRecord *sol, KKTPool *pool, int tag, int printLevel, int *index);
+int KKT_load_mipsol2kkt(Model *model, MIPSolutionRecord *sol, KKTPool *pool, int printLevel, int *index);
+int KKT_add_sol2pool(Model *model, int objIndex, SolutionRecord *sol, ObjPoolList *objList, int *added);
 int KKT_load_kkt2sol(Model *model, KKTPool *pool, int index);
 int KKT_load_kkt2mipsol(Model *model, KKTPool *pool, int index);
-int KKT_add_sol2pool(Model *model, int objLevel, SolutionRecord *sol, ObjPoolList *objList, int *pnNew);

@@ -26,7 +26,6 @@ WEAK int VQfreeCutpool(Model *model) {
   if (model) cp_destroy(&model->cutpool);
   return 0;
 }
-WEAK void KKT_delete(KKTPool *pool, int) { free(pool); }
 WEAK void VQfreeStocMemory(Model *model) {
   if (model && model->spdata) {
     free(model->spdata);

@@ -569,6 +569,7 @@ void freeglp(glp *g) {
   VQIFree(&g->up);
   g->lob = g->upb = nullptr;
   if (g->intlist) VQIFree(&g->intlist);
+  VQIFree(&g->violist);
   g->gintlist = g->binlist = nullptr;
   for (auto &sb : g->sbas) VQIFree(&sb.cbas);
   double **dbl[] = {&g->objbak, &g->cost,   &g->cost0,  &g->costsave, &g->rhs,     &g->xwork,

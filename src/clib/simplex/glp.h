@@ -582,6 +582,11 @@ struct glp {
   glp_dynobj_fn dynobj;
   glp_dynobjfn_fn dynobjfn;
   int nintvio;
+  // Violation list of basis polishing: the fractional basic integer columns
+  // found by the last count, their number and the best number seen.
+  int *violist;
+  int nviol;
+  int bestviol;
 };
 
 #undef GLP_ALIAS

@@ -22,8 +22,4 @@ extern "C" __attribute__((weak)) int VQgetQuickbackInfo(pVQmodel, int, int, void
   return 2009;
 }
 
-// Objective-row removal of the driver: until it lands the row stays in the
-// instance.
-#include "clib/simplex/simplex.h"
-__attribute__((weak)) int vqi_remove_objrow(glp *, int) { return 0; }
 

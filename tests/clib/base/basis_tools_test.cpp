@@ -165,28 +165,36 @@ TEST_F(BasisTools, PivotsKeepTheSolutionRecordInStep) {
 }
 
 TEST_F(BasisTools, ExtremeRayOfAnUnboundedLP) {
-  // min -x1 - 2x2, x1 - x2 <= 1, -x1 + x2 <= 2 ... and x2 free to grow with x1.
-  DenseLP lp;
-  lp.c = {-1, -2};
-  lp.A = {{1, -1}, {-1, 1}};
-  lp.b = {1, 2};
-  lp.types = "LL";
-  ASSERT_EQ(lp.load(model), 0);
-  int status = -1;
-  VQoptimize(model, VQ_METHOD_PSIMPLEX, &status);
-  ASSERT_TRUE(status == VQ_STATUS_UNBOUNDED || status == VQ_STATUS_INFORUNB) << status;
-  int index = -9;
-  double col[2], row[2];
-  const int rc = VQgetExtremeRay(model, &index, col, row);
-  if (rc == 2009) GTEST_SKIP() << "the solve left no basis to take a ray from";
-  ASSERT_EQ(rc, 0);
-  // A direction of unbounded descent that keeps every row and bound.
-  EXPECT_LT(lp.c[0] * col[0] + lp.c[1] * col[1], -1e-9);
-  EXPECT_GE(col[0], -1e-12);
-  EXPECT_GE(col[1], -1e-12);
-  for (int i = 0; i < 2; ++i) EXPECT_LE(lp.A[i][0] * col[0] + lp.A[i][1] * col[1], 1e-9);
-  EXPECT_TRUE(index == 0 || index == 1 || index == -1 || index == -2);
-  EXPECT_EQ(VQgetExtremeRay(model, nullptr, nullptr, nullptr), 2010);
+  // Minimise -x1 - 2x2 (or maximise x1 + 2x2) over x1 - x2 <= 1,
+  // -x1 + x2 <= 2, x >= 0: x1 and x2 grow together without end.
+  for (int sense : {1, -1}) {
+    SCOPED_TRACE(sense);
+    DenseLP lp;
+    lp.sense = sense;
+    lp.c = {-1.0 * sense, -2.0 * sense};
+    lp.A = {{1, -1}, {-1, 1}};
+    lp.b = {1, 2};
+    lp.types = "LL";
+    int err = 0;
+    Model *m = VQcreateModel(env, &err);
+    ASSERT_EQ(lp.load(m), 0);
+    int status = -1;
+    VQoptimize(m, VQ_METHOD_PSIMPLEX, &status);
+    ASSERT_TRUE(status == VQ_STATUS_UNBOUNDED || status == VQ_STATUS_INFORUNB) << status;
+    int index = -9;
+    double col[2], row[2];
+    ASSERT_EQ(VQgetExtremeRay(m, &index, col, row), 0);
+    // A direction that improves the objective without end and keeps every
+    // row and bound.
+    const double gain = lp.c[0] * col[0] + lp.c[1] * col[1];
+    EXPECT_LT(sense * gain, -1e-9);
+    EXPECT_GE(col[0], -1e-12);
+    EXPECT_GE(col[1], -1e-12);
+    for (int i = 0; i < 2; ++i) EXPECT_LE(lp.A[i][0] * col[0] + lp.A[i][1] * col[1], 1e-9);
+    EXPECT_TRUE(index == 0 || index == 1 || index == -1 || index == -2);
+    EXPECT_EQ(VQgetExtremeRay(m, nullptr, nullptr, nullptr), 2010);
+    VQdeleteModel(&m);
+  }
 }
 
 TEST_F(BasisTools, NoRayAtAnOptimalBasis) {

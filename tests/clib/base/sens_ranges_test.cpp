@@ -90,10 +90,26 @@ TEST_F(SensRanges, RangesAgreeWithPerturbedSolves) {
     const double obj = m->sol->dPobj;
     std::vector<double> x(m->sol->padX, m->sol->padX + lp.cols());
     std::vector<double> y(m->sol->padY, m->sol->padY + lp.rows());
+    std::vector<double> dj(m->sol->padDj, m->sol->padDj + lp.cols());
+    std::vector<int> cst(m->sol->panColBasis, m->sol->panColBasis + lp.cols());
     std::vector<double> cdec(lp.rows()), cinc(lp.rows()), odec(lp.cols()), oinc(lp.cols());
+    std::vector<double> bdec(lp.cols()), binc(lp.cols());
     ASSERT_EQ(VQgetConstraintRanges(m, cdec.data(), cinc.data()), 0);
     ASSERT_EQ(VQgetObjectiveRanges(m, odec.data(), oinc.data()), 0);
+    ASSERT_EQ(VQgetBoundRanges(m, bdec.data(), binc.data()), 0);
     VQdeleteModel(&m);
+
+    // A column at its lower bound may be pushed up by its increase while the
+    // reduced cost prices the move.
+    for (int j = 0; j < lp.cols(); ++j) {
+      if (cst[j] != -1 || binc[j] <= 0) continue;
+      const double step = binc[j] >= 1e30 ? 1.0 : 0.9 * binc[j];
+      DenseLP p = lp;
+      if (p.l.empty()) p.l.assign(lp.cols(), 0.0);
+      const double lo = p.l[j];
+      p.l[j] = lo + step;
+      EXPECT_NEAR(solve_copy(env, p), obj + dj[j] * step, 1e-7) << "bound of col " << j;
+    }
 
     for (int i = 0; i < lp.rows(); ++i) {
       for (double dir : {-1.0, 1.0}) {
