@@ -6,6 +6,8 @@
 # 10 ms) of varko against each reference.
 #
 # usage: bench/lp.sh [SET_DIR] [VARKO]   (default ../shared/data/netlib, build/tools/varko)
+# The sets are fixed-form MPS: glpsol reads them as such first (free form
+# would split names with blanks and could answer for another model).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 SET=${1:-../shared/data/netlib}
@@ -34,7 +36,7 @@ tail -n +2 "$SET/optimal.csv" | while IFS=, read -r name opt rest; do
     case $s in
       varko) out=$(timeout "$TLIM" "$VARKO" -l 0 "$f" 2>/dev/null); obj=$(sed -n 's/^Objective  : //p' <<<"$out") ;;
       clp) out=$(timeout "$TLIM" clp "$tmp/m.mps" -solve 2>/dev/null); obj=$(sed -n 's/.*Objective value: *\([^ ]*\).*/\1/p;s/^Optimal objective \([^ ]*\).*/\1/p' <<<"$out" | tail -1) ;;
-      glpsol) out=$(timeout "$TLIM" glpsol --freemps "$tmp/m.mps" 2>/dev/null || timeout "$TLIM" glpsol --mps "$tmp/m.mps" 2>/dev/null); obj=$(sed -n 's/.*obj = *\([^ ]*\).*/\1/p' <<<"$out" | tail -1) ;;
+      glpsol) out=$(timeout "$TLIM" glpsol --mps "$tmp/m.mps" 2>/dev/null || timeout "$TLIM" glpsol --freemps "$tmp/m.mps" 2>/dev/null); obj=$(sed -n 's/.*obj = *\([^ ]*\).*/\1/p' <<<"$out" | tail -1) ;;
     esac
     t=$(echo "$(now) - $t0" | bc)
     good=no; [ -n "$obj" ] && rel_ok "$obj" "$opt" && good=yes

@@ -1472,6 +1472,25 @@ VQ_API int VQreadSolutionFileLP(const char *pszFname, int nFormat, long long nFi
                                 int *pnStatus, double *pdObjective, int *pnRows, long long *pnCols,
                                 int *pnArtCols, int *pnPasses, double *pdSeconds, double *padPrimal,
                                 double *padDual);
+/* vtx text format: read from a file (plain or gzip) or a text in memory;
+ * VQ_IPARAM_COPY_MODE bit 0x400 selects the grammar-driven reader, which is
+ * also VQreadVARKOFileX (plain files). VQwriteVARKOFile writes the linear
+ * and integer data; VQwriteDualVARKOFile the LP dual (nObjSense 1 negates
+ * its objective coefficients, -1 keeps them; else 2007). */
+VQ_API int VQreadVARKOFile(pVQmodel model, const char *pszFname);
+VQ_API int VQreadVARKOStream(pVQmodel model, const char *pszStream, int nStreamLen);
+VQ_API int VQreadVARKOFileX(pVQmodel model, const char *pszFname);
+VQ_API int VQwriteVARKOFile(pVQmodel model, const char *pszFname);
+VQ_API int VQwriteDualVARKOFile(pVQmodel model, const char *pszFname, int nObjSense);
+/* The LP dual as MPS (nFormat 0 free, else fixed); the presolved model as
+ * MPS and vtx under the path with its extension replaced. */
+VQ_API int VQwriteDualMPSFile(pVQmodel model, const char *pszFname, int nFormat, int nObjSense);
+VQ_API int VQwriteReducedMPSFile(pVQmodel model, const char *pszFname, int nFormat);
+/* Basis files: |nFormat| 1 binary statuses, 2 MPS basis model, 3 text list,
+ * 4 basis matrix in coordinate form; a negative format takes the basis from
+ * the working simplex instance. VQreadBasis reads the binary form (+-1). */
+VQ_API int VQwriteBasis(pVQmodel model, const char *pszFname, int nFormat);
+VQ_API int VQreadBasis(pVQmodel model, const char *pszFname, int nFormat);
 
 /* ---- Dates ------------------------------------------------------------ */
 /* (section: date functions) */

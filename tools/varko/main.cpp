@@ -48,9 +48,6 @@ void usage(FILE *f) {
                "  -h, --help          print this text\n");
 }
 
-// Basis files come from the library when it exports them.
-extern "C" __attribute__((weak)) int VQwriteBasis(pVQmodel model, const char *path, int type);
-
 void log_line(pVQmodel, const char *text, void *) {
   std::fputs(text, stdout);
   std::fflush(stdout);
@@ -238,7 +235,7 @@ int main(int argc, char **argv) {
     }
   }
   if (!basis.empty()) {
-    int wrc = VQwriteBasis ? VQwriteBasis(model, basis.c_str(), basisType) : VQERR_NOT_SUPPORTED;
+    int wrc = VQwriteBasis(model, basis.c_str(), basisType);
     if (wrc) {
       VQgetErrorMessage(env, wrc, msg);
       std::fprintf(stderr, "varko: %s: cannot write the basis: %s\n", basis.c_str(), msg);

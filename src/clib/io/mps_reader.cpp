@@ -47,6 +47,7 @@ enum State {
   S_END = 8,
   S_QUAD = 9,
   S_CONE = 11,
+  S_SOS = 12,
 };
 
 struct SvHash {
@@ -335,6 +336,8 @@ int tokenize_free(Tokens &t, int state) {
       return nf > 3 ? 2003 : 0;
     case S_CONE:
       return nf >= 2 ? 2003 : 0;
+    case S_SOS:
+      return nf > 3 ? 2003 : 0;
     default:
       return 2003;
   }
@@ -434,6 +437,7 @@ struct Build {
   int openSet = -1;
   std::vector<char> setTypes;
   std::vector<std::pair<int, int>> setPairs;  // (column, set)
+  int sosSet = -1;                             // open set of the SOS section
 
   struct QTerm {
     int row, c1, c2;
@@ -807,6 +811,8 @@ struct Reader {
       int rc = open_cone();
       if (rc) return rc;
       state = S_CONE;
+    } else if (starts(h, "SOS") && (state == S_RHS || state == S_RANGES || state == S_BOUNDS)) {
+      state = S_SOS;
     } else if (starts(h, "ENDATA")) {
       state = S_END;
     } else if (!skipUnknown) {
@@ -966,7 +972,13 @@ struct Reader {
     }
     if (!tok.has[0]) return 0;
     std::string_view h = tok.slot[0];
-    if (starts(h, "CSECTION")) return 2003;
+    if (starts(h, "CSECTION")) {
+      b.quadRead = true;
+      int rc = open_cone();
+      if (rc) return rc;
+      state = S_CONE;
+      return 0;
+    }
     if (is_quad_header(h)) return quad_header(h);
     if (starts(h, "RHS")) {
       state = S_RHS;
@@ -1013,6 +1025,44 @@ struct Reader {
     int j = column_or_new(name);
     if (j < 0) return 2003;
     b.cones.back().members.push_back(j);
+    return 0;
+  }
+
+  // SOS section: " S1 name" (S1, S2 or S3) opens a set, a member line holds a
+  // column and an optional weight. The next section header ends it.
+  int do_sos() {
+    std::string_view w[4];
+    int nw = header_words(tok.copy, w, 4);
+    if (nw == 0) return 0;
+    if (tok.header) {
+      if (is_quad_header(w[0])) {
+        int rc = quad_header(w[0]);
+        if (rc) return rc;
+        state = S_QUAD;
+        return 0;
+      }
+      if (starts(w[0], "CSECTION")) {
+        int rc = open_cone();
+        if (rc) return rc;
+        state = S_CONE;
+        return 0;
+      }
+      if (starts(w[0], "ENDATA")) {
+        state = S_END;
+        return 0;
+      }
+      return 2003;
+    }
+    if (w[0] == "S1" || w[0] == "S2" || w[0] == "S3") {
+      b.setTypes.push_back(static_cast<char>(w[0][1] - '0'));
+      b.sosSet = static_cast<int>(b.setTypes.size()) - 1;
+      return 0;
+    }
+    if (b.sosSet < 0) return 2003;
+    int j = find(b.colMap, w[0]);
+    if (j < 0) return 2003;
+    if (nw >= 2 && !number_ok(w[1])) return 2003;
+    b.setPairs.emplace_back(j, b.sosSet);
     return 0;
   }
 
@@ -1075,6 +1125,8 @@ struct Reader {
       }
       case S_CONE:
         return do_cone();
+      case S_SOS:
+        return do_sos();
       default:
         return 2003;
     }

@@ -88,7 +88,9 @@ struct Writer {
     return std::string(8 - s.size(), ' ') + s;
   }
   std::string obj_name() const {
-    if (m->pszObjName && *m->pszObjName) return nm(m->pszObjName);
+    if (m->pszObjName && *m->pszObjName &&
+        (fixed ? std::strlen(m->pszObjName) <= 8 : !std::strpbrk(m->pszObjName, " \t")))
+      return nm(m->pszObjName);
     return "     OBJ";
   }
   void out(const char *fmt, ...) __attribute__((format(printf, 2, 3))) {
@@ -138,6 +140,23 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
   w.useRow = useNames && m->pszConNameBuf && !cuts;
   w.useCol = useNames && m->pszVarNameBuf && !cuts;
   w.useCone = useNames && m->pszConeNameBuf && !cuts;
+  {
+    // Fixed form holds names of at most 8 characters in fixed columns, free
+    // form names without blanks: a kind of names with one that does not fit
+    // is written with generated names, so the file reads back.
+    const bool fixedForm = w.fixed;
+    auto fits = [fixedForm](const char *buf, const int *off, int count) {
+      if (!buf || !off) return true;
+      for (int k = 0; k < count; ++k) {
+        const char *s = buf + off[k];
+        if (fixedForm ? std::strlen(s) > 8 : std::strpbrk(s, " \t") != nullptr) return false;
+      }
+      return true;
+    };
+    if (w.useRow && !fits(m->pszConNameBuf, m->paiConNameOff, m->nCons)) w.useRow = false;
+    if (w.useCol && !fits(m->pszVarNameBuf, m->paiVarNameOff, m->nVars)) w.useCol = false;
+    if (w.useCone && !fits(m->pszConeNameBuf, m->paiConeNameOff, m->nCones)) w.useCone = false;
+  }
   const int nr = m->nCons, nc = m->nVars;
 
   // Column order: members of an active set follow one another.
@@ -296,19 +315,23 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
   if (intOpen) w.out("    INT%04dE  'MARKER'                 'INTEND'\n", intCount);
 
   w.out("RHS\n");
-  const char *rhsSet = m->pszRhsName && *m->pszRhsName ? m->pszRhsName : "RHS1";
+  auto setName = [&](const char *name, const char *dflt) {
+    bool fitsForm = w.fixed ? std::strlen(name ? name : "") <= 8 : !std::strpbrk(name ? name : "", " \t");
+    return name && *name && fitsForm ? name : dflt;
+  };
+  const char *rhsSet = setName(m->pszRhsName, "RHS1");
   if (m->dObjConst != 0.0) w.set_line(rhsSet, objn, (0.0 - m->dObjConst) * w.objMul);
   for (int i = 0; i < nr; ++i)
     if (m->padB[i] != 0.0) w.set_line(rhsSet, w.nm(w.row_name(i)), m->padB[i]);
   if (anyRange && m->padR) {
     w.out("RANGES\n");
-    const char *rngSet = m->pszRngName && *m->pszRngName ? m->pszRngName : "RHS1";
+    const char *rngSet = setName(m->pszRngName, "RHS1");
     for (int i = 0; i < nr; ++i)
       if (m->pszConTypes[i] == 'R') w.set_line(rngSet, w.nm(w.row_name(i)), m->padR[i]);
   }
 
   w.out("BOUNDS\n");
-  const char *bnd = m->pszBndName && *m->pszBndName ? m->pszBndName : "BND1";
+  const char *bnd = setName(m->pszBndName, "BND1");
   for (int p = 0; p < nc; ++p) {
     int j = order[p];
     const std::string cn = w.nm(w.col_name(j));
@@ -379,5 +402,12 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
 }
 
 extern "C" VQ_API int VQwriteMPSFile(pVQmodel model, const char *pszFname, int nFormat) {
-  return vqi_api_guard([&] { return vqi_write_mps(model, pszFname, nFormat, 2, 1); });
+  return vqi_api_guard([&] {
+    if (!model) return 2010;
+    // The model's write style and name choice; the defaults when unreadable.
+    int style = 2, useNames = 1;
+    if (VQgetModelIntParameter(model, VQ_IPARAM_MPS_OBJ_WRITESTYLE, &style)) style = 2;
+    if (VQgetModelIntParameter(model, VQ_IPARAM_USE_NAMEDATA, &useNames)) useNames = 1;
+    return vqi_write_mps(model, pszFname, nFormat, style, useNames);
+  });
 }

@@ -12,3 +12,7 @@ char *free_fmt(int width, char *dst, double x);
 // writeStyle: how a maximisation model is written (0 note, 1 OBJSENSE card,
 // 2 flipped objective signs); useNames: write the model's names.
 int vqi_write_mps(Model *model, const char *path, int format, int writeStyle, int useNames);
+
+// Copies path into dst (at least 255 bytes) with the extension of its last
+// component replaced by ext, or ext added when it has none.
+void vqi_strcpy_newext(char *dst, const char *path, const char *ext);

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 struct Env;
 struct Model;
@@ -37,3 +40,79 @@ int vqi_file2str(Env *env, const char *path, std::string *text);
 
 // LP-format reader over a text of `length` bytes (lp_reader.cpp).
 int vqi_readLPText(Model *model, const char *text, long long length);
+
+// VTX reader (vtx_reader.cpp): mode 0 reads the file named by `src` (plain or
+// gzip), mode 1 the text of `length` bytes at `src`.
+int vqi_readVTXFile(Model *model, int mode, const char *src, long long length);
+// Grammar-driven VTX reader (vtx_grammar.cpp).
+int vqi_readVTXGrammar(Model *model, const char *path);
+
+// State of one read of an algebraic text model (LP or vtx format): the
+// expression scanner shared by the line readers, and the model built
+// row-wise in memory. Nothing reaches the model before load(), so a refused
+// text leaves the model untouched.
+struct TextModelReader {
+  Model *model = nullptr;
+  const char *nameStart = nullptr;  // name-start class of the format
+  const char *nameStop = nullptr;   // characters that end a column name
+  char labelTerm = ':';             // character that ends a row label
+  bool defaultRowNames = true;      // unlabelled rows get "R%07d" names
+  double infinity = 1e30;           // bound of free columns
+  bool quadBrackets = false;        // "[" opens quadratic terms (refused: 2029)
+  int line = 0;
+
+  // The model built so far.
+  int sense = 1;
+  double objConst = 0.0;
+  bool objStored = false;
+  std::vector<int> objCol;
+  std::vector<double> objVal;
+  std::vector<int> rowStart{0};
+  std::vector<int> rowCol;
+  std::vector<double> rowVal;
+  std::vector<double> rhs;
+  std::vector<char> type;
+  std::vector<std::string> rowNames;
+  std::unordered_set<std::string> rowNameSet;
+  std::vector<std::string> colNames;
+  std::unordered_map<std::string, int> colIndex;
+  std::vector<double> lb, ub;
+  std::vector<char> colType;
+  std::vector<char> semicont;  // per column: listed as semicontinuous
+  std::string title;
+  bool hasTitle = false;
+
+  // Expression scanner, carried across lines.
+  bool pending = true;    // a coefficient or sign may precede the next name
+  bool haveCoef = false;  // a number or sign has been read since the last term
+  bool coefExplicit = false;
+  double coef = 1.0;
+  char rowSense = 0;
+  double rhsSign = 1.0;
+  double lhsConst = 0.0;
+  bool labelPending = false;
+  std::string label;
+  std::vector<int> termCol;
+  std::vector<double> termVal;
+  std::vector<double> work;
+  std::vector<int> workPos;  // position+1 in the merged list, 0 when unused
+
+  void log(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+  void reset_row();
+  bool row_in_progress() const { return !termCol.empty() || rowSense != 0 || haveCoef; }
+  // Column index of a name; a new name becomes a new column when `create`.
+  int column(const std::string &name, bool create);
+  // Reads a column name up to the format's stop set and one white character.
+  std::string read_name(const char **cur) const;
+  void put_objective();
+  // Stores the pending terms as a constraint; 2003 for a repeated row name.
+  int put_constraint(double value);
+  // Objective (obj) or constraint expression on a prepared line.
+  int expression(const char *c, bool obj);
+  // Loads what was read into the model through the public loaders.
+  int load();
+
+ private:
+  void merge_terms(std::vector<int> &cols, std::vector<double> &vals);
+  int number(double v, int ex, double *constant);
+};

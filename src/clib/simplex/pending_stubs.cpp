@@ -55,12 +55,6 @@ extern "C" {
 __attribute__((weak)) int VQwriteMPSFile(Model *model, const char *path, int) {
   return (model && path) ? 2029 : 2010;
 }
-__attribute__((weak)) int VQwriteVARKOFile(Model *model, const char *path) {
-  return (model && path) ? 2029 : 2010;
-}
-__attribute__((weak)) int VQwriteBasis(Model *model, const char *path, int) {
-  return (model && path) ? 2029 : 2010;
-}
 }
 
 __attribute__((weak)) int recover_basis2(glp *, int *, int *) { return 1; }

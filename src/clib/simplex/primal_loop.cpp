@@ -10,12 +10,12 @@
 // excluded columns) is not trusted: the modifications are undone and the loop
 // goes on. An infeasibility verdict of the composite objective is confirmed
 // by a pure feasibility pass before it is reported.
-#include <cstdlib>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <vector>
 
+#include "clib/base/alloc.h"
 #include "clib/base/model.h"
 #include "clib/common/list.h"
 #include "clib/simplex/simplex.h"
@@ -159,6 +159,23 @@ void prestore_tols(glp *g, const PSaved &s) {
   g->reps = s.reps;
   g->pshiftok = static_cast<int>(s.pshiftok);
   g->pvteps = g->pvteps0;
+}
+// A limit or an interrupt stops the loop after pricing has entered a pivot
+// into the basis headers but before the factors and the basic values follow
+// it. Both are brought up to date here so that the point left behind (and
+// installed for the caller) belongs to the current basis.
+int pfinish_pivot(glp *g) {
+  if (g->wfact == 0 && g->pivi == -2) return 0;
+  if (!(g->wfact == 0 && g->pivi == -1)) {
+    const int r = pbasupd(g);
+    if (r != 0) return r;
+  }
+  const int st = g->xstat;
+  pdrhs(g);
+  g->xstat = st;
+  g->pivi = -2;
+  g->pivj = -1;
+  return 0;
 }
 void psetbigm(glp *g, double v, int line) {
   g->bigM = v;
@@ -332,16 +349,19 @@ static int psimplex_core(glp *g) {
         // Step 10: iteration limit.
         if (g->ilim >= 0 && g->ilim <= g->itbase + g->niter) {
           if (g->xstat != XSTAT_ITERLIM) psetxstat(g, XSTAT_ITERLIM, "psimplex", 244);
+          if (g->xstat == XSTAT_ITERLIM) rc = pfinish_pivot(g);
           break;
         }
         // Step 11: time and interrupt.
         const int t = timelapsed(g->model, g->time, 0, 0, g->tlim);
         if (t > 0) {
           psetxstat(g, XSTAT_TIMELIM, "psimplex", 250);
+          if (g->xstat == XSTAT_TIMELIM) rc = pfinish_pivot(g);
           break;
         }
         if (t < 0) {
-          rc = 9;
+          const int r = g->xstat == XSTAT_CONT ? pfinish_pivot(g) : 0;
+          rc = r ? r : 9;
           to_exit = true;
           break;
         }
@@ -498,8 +518,8 @@ int psimplex_phase1_mode(glp *g) {
   const bool had_flag = (g->spxflags & SFLAG_FEASFIRST) != 0;
   g->spxflags |= SFLAG_FEASFIRST;
   if (!g->costsave) {
-    g->costsave = static_cast<double *>(std::calloc(static_cast<size_t>(nt) + 1, sizeof(double)));
-    if (!g->costsave) {
+    if (DoubleCalloc(&g->costsave, static_cast<uint64_t>(nt) + 1, __FILE__, __LINE__) != 0) {
+      g->costsave = nullptr;
       if (!had_flag) g->spxflags &= ~SFLAG_FEASFIRST;
       return 2;
     }

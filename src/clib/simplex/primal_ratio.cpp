@@ -94,6 +94,29 @@ int pchoose(glp *g, const PivAccess &pa, int nc, double b, double tp, bool allow
   return chosen;
 }
 
+// Entries of the pivot column below the pivot tolerance are never pivots,
+// but a long step still moves their basic variables by a * step: with
+// basic values far from their bounds the step can be large enough to throw
+// such a variable far outside its bounds. Their Harris bound `bs` limits
+// the step as well; when no admissible pivot lies within it, the entering
+// column is rejected (-3) rather than taken with that step.
+constexpr double kSmallEntry = 1e-11;
+
+bool small_rows_allow(glp *g, int nc, double bs, double *b) {
+  if (!(bs < *b)) return true;
+  for (int k = 0; k < nc; k++)
+    if (g->ratval[k] <= bs) {
+      *b = bs;
+      return true;
+    }
+  for (int k = 0; k < nc; k++) {
+    g->ratidx[k] = 0;
+    g->ratval[k] = 0.0;
+  }
+  g->nratcand = 0;
+  return false;
+}
+
 }  // namespace
 
 int ratio2(glp *g, double tp, double *step) {
@@ -103,18 +126,23 @@ int ratio2(glp *g, double tp, double *step) {
   double b = inf;
   int nc = 0;
   *step = inf;
+  double bs = inf;
   for (int pos = 0; pos < pa.cnt; pos++) {
     const double a = pa.val(pos);
     const int i = pa.row(pos);
     const int k = g->rbas[i];
     double t, rel;
-    if (a > tp && g->rhsf[i] != 'F' && g->clb[k] > -inf) {
+    if (a > 0.0 && g->rhsf[i] != 'F' && g->clb[k] > -inf) {
       t = (x[i] - g->clb[k]) / a;
       rel = (x[i] - g->clb[k] + r2) / a;
-    } else if (a < -tp && g->cub[k] < inf) {
+    } else if (a < 0.0 && g->cub[k] < inf) {
       t = (x[i] - g->cub[k]) / a;
       rel = (x[i] - g->cub[k] - r2) / a;
     } else {
+      continue;
+    }
+    if (std::fabs(a) <= tp) {
+      if (std::fabs(a) > kSmallEntry && rel < bs) bs = rel;
       continue;
     }
     if (t <= b) {
@@ -124,6 +152,7 @@ int ratio2(glp *g, double tp, double *step) {
       if (rel < b) b = rel;
     }
   }
+  if (nc > 0 && b < inf && !small_rows_allow(g, nc, bs, &b)) return -3;
   if (b >= inf || nc == 0) {
     for (int k = 0; k < nc; k++) {
       g->ratidx[k] = 0;
@@ -143,7 +172,7 @@ int ratio1(glp *g, int type, double tp, double *step) {
   const PivAccess pa(g);
   const double r2 = g->reps2, inf = g->inf;
   const double *x = g->rhs1;
-  double b = inf;
+  double b = inf, bs = inf;
   int nc = 0;
   *step = inf;
   for (int pos = 0; pos < pa.cnt; pos++) {
@@ -152,7 +181,7 @@ int ratio1(glp *g, int type, double tp, double *step) {
     const int k = g->rbas[i];
     const char c = g->rhsf[i];
     double t, rel;
-    if (a > tp) {
+    if (a > 0.0) {
       if (c == 'A') {
         t = (x[i] - g->cub[k]) / a;
         rel = (x[i] - g->cub[k] + r2) / a;
@@ -162,7 +191,7 @@ int ratio1(glp *g, int type, double tp, double *step) {
       } else {
         continue;
       }
-    } else if (a < -tp) {
+    } else if (a < 0.0) {
       if (c == 'B') {
         t = (x[i] - g->clb[k]) / a;
         rel = (x[i] - g->clb[k] - r2) / a;
@@ -175,6 +204,10 @@ int ratio1(glp *g, int type, double tp, double *step) {
     } else {
       continue;
     }
+    if (std::fabs(a) <= tp) {
+      if (std::fabs(a) > kSmallEntry && rel < bs) bs = rel;
+      continue;
+    }
     if (t <= b) {
       g->ratidx[nc] = pos;
       g->ratval[nc] = t;
@@ -182,6 +215,7 @@ int ratio1(glp *g, int type, double tp, double *step) {
       if (rel < b) b = rel;
     }
   }
+  if (nc > 0 && b < inf && !small_rows_allow(g, nc, bs, &b)) return -3;
   if (b >= inf || nc == 0) {
     for (int k = 0; k < nc; k++) {
       g->ratidx[k] = 0;

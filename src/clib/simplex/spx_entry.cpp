@@ -14,6 +14,7 @@
 #include "clib/simplex/model_stats.h"
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/spx_driver.h"
+#include "clib/simplex/splex_pam.h"
 
 namespace {
 
@@ -146,6 +147,18 @@ int vqi_spx_switch_loop(glp *g) {
   return 2019;
 }
 
+namespace {
+// Whether an optimal end on scaled data leaves the installed solution outside
+// the feasibility or optimality tolerance in the model's own terms.
+bool unscaled_cleanup_due(const glp *g, const Model *model) {
+  if (!model || !model->sol || !model->SplexPam || g->stat != XSTAT_OPT) return false;
+  if (g->scale == 0 || !g->rscale || !g->cscale) return false;
+  if (g->sflags & (SFLAG_POLISHING | SFLAG_SIFTING)) return false;
+  const SplexPam *pam = model->SplexPam;
+  return model->sol->dPinf > pam->solver_feastol || model->sol->dDinf > pam->solver_opttol;
+}
+}  // namespace
+
 int vqi_spx_solve(glp *g, Model *model, int mode) {
   if (!g) return 2010;
   int err = vqi_spx_ret2err(g, run_loop(g));
@@ -175,6 +188,16 @@ int vqi_spx_solve(glp *g, Model *model, int mode) {
 
   err = vqi_spx_install_sol(g, model);
   if (err) return err;
+  if (unscaled_cleanup_due(g, model)) {
+    // Optimal on the scaled data but not within the tolerances on the
+    // model's own: the primal finishes from the current basis unscaled.
+    VQlogmod(model, g->prtfg, "\nOptimal on scaled data with unscaled infeasibilities (%g, %g)",
+             model->sol->dPinf, model->sol->dDinf);
+    if (vqi_unscale_opt(g, 1, 0) == 0 && g->stat != XSTAT_CONT) {
+      err = vqi_spx_install_sol(g, model);
+      if (err) return err;
+    }
+  }
   if (g->dynobjmode > 0) (void)vqi_polish_basis(g, model);
   return 0;
 }

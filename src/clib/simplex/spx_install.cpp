@@ -117,6 +117,14 @@ int putsolution(Model *model, SolutionRecord *sol, int stat, const double *x, do
     }
   }
 
+  // A solve stopped by a limit leaves a point that need not be optimal; its
+  // objective is the one of the installed point, in the model's own terms.
+  if (stat >= XSTAT_ITERLIM && stat <= XSTAT_CTRLC && c) {
+    double v = model->dObjConst;
+    for (int j = 0; j < ncol; ++j) v += c[j] * x[j];
+    pobj = v;
+  }
+
   // Duals.
   double dacc = model->dObjConst;
   for (int i = 0; i < nrow; ++i) {

@@ -107,6 +107,20 @@ TEST_F(LpTest, LeftSideConstantsFoldIntoRightHandSide) {
   EXPECT_DOUBLE_EQ(a(1, 1), 1.0);
 }
 
+TEST_F(LpTest, SemiContinuousAndSemiIntegerColumns) {
+  ASSERT_EQ(read("max\n x + y + z\nst\n x + y + z <= 9\nbounds\n 2 <= x <= 5\n y <= 4\n"
+                 "semi-continuous\n x y\nsemis\n zz\ngeneral\n y\nend\n"),
+            0);
+  ASSERT_EQ(model->nSC, 2);
+  // The column ranges from 0; its level is kept with the semicontinuous data.
+  EXPECT_DOUBLE_EQ(model->padL[0], 0.0);
+  EXPECT_DOUBLE_EQ(model->padU[0], 5.0);
+  EXPECT_DOUBLE_EQ(model->padSCl[model->paiSCpos[0] - 1], 2.0);
+  EXPECT_GT(model->paiSCpos[1], 0);
+  EXPECT_EQ(model->pszVarTypes[1], 'I');  // semi-integer
+  EXPECT_EQ(model->paiSCpos[2], 0);
+}
+
 TEST_F(LpTest, ObjectiveOnlyAndLastLineWithoutLineFeed) {
   ASSERT_EQ(read("maximize obj: 2 x + 3 y - 1"), 0);
   EXPECT_EQ(model->nCons, 0);
@@ -157,7 +171,6 @@ TEST_F(LpTest, MalformedTextsGiveCodeAndLine) {
       {"min\n x + [ x ^ 2 ]\nst\n x >= 1\n", 2029, 2},            // quadratic
       {"min\n x\nst\n x >= 1\nsos\n s1: S1:: x:1\n", 2029, 6},    // sets
       {"min\n x\nst\n c: b = 1 -> x >= 1\n", 2029, 4},            // indicator
-      {"min\n x\nst\n x >= 1\nsemi-continuous\n x\n", 2029, 5},   // semicontinuous
       {"min\n x\nst\n x >= 1e999\n", 2025, 4},                    // overflowing number
   };
   for (const Case &c : cases) {

@@ -52,38 +52,16 @@ class EntryTest : public ::testing::Test {
                            lp.a.data(), lp.rows.data(), lp.l.data(), lp.u.data()),
               0);
   }
-  // Whether the instance builder is in the library and gives an instance
-  // the iteration loops can run on (their work arrays allocated).
-  bool loops_ready() {
-    LP lp = tiny(1);
-    int err = 0;
-    glp *g = lpini(model, 1, 2, 2, lp.c.data(), lp.beg.data(), 0.0, model->panAcols,
-                   lp.rows.data(), lp.a.data(), lp.b.data(), lp.l.data(), lp.u.data(),
-                   lp.types.data(), &err);
-    if (!g) return false;
-    bool ok = g->dnorms && g->pwork && g->pladder && g->ratval && g->ratidx && g->rcand &&
-              g->arowact && g->norms && g->cshift && g->bpq && g->rowwork;
-    freeglp(g);
-    return ok;
-  }
-  // Solves; answers -1 while the library cannot run the loops yet.
-  int solve(int method) {
-    if (!loops_ready()) return -1;
-    return VQsplexOptimize(model, method);
-  }
+  int solve(int method) { return VQsplexOptimize(model, method); }
 };
 
 }  // namespace
-
-#define SOLVE_OR_SKIP(rc, method)                                         \
-  int rc = solve(method);                                                 \
-  if (rc == -1) GTEST_SKIP() << "the instance builder does not give the loops their arrays yet";
 
 TEST_F(EntryTest, TinyLPMinimisationBothMethods) {
   for (int method : {1, 2}) {
     SCOPED_TRACE(method == 1 ? "primal" : "dual");
     load(tiny(1));
-    SOLVE_OR_SKIP(rc, method);
+    int rc = solve(method);
     ASSERT_EQ(rc, 0);
     const SolutionRecord *s = model->sol;
     ASSERT_NE(s, nullptr);
@@ -107,7 +85,7 @@ TEST_F(EntryTest, TinyLPMinimisationBothMethods) {
 
 TEST_F(EntryTest, TinyLPMaximisationMirrorsSigns) {
   load(tiny(-1));  // max x1 + x2
-  SOLVE_OR_SKIP(rc, 2);
+  int rc = solve(2);
   ASSERT_EQ(rc, 0);
   const SolutionRecord *s = model->sol;
   EXPECT_EQ(s->model_status, VQ_STATUS_BASIC_OPTIMAL);
@@ -125,7 +103,7 @@ TEST_F(EntryTest, GreaterRowsAndMirroredColumn) {
   for (int method : {1, 2}) {
     SCOPED_TRACE(method);
     load(lp);
-    SOLVE_OR_SKIP(rc, method);
+    int rc = solve(method);
     ASSERT_EQ(rc, 0);
     const SolutionRecord *s = model->sol;
     EXPECT_EQ(s->model_status, VQ_STATUS_BASIC_OPTIMAL);
@@ -144,13 +122,21 @@ TEST_F(EntryTest, GreaterRowsAndMirroredColumn) {
 TEST_F(EntryTest, IterationAndTimeLimitsInstallAPoint) {
   load(tiny(1));
   model->SplexPam->lp_itrlmt = 1;
-  SOLVE_OR_SKIP(rc, 1);
+  int rc = solve(1);
   EXPECT_EQ(rc, 2016);
   ASSERT_NE(model->sol, nullptr);
   EXPECT_EQ(model->sol->model_status, VQ_STATUS_LOADED);
   EXPECT_EQ(model->sol->nSolStatus, VQ_STATUS_UNKNOWN);
   ASSERT_NE(model->glp, nullptr);
   EXPECT_EQ(model->glp->stat, XSTAT_ITERLIM);
+  // The point after one primal step from the slack basis is a feasible vertex.
+  const double *x = model->sol->padX;
+  ASSERT_NE(x, nullptr);
+  EXPECT_GE(x[0], -1e-9);
+  EXPECT_GE(x[1], -1e-9);
+  EXPECT_LE(x[0] + 2 * x[1], 4 + 1e-9);
+  EXPECT_LE(3 * x[0] + x[1], 6 + 1e-9);
+  EXPECT_LT(x[0] + x[1], 2.8);  // not yet optimal
 
   // Re-optimisation continues from the kept instance once the limit is lifted.
   model->glp->itrlim = -1;
@@ -162,7 +148,10 @@ TEST_F(EntryTest, IterationAndTimeLimitsInstallAPoint) {
   model->SolverPam->solver_timlmt = 0.0;
   rc = solve(2);
   EXPECT_EQ(rc, 2017);
+  ASSERT_NE(model->sol, nullptr);
   EXPECT_EQ(model->sol->model_status, VQ_STATUS_LOADED);
+  ASSERT_NE(model->sol->padX, nullptr);
+  EXPECT_TRUE(std::isfinite(model->sol->padX[0]) && std::isfinite(model->sol->padX[1]));
 }
 
 TEST_F(EntryTest, InfeasibleAndUnbounded) {
@@ -171,7 +160,7 @@ TEST_F(EntryTest, InfeasibleAndUnbounded) {
          {0, 2, 4}, {0, 1, 0, 1}, "GL"};
   for (int method : {1, 2}) {
     load(inf);
-    SOLVE_OR_SKIP(rc, method);
+    int rc = solve(method);
     EXPECT_EQ(rc, 0);
     const int st = model->sol->model_status;
     EXPECT_TRUE(st == VQ_STATUS_INFEASIBLE || st == VQ_STATUS_INFORUNB) << st;
@@ -180,7 +169,7 @@ TEST_F(EntryTest, InfeasibleAndUnbounded) {
   LP unb{1, 2, 1, {-1, 0}, {1}, {1, -1}, {0, 0}, {1e30, 1e30}, {0, 1, 2}, {0, 0}, "L"};
   for (int method : {1, 2}) {
     load(unb);
-    SOLVE_OR_SKIP(rc, method);
+    int rc = solve(method);
     EXPECT_EQ(rc, 0);
     const int st = model->sol->model_status;
     EXPECT_TRUE(st == VQ_STATUS_UNBOUNDED || st == VQ_STATUS_INFORUNB) << st;
@@ -196,7 +185,7 @@ TEST_F(EntryTest, ScaledSolveRoundTrips) {
     SCOPED_TRACE(scale);
     load(lp);
     model->SplexPam->lp_scale = scale;
-    SOLVE_OR_SKIP(rc, 1);
+    int rc = solve(1);
     ASSERT_EQ(rc, 0);
     EXPECT_NEAR(model->sol->padX[0], 1.6, 1e-7);
     EXPECT_NEAR(model->sol->padX[1], 120.0, 1e-5);
@@ -219,12 +208,11 @@ TEST_F(EntryTest, RetToErrAndNullArguments) {
 
 TEST_F(EntryTest, SiftingReachesTheOptimum) {
   load(tiny(1));
-  if (!loops_ready()) GTEST_SKIP() << "the instance builder does not give the loops their arrays yet";
   int err = 0;
   LP lp = tiny(1);
   glp *g = lpini(model, 1, 2, 2, lp.c.data(), lp.beg.data(), 0.0, model->panAcols, lp.rows.data(),
                  lp.a.data(), lp.b.data(), lp.l.data(), lp.u.data(), lp.types.data(), &err);
-  if (!g) GTEST_SKIP() << "instance builder not in the library yet";
+  ASSERT_NE(g, nullptr) << err;
   model->glp = g;
   model->SplexPam->lp_sprint_maxpass = 5;
   ASSERT_EQ(vqi_spx_sprint(g, model), 0);

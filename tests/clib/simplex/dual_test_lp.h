@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "clib/base/alloc.h"
 #include "clib/base/model.h"
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/splex_pam.h"
@@ -172,6 +173,9 @@ inline DualInstance::~DualInstance() {
   VQI_lu_delete(&g_);
   if (rg_) VQdisposeRG(&rg_);
   if (model_) VQdeleteModel(&model_);
+  // The cost save of the feasibility-first pass is made on demand by the
+  // loop and belongs to the instance.
+  VQIFree(&g_.costsave);
   delete[] g_.rhs1;
   for (svec *v : vecs_) { delete[] v->ind; delete[] v->val; delete v; }
 }

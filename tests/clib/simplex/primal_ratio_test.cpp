@@ -121,3 +121,36 @@ TEST(PrimalRatio, CompositePhaseRefusesTinyPivotAndReportsEmptyColumn) {
 }
 
 }  // namespace
+
+// An entry below the pivot tolerance is no pivot, but it still limits a long
+// step: row 1 sits at its bound with a tiny entry while row 0 is far away.
+TEST(PrimalRatio, EntriesBelowThePivotToleranceBoundTheStep) {
+  const double inf = 1e30;
+  struct Case {
+    const char *name;
+    double x0, a1, x1;
+    int want;
+    double step;
+  } cases[] = {
+      {"no small entry", 1e9, 0.0, 0.0, 0, 1e9},
+      {"small entry at its bound rejects the column", 1e9, 1e-9, 0.0, -3, 0.0},
+      {"pivot within the small entry's bound", 500, 1e-9, 1e-3, 0, 500},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int composite : {0, 1}) {
+      PrimalFixture f(2, 1, {{1}, {1}}, {0}, {0, 0, 0}, {inf, inf, inf});
+      f.g.pvteps = 1e-5;
+      f.g.rhs1[0] = c.x0;
+      f.g.rhs1[1] = c.x1;
+      f.g.rhsf[0] = 'N';
+      f.g.rhsf[1] = c.x1 == 0.0 ? 'L' : 'N';
+      f.setpivcol({1, c.a1});
+      double step = 0;
+      const int got = composite ? ratio1(&f.g, 0, f.g.pvteps, &step) : ratio2(&f.g, f.g.pvteps, &step);
+      EXPECT_EQ(got, c.want) << composite;
+      if (c.want >= 0) EXPECT_NEAR(step, c.step, 1e-9 * c.step) << composite;
+      for (int k = 0; k < 3; k++) EXPECT_EQ(f.g.ratval[k], 0.0);  // work arrays left clean
+    }
+  }
+}

@@ -1,0 +1,84 @@
+// Helpers of the model-file tests: per-process temporary files, model
+// comparison and access to single matrix entries.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "clib/base/model.h"
+
+inline std::string io_temp_path(const std::string &name) {
+  return ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
+
+inline std::string io_write_temp(const std::string &name, const std::string &text) {
+  std::string path = io_temp_path(name);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+inline std::string io_slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Coefficient of column j in row i (0 when absent).
+inline double io_coef(const Model *m, int i, int j) {
+  int b = m->paiAcols[j];
+  int e = m->panAcols ? b + m->panAcols[j] : m->paiAcols[j + 1];
+  for (int k = b; k < e; ++k)
+    if (m->paiArows[k] == i) return m->padAcoef[k];
+  return 0.0;
+}
+
+inline int io_col_len(const Model *m, int j) {
+  return m->panAcols ? m->panAcols[j] : m->paiAcols[j + 1] - m->paiAcols[j];
+}
+
+// Entries of column j that are not zero (explicit zeros carry no data).
+inline int io_col_nnz(const Model *m, int j) {
+  int k = 0;
+  for (int q = 0; q < io_col_len(m, j); ++q) k += m->padAcoef[m->paiAcols[j] + q] != 0.0;
+  return k;
+}
+
+// Same rows, columns, senses, bounds, types and entries (order within a
+// column ignored), values equal up to a relative tolerance.
+inline void io_expect_same_model(const Model *a, const Model *b, double tol, const std::string &what,
+                                 bool types = true) {
+  ASSERT_EQ(a->nCons, b->nCons) << what;
+  ASSERT_EQ(a->nVars, b->nVars) << what;
+  EXPECT_EQ(a->nObjSense, b->nObjSense) << what;
+  auto close = [tol](double x, double y) { return x == y || std::fabs(x - y) <= tol * (1 + std::fabs(x)); };
+  int bad = 0;
+  for (int i = 0; i < a->nCons && bad < 5; ++i) {
+    if (a->pszConTypes[i] != b->pszConTypes[i] || !close(a->padB[i], b->padB[i])) {
+      ADD_FAILURE() << what << " row " << i;
+      ++bad;
+    }
+  }
+  for (int j = 0; j < a->nVars && bad < 5; ++j) {
+    bool ok = close(a->padC[j], b->padC[j]) && close(a->padL[j], b->padL[j]) && close(a->padU[j], b->padU[j]) &&
+              io_col_nnz(a, j) == io_col_nnz(b, j);
+    if (types) {
+      char ta = a->pszVarTypes ? a->pszVarTypes[j] : 'C', tb = b->pszVarTypes ? b->pszVarTypes[j] : 'C';
+      ok = ok && ta == tb;
+    }
+    for (int q = 0; ok && q < io_col_len(a, j); ++q) {
+      int r = a->paiArows[a->paiAcols[j] + q];
+      ok = close(a->padAcoef[a->paiAcols[j] + q], io_coef(b, r, j));
+    }
+    if (!ok) {
+      ADD_FAILURE() << what << " column " << j;
+      ++bad;
+    }
+  }
+  EXPECT_TRUE(close(a->dObjConst, b->dObjConst)) << what;
+}
