@@ -963,6 +963,14 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 #define VQ_SINFO_STOC_THREAD_LOAD                     13344
 #define VQ_IINFO_STOC_NUM_BUCKETS                     13345
 
+/* Objective-pool items (also parameters of the pool's objectives); 11075 is
+ * the sense of a pool objective, 11201 and 11301 its attained objective. */
+#define VQ_IINFO_OBJRANK                              11073
+#define VQ_DINFO_OBJWEIGHT                            11074
+#define VQ_DINFO_OBJRELTOL                            11076
+#define VQ_DINFO_OBJABSTOL                            11077
+#define VQ_DINFO_OBJAUX                               11078
+
 /* ---- Methods, basis types and other enumerations --------------------- */
 /* (section: enumerations) */
 /* Solution methods (VQoptimize, VQ_IPARAM_SOLVER_METHOD). */
@@ -1215,6 +1223,71 @@ VQ_API int VQgetEnvModelCount(pVQenv env, int *pnCount);
 VQ_API int VQgetThreadNum(void);
 VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData);
 
+/* Quadratic, conic, semidefinite, set, all-different and nonlinear data */
+VQ_API int VQloadQCData(pVQmodel model, int QCnonzeros, int *QCrowndx, int *QCcolndx1, int *QCcolndx2, double *QCcoef);
+VQ_API int VQloadConeData(pVQmodel model, int nCone, char *pszConeTypes, double *padConeAlpha, int *paiConebegcone, int *paiConecols);
+VQ_API int VQloadPOSDData(pVQmodel model, int nPOSD, int *paiPOSDdim, int *paiPOSDbeg, int *paiPOSDrowndx, int *paiPOSDcolndx, int *paiPOSDvarndx);
+VQ_API int VQloadSETSData(pVQmodel model, int nSETS, char *pszSETStype, int *paiCARDnum, int *paiSETSbegcol, int *paiSETScols);
+VQ_API int VQloadALLDIFFData(pVQmodel model, int nALLDIFF, int *paiAlldiffDim, int *paiAlldiffL, int *paiAlldiffU, int *paiAlldiffBeg, int *paiAlldiffVar);
+VQ_API int VQloadNLPData(pVQmodel model, int *paiNLPcols, int *panNLPcols, double *padNLPcoef, int *paiNLProws, int nNLPobj, int *paiNLPobj, double *padNLPobj);
+VQ_API int VQloadNLPObjectiveData(pVQmodel model, int nNLPobj, int *paiNLPobj, double *padNLPobj);
+VQ_API int VQloadNLPDense(pVQmodel model, int nCons, int nVars, int dObjSense, char *pszConTypes, char *pszVarTypes, double *padX0, double *padL, double *padU);
+
+/* Quadratic, conic, set, semicontinuous and nonlinear modifications */
+VQ_API int VQaddQCterms(pVQmodel model, int nQCnonzeros, int *paiQCconndx, int *paiQCvarndx1, int *paiQCvarndx2, double *padQCcoef);
+VQ_API int VQdeleteQCterms(pVQmodel model, int nCons, int *paiCons);
+VQ_API int VQaddCones(pVQmodel model, int nCone, char *pszConeTypes, double *padConeAlpha, char **pcConenames, int *paiConebegcol, int *paiConecols);
+VQ_API int VQmodifyCone(pVQmodel model, char cConeType, int iConeNum, int iConeNz, int *paiConeCols, double dConeAlpha);
+VQ_API int VQdeleteCones(pVQmodel model, int nCones, int *paiCones);
+VQ_API int VQaddSETS(pVQmodel model, int nSETS, char *pszSETStype, int *paiCARDnum, int *paiSETSbegcol, int *paiSETScols);
+VQ_API int VQmodifySET(pVQmodel model, char cSETtype, int iSET, int iSETnnz, int *paiSETcols);
+VQ_API int VQdeleteSETS(pVQmodel model, int nSETS, int *paiSETS);
+VQ_API int VQmodifySemiContVars(pVQmodel model, int nSC, int *paiSCvars, double *padL, double *padU);
+VQ_API int VQdeleteSemiContVars(pVQmodel model, int nSC, int *paiSCpos);
+VQ_API int VQaddNLPAj(pVQmodel model, int iVar1, int nRows, int *paiRows, double *padAj);
+VQ_API int VQaddNLPobj(pVQmodel model, int nCols, int *paiCols, double *padColj);
+VQ_API int VQdeleteNLPobj(pVQmodel model, int nCols, int *paiCols);
+
+/* Bases, start points and priorities */
+VQ_API int VQloadBasis(pVQmodel model, int *panCstatus, int *panRstatus);
+VQ_API int VQloadVarStartPoint(pVQmodel model, double *padPrimal);
+VQ_API int VQloadMIPVarStartPoint(pVQmodel model, double *padPrimal);
+VQ_API int VQloadVarStartPointPartial(pVQmodel model, int nCols, int *paiCols, double *padPrimal);
+VQ_API int VQloadMIPVarStartPointPartial(pVQmodel model, int nCols, int *paiCols, int *panPrimal);
+VQ_API int VQloadPrimalStartPoint(pVQmodel model, int nCols, int *paiCols, double *padPrimal);
+VQ_API int VQgetVarStartPoint(pVQmodel model, double *padPrimal);
+VQ_API int VQgetMIPVarStartPoint(pVQmodel model, double *padPrimal);
+VQ_API int VQgetVarStartPointPartial(pVQmodel model, int *pnCols, int *paiCols, double *padPrimal);
+VQ_API int VQgetMIPVarStartPointPartial(pVQmodel model, int *pnCols, int *paiCols, int *panPrimal);
+VQ_API int VQreadVarStartPoint(pVQmodel model, const char *pszFname);
+VQ_API int VQloadVarPriorities(pVQmodel model, int *panCprior);
+VQ_API int VQreadVarPriorities(pVQmodel model, const char *pszFname);
+VQ_API int VQwriteVarPriorities(pVQmodel model, const char *pszFname, int nMode);
+VQ_API int VQloadIISPriorities(pVQmodel model, int *panRprior, int *panCprior);
+
+/* Loading solutions and block structure */
+VQ_API int VQloadModelStatus(pVQmodel model, int nStatus, int nErrorCode);
+VQ_API int VQloadPrimalSolution(pVQmodel model, int nPrimalStatus, double *pdObjval, double *padPrimal, double *padSlacks, double *pdPinfeas);
+VQ_API int VQloadDualSolution(pVQmodel model, int nDualStatus, double *pdDobjval, double *padDual, double *padRedcosts, double *pdDinfeas);
+VQ_API int VQloadSolutionInfo(pVQmodel model, int *pnMethod, int *pnElapsed, int *pnSpxIter, int *pnBarIter, int *pnNlpIter, int *pnPrimStatus, int *pnDualStatus, int *pnBasStatus, double *pdPobjval, double *pdDobjval, double *pdPinfeas, double *pdDinfeas);
+VQ_API int VQloadMIPSolutionInfo(pVQmodel model, double *padPrimal, int *pnMIPStatus, double *pdObjval, double *pdBestBound, double *pdSpxIter, double *pdBarIter, double *pdNlpIter, int *pnLPcnt, int *pnBranchcnt, int *pnActivecnt, int *pnCounter1, int *pnCounter2, int *pnCounter3, int *pnCounter4, int *pnContraCuts, int *pnObjCuts, int *pnGUBCuts, int *pnLiftCuts, int *pnFlowCuts, int *pnGomoryCuts, int *pnGCDCuts, int *pnCliqueCuts, int *pnDisaggCuts, int *pnPlanLocCuts, int *pnLatticeCuts, int *pnCoefRedcCuts);
+VQ_API int VQloadMultiStartSolution(pVQmodel model, int nIndex);
+VQ_API int VQloadGASolution(pVQmodel model, int nIndex);
+VQ_API int VQloadBlockStructure(pVQmodel model, int nBlock, int *panRblock, int *panCblock, int nType);
+VQ_API int VQloadTemporalBlockStructure(pVQmodel model, int nStages, int *paiRstage, int *paiCstage, int nType);
+VQ_API int VQsetTaskFile(pVQmodel model, const char *pszFname);
+
+/* Objective pool */
+VQ_API int VQaddObjPool(pVQmodel model, double *padC, int nSense, int nRank, double dRelOptTol);
+VQ_API int VQremObjPool(pVQmodel model, int nObjIndex);
+VQ_API int VQfreeObjPool(pVQmodel model);
+VQ_API int VQsetObjPoolName(pVQmodel model, int nObjIndex, const char *pszName);
+VQ_API int VQsetObjPoolParam(pVQmodel model, int nObjIndex, int nParameter, double dValue);
+VQ_API int VQsetObjPoolInfo(pVQmodel model, int nObjIndex, int nParameter, double dValue);
+VQ_API int VQgetObjPoolParam(pVQmodel model, int nObjIndex, int nParameter, double *pdValue);
+VQ_API int VQgetObjPoolInfo(pVQmodel model, int nObjIndex, int nParameter, double *pdValue);
+VQ_API int VQgetObjPoolNumSol(pVQmodel model, int nObjIndex, int *pNumSol);
+VQ_API int VQloadSolutionAt(pVQmodel model, int nObjIndex, int nSolIndex);
 /* Information items: one value of a model by identifier (VQ_IINFO_*,
  * VQ_DINFO_*, VQ_SINFO_*); result points to an int, a double or a text buffer
  * as the item's type requires. model may be null for the library items. */

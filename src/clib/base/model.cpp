@@ -13,6 +13,7 @@
 #include "clib/base/env.h"
 #include "clib/base/kkt_pool.h"
 #include "clib/base/model_internal.h"
+#include "clib/base/model_objpool.h"
 #include "clib/base/model_services.h"
 #include "clib/base/vq_internal.h"
 #include "clib/simplex/model_stats.h"
@@ -186,6 +187,7 @@ void vqi_free_alldiff_data(Model *m) {
 void vqi_free_qc_data(Model *m) {
   m->nQCrows = m->nQCnnz = m->nQCnnzAlloc = m->nQCrowsCopy = m->nQCnnzCopy = 0;
   m->nQCconic = m->qcCompressDue = m->nQCSearchPos = 0;
+  m->nQCvarCntSize = 0;
   vqi_free(&m->panQCrowNnz);  // one block holds the three per-row arrays
   m->paiQCrowIdx = m->paiQCrowBeg = nullptr;
   vqi_free(&m->paiQCrowPos);
@@ -213,7 +215,12 @@ static void free_start_points(Model *m) {
   vqi_free(&m->paiPartialMIPStart);
   vqi_free(&m->padPartialMIPStart);
   vqi_free(&m->padPartialMIPStart2);
+  vqi_free(&m->panPartialMIPStart);
   m->nPartialMIPStart = 0;
+  vqi_free(&m->paiIISColPriorities);
+  vqi_free(&m->paiIISRowPriorities);
+  m->nIISColPrioSize = m->nIISRowPrioSize = 0;
+  vqi_free(&m->pszTaskFile);
   vqi_free(&m->paiPartialStart);
   vqi_free(&m->padPartialStart);
   m->nPartialStart = 0;
@@ -251,6 +258,7 @@ static void free_linear_data(Model *m) {
 // cut pool, the statistics record and the callbacks stay.
 void vqi_release_model_data(Model *m) {
   if (!m) return;
+  vqi_objpool_release(m);
   KKT_delete(m->pMultistartPool, -1);
   KKT_delete(m->pLPObjPool, -1);
   KKT_delete(m->pMIPObjPool, -1);
@@ -285,6 +293,7 @@ void vqi_release_model_data(Model *m) {
   m->nInstrLoaded = 0;
   m->nInstrCount3 = 0;
   vqi_free_nlp_pattern(m);
+  vqi_free_row_aids(m);
   vqi_free(&m->pachGradRowMask);
   vqi_free(&m->padEvalWork);
   vqi_free(&m->paiEvalWork);

@@ -667,6 +667,18 @@ struct Model {
   int *paiNLPRowCols;
   // Objective pool entries of this model.
   ObjPoolList *pObjPool;
+  // Entries of panQCvarCnt (it is sized for the columns of its last count).
+  int nQCvarCntSize;
+  // Integer values of the partial MIP start point (paiPartialMIPStart holds
+  // its variables).
+  int *panPartialMIPStart;
+  // Priorities of infeasibility analysis, with their entry counts.
+  int *paiIISColPriorities;
+  int *paiIISRowPriorities;
+  int nIISColPrioSize;
+  int nIISRowPrioSize;
+  // Task file name of the conic back end (1024 bytes).
+  char *pszTaskFile;
 };
 
 // ---- Lifecycle (model.cpp) -------------------------------------------------

@@ -32,41 +32,6 @@ WEAK int XSP_memCopyPam(Model *dst, Model *src) {
   return 0;
 }
 
-// Warm-start basis of a model: the statuses go into the solution record,
-// from which the LP driver starts its next solve.
-extern "C" WEAK VQ_API int VQloadBasis(pVQmodel model, int *panCstatus, int *panRstatus) {
-  if (!model) return 2010;
-  const int n = model->nVars, m = model->nCons;
-  if ((n > 0 && !panCstatus) || (m > 0 && !panRstatus)) {
-    if (model->sol) {
-      VQfreeSolverMemory(model);
-      model->sol->nBasisStatus = VQ_STATUS_UNLOADED;
-    }
-    return 0;
-  }
-  if (model->glp) VQfreeSolverMemory(model);
-  int rc = VQallocateSolution(model);
-  if (rc) return rc;
-  SolutionRecord *s = model->sol;
-  if (!s->panColBasis || !s->panRowBasis) return 2001;
-  // A refused status leaves no basis to start from.
-  s->nBasisStatus = VQ_STATUS_UNLOADED;
-  for (int j = 0; j < n; ++j) {
-    const int v = panCstatus[j];
-    const double l = model->padL[j], u = model->padU[j];
-    s->panColBasis[j] = v;
-    if ((v == -1 && l <= -1e30) || (v == -2 && u >= 1e30) || (v == -3 && (l > -1e30 || u < 1e30))) return 2042;
-    if (v < -4) return 2015;
-  }
-  for (int i = 0; i < m; ++i) {
-    const int v = panRstatus[i];
-    s->panRowBasis[i] = v;
-    if (v == -2 || v < -4) return 2015;
-  }
-  s->nBasisStatus = VQ_STATUS_LOADED;
-  return 0;
-}
-
 // Block structure of a totally decomposable model: the connected components
 // of the row-column graph become blocks 1 to B-1; rows and columns without
 // entries form one block of their own; block 0 (linking) stays empty.

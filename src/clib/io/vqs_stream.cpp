@@ -181,7 +181,10 @@ int vqs_fread(Env *env, VqsStream *s, void *dst, int n) {
       int got;
       if (s->flags & VQS_GZIP) {
         got = gzread(static_cast<gzFile>(s->handle), s->buffer, static_cast<unsigned>(s->bufsize));
-        if (got < 0) {
+        int zerr = Z_OK;
+        // A compressed stream that ends early is an I/O error, not the end.
+        if (got == 0) gzerror(static_cast<gzFile>(s->handle), &zerr);
+        if (got < 0 || (got == 0 && zerr != Z_OK)) {
           s->flags |= VQS_IOERR;
           store_gz_error(env, s);
           return -1;

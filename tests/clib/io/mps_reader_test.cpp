@@ -1,6 +1,7 @@
 // Tests of the MPS reader: sections and cards on small fixtures, malformed
 // files with the failing line, and the public netlib files.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -99,6 +100,12 @@ TEST_F(MpsTest, MalformedFilesGiveCodeAndLine) {
        2003, 8},
       // No ENDATA.
       {"NAME x\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nRHS\n", 2003, 6},
+      // No ROWS section.
+      {"NAME x\nCOLUMNS\n    x1 obj 1\nRHS\nENDATA\n", 2003, 2},
+      // Unknown row in RHS.
+      {"NAME x\nROWS\n N obj\n L c1\nCOLUMNS\n    x1 c1 1\nRHS\n    rhs zz 1\nENDATA\n", 2003, 8},
+      // Unknown column in an SOS section.
+      {"NAME x\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nRHS\nSOS\n S1 s\n    zz 1\nENDATA\n", 2003, 9},
       // SOSEND without an open set.
       {"NAME x\nROWS\n N obj\nCOLUMNS\n    M 'MARKER' 'SOSEND'\nRHS\nENDATA\n", 2003, 5},
   };
@@ -114,6 +121,32 @@ TEST_F(MpsTest, MalformedFilesGiveCodeAndLine) {
   }
   EXPECT_EQ(VQreadMPSFile(model, "/nonexistent/file.mps", 0), 2002);
   EXPECT_EQ(model->nFileErrLine, 0);
+}
+
+TEST_F(MpsTest, TruncatedGzipAndLongLines) {
+  std::string text = "NAME x\nROWS\n N obj\n L c1\nCOLUMNS\n";
+  for (int j = 0; j < 2000; ++j) text += "    x" + std::to_string(j) + " obj 1 c1 1\n";
+  text += "RHS\n    rhs c1 4\nENDATA\n";
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_t.mps.gz";
+  gzFile gz = gzopen(path.c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  gzwrite(gz, text.data(), static_cast<unsigned>(text.size()));
+  gzclose(gz);
+  std::string packed;
+  {
+    std::ifstream in(path, std::ios::binary);
+    packed.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::ofstream(path, std::ios::binary) << packed.substr(0, packed.size() / 2);
+  EXPECT_EQ(VQreadMPSFile(model, path.c_str(), 0), 2002);
+  EXPECT_EQ(model->nVars, 0);
+  unlink(path.c_str());
+  // Names and lines far beyond 255 characters read in free form.
+  std::string name(600, 'c');
+  ASSERT_EQ(read("NAME x\nROWS\n N obj\n L " + name + "\nCOLUMNS\n    " + name + " obj 1 " + name +
+                 " 2\nRHS\n    rhs " + name + " 4\nENDATA\n"),
+            0);
+  EXPECT_DOUBLE_EQ(model->padB[0], 4.0);
 }
 
 TEST_F(MpsTest, LoadedModelIsRefused) {

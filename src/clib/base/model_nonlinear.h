@@ -1,0 +1,82 @@
+// Internal interface of the quadratic, conic, semidefinite, set,
+// all-different and nonlinear parts of the model store: the storing cores
+// shared by the loaders and the modification routines, the invalidation
+// steps they run after a change, and the services of other subsystems they
+// call.
+#pragma once
+
+#include <cstdio>
+
+#include "clib/base/model.h"
+#include "clib/base/model_internal.h"
+#include "clib/base/model_services.h"
+
+// ---- Quadratic store (model_load_quad.cpp) ---------------------------------
+// Stores the terms as the model's whole quadratic data (replacing what was
+// there); the core of VQloadQCData.
+int VQloadQCData2(Model *model, int n, const int *rows, const int *cols1, const int *cols2, const double *coef);
+// Outside-linearization of quadratic terms (instruction-list linearizer).
+int VQlinearizedQCData(Model *model, int n, const int *rows, const int *cols1, const int *cols2,
+                       const double *coef);
+// Checks one term: 2052 for a row outside [-1, nCons), 2049 for a column
+// outside [0, nVars), 2025 for a NaN coefficient.
+int vqi_qc_check_term(const Model *m, int row, int c1, int c2, double coef);
+// Quadratic rows laid out for storing: rows ascending (objective first), per
+// row its terms grouped by first column with repeated pairs averaged and zero
+// terms dropped.
+struct QCRowSet {
+  int nRows = 0;
+  int nTerms = 0;
+  int *rowIdx = nullptr;  // model row of each quadratic row
+  int *rowBeg = nullptr;
+  int *rowCnt = nullptr;
+  int *rows = nullptr;  // per term
+  int *cols1 = nullptr;
+  int *cols2 = nullptr;
+  double *coef = nullptr;
+  ~QCRowSet();
+};
+// Builds the row set of the n given terms (already checked); terms with
+// coefficient 0.0 are left out. 2001 when memory is short.
+int vqi_qc_build_rows(const Model *m, int n, const int *rows, const int *cols1, const int *cols2,
+                      const double *coef, QCRowSet *out);
+// Installs the quadratic store from the existing rows of the model (when
+// `keepOld`) and the rows of `add`, rows ascending, with the given spare
+// capacities. Replaces the store only on success.
+int vqi_qc_install(Model *m, bool keepOld, const QCRowSet &add, int rowReserve, int termReserve);
+// Recounts panQCvarCnt and nNLPvars from the stored terms.
+int vqi_qc_count_vars(Model *m);
+
+// ---- Nonlinear pattern (model_load_nlp.cpp) --------------------------------
+// Recounts nNLPvars from the nonlinear columns and the nonlinear objective.
+void vqi_nlp_count_vars(Model *m);
+
+// ---- Invalidation steps after a change of these data ------------------------
+namespace nlchg {
+// Solution record stale: model status 14, solution status 12 unless 13,
+// method 0; resized to the model. Returns the resize code.
+int sol(Model *m, bool basisToo = false);
+void mipd(Model *m);
+void mipu(Model *m);
+void pre(Model *m);
+void freemem(Model *m);
+void nlpfree(Model *m);
+void jac(Model *m);
+void cut(Model *m);
+void ana(Model *m);
+void loaded(Model *m);
+// Stale-solution reset of a structural load; returns the resize code.
+int stale_reset(Model *m);
+}  // namespace nlchg
+
+// ---- Semidefinite source text (model_load_cone.cpp) ------------------------
+int VQI_writePOSDDataSrc(Model *model, const char *path, const char *mode);
+
+// ---- Services of other subsystems ----------------------------------------
+extern "C" VQ_API int VQloadInstruct(pVQmodel model, int nCons, int nObjs, int nVars, int nNumbers,
+                                     int *panObjSense, char *pszConType, char *pszVarType, int *panInstruct,
+                                     int nInstruct, int *paiVars, double *padNumVal, double *padVarVal,
+                                     int *paiObjBeg, int *panObjLen, int *paiConBeg, int *panConLen,
+                                     double *padLB, double *padUB);
+int ipdata_count_ints(Model *model);
+int VQcalSlacks(Model *model, double *x, double *slacks, int *info, int a, int b);

@@ -1,0 +1,45 @@
+// The objective pool of a model: further objectives with rank, sense,
+// weight and tolerances for lexicographic optimisation, each with the
+// solutions stored for it. The pool itself is a KKTPool (pLPObjPool for a
+// model without integers when the first objective is added, pMIPObjPool
+// otherwise) whose objective list is an ObjPoolList.
+#pragma once
+
+#include "clib/base/model.h"
+
+struct ObjPoolEntry {
+  void *pSolutions;   // solution records of this objective (owned by the pool)
+  int *paiSolIds;     // pool index of each stored solution
+  int nZero1;
+  int nSol;
+  int nSense;         // 1 minimise, -1 maximise
+  int nRank;          // -1 for objective 0, the model's own
+  char *pszName;      // 33 bytes
+  double *padCoef;    // nVars; negated when nSense differs from the model's
+  double dObjVal;     // attained objective (items 11201/11301)
+  double dWeight;
+  double dAbsTol;
+  double dScale;      // e raised to the mean of log2 |c_j|
+  double dRelTol;
+  int nZero2;
+  double dAux;        // -1 in the MIP pool, 0 in the LP pool at creation
+};
+
+struct ObjPoolList {
+  CutPool *cutpool;
+  ObjPoolEntry *entries;
+  int *paiScratch;     // 2 nVars
+  double *padScratch;  // 2 nVars
+  double *padWork[3];
+  int nLevels;         // objective levels the LP callback stores solutions for
+  int nWorkAlloc;
+  int nCount;
+  int nAlloc;
+  int nFlags;  // the pool's flag word: 4 full, 2 mark stored solutions basic optimal
+};
+
+// Frees the objective lists of the model's pools (before the pools go).
+void vqi_objpool_release(Model *model);
+// The pool callbacks.
+int cbObjPoolLoadSol(Model *model, void *a, void *b, int *pnNew);
+int cbObjPoolLoadMipSol(Model *model, void *a, void *b, int *pnNew);
