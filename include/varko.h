@@ -1506,6 +1506,67 @@ VQ_API int VQwriteSolutionOfType(pVQmodel model, const char *pszFname, int nType
  * solution; the file always ends with "END OF REPORT" once it was opened. */
 VQ_API int VQwriteSolutionReport(pVQmodel model, const char *pszFname, int nKind);
 
+/* Conic models in the Conic Benchmark Format (versions 1 to 3): linear,
+ * free/sign/zero, quadratic and rotated quadratic cones, integer variables.
+ * 0; 2010 null argument; 2030 model not empty; 2002 file cannot be opened;
+ * 2003 malformed file (line recorded, VQgetFileError); 2029 semidefinite,
+ * exponential or power cones; 2001 out of memory. */
+VQ_API int VQreadCBFFile(pVQmodel model, const char *pszFname);
+/* Semidefinite programs in the sparse SDPA format: maximise F0 . X subject
+ * to Fk . X = ck with every block of X positive semidefinite. 0; 2010; 2030;
+ * 2002; 2025 malformed file (line recorded); 2001. */
+VQ_API int VQreadSDPAFile(pVQmodel model, const char *pszFname);
+
+/* Sparse-vector store: an index file "<base>.coff" of 8-byte offsets and a
+ * record file "<base>.spv". A vector record holds its count, its index (its
+ * slot in the index file), three values and its entries. */
+typedef struct SPV {
+  int capacity;    /* room of the two arrays */
+  int count;       /* entries in use */
+  int index;       /* slot of the vector in the store */
+  double adVal[3]; /* carried with the vector */
+  int *paiIdx;     /* entry indices */
+  double *padVal;  /* entry values */
+} SPV;
+typedef struct SpvStore SpvStore;
+/* Create (truncate) or open (append) a store; *pnErrorCode (may be null)
+ * gets 0, 2010 for a null base name, 2001, or 2002. The handle's files are
+ * closed by VQbioCloseFile; the handle itself is released with free(). */
+VQ_API SpvStore *VQbioNewFile(void *pReserved, const char *pszBaseName, int *pnErrorCode);
+VQ_API SpvStore *VQbioOpenFile(void *pReserved, const char *pszBaseName, int *pnErrorCode);
+VQ_API int VQbioCloseFile(SpvStore *store);
+/* Number of index slots (index file size / 8); -1 for no store. */
+VQ_API long long VQbioGetSPVCount(SpvStore *store);
+/* Slot read / write: the number of slots read or written (1 or 0). */
+VQ_API int VQbioReadIdxAt(SpvStore *store, int iSlot, unsigned long long *pnOffset);
+VQ_API int VQbioWriteIdxAt(SpvStore *store, int iSlot, unsigned long long nOffset);
+/* Record write / read: the number of items (5 + 2 count, 0 for an empty
+ * vector). A record whose count exceeds the vector's capacity is not read
+ * (result 0, vector unchanged). */
+VQ_API int VQbioWriteSPVAt(SpvStore *store, unsigned long long nOffset, SPV *vec);
+VQ_API int VQbioAppendSPV(SpvStore *store, SPV *vec);
+VQ_API int VQbioReadSPVAt(SpvStore *store, unsigned long long nOffset, SPV *vec);
+/* A zero-filled vector with room for nCapacity entries; null when memory is
+ * short. VQdeleteSPV frees it and nulls the reference. */
+VQ_API SPV *VQcreateSPV(void *pReserved, int nCapacity);
+VQ_API int VQdeleteSPV(SPV **pVec);
+
+/* File-based LP solver: solves the LP of a (plain, free-format) MPS file by
+ * sifting columns from the file into the empty model, and writes the
+ * solution over all file columns to a binary solution file. nBasketSize 0
+ * chooses the basket size and the columns kept per basket. Returns 0 or an
+ * error code (2577-2597 for the file, with *pnErrorLine the number of lines
+ * before the offending one, else -1). */
+VQ_API int VQsolveFileLP(pVQmodel model, const char *pszMpsFile, const char *pszSolFile, int nBasketSize,
+                         int nBasketLimit, int nReserved, int *pnStatus, int *pnRows, long long *pnCols,
+                         long long *pnErrorLine);
+/* Reads the header, the primal values of columns first..last and all duals
+ * of a binary solution file. 0; 2010 null path or output; 2002; 2012 for a
+ * column range outside 0 <= first <= last < n; 2596 read error. */
+VQ_API int VQreadSolutionFileLP(const char *pszFname, int nFormat, long long nFirst, long long nLast,
+                                int *pnStatus, double *pdObjective, int *pnRows, long long *pnCols,
+                                int *pnArtCols, int *pnPasses, double *pdSeconds, double *padPrimal,
+                                double *padDual);
 /* vtx text format: read from a file (plain or gzip) or a text in memory;
  * VQ_IPARAM_COPY_MODE bit 0x400 selects the grammar-driven reader, which is
  * also VQreadVARKOFileX (plain files). VQwriteVARKOFile writes the linear

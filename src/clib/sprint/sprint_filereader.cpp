@@ -1,0 +1,522 @@
+// Block reader over an MPS file and the section readers of the file-based LP
+// solver: the tag check, ROWS, the counting pass over COLUMNS, RHS, BOUNDS
+// and the column reader of the selection passes. The file is never held
+// whole: a reader keeps one block of whole lines. Tokens and lines may be of
+// any length. Error lines are the number of lines before the offending one.
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "clib/io/hash_table.h"
+#include "clib/sprint/sprint.h"
+
+namespace {
+
+constexpr double kInf = 1e30;
+
+inline bool token_byte(char c) { return static_cast<signed char>(c) > 32; }
+
+inline void set_err(int64_t *errLine, const DataBlock *b) {
+  if (errLine) *errLine = b->lLineCount - 1;
+}
+
+double to_double(std::string_view t) {
+  char buf[64];
+  if (t.size() < sizeof buf) {
+    std::memcpy(buf, t.data(), t.size());
+    buf[t.size()] = '\0';
+    return std::atof(buf);
+  }
+  return std::atof(std::string(t).c_str());
+}
+
+int row_index(HashTable *rows, std::string_view name, std::string *scratch) {
+  scratch->assign(name.data(), name.size());
+  return HashTable_Lookup(rows, scratch->c_str(), nullptr);
+}
+
+}  // namespace
+
+int DataBlockMalloc(DataBlock **blocks, int count) {
+  *blocks = nullptr;
+  if (count <= 0) return 0;
+  *blocks = new (std::nothrow) DataBlock[count];
+  return *blocks ? 0 : 2001;
+}
+
+void VQIinitializeDataBlock(DataBlock *b) { *b = DataBlock(); }
+
+void VQIdeleteDataBlock(DataBlock *b) { delete b; }
+
+int VQIopenDataBlock(DataBlock *b, const char *path) {
+  VQIinitializeDataBlock(b);
+  b->pFile = std::fopen(path, "r");
+  if (!b->pFile) return 2002;
+  return VQIreadBlockOfLines(b);
+}
+
+void VQIcloseDataBlock(DataBlock *b) {
+  if (b->pFile) std::fclose(b->pFile);
+  b->pFile = nullptr;
+  b->pszBuffer.clear();
+  b->pszBuffer.shrink_to_fit();
+}
+
+int VQIreadBlockOfLines(DataBlock *b) {
+  b->nPosition = 0;
+  b->lastLineStart = -1;
+  if (b->nEndOfFile || !b->pFile) {
+    b->pszBuffer.clear();
+    b->nLength = 0;
+    return 2597;
+  }
+  try {
+    b->pszBuffer.resize(static_cast<size_t>(b->nBlockSize));
+    size_t got = std::fread(b->pszBuffer.data(), 1, static_cast<size_t>(b->nBlockSize), b->pFile);
+    b->pszBuffer.resize(got);
+    if (got < static_cast<size_t>(b->nBlockSize)) {
+      b->nEndOfFile = 1;
+      if (got > 0 && b->pszBuffer.back() != '\n') b->pszBuffer.push_back('\n');
+    } else if (b->pszBuffer.back() != '\n') {
+      // Complete the last line so a block holds whole lines only.
+      for (;;) {
+        int c = std::fgetc(b->pFile);
+        if (c == EOF) {
+          b->nEndOfFile = 1;
+          break;
+        }
+        b->pszBuffer.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+      }
+      if (b->pszBuffer.back() != '\n') b->pszBuffer.push_back('\n');
+    }
+  } catch (const std::bad_alloc &) {
+    return 2001;
+  }
+  b->nLength = static_cast<int64_t>(b->pszBuffer.size());
+  return 0;
+}
+
+int VQInextLine(DataBlock *b, std::string_view *line) {
+  while (b->nPosition >= b->nLength) {
+    int rc = VQIreadBlockOfLines(b);
+    if (rc) return rc;
+  }
+  const char *base = b->pszBuffer.data();
+  const char *start = base + b->nPosition;
+  const char *nl = static_cast<const char *>(std::memchr(start, '\n', static_cast<size_t>(b->nLength - b->nPosition)));
+  int64_t end = nl ? nl - base : b->nLength;
+  *line = std::string_view(start, static_cast<size_t>(end - b->nPosition));
+  b->lastLineStart = b->nPosition;
+  b->nPosition = end + 1;
+  ++b->lLineCount;
+  return 0;
+}
+
+void VQIpushBackLine(DataBlock *b) {
+  if (b->lastLineStart < 0) return;
+  b->nPosition = b->lastLineStart;
+  b->lastLineStart = -1;
+  --b->lLineCount;
+}
+
+bool VQIisCommentLine(std::string_view line, bool skipAllWhite) {
+  size_t i = 0;
+  if (skipAllWhite)
+    while (i < line.size() && static_cast<signed char>(line[i]) <= 32) ++i;
+  else
+    while (i < line.size() && line[i] == ' ') ++i;
+  return i >= line.size() || line[i] == '*' || line[i] == '\r';
+}
+
+int VQIsplitTokens(std::string_view line, std::string_view *tokens, int maxTokens, bool skipAllWhite) {
+  size_t i = 0;
+  if (skipAllWhite)
+    while (i < line.size() && static_cast<signed char>(line[i]) <= 32) ++i;
+  int n = 0;
+  for (;;) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size() || !token_byte(line[i])) break;
+    size_t s = i;
+    while (i < line.size() && token_byte(line[i])) ++i;
+    if (n < maxTokens) tokens[n] = line.substr(s, i - s);
+    ++n;
+    if (n > maxTokens) break;
+  }
+  return n;
+}
+
+int VQIskipToTag(DataBlock *b, const char *tag) {
+  std::string_view line, tok[1];
+  for (;;) {
+    int rc = VQInextLine(b, &line);
+    if (rc) return rc;
+    if (VQIisCommentLine(line)) continue;
+    if (VQIsplitTokens(line, tok, 1) >= 1 && tok[0] == tag) return 0;
+  }
+}
+
+int VQIcheckForMandatoryTags(const char *path) {
+  DataBlock b;
+  if (VQIopenDataBlock(&b, path) == 2002) {
+    std::printf("MPS file not found\n");
+    return 2002;
+  }
+  struct Tag {
+    const char *msg;
+    const char *tag;
+    bool prefix;
+    int code;
+  };
+  const Tag tags[] = {{"Checking for ROWS tag\n", "ROWS", false, 2577},
+                      {"Checking for COLUMNS tag\n", "COLUMNS", false, 2578},
+                      {"Checking for RHS tag\n", "RHS", true, 2579},
+                      {"Checking for ENDATA tag\n", "ENDATA", false, 2580}};
+  int rc = 0;
+  for (const Tag &t : tags) {
+    std::printf("%s", t.msg);
+    bool found = false;
+    std::string_view line, tok[1];
+    while (!found && VQInextLine(&b, &line) == 0) {
+      if (VQIisCommentLine(line)) continue;
+      if (VQIsplitTokens(line, tok, 1) < 1) continue;
+      found = t.prefix ? tok[0].substr(0, 3) == t.tag : tok[0] == t.tag;
+    }
+    if (!found) {
+      rc = t.code;
+      break;
+    }
+  }
+  VQIcloseDataBlock(&b);
+  return rc;
+}
+
+int VQIgetConstraintInfoFromMpsFile(DataBlock *b, std::string *objName, int *nRows,
+                                    std::vector<std::string> *rowNames, std::vector<char> *rowTypes,
+                                    int *nEqRows, int64_t *errLine) {
+  int rc = VQIskipToTag(b, "ROWS");
+  if (rc) return rc;
+  objName->clear();
+  rowNames->clear();
+  rowTypes->clear();
+  *nEqRows = 0;
+  bool haveObj = false;
+  std::string_view line, tok[3];
+  for (;;) {
+    rc = VQInextLine(b, &line);
+    if (rc) return rc;
+    if (VQIisCommentLine(line, true)) continue;
+    int nt = VQIsplitTokens(line, tok, 3, true);
+    if (nt >= 1 && tok[0] == "COLUMNS") break;
+    if (nt > 2) {
+      set_err(errLine, b);
+      return 2582;
+    }
+    if (nt < 2) {
+      set_err(errLine, b);
+      return 2581;
+    }
+    if (tok[0] == "N") {
+      if (haveObj) return 2593;
+      haveObj = true;
+      objName->assign(tok[1]);
+      continue;
+    }
+    char t = tok[0][0];
+    if (t != 'L' && t != 'G' && t != 'E') {
+      // Only L, G and E rows get artificial columns.
+      set_err(errLine, b);
+      return 2004;
+    }
+    if (rowNames->size() >= 0x7ffffffe) {
+      set_err(errLine, b);
+      return 2003;
+    }
+    rowTypes->push_back(t);
+    rowNames->emplace_back(tok[1]);
+    if (t == 'E') ++*nEqRows;
+  }
+  *nRows = static_cast<int>(rowNames->size());
+  return 0;
+}
+
+int VQIgetNextColumnNameFromFile(DataBlock *b, const std::string &objName, HashTable *rows,
+                                 std::string *colName, int *endFlag, int64_t *nNonzeros, double *objCoef,
+                                 int64_t *errLine) {
+  *endFlag = 0;
+  *nNonzeros = 0;
+  *objCoef = 0.0;
+  colName->clear();
+  bool started = false;
+  std::string scratch;
+  std::string_view line, tok[5];
+  for (;;) {
+    int rc = VQInextLine(b, &line);
+    if (rc) return rc;
+    if (VQIisCommentLine(line)) continue;
+    int nt = VQIsplitTokens(line, tok, 5);
+    if (nt >= 1 && tok[0] == "RHS") {
+      *endFlag = 1;
+      return 0;
+    }
+    if (nt >= 2 && tok[1] == "'MARKER'") {
+      set_err(errLine, b);
+      return 2589;
+    }
+    if (nt < 3 || nt == 4) {
+      set_err(errLine, b);
+      return 2583;
+    }
+    if (nt > 5) {
+      set_err(errLine, b);
+      return 2584;
+    }
+    if (started && tok[0] != *colName) {
+      VQIpushBackLine(b);
+      return 0;
+    }
+    if (!started) colName->assign(tok[0]);
+    started = true;
+    for (int p = 1; p < nt; p += 2) {
+      if (tok[p] == objName) {
+        *objCoef = to_double(tok[p + 1]);
+      } else {
+        if (rows && row_index(rows, tok[p], &scratch) < 0) {
+          // An entry for a row that ROWS does not define.
+          set_err(errLine, b);
+          return 2003;
+        }
+        ++*nNonzeros;
+      }
+    }
+  }
+}
+
+int VQIgetNoOfColumns(DataBlock *b, const std::string &objName, HashTable *rows, int64_t *nCols,
+                      int64_t *nNonzeros, double *maxAbsObj, int64_t *errLine) {
+  *nCols = 0;
+  *nNonzeros = 0;
+  *maxAbsObj = 0.0;
+  std::string name;
+  for (;;) {
+    int end = 0;
+    int64_t nz = 0;
+    double c = 0.0;
+    int rc = VQIgetNextColumnNameFromFile(b, objName, rows, &name, &end, &nz, &c, errLine);
+    if (rc) return rc;
+    if (!name.empty()) {
+      // The call that meets RHS may still have read the last column.
+      ++*nCols;
+      *nNonzeros += nz;
+      if (std::fabs(c) > *maxAbsObj) *maxAbsObj = std::fabs(c);
+    }
+    if (end) return 0;
+  }
+}
+
+int VQIgetRhsInfoFromMpsFile(DataBlock *b, HashTable *rows, int nRows, const std::string &objName,
+                             double *rhs, double *objConst, int *boundsFollow, int64_t *errLine) {
+  for (int i = 0; i < nRows; ++i) rhs[i] = 0.0;
+  *boundsFollow = 0;
+  std::string scratch;
+  std::string_view line, tok[5];
+  for (;;) {
+    int rc = VQInextLine(b, &line);
+    if (rc) return rc;
+    if (VQIisCommentLine(line)) continue;
+    int nt = VQIsplitTokens(line, tok, 5);
+    if (nt >= 1 && tok[0] == "BOUNDS") {
+      *boundsFollow = 1;
+      return 0;
+    }
+    if (nt >= 1 && tok[0] == "ENDATA") return 0;
+    if (nt < 3 || nt == 4) {
+      set_err(errLine, b);
+      return 2585;
+    }
+    if (nt > 5) {
+      set_err(errLine, b);
+      return 2586;
+    }
+    for (int p = 1; p < nt; p += 2) {
+      double v = to_double(tok[p + 1]);
+      if (tok[p] == objName) {
+        *objConst = -v;
+        continue;
+      }
+      int r = row_index(rows, tok[p], &scratch);
+      if (r < 0 || r >= nRows) {
+        set_err(errLine, b);
+        return 2003;
+      }
+      rhs[r] = v;
+    }
+  }
+}
+
+namespace {
+
+enum BoundKind { B_FR, B_FX, B_MI, B_PL, B_UP, B_LO };
+
+// Checks one bound line and gives its kind, column and value.
+int parse_bound(DataBlock *b, std::string_view *tok, int nt, BoundKind *kind, double *value, int64_t *errLine) {
+  if (nt > 4) {
+    set_err(errLine, b);
+    return 2588;
+  }
+  std::string_view ty = tok[0];
+  int code = 0;
+  bool valued = false;
+  if (ty == "FR") *kind = B_FR;
+  else if (ty == "MI") *kind = B_MI;
+  else if (ty == "PL") *kind = B_PL;
+  else if (ty == "FX") *kind = B_FX, valued = true;
+  else if (ty == "UP") *kind = B_UP, valued = true;
+  else if (ty == "LO") *kind = B_LO, valued = true;
+  else if (ty == "UI" || ty == "LI") code = 2589;
+  else if (ty == "SC") code = 2591;
+  else if (ty == "BV") code = 2590;
+  else code = 2592;
+  if (!code && (nt < 3 || (valued && nt < 4))) code = 2587;
+  if (!code && !valued && nt > 3) code = 2588;
+  if (code) {
+    set_err(errLine, b);
+    return code;
+  }
+  *value = valued ? to_double(tok[3]) : 0.0;
+  return 0;
+}
+
+void apply_bound(BoundKind k, double v, double *lower, double *upper, int *mandatory) {
+  switch (k) {
+    case B_FR: *lower = -kInf, *upper = kInf, *mandatory = 1; break;
+    case B_FX: *lower = *upper = v, *mandatory = 1; break;
+    case B_MI: *lower = -kInf, *mandatory = 1; break;
+    case B_PL: *upper = kInf; break;
+    case B_UP: *upper = v; break;
+    case B_LO:
+      *lower = v;
+      if (v != 0.0) *mandatory = 1;
+      break;
+  }
+}
+
+}  // namespace
+
+int VQIgetBoundsInfoForNextColumn(DataBlock *b, std::string *colName, int *boundsEnd, int *hasLower,
+                                  double *lower, int *hasUpper, double *upper, int *mandatory,
+                                  int64_t *errLine) {
+  *hasLower = *hasUpper = 1;
+  *lower = 0.0;
+  *upper = kInf;
+  *mandatory = 0;
+  bool started = false;
+  std::string_view line, tok[5];
+  for (;;) {
+    if (VQInextLine(b, &line)) return 0;  // the end of the file ends the group
+    if (VQIisCommentLine(line)) continue;
+    int nt = VQIsplitTokens(line, tok, 5);
+    if (nt >= 1 && tok[0] == "ENDATA") {
+      *boundsEnd = 1;
+      return 0;
+    }
+    BoundKind k;
+    double v = 0.0;
+    int rc = parse_bound(b, tok, nt, &k, &v, errLine);
+    if (rc) return rc;
+    const bool single = k == B_FR || k == B_FX;
+    if (started && (tok[2] != *colName || single)) {
+      VQIpushBackLine(b);
+      return 0;
+    }
+    if (!started) colName->assign(tok[2]);
+    started = true;
+    apply_bound(k, v, lower, upper, mandatory);
+    if (single) return 0;
+  }
+}
+
+int VQIreadAllBounds(DataBlock *b, SprintBoundMap *bounds, int64_t *errLine) {
+  std::string_view line, tok[5];
+  std::string name;
+  while (VQInextLine(b, &line) == 0) {
+    if (VQIisCommentLine(line)) continue;
+    int nt = VQIsplitTokens(line, tok, 5);
+    if (nt >= 1 && tok[0] == "ENDATA") break;
+    BoundKind k;
+    double v = 0.0;
+    int rc = parse_bound(b, tok, nt, &k, &v, errLine);
+    if (rc) return rc;
+    name.assign(tok[2]);
+    SprintBound &sb = (*bounds)[name];
+    apply_bound(k, v, &sb.lower, &sb.upper, &sb.mandatory);
+    // A column whose bounds exclude 0 cannot be left out at value 0.
+    if (sb.lower > 0.0 || sb.upper < 0.0) sb.mandatory = 1;
+  }
+  return 0;
+}
+
+int VQIgetNextColumnFromMpsFile(DataBlock *b, const std::string &objName, HashTable *rows,
+                                std::string *colName, double *objCoef, std::vector<int> *rowIdx,
+                                std::vector<double> *values, int *endOfColumns, int64_t *errLine) {
+  *endOfColumns = 0;
+  colName->clear();
+  rowIdx->clear();
+  values->clear();
+  bool started = false;
+  std::string scratch;
+  std::string_view line, tok[5];
+  for (;;) {
+    int rc = VQInextLine(b, &line);
+    if (rc) return rc;
+    if (VQIisCommentLine(line)) continue;
+    int nt = VQIsplitTokens(line, tok, 5);
+    if (nt >= 1 && tok[0] == "RHS") {
+      *endOfColumns = 1;
+      return 0;
+    }
+    if (nt < 3) {
+      set_err(errLine, b);
+      return 2583;
+    }
+    if (started && tok[0] != *colName) {
+      VQIpushBackLine(b);
+      return 0;
+    }
+    if (!started) colName->assign(tok[0]);
+    started = true;
+    for (int p = 1; p + 1 < nt && p < 5; p += 2) {
+      double v = to_double(tok[p + 1]);
+      if (tok[p] == objName) {
+        *objCoef = v;
+        continue;
+      }
+      int r = row_index(rows, tok[p], &scratch);
+      if (r < 0) {
+        set_err(errLine, b);
+        return 2003;
+      }
+      rowIdx->push_back(r);
+      values->push_back(v);
+    }
+  }
+}
+
+int VQItrimString(std::string *text) {
+  if (text->size() >= 200) return 2061;
+  size_t s = 0, e = text->size();
+  while (s < e && static_cast<signed char>((*text)[s]) <= 32) ++s;
+  while (e > s && static_cast<signed char>((*text)[e - 1]) <= 32) --e;
+  *text = text->substr(s, e - s);
+  return text->empty() ? 2058 : 0;
+}
+
+void VQIlogMessage(const char *, const char *, ...) {}
+
+void VQIemptyLogFile(const char *file) {
+  if (!file) return;
+  FILE *f = std::fopen(file, "w");
+  if (f) std::fclose(f);
+}
