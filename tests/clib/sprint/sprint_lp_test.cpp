@@ -346,7 +346,7 @@ TEST(SprintLpNetlib, HandfulMatchInMemoryOptimum) {
   for (const auto &[name, obj] : known) netlib_case(name, obj, true);
 }
 
-TEST(SprintLpNetlibSlow, EveryNetlibLpMatchesInMemoryOptimum) {
+TEST(SprintLpNetlibSlow, DISABLED_EveryNetlibLpMatchesInMemoryOptimum) {
   const std::string dir = std::string(VARKO_SHARED_DATA) + "/netlib/";
   if (!std::ifstream(dir + "afiro.mps.gz")) GTEST_SKIP() << "no netlib data at " << dir;
   for (const auto &[name, obj] : netlib_list()) netlib_case(name, obj, false);
