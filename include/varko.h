@@ -974,6 +974,13 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 /* ---- Methods, basis types and other enumerations --------------------- */
 /* (section: enumerations) */
 /* Solution methods (VQoptimize, VQ_IPARAM_SOLVER_METHOD). */
+/* Bits of VQ_IPARAM_SOLVER_MODE. */
+#define VQ_SOLVER_MODE_POOLBAS 1
+#define VQ_SOLVER_MODE_POOLEDGE 2
+#define VQ_SOLVER_MODE_INTBAS 4
+#define VQ_SOLVER_MODE_LEX_EXPEACH 32
+#define VQ_SOLVER_MODE_LEX_EXPFAIL 64
+#define VQ_SOLVER_MODE_LEX_RESOLVEFAIL 128
 #define VQ_METHOD_FREE 0
 #define VQ_METHOD_PSIMPLEX 1
 #define VQ_METHOD_DSIMPLEX 2
@@ -1465,6 +1472,12 @@ VQ_API int VQcheckConvexity(pVQmodel model);
  * pnStatus (may be null) receives its primal status when it is not basic
  * optimal, or the model's status when there is no optimum to start from. */
 VQ_API int VQgetNextBestSol(pVQmodel model, int *pnStatus);
+
+/* Optimises the objectives of the model's objective pool in ascending rank,
+ * each on the optimal face of those before it; runs at the end of every
+ * top-level LP solve of a model with an objective pool. The solutions of
+ * each objective are read with VQloadSolutionAt. */
+VQ_API int VQoptimizePool(pVQmodel model);
 
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */

@@ -340,6 +340,20 @@ void vqi_objpool_release(Model *m) {
   if (m->pMIPObjPool) free_list(&m->pMIPObjPool->objList);
 }
 
+int vqi_objpool_note_sol(ObjPoolList *l, int objIdx, int solIdx) {
+  if (!l || objIdx < 0 || objIdx >= l->nCount) return 2012;
+  ObjPoolEntry &e = l->entries[objIdx];
+  for (int k = 0; k < e.nSol; ++k)
+    if (e.paiSolIds[k] == solIdx) return 0;
+  if (e.nSol >= e.nSolAlloc) {
+    const int cap = e.nSolAlloc + 10;
+    if (vqi_grow(&e.paiSolIds, e.nSol, cap)) return 2001;
+    e.nSolAlloc = cap;
+  }
+  e.paiSolIds[e.nSol++] = solIdx;
+  return 0;
+}
+
 int cbObjPoolLoadSol(Model *m, void *, void *, int *pnNew) {
   if (pnNew) *pnNew = 0;
   if (!m || !m->glp) return 0;

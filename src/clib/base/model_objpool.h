@@ -10,7 +10,7 @@
 struct ObjPoolEntry {
   void *pSolutions;   // solution records of this objective (owned by the pool)
   int *paiSolIds;     // pool index of each stored solution
-  int nZero1;
+  int nSolAlloc;      // capacity of paiSolIds
   int nSol;
   int nSense;         // 1 minimise, -1 maximise
   int nRank;          // -1 for objective 0, the model's own
@@ -36,10 +36,29 @@ struct ObjPoolList {
   int nCount;
   int nAlloc;
   int nFlags;  // the pool's flag word: 4 full, 2 mark stored solutions basic optimal
+  int nCurrent;  // objective the model carries during a pool solve
+  int nLastOpt;  // last objective optimised
 };
 
 // Frees the objective lists of the model's pools (before the pools go).
 void vqi_objpool_release(Model *model);
+// Records pool entry `solIdx` in objective `objIdx`'s solution list (once).
+int vqi_objpool_note_sol(ObjPoolList *list, int objIdx, int solIdx);
 // The pool callbacks.
 int cbObjPoolLoadSol(Model *model, void *a, void *b, int *pnNew);
 int cbObjPoolLoadMipSol(Model *model, void *a, void *b, int *pnNew);
+
+// Services of the pool solves (objpool_solve.cpp), shared by the next-best
+// edge enumeration and the lexicographic optimisation.
+struct KKTPool;
+// Adds the objective cut of an objective with attained value v, tolerance
+// t and weight w: it keeps coef.x / w within t of v in the direction in
+// which the model optimises (<= (v + t) / w when minimising, >= (v - t) / w
+// when maximising).
+int vqi_objpool_add_cut(Model *model, ObjPoolList *list, const double *coef, double v, double t, double w);
+// Installs `coef` as the model's whole cost vector.
+int vqi_objpool_set_costs(Model *model, const double *coef);
+// One pool solve: names off (for good), LP print level two below `printLevel`,
+// earlier iteration counts carried into the running totals, which are
+// cleared afterwards. Returns the solve's code.
+int vqi_objpool_solve(Model *model, int printLevel);
