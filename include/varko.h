@@ -963,10 +963,12 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 #define VQ_SINFO_STOC_THREAD_LOAD                     13344
 #define VQ_IINFO_STOC_NUM_BUCKETS                     13345
 
-/* Objective-pool items (also parameters of the pool's objectives); 11075 is
- * the sense of a pool objective, 11201 and 11301 its attained objective. */
+/* Objective-pool items (also parameters of the pool's objectives); 11201
+ * and 11301 are a pool objective's attained objective. The sense of a pool
+ * objective is its own item, apart from the model's VQ_IINFO_OBJSENSE. */
 #define VQ_IINFO_OBJRANK                              11073
 #define VQ_DINFO_OBJWEIGHT                            11074
+#define VQ_IINFO_OBJPOOL_SENSE                        11075
 #define VQ_DINFO_OBJRELTOL                            11076
 #define VQ_DINFO_OBJABSTOL                            11077
 #define VQ_DINFO_OBJAUX                               11078

@@ -20,8 +20,6 @@
 namespace {
 
 const double kEps = 2.220446049250313e-16;  // 2^-52
-// Item of a pool objective's sense (the model's own sense item is 1022).
-constexpr int kObjSenseItem = 11075;
 
 KKTPool *active_pool(const Model *m) { return m->pLPObjPool ? m->pLPObjPool : m->pMIPObjPool; }
 
@@ -179,7 +177,7 @@ int set_param(Model *m, int idx, int item, double v) {
     case VQ_DINFO_OBJWEIGHT:
       e->dWeight = v;
       break;
-    case kObjSenseItem: {
+    case VQ_IINFO_OBJPOOL_SENSE: {
       if (v != 1.0 && v != -1.0) return 2024;
       int s = (int)v;
       // The coefficients stay relative to the model's sense.
@@ -225,7 +223,7 @@ int get_param(Model *m, int idx, int item, double *v) {
     case VQ_DINFO_OBJWEIGHT:
       *v = e->dWeight;
       break;
-    case kObjSenseItem:
+    case VQ_IINFO_OBJPOOL_SENSE:
       *v = e->nSense;
       break;
     case VQ_DINFO_OBJRELTOL:
