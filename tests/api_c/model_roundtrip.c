@@ -193,6 +193,25 @@ static void change_mip(pVQmodel m) {
   CHECK(VQgetLPVariableDataj(m, 3, &t, &c, &l, &u, &n, idx, a) == 0 && c == -3 && n == 3);
   CHECK(idx[0] == 0 && a[0] == 7 && idx[1] == 1 && a[1] == 3 && idx[2] == 2 && a[2] == 1);
   CHECK(VQgetLPVariableDataj(m, 4, &t, &c, &l, &u, &n, idx, a) == 0 && t == 'B' && n == 1 && idx[0] == 2);
+
+  /* Sets and semicontinuous columns added, changed and removed. */
+  char ct[] = {4};
+  int card[] = {1}, cb[] = {0, 3}, cm[] = {0, 2, 4};
+  CHECK(VQaddSETS(m, 1, ct, card, cb, cm) == 0);
+  int one = 1, cc2[2];
+  CHECK(VQgetSETSDatai(m, 1, st, &one, &n, idx) == 0 && st[0] == 4 && one == 1 && n == 3 && same_i(idx, cm, 3));
+  int set1[] = {1};
+  CHECK(VQdeleteSETS(m, 1, set1) == 0);
+  CHECK(VQgetSETSData(m, &ns, &nt, NULL, NULL, NULL, NULL, NULL) == 0 && ns == 1 && nt == 2);
+  int scj[] = {3, 1};
+  double scl2[] = {2, 0.5}, scu2[] = {8, 2};
+  CHECK(VQmodifySemiContVars(m, 2, scj, scl2, scu2) == 0);
+  CHECK(VQgetSemiContData(m, &nsc, cc2, scl, scu) == 0 && nsc == 2 && cc2[0] == 3 && cc2[1] == 1);
+  CHECK(scl[0] == 2 && scl[1] == 0.5 && scu[0] == 8 && scu[1] == 2);
+  int pos0[] = {0};
+  CHECK(VQdeleteSemiContVars(m, 1, pos0) == 0);
+  CHECK(VQgetSemiContData(m, &nsc, cc2, scl, scu) == 0 && nsc == 1 && cc2[0] == 1);
+  CHECK(VQgetUpperBoundj(m, 3, &u) == 0 && u == 8); /* the bounds stay */
 }
 
 /* ---- Cones and a semidefinite block --------------------------------------- */
@@ -307,6 +326,11 @@ static void files_and_copies(pVQenv env) {
   }
   double want[N] = {0, 2, 0, 0, 1.5};
   CHECK(VQreadVarStartPoint(copy, "rt_start.sol") == 0 && VQgetVarStartPoint(copy, x) == 0 && same_d(x, want, N));
+  double xi[N] = {1, 2, 1, 0, 3};
+  CHECK(VQloadMIPVarStartPoint(m, xi) == 0 && VQgetMIPVarStartPoint(m, x) == 0 && same_d(x, xi, N));
+  int pc[] = {1, 4}, pvals[] = {2, 3}, np = 0, pc2[N], pv2[N];
+  CHECK(VQloadMIPVarStartPointPartial(m, 2, pc, pvals) == 0);
+  CHECK(VQgetMIPVarStartPointPartial(m, &np, pc2, pv2) == 0 && np == 2 && same_i(pc2, pc, 2) && same_i(pv2, pvals, 2));
 
   /* Bases: loaded, written in binary and read into the copy. */
   int cs[N] = {-1, -2, -1, 0, 1}, rs[M] = {-1, 2, -1}, cs2[N], rs2[M];
