@@ -7,16 +7,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "check.h"
 #include "varko.h"
-
-static int fails = 0;
-#define CHECK(c)                                             \
-  do {                                                       \
-    if (!(c)) {                                              \
-      fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #c); \
-      ++fails;                                               \
-    }                                                        \
-  } while (0)
 
 static int same_d(const double *a, const double *b, int n) {
   for (int k = 0; k < n; ++k)

@@ -5,16 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "check.h"
 #include "varko.h"
-
-static int fails = 0;
-#define CHECK(c)                                             \
-  do {                                                       \
-    if (!(c)) {                                              \
-      fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #c); \
-      ++fails;                                               \
-    }                                                        \
-  } while (0)
 
 static pVQmodel small_lp(pVQenv env) {
   int rc = -1;
