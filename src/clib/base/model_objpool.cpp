@@ -77,6 +77,7 @@ int add_entry(Model *m, KKTPool *pool, const double *coef, int sense, int rank, 
   }
   e.nSense = sense;
   e.nRank = rank;
+  e.nCoefs = n;
   const double sign = sense == m->nObjSense ? 1.0 : -1.0;
   double sum = 0;
   int cnt = 0;
@@ -336,6 +337,14 @@ void vqi_objpool_release(Model *m) {
   if (!m) return;
   if (m->pLPObjPool) free_list(&m->pLPObjPool->objList);
   if (m->pMIPObjPool) free_list(&m->pMIPObjPool->objList);
+}
+
+bool vqi_objpool_fits(const Model *m, const KKTPool *p) {
+  if (!p || p->nCols != m->nVars) return false;
+  const ObjPoolList *l = p->objList;
+  for (int k = 0; l && k < l->nCount; ++k)
+    if (l->entries[k].nCoefs != m->nVars) return false;
+  return true;
 }
 
 int vqi_objpool_note_sol(ObjPoolList *l, int objIdx, int solIdx) {

@@ -7,6 +7,8 @@
 
 #include "clib/base/model.h"
 
+struct KKTPool;
+
 struct ObjPoolEntry {
   void *pSolutions;   // solution records of this objective (owned by the pool)
   int *paiSolIds;     // pool index of each stored solution
@@ -21,7 +23,7 @@ struct ObjPoolEntry {
   double dAbsTol;
   double dScale;      // e raised to the mean of log2 |c_j|
   double dRelTol;
-  int nZero2;
+  int nCoefs;         // length of padCoef: the model's columns when added
   double dAux;        // -1 in the MIP pool, 0 in the LP pool at creation
 };
 
@@ -42,6 +44,10 @@ struct ObjPoolList {
 
 // Frees the objective lists of the model's pools (before the pools go).
 void vqi_objpool_release(Model *model);
+// True while the pool's vectors and every objective's coefficients cover
+// exactly the model's columns (columns added or deleted since make the pool
+// unusable for solves).
+bool vqi_objpool_fits(const Model *model, const KKTPool *pool);
 // Records pool entry `solIdx` in objective `objIdx`'s solution list (once).
 int vqi_objpool_note_sol(ObjPoolList *list, int objIdx, int solIdx);
 // The pool callbacks.
@@ -50,7 +56,6 @@ int cbObjPoolLoadMipSol(Model *model, void *a, void *b, int *pnNew);
 
 // Services of the pool solves (objpool_solve.cpp), shared by the next-best
 // edge enumeration and the lexicographic optimisation.
-struct KKTPool;
 // Adds the objective cut of an objective with attained value v, tolerance
 // t and weight w: it keeps coef.x / w within t of v in the direction in
 // which the model optimises (<= (v + t) / w when minimising, >= (v - t) / w

@@ -186,6 +186,7 @@ int next_edge(Model *model, int *status) {
   const KKTPool *lp = model->pLPObjPool;
   if (model->pMIPObjPool || (lp && (!lp->objList || (lp->objList->nFlags & kEdgePoolFlags) != kEdgePoolFlags)))
     return 2029;
+  if (lp && !vqi_objpool_fits(model, lp)) return 2029;
   int rc = 0;
   if (!has_optimum(model, status, &rc)) return rc;
   model->dObjConst = 0;

@@ -111,6 +111,7 @@ int optimize_pool(Model *m) {
   ObjPoolList *l = p->objList;
   if (!l) return 2009;
   if (l->nCount <= 0) return 2087;
+  if (!vqi_objpool_fits(m, p)) return 2029;
   const lt_time start = m->sol->tStamp;
   const int savedPrint = vqi_model_int(m, VQ_IPARAM_LP_PRINTLEVEL, 0);
   const double savedTlim = vqi_model_dou(m, VQ_DPARAM_SOLVER_TIMLMT, -1);

@@ -178,4 +178,18 @@ TEST(OptimizePool, RefusesWithoutPoolOrIterationsLeft) {
   int nSol = -1;
   EXPECT_EQ(VQgetObjPoolNumSol(f.m, 1, &nSol), 0);
   EXPECT_EQ(nSol, 0);
+  // A column added after the objectives leaves them without a coefficient
+  // for it: the pool is refused rather than read past its ends.
+  ASSERT_EQ(VQsetModelDouParameter(f.m, VQ_DPARAM_LP_ITRLMT, -1), 0);
+  double c[] = {0}, l[] = {0}, u[] = {1};
+  ASSERT_EQ(VQaddVariables(f.m, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, c, l, u), 0);
+  EXPECT_EQ(VQoptimize(f.m, 0, nullptr), 2029);
+  VQsetModelIntParameter(f.m, VQ_IPARAM_SOLVER_MODE, VQ_SOLVER_MODE_POOLEDGE);
+  ASSERT_EQ(VQfreeObjPool(f.m), 0);
+  ASSERT_EQ(VQoptimize(f.m, 0, nullptr), 0);
+  int st = -1;
+  ASSERT_EQ(VQgetNextBestSol(f.m, &st), 0);  // the edge method's own pool
+  ASSERT_EQ(VQaddVariables(f.m, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, c, l, u), 0);
+  ASSERT_EQ(VQoptimize(f.m, 0, nullptr), 0);
+  EXPECT_EQ(VQgetNextBestSol(f.m, &st), 2029);
 }
