@@ -58,7 +58,7 @@ void report_levels(Model *m, const KKTPool *p, const ObjPoolList *l) {
 
 // The optimisation loop over objectives 1 .. count-1; `used` holds the
 // iterations spent so far.
-int optimize_levels(Model *m, KKTPool *p, ObjPoolList *l, lt_time start, double tlim, double itrlim, double used,
+int optimize_levels(Model *m, ObjPoolList *l, lt_time start, double tlim, double itrlim, double used,
                     int printLevel) {
   for (int k = 0; k + 1 < l->nCount; ++k) {
     ObjPoolEntry &cur = l->entries[k];
@@ -100,7 +100,6 @@ int optimize_levels(Model *m, KKTPool *p, ObjPoolList *l, lt_time start, double 
     if (solveRc) return solveRc;
     used += iterations_of(m->sol);
   }
-  (void)p;
   return 0;
 }
 
@@ -137,7 +136,7 @@ int optimize_pool(Model *m) {
   m->cutpool = l->cutpool;
   VQlogmod(m, 1, "\nOptimizing other objective functions (remaining '%d')", l->nCount - 1);
 
-  rc = optimize_levels(m, p, l, start, savedTlim, itrlim, used, savedPrint);
+  rc = optimize_levels(m, l, start, savedTlim, itrlim, used, savedPrint);
   if (savedPrint >= 0) report_levels(m, p, l);
 
   VQunuseCuts(m);
