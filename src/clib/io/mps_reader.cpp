@@ -1076,15 +1076,24 @@ struct Reader {
       }
       return 2003;
     }
-    if (w[0] == "S1" || w[0] == "S2" || w[0] == "S3") {
-      b.setTypes.push_back(static_cast<char>(w[0][1] - '0'));
+    // Fixed form: the set kind in F1, a member in F2 (its name may hold
+    // blanks) with an optional weight in F4.
+    std::string_view kind = w[0], member = w[0], weight = nw >= 2 ? w[1] : std::string_view();
+    if (fixed) {
+      kind = tok.has[0] ? tok.slot[0] : std::string_view();
+      while (!kind.empty() && kind[0] == ' ') kind.remove_prefix(1);
+      member = tok.slot[1];
+      weight = tok.slot[3];
+    }
+    if (kind == "S1" || kind == "S2" || kind == "S3") {
+      b.setTypes.push_back(static_cast<char>(kind[1] - '0'));
       b.sosSet = static_cast<int>(b.setTypes.size()) - 1;
       return 0;
     }
-    if (b.sosSet < 0) return 2003;
-    int j = find_word(b.colMap, w[0]);
+    if (b.sosSet < 0 || (fixed && (tok.has[0] || !tok.has[1]))) return 2003;
+    int j = find_word(b.colMap, member);
     if (j < 0) return 2003;
-    if (nw >= 2 && !number_ok(w[1])) return 2003;
+    if (!weight.empty() && !number_ok(weight)) return 2003;
     b.setPairs.emplace_back(j, b.sosSet);
     return 0;
   }

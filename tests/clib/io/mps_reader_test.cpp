@@ -185,6 +185,7 @@ TEST(MpsQuadraticFiles, LoadWithTheirParts) {
       {"qp_mps_edge/scip_ex1266.mps", 0, 36, 6, 0, 0},
       {"qp_mps_edge/scip_meanvarx.mps", 0, 28, 1, 0, 0},
       {"sample/conic.mps", 0, 3, 1, 2, 2},                            // SOS section and CSECTION
+      {"sample/conic.mps", 1, 3, 1, 2, 2},
       {"sample/share2qp.mps", 0, 0, 0, 0, 0},  // its QUADOBJ section follows ENDATA: not read
   };
   if (!std::ifstream(root + "/maros_meszaros/HS21.QPS")) GTEST_SKIP() << "no QP data at " << root;
