@@ -316,6 +316,12 @@ TEST_F(MpsTest, MalformedFilesGiveCodeAndLine) {
       {"NAME x\nROWS\n N obj\n L c1\nCOLUMNS\n    x1 c1 1\nRHS\n    rhs zz 1\nENDATA\n", 2003, 8},
       // Unknown column in an SOS section.
       {"NAME x\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nRHS\nSOS\n S1 s\n    zz 1\nENDATA\n", 2003, 9},
+      // Exponential cone of two members.
+      {"NAME x\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nRHS\nCSECTION k 0 PEXP\n    x1\n    x2\nENDATA\n", 2003, 10},
+      // QCMATRIX on a row that ROWS does not define.
+      {"NAME x\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nRHS\nQCMATRIX zz\n    x1 x1 1\nENDATA\n", 2003, 7},
+      // A second quadratic run after RHS.
+      {"NAME x\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nQUADOBJ\n    x1 x1 1\nRHS\nQUADOBJ\nENDATA\n", 2003, 9},
       // SOSEND without an open set.
       {"NAME x\nROWS\n N obj\nCOLUMNS\n    M 'MARKER' 'SOSEND'\nRHS\nENDATA\n", 2003, 5},
   };
