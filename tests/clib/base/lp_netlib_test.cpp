@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ const Method kMethods[] = {{"Default", VQ_METHOD_FREE, false},
                            {"Dual", VQ_METHOD_DSIMPLEX, false},
                            {"Sifting", VQ_METHOD_SPRINT, false},
                            {"Presolve", VQ_METHOD_PSIMPLEX, true}};
+
+void PrintTo(const Method &m, std::ostream *os) { *os << m.name; }
 
 struct Outcome {
   int rc = -1;
