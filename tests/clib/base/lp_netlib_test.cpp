@@ -44,3 +44,26 @@ TEST(LpNetlib, SmallModelsReachKnownOptimaByEveryMethod) {
     }
   }
 }
+
+// Every netlib LP of the public set by the default method, against the
+// set's optimal.csv. Long-running (a few minutes), hence the suite name.
+TEST(LpNetlibSlow, EveryModelReachesKnownOptimumByDefaultMethod) {
+  const std::string dir = std::string(VARKO_SHARED_DATA) + "/netlib/";
+  std::ifstream csv(dir + "optimal.csv");
+  if (!csv) GTEST_SKIP() << "no netlib data at " << dir;
+  std::string line;
+  std::getline(csv, line);  // header
+  int count = 0;
+  while (std::getline(csv, line)) {
+    const size_t comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    const std::string name = line.substr(0, comma);
+    const double opt = std::stod(line.substr(comma + 1));
+    int status = -1;
+    const double obj = solve(dir + name + ".mps.gz", VQ_METHOD_FREE, &status);
+    EXPECT_EQ(status, VQ_STATUS_BASIC_OPTIMAL) << name;
+    EXPECT_NEAR(obj, opt, 1e-6 * (1 + std::fabs(opt))) << name;
+    ++count;
+  }
+  EXPECT_EQ(count, 91);
+}
