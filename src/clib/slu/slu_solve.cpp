@@ -243,11 +243,26 @@ inline int sparse_pf_t(const SluFactor *f, double *w, int *ind, int cnt, double 
 inline int sparse_ut(const SluFactor *f, double *y, int *yind, double *w, int *ind, int cnt,
                      double tol) {
   const UView u(f);
+  const int n = f->n;
+  const double dens = f->spvtol_ftran;
   int h = 0;
   for (int q = 0; q < cnt; ++q) slu_push_minh(ind, &h, u.colpos[ind[q]]);
   int yc = 0;
-  while (h > 0) {
-    const int p = slu_pop_minh(ind, &h);
+  // A column carries a value exactly while its position is on the heap, and
+  // every entry of a U row lies beyond its pivot position. So once the heap
+  // holds more than the share `dens` of the positions left, a sweep over
+  // those positions meets the same columns in the same order as the pops
+  // would, without the heap's cost.
+  bool sweep = false;
+  for (int p = -1;;) {
+    if (sweep) {
+      if (++p >= n) break;
+      if (w[u.colperm[p]] == 0.0) continue;
+    } else {
+      if (h == 0) break;
+      p = slu_pop_minh(ind, &h);
+      sweep = h > (n - p) * dens;
+    }
     const int j = u.colperm[p];
     const double v = w[j];
     w[j] = 0.0;
@@ -265,7 +280,7 @@ inline int sparse_ut(const SluFactor *f, double *y, int *yind, double *w, int *i
         sub_keep(w[q], d);
       } else if (std::fabs(d) > tol) {
         w[q] = -d;
-        slu_push_minh(ind, &h, u.colpos[q]);
+        if (!sweep) slu_push_minh(ind, &h, u.colpos[q]);
       }
     }
   }
