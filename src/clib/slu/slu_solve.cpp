@@ -20,6 +20,12 @@ inline void sub_keep(double &x, double d) {
   if (x == 0.0) x = kTiny;
 }
 
+// x[idx[e]] -= val[e] * a over one stored vector (an eta, a U column or row,
+// a row of L): the inner loop of every dense stage.
+inline void scatter_sub(double *x, const int32_t *idx, const double *val, int len, double a) {
+  for (int e = 0; e < len; ++e) x[idx[e]] -= val[e] * a;
+}
+
 // The arrays of U that a triangular stage reads, loaded once: the kernels
 // write through double pointers and call no function in their inner loops,
 // but the compiler cannot know the factor record's fields stay put, so
@@ -51,9 +57,7 @@ inline int dense_u(const UView &u, double *x, int *xind, int c, double *w, int t
     const int j = u.colperm[p];
     if (xind) xind[c++] = j;
     x[j] = v;
-    const int32_t *idx = u.cidx + u.cbeg[j];
-    const double *val = u.cval + u.cbeg[j];
-    for (int e = 0, len = u.clen[j]; e < len; ++e) w[idx[e]] -= val[e] * v;
+    scatter_sub(w, u.cidx + u.cbeg[j], u.cval + u.cbeg[j], u.clen[j], v);
   }
   return c;
 }
@@ -172,15 +176,19 @@ inline int sparse_pf(const SluFactor *f, double *x, int *xind, int c, double tol
   return c;
 }
 
-inline void dense_pf(const SluFactor *f, double *x) {
+// Column etas k0..k1-1 in order on a dense vector (L, or the product-form
+// etas), skipping exact zeros.
+inline void dense_col_etas(const SluFactor *f, double *x, int k0, int k1) {
   const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
   const double *val = f->eta_val;
-  for (int k = f->num_leta, ne = f->num_eta; k < ne; ++k) {
-    double v = x[piv[k]];
+  for (int k = k0; k < k1; ++k) {
+    const double v = x[piv[k]];
     if (v == 0.0) continue;
-    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) x[idx[e]] -= val[e] * v;
+    scatter_sub(x, idx + beg[k], val + beg[k], beg[k + 1] - beg[k], v);
   }
 }
+
+inline void dense_pf(const SluFactor *f, double *x) { dense_col_etas(f, x, f->num_leta, f->num_eta); }
 
 // U transposed, positions 0..n-1, dense.
 inline void dense_ut(const SluFactor *f, double *y, double *c) {
@@ -207,7 +215,7 @@ inline void dense_rowetas_lt(const SluFactor *f, double *y) {
     for (int k = f->num_eta - 1; k >= f->num_leta; --k) {
       double v = y[piv[k]];
       if (v == 0.0) continue;
-      for (int e = beg[k], end = beg[k + 1]; e < end; ++e) y[idx[e]] -= val[e] * v;
+      scatter_sub(y, idx + beg[k], val + beg[k], beg[k + 1] - beg[k], v);
     }
   }
   const int32_t *perm = f->rowperm_lt, *lbeg = f->lt_beg, *lidx = f->lt_idx;
@@ -216,7 +224,7 @@ inline void dense_rowetas_lt(const SluFactor *f, double *y) {
     const int r = perm[pos];
     const double v = y[r];
     if (v == 0.0) continue;
-    for (int e = lbeg[r], end = lbeg[r + 1]; e < end; ++e) y[lidx[e]] -= lval[e] * v;
+    scatter_sub(y, lidx + lbeg[r], lval + lbeg[r], lbeg[r + 1] - lbeg[r], v);
   }
 }
 
@@ -291,14 +299,10 @@ inline int sparse_ut(const SluFactor *f, double *y, int *yind, double *w, int *i
 
 void slu_ftran_dd(SluFactor *f, double *x, double *b) {
   const int n = f->n;
-  const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
-  const double *val = f->eta_val;
-  for (int k = 0, nl = f->num_leta; k < nl; ++k) {
-    double v = b[piv[k]];
-    if (v == 0.0) continue;
-    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) b[idx[e]] -= val[e] * v;
-  }
+  dense_col_etas(f, b, 0, f->num_leta);
   if (f->update_type == 1) {
+    const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+    const double *val = f->eta_val;
     for (int k = f->num_leta, ne = f->num_eta; k < ne; ++k) {
       double s = 0.0;
       for (int e = beg[k], end = beg[k + 1]; e < end; ++e) s += val[e] * b[idx[e]];
@@ -312,9 +316,7 @@ void slu_ftran_dd(SluFactor *f, double *x, double *b) {
     b[r] = 0.0;
     x[j] = xj;
     if (xj == 0.0) continue;
-    const int32_t *uidx = u.cidx + u.cbeg[j];
-    const double *uval = u.cval + u.cbeg[j];
-    for (int e = 0, len = u.clen[j]; e < len; ++e) b[uidx[e]] -= uval[e] * xj;
+    scatter_sub(b, u.cidx + u.cbeg[j], u.cval + u.cbeg[j], u.clen[j], xj);
   }
   if (f->update_type == 0) dense_pf(f, x);
 }
