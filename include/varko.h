@@ -1500,12 +1500,12 @@ VQ_API int VQreadMPSFileFR(pVQmodel model, const char *pszFname, int nFormat, in
                            int nKeepFreeRows);
 VQ_API int VQwriteMPSFile(pVQmodel model, const char *pszFname, int nFormat);
 
-/* LP-format models: objective and constraints with quadratic terms in
- * "[ ... ]", bounds, binaries, generals, integers, semi-continuous and sos
- * sections. Plain or gzip-compressed files, or a text in memory.
+/* LP-format models: objective, constraints, bounds, binaries, generals,
+ * integers and semi-continuous sections; the lines of an sos section are
+ * skipped with a warning. Plain or gzip-compressed files, or a text in memory.
  * 0; 2010 null argument; 2030 model not empty; 2002 file cannot be opened;
- * 2003 empty text or repeated row name; 2025 malformed text; 2029 indicator
- * constraints. A refused text leaves the model empty with the failing line
+ * 2003 empty text or repeated row name; 2025 malformed text; 2029 quadratic
+ * terms or indicator constraints. A refused text leaves the model empty with the failing line
  * recorded (VQgetFileError). */
 VQ_API int VQreadLPFile(pVQmodel model, const char *pszFname);
 VQ_API int VQreadLPStream(pVQmodel model, const char *pszStream, int nStreamLen);

@@ -1,16 +1,15 @@
-// LP-format reader: an objective and constraints with "name:" labels, both
-// with quadratic terms in "[ ... ]", and bounds / binaries / generals /
-// integers / semi-continuous / sos sections. The
+// LP-format reader: an objective, constraints with "name:" labels, and
+// bounds / binaries / generals / integers / semi-continuous sections; the
+// lines of an "sos" section are skipped with a warning. The
 // text (a file read whole through the stream layer, plain or gzip, or a
 // caller's buffer) is split into lines and parsed by the shared text-model
 // scanner into a build record; the model is loaded through the public
 // loaders only when the whole text was read without error, so a refused
-// text leaves the model empty with the failing line recorded. Indicator
-// constraints ("b = 1 -> row") are refused with 2029: the model store has
-// no form for them.
+// text leaves the model empty with the failing line recorded. Quadratic
+// terms ("[ ... ]") and indicator constraints ("b = 1 -> row") lie outside
+// this linear format and are refused with 2029.
 #include "clib/io/text_model.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,7 +19,6 @@
 #include "clib/base/model.h"
 #include "clib/base/model_builder.h"
 #include "clib/base/vq_internal.h"
-#include "clib/io/model_parts.h"
 #include "varko.h"
 
 namespace {
@@ -44,10 +42,6 @@ struct LpReader {
   TextModelReader t;
   int state = LP_SENSE;
   bool endMet = false;
-  // Sets of the "sos" section.
-  std::vector<char> setTypes;
-  std::vector<std::vector<int>> setMembers;
-  std::vector<std::vector<double>> setWeights;
 
   LpReader() {
     t.nameStart = VQI_LP_NAMESTART;
@@ -140,59 +134,6 @@ struct LpReader {
     return 0;
   }
 
-  // "name: S1:: x1:1 x2:2" opens a set of type S1 or S2 (the name is
-  // optional and not kept); its members "column:weight" go on over the
-  // following lines until the next set or section. A member that names no
-  // column yet defines one, as the objective and the rows do.
-  int sos_line(const char *p) {
-    while (*p) {
-      while (vqi_isWhite(static_cast<unsigned char>(*p))) ++p;
-      if (!*p) break;
-      const char *b = p;
-      while (*p && !vqi_isWhite(static_cast<unsigned char>(*p))) ++p;
-      std::string tok(b, static_cast<size_t>(p - b));
-      if (tok.size() > 2 && tok.compare(tok.size() - 2, 2, "::") == 0) {
-        std::string ty = tok.substr(0, tok.size() - 2);
-        size_t colon = ty.rfind(':');
-        if (colon != std::string::npos) ty.erase(0, colon + 1);
-        if (ty.size() != 2 || (ty[0] != 's' && ty[0] != 'S') || (ty[1] != '1' && ty[1] != '2')) return 2025;
-        setTypes.push_back(static_cast<char>(ty[1] - '0'));
-        setMembers.emplace_back();
-        setWeights.emplace_back();
-        continue;
-      }
-      if (tok.back() == ':') continue;  // the set's name
-      if (setTypes.empty()) return 2025;
-      size_t colon = tok.rfind(':');
-      std::string name = tok.substr(0, colon);
-      double w = static_cast<double>(setMembers.back().size());
-      if (colon != std::string::npos) {
-        const char *q = tok.c_str() + colon + 1;
-        int ex;
-        if (!vqi_isValue(q) || vqi_readValue(&q, &w, &ex) || !ex || *q) return 2025;
-      }
-      if (!vqi_isColname(name.c_str(), t.nameStart)) return 2025;
-      setMembers.back().push_back(t.column(name, true));
-      setWeights.back().push_back(w);
-    }
-    return 0;
-  }
-
-  // Sets with their members in the order of their weights.
-  int load_sets() {
-    if (setTypes.empty()) return 0;
-    for (size_t s = 0; s < setTypes.size(); ++s) {
-      std::vector<size_t> order(setMembers[s].size());
-      for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-      const std::vector<double> &w = setWeights[s];
-      std::stable_sort(order.begin(), order.end(), [&w](size_t a, size_t b) { return w[a] < w[b]; });
-      std::vector<int> sorted;
-      for (size_t k : order) sorted.push_back(setMembers[s][k]);
-      setMembers[s] = std::move(sorted);
-    }
-    return vqi_load_read_sets(t.model, setTypes, setMembers);
-  }
-
   int section_keyword(const char **p) {
     struct Kw {
       const char *pattern;
@@ -223,9 +164,7 @@ struct LpReader {
       state = LP_OBJ;
       vqi_isRowname(&p, &dropped, ':');
     } else if (state == LP_OBJ) {
-      const bool quadOpen = t.inQuad;
       if (t.start_constraints(&p)) {
-        if (quadOpen) return 2025;  // "[" left open in the objective
         state = LP_CONS;
       } else {
         vqi_isRowname(&p, &dropped, ':');
@@ -244,7 +183,10 @@ struct LpReader {
     }
     if (state == LP_CONS && (std::strstr(p, "->") || std::strstr(p, "<-")))
       return 2029;  // indicator constraints: not loadable
-    if (state == LP_SOS) return sos_line(p);
+    if (state == LP_SOS) {
+      if (*p) t.log("\nSOS: Ignoring unknown tags at line %d. ", t.line);
+      return 0;
+    }
     std::string prep = vqi_prepareLine(p);
     const char *c = prep.c_str();
     if (!*c) return 0;
@@ -270,7 +212,6 @@ struct LpReader {
   int finish() {
     if (state == LP_SENSE) return 2025;  // no objective keyword
     if (state == LP_OBJ) {
-      if (t.inQuad) return 2025;
       t.put_objective();  // text ended before any constraint
     } else if (state == LP_CONS && t.row_in_progress()) {
       return 2025;
@@ -294,7 +235,6 @@ int vqi_readLPText(Model *model, const char *text, long long length) {
   }
   int rc = rd.t.read_text(
       text, length, [&rd](std::string &raw) { return rd.handle_line(raw); }, [&rd] { return rd.finish(); });
-  if (!rc) rc = rd.load_sets();
   if (rc) return rc;
   if (!rd.endMet) rd.t.log("\nMissing token 'END'");
   rd.t.log("\nProcessed %d lines in LP format.", rd.t.line);

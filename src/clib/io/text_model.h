@@ -59,7 +59,7 @@ struct TextModelReader {
   char labelTerm = ':';             // character that ends a row label
   bool defaultRowNames = true;      // unlabelled rows get "R%07d" names
   double infinity = 1e30;           // bound of free columns
-  bool quadBrackets = false;        // "[ ... ]" holds quadratic terms
+  bool quadBrackets = false;        // "[" opens quadratic terms (refused: 2029)
   int line = 0;
 
   // The model built so far.
@@ -82,10 +82,6 @@ struct TextModelReader {
   std::vector<char> semicont;  // per column: listed as semicontinuous
   std::string title;
   bool hasTitle = false;
-  // Quadratic terms of the objective (row -1) and the rows, in the model
-  // store's form: (j, j, q) stands for q/2 x_j^2 and (j, k, q) for q x_j x_k.
-  std::vector<int> qRow, qCol1, qCol2;
-  std::vector<double> qVal;
 
   // Expression scanner, carried across lines.
   bool pending = true;    // a coefficient or sign may precede the next name
@@ -101,12 +97,6 @@ struct TextModelReader {
   std::vector<double> termVal;
   std::vector<double> work;
   std::vector<int> workPos;  // position+1 in the merged list, 0 when unused
-  // Quadratic group "[ ... ]" being read, and the terms of the current row.
-  bool inQuad = false;
-  bool quadClosed = false;  // after "]": a divisor "/ number" may follow
-  double quadMul = 1.0;     // sign or factor before "["
-  std::vector<int> groupCol1, groupCol2, rowQCol1, rowQCol2;
-  std::vector<double> groupVal, rowQVal;
 
   void log(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
   // Counts a line, cuts it at the comment character and passes leading
@@ -119,14 +109,11 @@ struct TextModelReader {
   // A label at the start of a constraint line names the next row.
   void take_label(const char **p);
   void reset_row();
-  bool row_in_progress() const {
-    return !termCol.empty() || rowSense != 0 || haveCoef || inQuad || quadClosed || !rowQVal.empty();
-  }
+  bool row_in_progress() const { return !termCol.empty() || rowSense != 0 || haveCoef; }
   // Column index of a name; a new name becomes a new column when `create`.
   int column(const std::string &name, bool create);
-  // Reads a column name up to the format's stop set (and `extraStop`) and
-  // one white character.
-  std::string read_name(const char **cur, const char *extraStop = nullptr) const;
+  // Reads a column name up to the format's stop set and one white character.
+  std::string read_name(const char **cur) const;
   void put_objective();
   // Stores the pending terms as a constraint; 2003 for a repeated row name.
   int put_constraint(double value);
@@ -159,9 +146,5 @@ struct TextModelReader {
  private:
   void record_error();
   void merge_terms(std::vector<int> &cols, std::vector<double> &vals);
-  int quad_term(const char **c);
-  void close_group(double divisor);
-  void store_row_quad(int row);
-  int load_quadratic();
   int number(double v, int ex, double *constant);
 };

@@ -2,11 +2,9 @@
 // and vtx readers: terms are collected per row, repeated columns merged in
 // time proportional to the row, and the whole model is handed to the public
 // loaders at the end of a successful read.
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <tuple>
 
 #include "clib/base/model.h"
 #include "clib/base/model_builder.h"
@@ -81,10 +79,10 @@ int TextModelReader::column(const std::string &name, bool create) {
   return j;
 }
 
-std::string TextModelReader::read_name(const char **cur, const char *extraStop) const {
+std::string TextModelReader::read_name(const char **cur) const {
   const char *p = *cur;
   const char *s = p;
-  while (*p && !std::strchr(nameStop, *p) && !(extraStop && std::strchr(extraStop, *p))) ++p;
+  while (*p && !std::strchr(nameStop, *p)) ++p;
   std::string name(s, static_cast<size_t>(p - s));
   if (vqi_isWhite(static_cast<unsigned char>(*p))) ++p;
   *cur = p;
@@ -112,7 +110,6 @@ void TextModelReader::merge_terms(std::vector<int> &cols, std::vector<double> &v
 void TextModelReader::put_objective() {
   if (haveCoef && coefExplicit) objConst += coef;  // trailing constant
   merge_terms(objCol, objVal);
-  store_row_quad(-1);
   objStored = true;
   reset_row();
 }
@@ -122,106 +119,6 @@ void TextModelReader::record_error() {
   std::snprintf(msg, sizeof msg, "Error at line %d.", line);
   vqi_model_set_file_error(model, line, msg);
   log("\n%s", msg);
-}
-
-// ---- Quadratic groups ---------------------------------------------------------
-//
-// "[ a x ^ 2 + b x * y + c x y ] / d" stands for (a x^2 + b x y + c x y) / d.
-// The model store keeps one half of x'Qx: x^2 with factor a/d becomes the
-// term (x, x, 2a/d), x y with factor b/d the term (x, y, b/d).
-
-// One term inside "[ ... ]", or the closing "]".
-int TextModelReader::quad_term(const char **cur) {
-  const char *c = *cur;
-  if (*c == ']') {
-    ++c;
-    if (vqi_isWhite(static_cast<unsigned char>(*c))) ++c;
-    inQuad = false;
-    quadClosed = true;
-    pending = false;
-    *cur = c;
-    return 0;
-  }
-  double a = 1.0;
-  if (vqi_isValue(c)) {
-    int ex;
-    if (vqi_readValue(&c, &a, &ex)) return 2025;
-  }
-  static const char *const kStop = "^*[]/";
-  if (!vqi_isColname(c, nameStart)) return 2025;
-  int j = column(read_name(&c, kStop), true);
-  int k;
-  if (*c == '^') {
-    ++c;
-    double p;
-    int ex;
-    if (!vqi_isValue(c) || vqi_readValue(&c, &p, &ex) || !ex || p != 2.0) return 2025;
-    k = j;
-  } else {
-    if (*c == '*') {
-      ++c;
-      if (vqi_isWhite(static_cast<unsigned char>(*c))) ++c;
-    }
-    if (!vqi_isColname(c, nameStart)) return 2025;  // a linear term inside "[ ... ]"
-    k = column(read_name(&c, kStop), true);
-  }
-  groupCol1.push_back(j);
-  groupCol2.push_back(k);
-  groupVal.push_back(quadMul * a);
-  *cur = c;
-  return 0;
-}
-
-void TextModelReader::close_group(double divisor) {
-  for (size_t t = 0; t < groupVal.size(); ++t) {
-    double q = groupVal[t] / divisor;
-    rowQCol1.push_back(groupCol1[t]);
-    rowQCol2.push_back(groupCol2[t]);
-    rowQVal.push_back(groupCol1[t] == groupCol2[t] ? 2.0 * q : q);
-  }
-  groupCol1.clear();
-  groupCol2.clear();
-  groupVal.clear();
-  quadClosed = false;
-}
-
-void TextModelReader::store_row_quad(int row) {
-  if (quadClosed) close_group(1.0);
-  for (size_t t = 0; t < rowQVal.size(); ++t) {
-    qRow.push_back(row);
-    qCol1.push_back(rowQCol1[t]);
-    qCol2.push_back(rowQCol2[t]);
-    qVal.push_back(rowQVal[t]);
-  }
-  rowQCol1.clear();
-  rowQCol2.clear();
-  rowQVal.clear();
-}
-
-// Terms of one pair in one row add up (the model store would average them).
-int TextModelReader::load_quadratic() {
-  if (qVal.empty()) return 0;
-  std::vector<size_t> order(qVal.size());
-  for (size_t t = 0; t < order.size(); ++t) order[t] = t;
-  auto key = [this](size_t t) {
-    int a = qCol1[t], b = qCol2[t];
-    return std::make_tuple(qRow[t], a < b ? a : b, a < b ? b : a);
-  };
-  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return key(x) < key(y); });
-  std::vector<int> r, c1, c2;
-  std::vector<double> v;
-  for (size_t t : order) {
-    auto [row, a, b] = key(t);
-    if (!r.empty() && r.back() == row && c1.back() == a && c2.back() == b) {
-      v.back() += qVal[t];
-      continue;
-    }
-    r.push_back(row);
-    c1.push_back(a);
-    c2.push_back(b);
-    v.push_back(qVal[t]);
-  }
-  return VQloadQCData(model, static_cast<int>(v.size()), r.data(), c1.data(), c2.data(), v.data());
 }
 
 int TextModelReader::put_constraint(double value) {
@@ -239,7 +136,6 @@ int TextModelReader::put_constraint(double value) {
   }
   labelPending = false;
   if (!name.empty() && !rowNameSet.insert(name).second) return 2003;
-  store_row_quad(k);
   rowNames.push_back(std::move(name));
   rowCol.insert(rowCol.end(), cols.begin(), cols.end());
   rowVal.insert(rowVal.end(), vals.begin(), vals.end());
@@ -275,32 +171,7 @@ int TextModelReader::number(double v, int ex, double *constant) {
 int TextModelReader::expression(const char *c, bool obj) {
   while (*c) {
     const char *before = c;
-    if (inQuad) {
-      int rc = quad_term(&c);
-      if (rc) return rc;
-      if (c == before) return 2025;
-      continue;
-    }
-    if (quadClosed) {
-      double d = 1.0;
-      if (*c == '/') {
-        ++c;
-        int ex;
-        if (!vqi_isValue(c) || vqi_readValue(&c, &d, &ex) || !ex || d == 0.0) return 2025;
-      }
-      close_group(d);
-      continue;
-    }
-    if (quadBrackets && *c == '[') {
-      if (!obj && rowSense) return 2025;  // quadratic terms on the right-hand side
-      quadMul = haveCoef ? coef : 1.0;
-      haveCoef = false;
-      coefExplicit = false;
-      inQuad = true;
-      ++c;
-      if (vqi_isWhite(static_cast<unsigned char>(*c))) ++c;
-      continue;
-    }
+    if (quadBrackets && *c == '[') return 2029;  // quadratic terms: outside the linear formats
     if (vqi_isValue(c)) {
       double v;
       int ex;
@@ -389,8 +260,6 @@ int TextModelReader::load() {
   int rc = VQloadLPData(model, m, n, sense, objConst, c.data(), b.data(), types.data(),
                         static_cast<int>(nnz), starts.data(), lens.data(), vals.data(), rows.data(),
                         l.data(), u.data());
-  if (rc) return rc;
-  rc = load_quadratic();
   if (rc) return rc;
   bool anyInt = false;
   for (char t : colType)

@@ -1,7 +1,7 @@
 // Round trips over every public model file: each MPS file is read, written
 // in free and fixed form and as vtx, and read back to the same model; each
-// LP file is read and written as MPS and, when it is linear, as vtx (read
-// back by both vtx readers). Files outside what the readers load are refused
+// LP file is read and written as MPS and as vtx (read back by both vtx
+// readers). Files outside what the readers load are refused
 // with a documented code.
 #include <gtest/gtest.h>
 #include <dirent.h>
@@ -116,8 +116,9 @@ TEST(FileRoundTripSlow, EveryPublicFile) {
       Model *m = VQcreateModel(te.env, &rc);
       rc = VQreadLPFile(m, path.c_str());
       if (rc) {
-        // Indicator constraints; a file without a constraint section reads
-        // its later sections as objective text.
+        // Quadratic terms and indicator constraints lie outside the linear
+        // format; a file without a constraint section reads its later
+        // sections as objective text.
         EXPECT_TRUE(rc == 2029 || (rc == 2025 && path.find("qpunbounded") != std::string::npos)) << path;
         ++refused;
         VQdeleteModel(&m);

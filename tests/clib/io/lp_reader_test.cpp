@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
-#include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 #include <unistd.h>
 
@@ -153,91 +150,38 @@ TEST_F(LpTest, NumbersIgnoreTheProcessLocale) {
   if (!have) GTEST_SKIP() << "no German locale to switch to";
 }
 
-TEST_F(LpTest, QuadraticTermsAndSets) {
+// The format is linear: an "sos" section is skipped line by line with a
+// warning, quadratic terms and indicator constraints are refused.
+TEST_F(LpTest, SosSectionSkippedQuadraticAndIndicatorRefused) {
   const char *text =
       "minimize\n"
-      " obj: 2 x + [ 2 x ^ 2 - 2 x * y\n"
-      "   + 0.2 y ^2 + 3 y z - z x ] / 2\n"
+      " obj: 2 x + y\n"
       "subject to\n"
-      " c1: x + y + [ x ^2 + 4 x y ] <= 10\n"
-      " c2: - [ y^2 ] + z >= -5\n"
-      "bounds\n"
-      " x <= 4\n"
+      " c1: x + y <= 10\n"
       "sos\n"
       " s1: S1:: x:2 y:1\n"
-      " S2:: z:3 w:1\n"
-      "   y:2\n"
       "end\n";
   ASSERT_EQ(read(text), 0);
-  ASSERT_EQ(model->nVars, 4);  // w is defined by the sos section
-  EXPECT_EQ(col_name(3), "w");
-  EXPECT_DOUBLE_EQ(model->padC[0], 2.0);
-  EXPECT_DOUBLE_EQ(a(0, 1), 1.0);
-  EXPECT_DOUBLE_EQ(a(1, 2), 1.0);
-  // One half of x'Qx: x^2 / 2 is the term (x, x, 1), x y the term (x, y, 1).
-  ASSERT_EQ(model->nQCnnz, 8);
-  std::vector<int> r(8), c1(8), c2(8);
-  std::vector<double> v(8);
-  ASSERT_EQ(VQgetQCData(model, r.data(), c1.data(), c2.data(), v.data()), 0);
-  EXPECT_EQ(r, (std::vector<int>{-1, -1, -1, -1, -1, 0, 0, 1}));
-  EXPECT_EQ(c1, (std::vector<int>{0, 0, 0, 1, 1, 0, 0, 1}));
-  EXPECT_EQ(c2, (std::vector<int>{0, 1, 2, 1, 2, 0, 1, 1}));
-  EXPECT_EQ(v, (std::vector<double>{2, -1, -0.5, 0.2, 1.5, 2, 4, -2}));
-  // Members in the order of their weights.
-  ASSERT_EQ(model->nSETS, 2);
-  EXPECT_EQ(model->pszSETStype[0], 1);
-  EXPECT_EQ(model->pszSETStype[1], 2);
-  EXPECT_EQ(std::vector<int>(model->paiSETScols, model->paiSETScols + 5), (std::vector<int>{1, 0, 3, 1, 2}));
-}
-
-// The LP and MPS forms of one QP give the same quadratic terms.
-TEST(LpDataSets, QuadraticFilesMatchTheirMpsForm) {
+  EXPECT_EQ(model->nVars, 2);
+  EXPECT_EQ(model->nSETS, 0);
+  // Cases of the public set: these files carry what the format leaves out.
   const std::string root = VARKO_SHARED_DATA;
   if (!std::ifstream(root + "/lp_format/highs_qjh.lp")) GTEST_SKIP() << "no LP data";
-  TestEnv te;
-  int rc = 0;
-  Model *lp = VQcreateModel(te.env, &rc), *mps = VQcreateModel(te.env, &rc);
-  ASSERT_EQ(VQreadLPFile(lp, (root + "/lp_format/highs_qjh.lp").c_str()), 0);
-  ASSERT_EQ(VQreadMPSFile(mps, (root + "/qp_mps_edge/highs_qjh_quadobj.mps").c_str(), 0), 0);
-  // The LP file meets its columns in another order: compare by names.
-  ASSERT_EQ(lp->nQCnnz, 4);
-  ASSERT_EQ(mps->nQCnnz, 4);
-  auto key = [](Model *m, int t) {
-    char a[64], b[64];
-    EXPECT_EQ(VQgetVariableNamej(m, m->paiQCcols1[t], a), 0);
-    EXPECT_EQ(VQgetVariableNamej(m, m->paiQCcols2[t], b), 0);
-    return std::make_tuple(std::min(std::string(a), std::string(b)), std::max(std::string(a), std::string(b)),
-                           m->padQCcoef[t]);
-  };
-  std::set<std::tuple<std::string, std::string, double>> fromLp, fromMps;
-  for (int t = 0; t < 4; ++t) {
-    fromLp.insert(key(lp, t));
-    fromMps.insert(key(mps, t));
-  }
-  EXPECT_EQ(fromLp, fromMps);
-  VQdeleteModel(&lp);
-  VQdeleteModel(&mps);
-  // Counts checked by hand against the files.
   struct Case {
     const char *file;
-    int code, qcnnz, qcrows, sets, setnnz;
+    int code;
   } cases[] = {
-      {"scip_circle.lp", 0, 30, 10, 0, 0},
-      {"scip_findRoot.lp", 0, 0, 0, 1, 101},
-      {"scip_sparse2.lp", 0, 0, 0, 32, 64},
-      {"scip_tpesc.lp", 0, 0, 0, 6630, 13260},
-      {"scip_pcu_0.1.lp", 0, 0, 0, 15, 168},
-      {"scip_meanvarxsc.lp", 0, 28, 1, 0, 0},
-      {"highs_qptestnw.lp", 0, 2, 1, 0, 0},
-      {"scip_mcf64-4-1.lp", 2029, 0, 0, 0, 0},  // indicator constraints
+      {"scip_findRoot.lp", 0},     // sos section only
+      {"scip_sparse2.lp", 0},      {"scip_circle.lp", 2029},  // quadratic rows
+      {"highs_qjh.lp", 2029},      // quadratic objective
+      {"scip_mcf64-4-1.lp", 2029},  // indicator constraints
   };
   for (const Case &c : cases) {
+    int rc = 0;
     Model *m = VQcreateModel(te.env, &rc);
     EXPECT_EQ(VQreadLPFile(m, (root + "/lp_format/" + c.file).c_str()), c.code) << c.file;
-    EXPECT_EQ(m->nQCnnz, c.qcnnz) << c.file;
-    EXPECT_EQ(m->nQCrows, c.qcrows) << c.file;
-    EXPECT_EQ(m->nSETS, c.sets) << c.file;
-    EXPECT_EQ(m->nSETSnnz, c.setnnz) << c.file;
+    EXPECT_EQ(m->nSETS, 0) << c.file;
+    EXPECT_EQ(m->nQCnnz, 0) << c.file;
     VQdeleteModel(&m);
   }
 }
@@ -261,15 +205,7 @@ TEST_F(LpTest, MalformedTextsGiveCodeAndLine) {
       {"min\n x\nst\n x + y >=\nbounds\n", 2025, 5},              // unfinished row
       {"min\n x\nst\n x + y\n", 2025, 4},                         // text ends inside a row
       {"min\n x\nst\n x >= 1\nbinaries\n 3\n", 2025, 6},          // number in a name list
-      {"min\n x + [ x ]\nst\n x >= 1\n", 2025, 2},                // linear term in brackets
-      {"min\n [ x ^ 3 ]\nst\n x >= 1\n", 2025, 2},                // power other than 2
-      {"min\n [ x ^ 2 ] / 0\nst\n x >= 1\n", 2025, 2},            // zero divisor
-      {"min\n [ x ^ 2\nst\n x >= 1\n", 2025, 3},                  // bracket left open
-      {"min\n x\nst\n x >= [ x ^ 2 ]\n", 2025, 4},                // quadratic right-hand side
-      {"min\n x\nst\n x + [ x ^ 2 >= 1\n", 2025, 4},              // sense inside brackets
-      {"min\n x\nst\n x >= 1\nsos\n x:1\n", 2025, 6},            // member before any set
-      {"min\n x\nst\n x >= 1\nsos\n S3:: x:1\n", 2025, 6},       // unknown set type
-      {"min\n x\nst\n x >= 1\nsos\n S1:: x:one\n", 2025, 6},     // weight not a number
+      {"min\n x + [ x ^ 2 ]\nst\n x >= 1\n", 2029, 2},            // quadratic
       {"min\n x\nst\n c: b = 1 -> x >= 1\n", 2029, 4},            // indicator
       {"min\n x\nst\n x >= 1e999\n", 2025, 4},                    // overflowing number
   };
