@@ -197,7 +197,6 @@ int edge_solve(Model *model, ObjPoolList *l, const double *costs, double objCons
 
 int next_edge(Model *model, int *status) {
   const int savedPrint = vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
-  CutPool *savedCuts = model->cutpool;
   const double savedConst = model->dObjConst;
   // Only the pool this method made for itself is walked further; a pool of
   // the caller's objectives, or one the basic method filled, is refused.
@@ -211,6 +210,7 @@ int next_edge(Model *model, int *status) {
   model->nModelFlags |= kModelPoolLookup;
   std::vector<double> costs;
   int handOut = -1;  // position in objective 0's list to make current
+  ActiveCutsScope cuts(model, model->cutpool);
   [&] {
     if (!model->pLPObjPool && (rc = edge_start(model, savedConst))) return;
     KKTPool *p = model->pLPObjPool;
@@ -225,7 +225,7 @@ int next_edge(Model *model, int *status) {
       return;
     }
     costs.assign(model->padC, model->padC + model->nVars);
-    model->cutpool = l->cutpool;
+    model->cutpool = l->cutpool;  // the scope puts the model's own set back
     rc = edge_solve(model, l, costs.data(), savedConst, savedPrint);
     k = l->entries[0].nSol;
     if (rc == 2088 && p->nCursor + 1 < k) {
@@ -240,9 +240,9 @@ int next_edge(Model *model, int *status) {
   }();
   const int unuseRc = VQunuseCuts(model);
   if (!rc) rc = unuseRc;
+  model->cutpool = cuts.saved;
   VQsetModelIntParameter(model, VQ_IPARAM_LP_PRINTLEVEL, savedPrint);
   model->dObjConst = savedConst;
-  model->cutpool = savedCuts;
   model->nModelFlags &= ~kModelPoolLookup;
   if (!costs.empty()) {
     const int costRc = vqi_objpool_set_costs(model, costs.data());
