@@ -15,7 +15,9 @@
 #include "clib/base/kkt_pool.h"
 #include "clib/base/model_internal.h"
 #include "clib/base/vq_internal.h"
+#include "clib/simplex/glp.h"
 #include "clib/simplex/model_stats.h"
+#include "clib/simplex/simplex.h"
 
 namespace {
 
@@ -364,12 +366,17 @@ int vqi_objpool_note_sol(ObjPoolList *l, int objIdx, int solIdx) {
 int cbObjPoolLoadSol(Model *m, void *, void *, int *pnNew) {
   if (pnNew) *pnNew = 0;
   if (!m || !m->glp) return 0;
-  // Storing a sub-solve's result needs the pool solve's working instance;
-  // the model's current solution is offered for level 0.
+  // The simplex stands at a basic optimal solution of the face it walks:
+  // that solution goes to the model's record and from there to level 0.
   KKTPool *p = m->pLPObjPool;
-  if (!p || !p->objList || !m->sol) return 0;
+  if (!p || !m->sol) return 0;
+  glp *g = m->glp;
+  if (!g->xfull) return 0;
+  compsol(g, g->xb, g->xfull);
+  int rc = putsolution(m, m->sol, XSTAT_OPT, g->xfull, g->dj, 1);
+  if (rc) return rc;
   int isNew = 0;
-  int rc = KKT_add_sol2pool(m, 0, m->sol, p->objList, &isNew);
+  rc = KKT_add_sol2pool(m, 0, m->sol, p->objList, &isNew);
   if (pnNew) *pnNew = isNew;
   return rc;
 }

@@ -61,6 +61,17 @@ int cbObjPoolLoadMipSol(Model *model, void *a, void *b, int *pnNew);
 // which the model optimises (<= (v + t) / w when minimising, >= (v - t) / w
 // when maximising).
 int vqi_objpool_add_cut(Model *model, ObjPoolList *list, const double *coef, double v, double t, double w);
+// Makes a cut pool the model's active cut set for a scope; on leaving, the
+// cut rows still in use are removed and the model's own set is back, also
+// when the scope is left by an exception.
+struct ActiveCutsScope {
+  Model *model;
+  CutPool *saved;
+  ActiveCutsScope(Model *m, CutPool *use);
+  ~ActiveCutsScope();
+  ActiveCutsScope(const ActiveCutsScope &) = delete;
+  ActiveCutsScope &operator=(const ActiveCutsScope &) = delete;
+};
 // Installs `coef` as the model's whole cost vector.
 int vqi_objpool_set_costs(Model *model, const double *coef);
 // One pool solve: names off (for good), LP print level two below `printLevel`,

@@ -20,6 +20,7 @@
 #include "clib/base/solve_dispatch.h"
 #include "clib/base/vq_internal.h"
 #include "clib/simplex/simplex.h"
+#include "clib/simplex/splex_pam.h"
 #include "varko.h"
 
 namespace {
@@ -48,6 +49,16 @@ bool has_optimum(Model *model, int *status, int *rc) {
 
 void report_status(const Model *model, int *status) {
   if (status && model->sol && model->sol->nSolStatus != VQ_STATUS_BASIC_OPTIMAL) *status = model->sol->nSolStatus;
+}
+
+// The simplex's store hook in solution-pool mode: hands the current basic
+// solution to the pool's receiver.
+int store_current(Model *model, int, int, int *isNew) {
+  if (isNew) *isNew = 0;
+  KKTPool *pool = model ? model->pLPObjPool : nullptr;
+  if (!pool || !pool->pCallback) return 0;
+  auto receive = reinterpret_cast<int (*)(Model *, void *, void *, int *)>(pool->pCallback);
+  return receive(model, nullptr, nullptr, isNew);
 }
 
 // Hands out entry cursor + 1 as the model's solution.
@@ -80,6 +91,7 @@ int next_basic(Model *model, int *status) {
       }
     }
     KKTPool *pool = model->pLPObjPool;
+    if (!pool->pCallback) pool->pCallback = reinterpret_cast<void *>(&cbObjPoolLoadSol);
     const int size0 = pool->nSols;
     if (size0 == 0) {
       int added = 0;
@@ -101,7 +113,13 @@ int next_basic(Model *model, int *status) {
     savedScale = vqi_model_int(model, VQ_IPARAM_LP_SCALE, 1);
     scaleSaved = true;
     VQsetModelIntParameter(model, VQ_IPARAM_LP_SCALE, 0);
-    if ((rc = vqi_objpool_solve(model, savedPrint))) return;
+    // Solution-pool mode: the primal simplex walks the optimal face and
+    // offers every basic optimal solution to the pool.
+    SplexPam *sp = model->SplexPam;
+    if (sp) sp->spx_switch |= SPXSW_SOLPOOL;
+    rc = vqi_objpool_solve(model, savedPrint);
+    if (sp) sp->spx_switch &= ~SPXSW_SOLPOOL;
+    if (rc) return;
     const double secs = lt_tic_cputime() - t0;
     if (pool->nSols < 2) {
       VQlogmod(model, savedPrint, "\nNo alternative optimal solutions were found (%.2f secs).", secs);
@@ -179,7 +197,6 @@ int edge_solve(Model *model, ObjPoolList *l, const double *costs, double objCons
 
 int next_edge(Model *model, int *status) {
   const int savedPrint = vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
-  CutPool *savedCuts = model->cutpool;
   const double savedConst = model->dObjConst;
   // Only the pool this method made for itself is walked further; a pool of
   // the caller's objectives, or one the basic method filled, is refused.
@@ -193,6 +210,7 @@ int next_edge(Model *model, int *status) {
   model->nModelFlags |= kModelPoolLookup;
   std::vector<double> costs;
   int handOut = -1;  // position in objective 0's list to make current
+  ActiveCutsScope cuts(model, model->cutpool);
   [&] {
     if (!model->pLPObjPool && (rc = edge_start(model, savedConst))) return;
     KKTPool *p = model->pLPObjPool;
@@ -207,7 +225,7 @@ int next_edge(Model *model, int *status) {
       return;
     }
     costs.assign(model->padC, model->padC + model->nVars);
-    model->cutpool = l->cutpool;
+    model->cutpool = l->cutpool;  // the scope puts the model's own set back
     rc = edge_solve(model, l, costs.data(), savedConst, savedPrint);
     k = l->entries[0].nSol;
     if (rc == 2088 && p->nCursor + 1 < k) {
@@ -222,9 +240,9 @@ int next_edge(Model *model, int *status) {
   }();
   const int unuseRc = VQunuseCuts(model);
   if (!rc) rc = unuseRc;
+  model->cutpool = cuts.saved;
   VQsetModelIntParameter(model, VQ_IPARAM_LP_PRINTLEVEL, savedPrint);
   model->dObjConst = savedConst;
-  model->cutpool = savedCuts;
   model->nModelFlags &= ~kModelPoolLookup;
   if (!costs.empty()) {
     const int costRc = vqi_objpool_set_costs(model, costs.data());
@@ -238,6 +256,15 @@ int next_edge(Model *model, int *status) {
 }
 
 }  // namespace
+
+SolPoolStoreFn vqi_solpool_store_hook(Model *model) {
+  if (!model || !(model->nModelFlags & kModelPoolLookup) || !model->pLPObjPool) return nullptr;
+  return &store_current;
+}
+
+int vqi_solpool_count(Model *model) { return model && model->pLPObjPool ? model->pLPObjPool->nSols : 0; }
+
+int vqi_solpool_limit(Model *model) { return vqi_model_int(model, VQ_IPARAM_SOLPOOL_LIM, 20); }
 
 int VQIgetNextEdgeSol(Model *model, int *status) {
   if (!model) return 2010;

@@ -115,7 +115,6 @@ int optimize_pool(Model *m) {
   const int savedPrint = vqi_model_int(m, VQ_IPARAM_LP_PRINTLEVEL, 0);
   const double savedTlim = vqi_model_dou(m, VQ_DPARAM_SOLVER_TIMLMT, -1);
   const double itrlim = vqi_model_dou(m, VQ_DPARAM_LP_ITRLMT, -1);
-  CutPool *savedCuts = m->cutpool;
   if (primal_status(m) != VQ_STATUS_BASIC_OPTIMAL) return 2009;
   const double used = iterations_of(m->sol);
   if (itrlim >= 0 && itrlim <= used) return 2016;
@@ -133,13 +132,12 @@ int optimize_pool(Model *m) {
   const bool constOut = std::fabs(savedConst) >= kEps;
   l->entries[0].dObjVal = m->sol->dPobj - savedConst;
   if (constOut) m->dObjConst = 0;
-  m->cutpool = l->cutpool;
   VQlogmod(m, 1, "\nOptimizing other objective functions (remaining '%d')", l->nCount - 1);
-
-  rc = optimize_levels(m, l, start, savedTlim, itrlim, used, savedPrint);
-  if (savedPrint >= 0) report_levels(m, p, l);
-
-  VQunuseCuts(m);
+  {
+    ActiveCutsScope cuts(m, l->cutpool);
+    rc = optimize_levels(m, l, start, savedTlim, itrlim, used, savedPrint);
+    if (savedPrint >= 0) report_levels(m, p, l);
+  }
   VQsetModelIntParameter(m, VQ_IPARAM_LP_PRINTLEVEL, savedPrint);
   VQsetModelDouParameter(m, VQ_DPARAM_SOLVER_TIMLMT, savedTlim);
   if (constOut) {
@@ -156,11 +154,17 @@ int optimize_pool(Model *m) {
       if (!rc) rc = loadRc;
     }
   }
-  m->cutpool = savedCuts;
   return rc;
 }
 
 }  // namespace
+
+ActiveCutsScope::ActiveCutsScope(Model *m, CutPool *use) : model(m), saved(m->cutpool) { m->cutpool = use; }
+
+ActiveCutsScope::~ActiveCutsScope() {
+  VQunuseCuts(model);
+  model->cutpool = saved;
+}
 
 int vqi_objpool_add_cut(Model *m, ObjPoolList *l, const double *coef, double v, double t, double w) {
   const int n = m->nVars;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "clib/base/kkt_pool.h"
 #include "clib/base/model.h"
+#include "clib/simplex/simplex.h"
 #include "varko.h"
 
 namespace {
@@ -81,6 +83,31 @@ void load_face(Fx &f, int sense) {
 void primal(Fx &f, double *x) { ASSERT_EQ(VQgetPrimalSolution(f.m, x), 0); }
 
 }  // namespace
+
+// The simplex reaches the pool through the store hook only while a
+// next-best enumeration has the pool-lookup flag raised.
+TEST(NextBest, StoreHookServesOnlyTheEnumeration) {
+  Fx f;
+  f.load(6);
+  ASSERT_EQ(VQoptimize(f.m, 0, nullptr), 0);
+  EXPECT_EQ(vqi_solpool_store_hook(f.m), nullptr);
+  int st = -1;
+  EXPECT_EQ(VQgetNextBestSol(f.m, &st), 2009);  // creates the pool
+  ASSERT_NE(f.m->pLPObjPool, nullptr);
+  EXPECT_EQ(vqi_solpool_store_hook(f.m), nullptr);
+  EXPECT_EQ(vqi_solpool_count(f.m), 1);
+  VQsetModelIntParameter(f.m, VQ_IPARAM_SOLPOOL_LIM, 7);
+  EXPECT_EQ(vqi_solpool_limit(f.m), 7);
+  f.m->nModelFlags |= kModelPoolLookup;
+  SolPoolStoreFn store = vqi_solpool_store_hook(f.m);
+  ASSERT_NE(store, nullptr);
+  // At the kept optimal basis the current solution is the stored one.
+  int isNew = -1;
+  EXPECT_EQ(store(f.m, 0, 0, &isNew), 0);
+  EXPECT_EQ(isNew, 0);
+  EXPECT_EQ(vqi_solpool_count(f.m), 1);
+  f.m->nModelFlags &= ~kModelPoolLookup;
+}
 
 // The edge method walks from the resident vertex to the other end of the
 // optimal edge, then finds nothing new; the model keeps its costs and rows.
