@@ -119,6 +119,12 @@ int next_basic(Model *model, int *status) {
     if (sp) sp->spx_switch |= SPXSW_SOLPOOL;
     rc = vqi_objpool_solve(model, savedPrint);
     if (sp) sp->spx_switch &= ~SPXSW_SOLPOOL;
+    // A walk stopped by a full pool has still found alternatives: hand out
+    // the first of them; later calls report the full pool.
+    if (rc == 2088 && pool->nSols > 1) {
+      model->nErrorCode = 0;
+      rc = 0;
+    }
     if (rc) return;
     const double secs = lt_tic_cputime() - t0;
     if (pool->nSols < 2) {

@@ -562,7 +562,6 @@ void freeglp(glp *g) {
   }
   free_simhist(&g->pivhist);
   free_simhist(&g->proghist);
-  free_list(&g->djnul);
   free_list(&g->poollist);
   // Blocks: the saved halves of the bound blocks belong to lo and up.
   VQIFree(&g->lo);

@@ -545,8 +545,9 @@ struct glp {
   int nnormreset;
   int nrdcdiff;
   GLP_ALIAS(char, phasechr, logchar);
-  list *djnul;
-  list *poollist;
+  // Zero reduced costs collected by vqi_calc_djnul: in solution-pool mode the
+  // circular candidate list that the primal's pricing walks.
+  GLP_ALIAS(list *, djnul, poollist);
   double rcond, cbnorm, ynorm, cond1est, cond2est, cond4est, bnorm1;
   uint64_t bhash;
   int luupdtype;

@@ -1,8 +1,10 @@
 // Next-best solutions of a solved LP.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "clib/base/kkt_pool.h"
 #include "clib/base/model.h"
@@ -219,4 +221,128 @@ TEST(OptimizePool, RefusesWithoutPoolOrIterationsLeft) {
   ASSERT_EQ(VQaddVariables(f.m, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, c, l, u), 0);
   ASSERT_EQ(VQoptimize(f.m, 0, nullptr), 0);
   EXPECT_EQ(VQgetNextBestSol(f.m, &st), 2029);
+}
+
+namespace {
+
+// A small LP given column by column, with the vertices of its optimal face.
+struct FaceLp {
+  const char *name;
+  int sense;
+  std::vector<double> c, b, lb, ub;
+  std::string types;
+  std::vector<std::vector<double>> cols;  // dense columns, one entry per row
+  std::vector<std::vector<double>> vertices;
+};
+
+void load_dense(Fx &f, const FaceLp &lp) {
+  const int m = static_cast<int>(lp.b.size()), n = static_cast<int>(lp.c.size());
+  std::vector<int> start{0}, rows;
+  std::vector<double> vals;
+  for (const auto &col : lp.cols) {
+    for (int i = 0; i < m; ++i)
+      if (col[i] != 0) {
+        rows.push_back(i);
+        vals.push_back(col[i]);
+      }
+    start.push_back(static_cast<int>(rows.size()));
+  }
+  std::vector<double> c = lp.c, b = lp.b, l = lp.lb, u = lp.ub;
+  std::string t = lp.types;
+  ASSERT_EQ(VQloadLPData(f.m, m, n, lp.sense, 0, c.data(), b.data(), t.data(), static_cast<int>(vals.size()),
+                         start.data(), nullptr, vals.data(), rows.data(), l.data(), u.data()),
+            0);
+}
+
+// Index of the listed vertex that x is, or -1.
+int vertex_of(const FaceLp &lp, const double *x) {
+  for (size_t k = 0; k < lp.vertices.size(); ++k) {
+    bool same = true;
+    for (size_t j = 0; j < lp.c.size(); ++j) same = same && std::fabs(x[j] - lp.vertices[k][j]) < 1e-6;
+    if (same) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The basic method walks the optimal face with the primal simplex: each call
+// hands out another optimal vertex, and once all are out the marker is reset
+// and the answer is 2009.
+TEST(NextBest, BasicMethodHandsOutEveryOptimalVertex) {
+  const double inf = 1e30;
+  const FaceLp cases[] = {
+      // min -x1 - x2 over x1 + x2 <= 4, 0 <= x <= 3: an edge.
+      {"edge", 1, {-1, -1}, {4}, {0, 0}, {3, 3}, "L", {{1}, {1}}, {{1, 3}, {3, 1}}},
+      // max x1 + x2 + x3 over x1 + x2 + x3 <= 1, x1 + x3 <= 5, x >= 0: a triangle.
+      {"triangle", -1, {1, 1, 1}, {1, 5}, {0, 0, 0}, {inf, inf, inf}, "LL", {{1, 1}, {1, 0}, {1, 1}},
+       {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+      // max 2x1 + x2 over 2x1 + x2 <= 6, x1 - x2 <= 1, x2 <= 4, x >= 0: the
+      // edge (1,4)-(7/3,4/3) with the third row cutting it.
+      {"cut edge", -1, {2, 1}, {6, 1, 4}, {0, 0}, {inf, inf}, "LLL", {{2, 1, 0}, {1, -1, 1}},
+       {{1, 4}, {7.0 / 3, 4.0 / 3}}},
+      // The edge of the first case times 0 <= x3 <= 1 at no cost (x1 + x3 <=
+      // 10 does not bind): a square, reached partly by bound swaps of x3.
+      {"square", 1, {-1, -1, 0}, {4, 10}, {0, 0, 0}, {3, 3, 1}, "LL", {{1, 1}, {1, 0}, {0, 1}},
+       {{1, 3, 0}, {3, 1, 0}, {1, 3, 1}, {3, 1, 1}}},
+      // min x2 over -x1 + x2 <= 2, x >= 0: the optimal face is the ray x2 = 0
+      // from its one vertex; the unbounded direction yields no alternative.
+      {"ray", 1, {0, 1}, {2}, {0, 0}, {inf, inf}, "L", {{-1}, {1}}, {{0, 0}}},
+  };
+  for (const FaceLp &lp : cases) {
+    SCOPED_TRACE(lp.name);
+    Fx f;
+    load_dense(f, lp);
+    ASSERT_EQ(VQoptimize(f.m, 0, nullptr), 0);
+    double opt = 0;
+    VQgetObjective(f.m, &opt);
+    std::vector<double> x(lp.c.size());
+    primal(f, x.data());
+    std::vector<int> seen{vertex_of(lp, x.data())};
+    ASSERT_GE(seen[0], 0);
+    for (size_t k = 1; k < lp.vertices.size(); ++k) {
+      int st = -1;
+      ASSERT_EQ(VQgetNextBestSol(f.m, &st), 0);
+      EXPECT_EQ(st, -1);
+      primal(f, x.data());
+      const int v = vertex_of(lp, x.data());
+      EXPECT_GE(v, 0);
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), v), 0);
+      seen.push_back(v);
+      double obj = 0;
+      VQgetObjective(f.m, &obj);
+      EXPECT_NEAR(obj, opt, 1e-7);
+    }
+    int st = -1;
+    if (lp.vertices.size() == 1) {
+      EXPECT_EQ(VQgetNextBestSol(f.m, &st), 2009);
+      EXPECT_NE(f.log.find("\nNo alternative optimal solutions were found ("), std::string::npos);
+    } else {
+      EXPECT_NE(f.log.find(std::to_string(lp.vertices.size() - 1) + " alternative optimal solution(s) were found"),
+                std::string::npos);
+    }
+    EXPECT_EQ(VQgetNextBestSol(f.m, &st), 2009);
+    EXPECT_NE(f.log.find("\nSolution pool marker has been reset..."), std::string::npos);
+  }
+}
+
+// A pool that reaches VQ_IPARAM_SOLPOOL_LIM during the walk stops it; what
+// was found is handed out, and the full pool is reported afterwards.
+TEST(NextBest, BasicMethodStopsAtThePoolLimit) {
+  const FaceLp lp{"triangle", -1, {1, 1, 1}, {1, 5}, {0, 0, 0}, {1e30, 1e30, 1e30}, "LL", {{1, 1}, {1, 0}, {1, 1}},
+                  {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  Fx f;
+  load_dense(f, lp);
+  VQsetModelIntParameter(f.m, VQ_IPARAM_SOLPOOL_LIM, 2);
+  ASSERT_EQ(VQoptimize(f.m, 0, nullptr), 0);
+  double x0[3], x1[3];
+  primal(f, x0);
+  int st = -1;
+  ASSERT_EQ(VQgetNextBestSol(f.m, &st), 0);
+  EXPECT_EQ(st, -1);
+  primal(f, x1);
+  EXPECT_GE(vertex_of(lp, x1), 0);
+  EXPECT_NE(vertex_of(lp, x1), vertex_of(lp, x0));
+  EXPECT_EQ(vqi_solpool_count(f.m), 2);
+  EXPECT_EQ(VQgetNextBestSol(f.m, &st), 2088);
 }
