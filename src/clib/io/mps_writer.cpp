@@ -282,16 +282,27 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
   }
   for (int k = 1; k <= nAux; ++k) {
     const ObjPoolEntry &e = pool->entries[k];
-    // The pool's name when it is one the form can carry and no other row
-    // has it, else the row's own name.
-    char gen[32];
-    std::snprintf(gen, sizeof gen, w.useRow ? "OBJ%d" : "R%07d", w.useRow ? k : nr + k - 1);
-    std::string name = w.nm(gen);
+    // The pool's name when it is one the form can carry, else the row's own
+    // name (OBJk with row names, the generated name without); a name that
+    // another row already has gives way to the next choice, so the file
+    // reads back.
+    std::vector<std::string> choice;
     if (e.pszName && std::strlen(e.pszName) >= 2 &&
-        (w.fixed ? std::strlen(e.pszName) <= 8 && !std::strpbrk(e.pszName, "\t")
-                 : !std::strpbrk(e.pszName, " \t")) &&
-        !used.count(w.nm(e.pszName)))
-      name = w.nm(e.pszName);
+        (w.fixed ? std::strlen(e.pszName) <= 8 : !std::strpbrk(e.pszName, " \t")))
+      choice.push_back(w.nm(e.pszName));
+    char gen[32];
+    if (w.useRow) {
+      std::snprintf(gen, sizeof gen, "OBJ%d", k);
+      choice.push_back(w.nm(gen));
+    }
+    std::snprintf(gen, sizeof gen, "R%07d", nr + k - 1);
+    choice.push_back(gen);
+    std::string name = choice.back();
+    for (const std::string &c : choice)
+      if (!used.count(c)) {
+        name = c;
+        break;
+      }
     used.insert(name);
     // The reader of the fixed form takes every objective as minimised, so
     // there a maximised one is written negated; the free form keeps its

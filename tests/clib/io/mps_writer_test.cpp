@@ -282,6 +282,9 @@ TEST(MpsRoundTrip, ObjectivePoolRows) {
     EXPECT_EQ(VQgetObjPoolParam(orig, 2, VQ_IINFO_OBJPOOL_SENSE, &sense), 0);
     EXPECT_EQ(sense, 1.0);
     const int rows = orig->nCons;
+    // Pool names become the rows' names unless another row has the name.
+    ASSERT_EQ(VQsetObjPoolName(orig, 1, orig->pszConNameBuf + orig->paiConNameOff[0]), 0);
+    ASSERT_EQ(VQsetObjPoolName(orig, 2, "GREEN"), 0);
     for (int format : {0, 1}) {
       const std::string what = "read " + std::to_string(c.readFormat) + " written " + std::to_string(format);
       ASSERT_EQ(VQwriteMPSFile(orig, out.c_str(), format), 0);
@@ -289,6 +292,7 @@ TEST(MpsRoundTrip, ObjectivePoolRows) {
       Model *back = VQcreateModel(te.env, &rc);
       ASSERT_EQ(VQreadMPSFile(back, out.c_str(), format), 0) << what << "\n" << io_slurp(out);
       expect_same_pool(pool, pool_of(back), what);
+      EXPECT_NE(io_slurp(out).find("GREEN"), std::string::npos) << what;
       EXPECT_EQ(back->nCons, rows) << what;
       VQdeleteModel(&back);
     }
