@@ -10,10 +10,10 @@
 // number of nonzeros of the solve results.
 //
 // Bases come from two sources:
-//   lu_bench random [max_n] [updates]
+//   lu_bench random [max_n] [updates] [min_n]
 //       random sparse bases shaped like simplex bases (40% slack columns,
 //       structural columns with 3 to 10 entries mostly near the diagonal),
-//       sizes 1,000 to max_n (default 100,000);
+//       sizes min_n (default 1,000) to max_n (default 100,000);
 //   lu_bench netlib [dir] [updates] [name...]
 //       final bases of netlib LPs solved through the library by the default
 //       method (dir defaults to ../shared/data/netlib); the nonbasic
@@ -333,11 +333,12 @@ Store random_store(int n, int nzcol, int candidates, unsigned seed) {
   return s;
 }
 
-void run_random(int maxn, int updates) {
+void run_random(int minn, int maxn, int updates) {
   printf("random bases (3 to nzc entries per structural column)\n");
   header();
   for (int n : {1000, 3000, 10000, 30000, 100000}) {
     if (n > maxn) break;
+    if (n < minn) continue;
     for (int nz : {3, 5, 10}) {
       Store s = random_store(n, nz, std::max(updates, 1), 1234u + n + nz);
       char label[32];
@@ -420,7 +421,8 @@ int main(int argc, char **argv) {
   if (mode.empty() || mode == "random") {
     int maxn = argc > 2 ? atoi(argv[2]) : 100000;
     int updates = argc > 3 ? atoi(argv[3]) : 300;
-    run_random(maxn, updates);
+    int minn = argc > 4 ? atoi(argv[4]) : 1000;
+    run_random(minn, maxn, updates);
   }
   if (mode.empty() || mode == "netlib") {
     std::string dir = argc > 2 ? argv[2] : "../shared/data/netlib";
@@ -429,7 +431,7 @@ int main(int argc, char **argv) {
     run_netlib(dir, updates, names);
   }
   if (!mode.empty() && mode != "random" && mode != "netlib") {
-    fprintf(stderr, "usage: lu_bench [random [max_n] [updates] | netlib [dir] [updates] [name...]]\n");
+    fprintf(stderr, "usage: lu_bench [random [max_n] [updates] [min_n] | netlib [dir] [updates] [name...]]\n");
     return 1;
   }
   return 0;

@@ -483,11 +483,25 @@ int slu_sbtran_ss(SluFactor *f, double *y, int *yind, double *w, int *ind, int c
   const int32_t *pos_lt = f->rowpos_lt, *perm_lt = f->rowperm_lt, *lbeg = f->lt_beg,
                 *lidx = f->lt_idx;
   const double *lval = f->lt_val;
+  const double dens = f->spvtol_ftran;
   int h = 0;
   for (int q = 0; q < yc; ++q) slu_push_maxh(ind, &h, pos_lt[yind[q]]);
   int rec = 0;
-  while (h > 0) {
-    const int r = perm_lt[slu_pop_maxh(ind, &h)];
+  // As in the U stage: a row carries a value before its turn exactly while
+  // its position is on the heap, and every entry of a row of L lies at a
+  // lower position, so a downward sweep can take over from the heap once it
+  // holds a large share of the positions left.
+  bool sweep = false;
+  for (int pos = 0;;) {
+    if (sweep) {
+      if (--pos < 0) break;
+      if (y[perm_lt[pos]] == 0.0) continue;
+    } else {
+      if (h == 0) break;
+      pos = slu_pop_maxh(ind, &h);
+      sweep = h > pos * dens;
+    }
+    const int r = perm_lt[pos];
     const double v = y[r];
     if (std::fabs(v) <= tol) {
       y[r] = 0.0;
@@ -501,7 +515,7 @@ int slu_sbtran_ss(SluFactor *f, double *y, int *yind, double *w, int *ind, int c
         sub_keep(y[i], d);
       } else if (std::fabs(d) > tol) {
         y[i] = -d;
-        slu_push_maxh(ind, &h, pos_lt[i]);
+        if (!sweep) slu_push_maxh(ind, &h, pos_lt[i]);
       }
     }
   }

@@ -4,6 +4,7 @@
 // diagonal with one row eta) and the product-form updates (one column eta
 // applied after U). The etas are appended behind the factorisation's etas.
 #include <cmath>
+#include <cstring>
 
 #include "clib/slu/slu_internal.h"
 
@@ -84,11 +85,14 @@ void slu_ft_post_singular(SluFactor *f, double *w, int count, const int *ind) {
 int slu_ft_elim_spike(SluFactor *f, int c, int e, double *w, int /*count*/, int *heap) {
   const int n = f->n;
   const int F = f->rowperm[e], J = f->colperm[e];
+  // The cyclic shift costs the length of the bump: block moves of the two
+  // orders, then one pass renewing the positions.
+  int32_t *rperm = f->rowperm, *cperm = f->colperm, *rpos = f->rowpos, *cpos = f->colpos;
+  std::memmove(rperm + e, rperm + e + 1, sizeof(int32_t) * static_cast<size_t>(c - e));
+  std::memmove(cperm + e, cperm + e + 1, sizeof(int32_t) * static_cast<size_t>(c - e));
   for (int p = e; p < c; ++p) {
-    f->rowperm[p] = f->rowperm[p + 1];
-    f->colperm[p] = f->colperm[p + 1];
-    f->rowpos[f->rowperm[p]] = p;
-    f->colpos[f->colperm[p]] = p;
+    rpos[rperm[p]] = p;
+    cpos[cperm[p]] = p;
   }
   f->rowperm[c] = F;
   f->colperm[c] = J;
