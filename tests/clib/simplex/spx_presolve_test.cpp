@@ -302,7 +302,9 @@ TEST_F(PrepDriverTest, UnboundedReducedProblemIsNeverReportedInfeasible) {
     ASSERT_EQ(VQsplexOptimize(model, 1), 0);
     const int st = model->sol->model_status;
     EXPECT_TRUE(st == VQ_STATUS_UNBOUNDED || st == VQ_STATUS_INFORUNB) << st;
-    if (!dual) EXPECT_EQ(st, VQ_STATUS_UNBOUNDED);
+    if (!dual) {
+      EXPECT_EQ(st, VQ_STATUS_UNBOUNDED);
+    }
     VQdeleteModel(&model);
     int err = 0;
     model = VQcreateModel(env, &err);
