@@ -315,10 +315,10 @@ int VQIgetConstraintInfoFromMpsFile(DataBlock *b, std::string *objName, int *nRo
 
 namespace {
 
-// The next line of a column of the COLUMNS section, shared by the counting
-// pass and the column reader. *step: 0 a line of the column `colName`
-// (named from it when colName is empty), 1 the RHS header (consumed, the
-// section ends), 2 the first line of the next column (pushed back).
+// The next line of a column of the COLUMNS section. *step: 0 a line of the
+// column `colName` (named from it when colName is empty), 1 the RHS header
+// (consumed, the section ends), 2 the first line of the next column
+// (pushed back).
 int next_column_line(DataBlock *b, std::string *colName, std::string_view *tok, int *nt, int *step) {
   std::string_view line;
   for (;;) {
@@ -337,16 +337,15 @@ int next_column_line(DataBlock *b, std::string *colName, std::string_view *tok, 
   }
 }
 
-}  // namespace
-
-int VQIgetNextColumnNameFromFile(DataBlock *b, const std::string &objName, HashTable *rows,
-                                 std::string *colName, int *endFlag, int64_t *nNonzeros, double *objCoef,
-                                 int64_t *errLine) {
+// Reads the lines of one column, shared by the counting pass and the column
+// reader. `counting` adds the counting pass's token checks (an integer
+// marker, a fourth token without a fifth, a sixth token). `entry` gets each
+// pair's row name and value token and returns 0 or an error code.
+template <class Entry>
+int read_one_column(DataBlock *b, std::string *colName, bool counting, int *endFlag, int64_t *errLine,
+                    Entry entry) {
   *endFlag = 0;
-  *nNonzeros = 0;
-  *objCoef = 0.0;
   colName->clear();
-  std::string scratch;
   std::string_view tok[5];
   for (;;) {
     int nt = 0, step = 0;
@@ -356,32 +355,42 @@ int VQIgetNextColumnNameFromFile(DataBlock *b, const std::string &objName, HashT
       *endFlag = step == 1;
       return 0;
     }
-    if (nt >= 2 && tok[1] == "'MARKER'") {
+    int code = 0;
+    if (counting && nt >= 2 && tok[1] == "'MARKER'") code = 2589;
+    else if (nt < 3 || tok[0].empty() || (counting && nt == 4)) code = 2583;
+    else if (counting && nt > 5) code = 2584;
+    if (code) {
       set_err(errLine, b);
-      return 2589;
-    }
-    if (nt < 3 || nt == 4 || tok[0].empty()) {
-      set_err(errLine, b);
-      return 2583;
-    }
-    if (nt > 5) {
-      set_err(errLine, b);
-      return 2584;
+      return code;
     }
     if (colName->empty()) colName->assign(tok[0]);
-    for (int p = 1; p < nt; p += 2) {
-      if (tok[p] == objName) {
-        *objCoef = to_double(tok[p + 1]);
-      } else {
-        if (rows && row_index(rows, tok[p], &scratch) < 0) {
-          // An entry for a row that ROWS does not define.
-          set_err(errLine, b);
-          return 2003;
-        }
-        ++*nNonzeros;
+    for (int p = 1; p + 1 < nt && p < 5; p += 2) {
+      if ((rc = entry(tok[p], tok[p + 1])) != 0) {
+        set_err(errLine, b);
+        return rc;
       }
     }
   }
+}
+
+}  // namespace
+
+int VQIgetNextColumnNameFromFile(DataBlock *b, const std::string &objName, HashTable *rows,
+                                 std::string *colName, int *endFlag, int64_t *nNonzeros, double *objCoef,
+                                 int64_t *errLine) {
+  *nNonzeros = 0;
+  *objCoef = 0.0;
+  std::string scratch;
+  return read_one_column(b, colName, true, endFlag, errLine, [&](std::string_view row, std::string_view val) {
+    if (row == objName) {
+      *objCoef = to_double(val);
+      return 0;
+    }
+    // An entry for a row that ROWS does not define.
+    if (rows && row_index(rows, row, &scratch) < 0) return 2003;
+    ++*nNonzeros;
+    return 0;
+  });
 }
 
 int VQIgetNoOfColumns(DataBlock *b, const std::string &objName, HashTable *rows, int64_t *nCols,
@@ -588,40 +597,21 @@ int VQIreadAllBounds(DataBlock *b, SprintBoundMap *bounds, int64_t *errLine) {
 int VQIgetNextColumnFromMpsFile(DataBlock *b, const std::string &objName, HashTable *rows,
                                 std::string *colName, double *objCoef, std::vector<int> *rowIdx,
                                 std::vector<double> *values, int *endOfColumns, int64_t *errLine) {
-  *endOfColumns = 0;
-  colName->clear();
   rowIdx->clear();
   values->clear();
   std::string scratch;
-  std::string_view tok[5];
-  for (;;) {
-    int nt = 0, step = 0;
-    int rc = next_column_line(b, colName, tok, &nt, &step);
-    if (rc) return rc;
-    if (step) {
-      *endOfColumns = step == 1;
+  return read_one_column(b, colName, false, endOfColumns, errLine, [&](std::string_view row, std::string_view val) {
+    const double v = to_double(val);
+    if (row == objName) {
+      *objCoef = v;
       return 0;
     }
-    if (nt < 3 || tok[0].empty()) {
-      set_err(errLine, b);
-      return 2583;
-    }
-    if (colName->empty()) colName->assign(tok[0]);
-    for (int p = 1; p + 1 < nt && p < 5; p += 2) {
-      double v = to_double(tok[p + 1]);
-      if (tok[p] == objName) {
-        *objCoef = v;
-        continue;
-      }
-      int r = row_index(rows, tok[p], &scratch);
-      if (r < 0) {
-        set_err(errLine, b);
-        return 2003;
-      }
-      rowIdx->push_back(r);
-      values->push_back(v);
-    }
-  }
+    const int r = row_index(rows, row, &scratch);
+    if (r < 0) return 2003;
+    rowIdx->push_back(r);
+    values->push_back(v);
+    return 0;
+  });
 }
 
 int VQItrimString(std::string *text) {

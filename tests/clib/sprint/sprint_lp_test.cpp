@@ -228,8 +228,9 @@ TEST(SprintLp, BoundsOutOfColumnOrderAreApplied) {
 }
 
 // Solves `text` from the file and in memory (format 0 free, 1 fixed) and
-// compares the optima; gives the file-based result.
-FileResult expect_same_optimum(const std::string &tag, const std::string &text, int format) {
+// compares the optima; gives the file-based result, whose primal point then
+// holds `nCols` values.
+FileResult expect_same_optimum(const std::string &tag, const std::string &text, int format, size_t nCols) {
   TestEnv e;
   const std::string mps = tmp_path(tag);
   write_file(mps, text);
@@ -243,6 +244,10 @@ FileResult expect_same_optimum(const std::string &tag, const std::string &text, 
   EXPECT_EQ(r.rc, 0) << tag;
   EXPECT_EQ(r.status, VQ_STATUS_BASIC_OPTIMAL) << tag;
   EXPECT_NEAR(r.obj, ref, 1e-9 * (1 + std::fabs(ref))) << tag;
+  if (r.x.size() != nCols) {
+    ADD_FAILURE() << tag << ": " << r.x.size() << " primal values";
+    r.x.assign(nCols, 0.0);
+  }
   return r;
 }
 
@@ -259,8 +264,7 @@ TEST(SprintLp, RangedRowsOfEveryTypeMatchInMemorySolve) {
       " x1 z 1 a 1\n x2 z -1 b 1\n x3 z -1 c 1\n x4 z 1 d 1\n x5 z 1 e 1\n"
       "RHS\n r a 10 b 2\n r c 1 d 4\n r e 7\nRANGES\n rg a 4 b -3\n rg c 2 d -1.5\n rg e 0\n"
       "BOUNDS\n UP b x1 100\nENDATA\n";
-  FileResult r = expect_same_optimum("ranges.mps", text, 0);
-  ASSERT_EQ(r.x.size(), 5u);
+  FileResult r = expect_same_optimum("ranges.mps", text, 0, 5);
   const double want[] = {6, 5, 3, 2.5, 7};
   for (int j = 0; j < 5; ++j) EXPECT_NEAR(r.x[j], want[j], 1e-9) << j;
   EXPECT_NEAR(r.obj, 6 - 5 - 3 + 2.5 + 7, 1e-9);
@@ -294,11 +298,10 @@ TEST(SprintLp, FixedFormatNamesWithSpacesAndBlankSetNames) {
       " FR           x 4\n"
       " UP           x 2                 3.\n"
       "ENDATA\n";
-  FileResult r = expect_same_optimum("fixed.mps", text, 1);
-  ASSERT_EQ(r.x.size(), 4u);
-  const double sum = r.x[0] + r.x[1] + r.x[2];
-  EXPECT_GE(sum, 3 - 1e-9);
-  EXPECT_LE(sum, 4 + 1e-9);
+  // The range on c1 holds: 3 <= x1 + x2 + x3 <= 4.
+  const std::vector<double> x = expect_same_optimum("fixed.mps", text, 1, 4).x;
+  EXPECT_GE(x[0] + x[1] + x[2], 3 - 1e-9);
+  EXPECT_LE(x[0] + x[1] + x[2], 4 + 1e-9);
 }
 
 TEST(SprintLp, RefusalsCarryCodeLineAndRestorePrintLevels) {
