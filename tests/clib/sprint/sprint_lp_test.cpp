@@ -143,6 +143,32 @@ TEST(SprintLp, SmallModelMatchesInMemorySolveForEveryBasketSetting) {
   std::remove(mps.c_str());
 }
 
+TEST(SprintLp, NamesAndLinesLongerThanABlock) {
+  // kSmall with a 5000-character column name and a 300-character row name:
+  // every line naming them is longer than a block of the reader.
+  auto replace_all = [](std::string text, const std::string &from, const std::string &to) {
+    for (size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
+      text.replace(p, from.size(), to);
+    return text;
+  };
+  std::string text = replace_all(kSmall, " x1 ", " " + std::string(5000, 'x') + "1 ");
+  text = replace_all(text, " c1", " " + std::string(300, 'c') + "1");
+  TestEnv e;
+  const std::string small = tmp_path("short.mps"), mps = tmp_path("long.mps");
+  write_file(small, kSmall);
+  write_file(mps, text);
+  int st = 0;
+  const double ref = memory_objective(e.env, small, &st);
+  pVQmodel m = e.model();
+  FileResult r = solve_file(m, mps);
+  VQdeleteModel(&m);
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_EQ(r.cols, 4);
+  EXPECT_NEAR(r.obj, ref, 1e-9);
+  std::remove(small.c_str());
+  std::remove(mps.c_str());
+}
+
 TEST(SprintLp, WorkingModelHoldsRowsAndArtificialColumns) {
   // 3 L rows, 2 G rows, 1 E row: 7 artificial columns, the E row's pair last.
   TestEnv e;
