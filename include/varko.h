@@ -963,10 +963,12 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 #define VQ_SINFO_STOC_THREAD_LOAD                     13344
 #define VQ_IINFO_STOC_NUM_BUCKETS                     13345
 
-/* Objective-pool items (also parameters of the pool's objectives); 11075 is
- * the sense of a pool objective, 11201 and 11301 its attained objective. */
+/* Objective-pool items (also parameters of the pool's objectives); 11201
+ * and 11301 are a pool objective's attained objective. The sense of a pool
+ * objective is its own item, apart from the model's VQ_IINFO_OBJSENSE. */
 #define VQ_IINFO_OBJRANK                              11073
 #define VQ_DINFO_OBJWEIGHT                            11074
+#define VQ_IINFO_OBJPOOL_SENSE                        11075
 #define VQ_DINFO_OBJRELTOL                            11076
 #define VQ_DINFO_OBJABSTOL                            11077
 #define VQ_DINFO_OBJAUX                               11078
@@ -974,6 +976,13 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 /* ---- Methods, basis types and other enumerations --------------------- */
 /* (section: enumerations) */
 /* Solution methods (VQoptimize, VQ_IPARAM_SOLVER_METHOD). */
+/* Bits of VQ_IPARAM_SOLVER_MODE. */
+#define VQ_SOLVER_MODE_POOLBAS 1
+#define VQ_SOLVER_MODE_POOLEDGE 2
+#define VQ_SOLVER_MODE_INTBAS 4
+#define VQ_SOLVER_MODE_LEX_EXPEACH 32
+#define VQ_SOLVER_MODE_LEX_EXPFAIL 64
+#define VQ_SOLVER_MODE_LEX_RESOLVEFAIL 128
 #define VQ_METHOD_FREE 0
 #define VQ_METHOD_PSIMPLEX 1
 #define VQ_METHOD_DSIMPLEX 2
@@ -1466,6 +1475,12 @@ VQ_API int VQcheckConvexity(pVQmodel model);
  * optimal, or the model's status when there is no optimum to start from. */
 VQ_API int VQgetNextBestSol(pVQmodel model, int *pnStatus);
 
+/* Optimises the objectives of the model's objective pool in ascending rank,
+ * each on the optimal face of those before it; runs at the end of every
+ * top-level LP solve of a model with an objective pool. The solutions of
+ * each objective are read with VQloadSolutionAt. */
+VQ_API int VQoptimizePool(pVQmodel model);
+
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
 /* Splits a path (slash and backslash both separate) into its file name and
@@ -1485,12 +1500,13 @@ VQ_API int VQreadMPSFileFR(pVQmodel model, const char *pszFname, int nFormat, in
                            int nKeepFreeRows);
 VQ_API int VQwriteMPSFile(pVQmodel model, const char *pszFname, int nFormat);
 
-/* LP-format models: objective, constraints, bounds, binaries, generals and
- * integers sections. Plain or gzip-compressed files, or a text in memory.
+/* LP-format models: objective, constraints, bounds, binaries, generals,
+ * integers and semi-continuous sections; the lines of an sos section are
+ * skipped with a warning. Plain or gzip-compressed files, or a text in memory.
  * 0; 2010 null argument; 2030 model not empty; 2002 file cannot be opened;
- * 2003 empty text or repeated row name; 2025 malformed text; 2029 quadratic,
- * SOS, semicontinuous or indicator parts. A refused text leaves the model
- * empty with the failing line recorded (VQgetFileError). */
+ * 2003 empty text or repeated row name; 2025 malformed text; 2029 quadratic
+ * terms or indicator constraints. A refused text leaves the model empty with the failing line
+ * recorded (VQgetFileError). */
 VQ_API int VQreadLPFile(pVQmodel model, const char *pszFname);
 VQ_API int VQreadLPStream(pVQmodel model, const char *pszStream, int nStreamLen);
 

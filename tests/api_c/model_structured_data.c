@@ -5,16 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "check.h"
 #include "varko.h"
-
-static int fails = 0;
-#define CHECK(c)                                             \
-  do {                                                       \
-    if (!(c)) {                                              \
-      fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #c); \
-      ++fails;                                               \
-    }                                                        \
-  } while (0)
 
 static pVQmodel small_lp(pVQenv env) {
   int rc = -1;
@@ -101,7 +93,7 @@ int main(void) {
   m = small_lp(env);
   double oc[] = {0, 1, 0, 0}, val = 0;
   CHECK(VQaddObjPool(m, oc, -1, 1, -1.0) == 0);
-  CHECK(VQgetObjPoolParam(m, 1, 11075, &val) == 0 && val == -1.0);
+  CHECK(VQgetObjPoolParam(m, 1, VQ_IINFO_OBJPOOL_SENSE, &val) == 0 && val == -1.0);
   CHECK(VQfreeObjPool(m) == 0);
   CHECK(VQdeleteModel(&m) == 0);
 

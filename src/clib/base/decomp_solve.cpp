@@ -312,6 +312,26 @@ int vqi_block_copy_sol(Model *model, int block, int printLevel, Model *sub, Deco
   return 0;
 }
 
+namespace {
+
+// Ends the copy of a block's global or MIP solution: warns when the block
+// has none, else scatters its primal values into the model's.
+int scatter_block_x(Model *model, int block, int printLevel, int st, const Model *sub, const double *subX,
+                    double *x) {
+  if (!has_solution(st)) {
+    VQlogmod(model, printLevel, "\nWARNING: failed to find a solution to subproblem #%d, status: %d", block, st);
+    return 0;
+  }
+  const BlockInfo *map = sub->blockinfo;
+  for (int c = 0; map && subX && x && c < sub->nVars; ++c) {
+    const int j = decode(map->paiColBlock[c]);
+    if (j != kNoCounterpart && j >= 0 && j < model->nVars) x[j] = subX[c];
+  }
+  return 0;
+}
+
+}  // namespace
+
 int vqi_block_copy_gopsol(Model *model, int block, int printLevel, Model *sub, DecompBlockRecord *records) {
   (void)records;
   GOPSolutionRecord *ss = sub->gopsol;
@@ -321,7 +341,6 @@ int vqi_block_copy_gopsol(Model *model, int block, int printLevel, Model *sub, D
   if (rc) return rc;
   GOPSolutionRecord *ms = model->gopsol;
   const int st = ss->GOPstatus;
-  const BlockInfo *map = sub->blockinfo;
 #pragma omp critical(vqi_decomp_lock)
   {
     ms->GOPstatus = st;
@@ -332,15 +351,7 @@ int vqi_block_copy_gopsol(Model *model, int block, int printLevel, Model *sub, D
       for (int k = 0; k < 2; ++k) ms->dVals[k] = std::max(ms->dVals[k], ss->dVals[k]);
     }
   }
-  if (!has_solution(st)) {
-    VQlogmod(model, printLevel, "\nWARNING: failed to find a solution to subproblem #%d, status: %d", block, st);
-    return 0;
-  }
-  for (int c = 0; map && ss->padX && ms->padX && c < sub->nVars; ++c) {
-    const int j = decode(map->paiColBlock[c]);
-    if (j != kNoCounterpart && j >= 0 && j < model->nVars) ms->padX[j] = ss->padX[c];
-  }
-  return 0;
+  return scatter_block_x(model, block, printLevel, st, sub, ss->padX, ms->padX);
 }
 
 int vqi_block_copy_mipsol(Model *model, int block, int printLevel, Model *sub, DecompBlockRecord *records) {
@@ -351,7 +362,6 @@ int vqi_block_copy_mipsol(Model *model, int block, int printLevel, Model *sub, D
   if (rc) return rc;
   MIPSolutionRecord *ms = model->mipsol;
   const int st = ss->MIPstatus;
-  const BlockInfo *map = sub->blockinfo;
 #pragma omp critical(vqi_decomp_lock)
   {
     ms->MIPstatus = st;
@@ -377,13 +387,5 @@ int vqi_block_copy_mipsol(Model *model, int block, int printLevel, Model *sub, D
       for (int k = 0; k < 10; ++k) ms->nCuts[k] += ss->nCuts[k];
     }
   }
-  if (!has_solution(st)) {
-    VQlogmod(model, printLevel, "\nWARNING: failed to find a solution to subproblem #%d, status: %d", block, st);
-    return 0;
-  }
-  for (int c = 0; map && ss->padX && ms->padX && c < sub->nVars; ++c) {
-    const int j = decode(map->paiColBlock[c]);
-    if (j != kNoCounterpart && j >= 0 && j < model->nVars) ms->padX[j] = ss->padX[c];
-  }
-  return 0;
+  return scatter_block_x(model, block, printLevel, st, sub, ss->padX, ms->padX);
 }

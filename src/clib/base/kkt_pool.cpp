@@ -11,6 +11,7 @@
 
 #include "clib/base/model.h"
 #include "clib/base/model_internal.h"
+#include "clib/base/model_objpool.h"
 #include "clib/base/solve_dispatch.h"
 #include "varko.h"
 
@@ -330,8 +331,6 @@ int KKT_load_mipsol2kkt(Model *model, MIPSolutionRecord *sol, KKTPool *p, int pr
 }
 
 int KKT_add_sol2pool(Model *model, int objIndex, SolutionRecord *sol, ObjPoolList *objList, int *added) {
-  (void)objIndex;
-  (void)objList;
   if (added) *added = 0;
   if (!model) return 2010;
   if (!model->pLPObjPool) return 2010;
@@ -341,7 +340,7 @@ int KKT_add_sol2pool(Model *model, int objIndex, SolutionRecord *sol, ObjPoolLis
                                   vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0), &idx);
   if (rc) return rc;
   if (added) *added = model->pLPObjPool->nSols > before ? 1 : 0;
-  return 0;
+  return objList && idx >= 0 ? vqi_objpool_note_sol(objList, objIndex, idx) : 0;
 }
 
 int KKT_load_kkt2sol(Model *model, KKTPool *p, int index) {

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "clib/base/kkt_pool.h"
 #include "clib/base/model.h"
+#include "clib/base/model_objpool.h"
 #include "clib/base/model_services.h"
 #include "clib/base/solve_dispatch.h"
 #include "clib/simplex/glp.h"
@@ -290,5 +292,12 @@ int ydo_the_lp_opt(Model *model, int method) {
 int VQoptimizeLP(Model *model, int method) {
   const bool special = model->nQCnnz > 0 || model->nCones > 0 || model->nNLPnnz + model->nNLPobj > 0;
   if (special && !vqi_model_int(model, VQ_IPARAM_NLP_SOLVE_AS_LP, 0)) return 0;
-  return ydo_the_lp_opt(model, method);
+  const int rc = ydo_the_lp_opt(model, method);
+  // A top-level solve of a model with objectives in its pool goes on to
+  // optimise them; a failed solve keeps its own code, and the pool that the
+  // next-best edge enumeration made for itself is not a caller's pool.
+  const KKTPool *pool = model->pLPObjPool;
+  if (rc == 0 && pool && pool->objList && !(pool->objList->nFlags & 4) && vqi_is_top_level(model))
+    return VQoptimizePool(model);
+  return rc;
 }

@@ -423,6 +423,57 @@ int delete_constraints(Model *m, int d, const int *rows) {
   return 0;
 }
 
+// True when deleting columns (map entry -1) takes a member that defines a
+// cone of this type: the first of a quadratic cone, the first or second of
+// a rotated one, the second and third of an exponential one, the first and
+// second of a power cone.
+bool cone_loses_head(char type, const int *members, int cnt, const int *map) {
+  auto gone = [&](int t) { return t < cnt && map[members[t]] < 0; };
+  switch (type) {
+    case 'Q':
+      return gone(0);
+    case 'R':
+      return gone(0) || gone(1);
+    case 'E':
+      return gone(1) && gone(2);
+    case 'P':
+      return gone(0) && gone(1);
+    default:
+      return false;
+  }
+}
+
+// Semidefinite blocks and all-different constraints follow the renumbered
+// columns: entries of deleted columns become empty, deleted members leave
+// their constraint, and a constraint left without members goes.
+void renumber_posd_and_alldiff(Model *m, const int *map) {
+  for (int k = 0; k < m->nPOSD; ++k) {
+    POSDBlock &b = m->pPOSDBlocks[k];
+    int entries = 0;
+    for (int t = 0; t < b.nTri; ++t) {
+      int &v = b.paiTriVar[t];
+      if (v >= 0) v = map[v];
+      if (v >= 0) ++entries;
+    }
+    b.nEntries = entries;
+  }
+  int kept = 0;
+  for (int k = 0; k < m->nALLDIFF; ++k) {
+    ALLDIFFCon c = m->pALLDIFFCons[k];
+    int n = 0;
+    for (int t = 0; t < c.n; ++t)
+      if (map[c.paiVars[t]] >= 0) c.paiVars[n++] = map[c.paiVars[t]];
+    c.n = n;
+    if (n == 0) {
+      free(c.paiVars);
+      continue;
+    }
+    m->pALLDIFFCons[kept++] = c;
+  }
+  for (int k = kept; k < m->nALLDIFF; ++k) m->pALLDIFFCons[k] = ALLDIFFCon{};
+  m->nALLDIFF = kept;
+}
+
 int delete_variables(Model *m, int d, const int *cols) {
   if (!m) return 2010;
   if (d > 0 && !cols) return 2010;
@@ -442,6 +493,7 @@ int delete_variables(Model *m, int d, const int *cols) {
   if (m->sol && m->sol->panColBasis)
     for (int j = 0; j < n; ++j)
       if (map[j] && j < m->sol->nColCap && m->sol->panColBasis[j] >= 0) basicGone = true;
+  std::vector<int> goneCones;
   int nn = 0;
   for (int j = 0; j < n; ++j) map[j] = map[j] ? -1 : nn++;
   // Column data and the matrix, repacked without spare slots.
@@ -514,9 +566,11 @@ int delete_variables(Model *m, int d, const int *cols) {
     if (kt == 0) vqi_free_qc_data(m);
   } else if (m->nCones > 0) {
     // Cone members: deleted ones leave their cone, the rest are renumbered.
+    // A cone that loses a member its type is defined by goes as a whole.
     int kt = 0;
     for (int q = 0; q < m->nCones; ++q) {
       int b0 = m->paiConebegcone[q], cnt = m->paiConeSize ? m->paiConeSize[q] : m->paiConebegcone[q + 1] - b0;
+      if (cone_loses_head(m->pszConeTypes[q], m->paiConecols + b0, cnt, map.data())) goneCones.push_back(q);
       m->paiConebegcone[q] = kt;
       int kept = 0;
       for (int t = 0; t < cnt; ++t)
@@ -531,6 +585,7 @@ int delete_variables(Model *m, int d, const int *cols) {
       for (int t = 0; t < kt; ++t) m->pachConeMark[m->paiConecols[t]] = 1;
     }
   }
+  renumber_posd_and_alldiff(m, map.data());
   // Semicontinuous list.
   if (m->nSC > 0 && !m->scGuard) {
     int c2 = 0;
@@ -569,6 +624,10 @@ int delete_variables(Model *m, int d, const int *cols) {
     m->nSETSnnz = kt;
   }
   m->nVars = nn;
+  if (!goneCones.empty()) {
+    const int rc = VQdeleteCones(m, (int)goneCones.size(), goneCones.data());
+    if (rc == 2001) return rc;
+  }
   VQfreeSolverMemory(m);
   m->nStatus = VQ_STATUS_LOADED;
   if (SolutionRecord *s = m->sol) {

@@ -104,6 +104,45 @@ int load_cones(Model *dst, Model *src, const int *colMap) {
   return VQloadConeData(dst, k, types.data(), alpha.data(), beg.data(), cols.data());
 }
 
+// The nonlinear column pattern and the nonlinear objective columns.
+int load_nonlinear(Model *dst, Model *src) {
+  if (src->nNLPnnz <= 0 && src->nNLPobj <= 0) return 0;
+  const int n = src->nVars;
+  std::vector<int> beg((size_t)n + 1, 0), cnt((size_t)n + 1, 0), rows((size_t)src->nNLPnnz + 1);
+  std::vector<int> obj((size_t)src->nNLPobj + 1);
+  std::vector<double> coef((size_t)src->nNLPnnz + 1), objCoef((size_t)src->nNLPobj + 1);
+  int nObj = 0;
+  int rc = VQgetNLPData(src, beg.data(), cnt.data(), coef.data(), rows.data(), &nObj, obj.data(), objCoef.data(),
+                        nullptr);
+  if (rc) return rc;
+  return VQloadNLPData(dst, beg.data(), cnt.data(), coef.data(), rows.data(), nObj, obj.data(), objCoef.data());
+}
+
+// Semidefinite blocks and all-different constraints, as their getters give
+// them.
+int load_posd_and_alldiff(Model *dst, Model *src) {
+  int rc = 0;
+  if (src->nPOSD > 0) {
+    const int k = src->nPOSD;
+    std::vector<int> dim(k), nnz(k), beg((size_t)k + 1);
+    if ((rc = VQgetPOSDData(src, nullptr, dim.data(), nnz.data(), beg.data(), nullptr, nullptr, nullptr))) return rc;
+    const size_t total = (size_t)beg[k] + 1;
+    std::vector<int> rows(total), cols(total), vars(total);
+    if ((rc = VQgetPOSDData(src, nullptr, nullptr, nullptr, nullptr, rows.data(), cols.data(), vars.data())))
+      return rc;
+    if ((rc = VQloadPOSDData(dst, k, dim.data(), beg.data(), rows.data(), cols.data(), vars.data()))) return rc;
+  }
+  if (src->nALLDIFF > 0) {
+    const int k = src->nALLDIFF;
+    std::vector<int> dim(k), lo(k), up(k), beg((size_t)k + 1);
+    if ((rc = VQgetALLDIFFData(src, nullptr, dim.data(), lo.data(), up.data(), beg.data(), nullptr))) return rc;
+    std::vector<int> vars((size_t)beg[k] + 1);
+    if ((rc = VQgetALLDIFFData(src, nullptr, nullptr, nullptr, nullptr, nullptr, vars.data()))) return rc;
+    if ((rc = VQloadALLDIFFData(dst, k, dim.data(), lo.data(), up.data(), beg.data(), vars.data()))) return rc;
+  }
+  return 0;
+}
+
 int load_sets_and_semicont(Model *dst, Model *src) {
   int rc = 0;
   if (src->nSETS > 0) {
@@ -158,8 +197,10 @@ int copy_into(Model *src, Model *dst) {
       std::vector<char> types(src->pszVarTypes, src->pszVarTypes + src->nVars);
       if ((rc = VQloadVarType(dst, types.data()))) return rc;
     }
+    if ((rc = load_nonlinear(dst, src))) return rc;
     if ((rc = load_quadratic(dst, src, nullptr, nullptr))) return rc;
     if ((rc = load_cones(dst, src, nullptr))) return rc;
+    if ((rc = load_posd_and_alldiff(dst, src))) return rc;
   }
   if ((rc = load_start_points(dst, src))) return rc;
   if ((rc = load_sets_and_semicont(dst, src))) return rc;

@@ -3,6 +3,8 @@
 // wide as its printf format makes it. The set is one of the built-in tables
 // chosen by a selector, the parameter list bapps_partable, or a format file
 // of "label format key" lines supplied by the caller.
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -264,7 +266,35 @@ const info_fmt_t gop_fmt[] = {
     {VQ_IINFO_ARCH_ID, "VQ_IINFO_ARCH_ID", "narch", "%5d ", " ? "},
     {0, "", "", "", ""}};
 
-const info_fmt_t mip_fmt[] = {
+// The MIP summary and the MIP run table share the result and counter rows.
+template <std::size_t... N>
+constexpr std::array<info_fmt_t, (N + ... + 1)> join_rows(const std::array<info_fmt_t, N> &...parts) {
+  std::array<info_fmt_t, (N + ... + 1)> out{};  // the last row stays empty and ends the table
+  std::size_t at = 0;
+  ((std::copy(parts.begin(), parts.end(), out.begin() + at), at += N), ...);
+  return out;
+}
+
+constexpr std::array<info_fmt_t, 3> kMipResultRows = {{
+    {VQ_IINFO_MIP_STATUS, "VQ_IINFO_MIP_STATUS", "MIPstatus", " %u,", " ? "},
+    {VQ_DINFO_MIP_BESTBOUND, "VQ_DINFO_MIP_BESTBOUND", "bestbound", " %22.12g,", " ? "},
+    {VQ_DINFO_MIP_OBJ, "VQ_DINFO_MIP_OBJ", "MIPobjval", " %22.12g,", " ? "}}};
+
+constexpr std::array<info_fmt_t, 12> kMipCountRows = {{
+    {VQ_IINFO_MIP_LPCOUNT, "VQ_IINFO_MIP_LPCOUNT", "LP_count", " %u,", " ? "},
+    {VQ_IINFO_MIP_BRANCHCOUNT, "VQ_IINFO_MIP_BRANCHCOUNT", "Branch_count", " %u,", " ? "},
+    {VQ_IINFO_MIP_SIM_ITER, "VQ_IINFO_MIP_SIM_ITER", "sim_iter", " %u,", " ? "},
+    {VQ_IINFO_MIP_BAR_ITER, "VQ_IINFO_MIP_BAR_ITER", "bar_iter", " %u,", " ? "},
+    {VQ_IINFO_MIP_NLP_ITER, "VQ_IINFO_MIP_NLP_ITER", "nlp_iter", " %u,", " ? "},
+    {VQ_IINFO_MIP_NUM_TOTAL_CUTS, "VQ_IINFO_MIP_NUM_TOTAL_CUTS", "totcuts", " %u,", " ? "},
+    {VQ_DINFO_MIP_TOT_TIME, "VQ_DINFO_MIP_TOT_TIME", "tottime", " %.2f,", " ? "},
+    {VQ_DINFO_MIP_OPT_TIME, "VQ_DINFO_MIP_OPT_TIME", "opttime", " %.2f,", " ? "},
+    {VQ_DINFO_MIP_HEU_TIME, "VQ_DINFO_MIP_HEU_TIME", "heutime", " %.2f,", " ? "},
+    {VQ_IINFO_ERR_OPTIM, "VQ_IINFO_ERR_OPTIM", "nerr", " %u,", " ? "},
+    {VQ_IINFO_MIP_THREADS, "VQ_IINFO_MIP_THREADS", "nTHREADS", " %d,", " ? "},
+    {VQ_SINFO_MIP_THREAD_LOAD, "VQ_SINFO_MIP_THREAD_LOAD", "sTHRLOAD", " %s,", " '%s' "}}};
+
+constexpr auto mip_fmt = join_rows(std::array<info_fmt_t, 8>{{
     {VQ_IINFO_NUM_VARS, "VQ_IINFO_NUM_VARS", "n_vars", " %u,", " ? "},
     {VQ_IINFO_NUM_CONS, "VQ_IINFO_NUM_CONS", "n_cons", " %u,", " ? "},
     {VQ_IINFO_NUM_NONZ, "VQ_IINFO_NUM_NONZ", "nonz", " %u,", " ? "},
@@ -272,46 +302,16 @@ const info_fmt_t mip_fmt[] = {
     {VQ_IINFO_NUM_RDVARS, "VQ_IINFO_NUM_RDVARS", "n_vars_red", " %u,", " ? "},
     {VQ_IINFO_NUM_RDCONS, "VQ_IINFO_NUM_RDCONS", "n_cons_red", " %u,", " ? "},
     {VQ_IINFO_NUM_RDNONZ, "VQ_IINFO_NUM_RDNONZ", "nonzeros_red", " %u,", " ? "},
-    {VQ_IINFO_NUM_RDINT, "VQ_IINFO_NUM_RDINT", "n_int_red", " %u,", " ? "},
-    {VQ_IINFO_MIP_STATUS, "VQ_IINFO_MIP_STATUS", "MIPstatus", " %u,", " ? "},
-    {VQ_DINFO_MIP_BESTBOUND, "VQ_DINFO_MIP_BESTBOUND", "bestbound", " %22.12g,", " ? "},
-    {VQ_DINFO_MIP_OBJ, "VQ_DINFO_MIP_OBJ", "MIPobjval", " %22.12g,", " ? "},
-    {VQ_IINFO_MIP_LPCOUNT, "VQ_IINFO_MIP_LPCOUNT", "LP_count", " %u,", " ? "},
-    {VQ_IINFO_MIP_BRANCHCOUNT, "VQ_IINFO_MIP_BRANCHCOUNT", "Branch_count", " %u,", " ? "},
-    {VQ_IINFO_MIP_SIM_ITER, "VQ_IINFO_MIP_SIM_ITER", "sim_iter", " %u,", " ? "},
-    {VQ_IINFO_MIP_BAR_ITER, "VQ_IINFO_MIP_BAR_ITER", "bar_iter", " %u,", " ? "},
-    {VQ_IINFO_MIP_NLP_ITER, "VQ_IINFO_MIP_NLP_ITER", "nlp_iter", " %u,", " ? "},
-    {VQ_IINFO_MIP_NUM_TOTAL_CUTS, "VQ_IINFO_MIP_NUM_TOTAL_CUTS", "totcuts", " %u,", " ? "},
-    {VQ_DINFO_MIP_TOT_TIME, "VQ_DINFO_MIP_TOT_TIME", "tottime", " %.2f,", " ? "},
-    {VQ_DINFO_MIP_OPT_TIME, "VQ_DINFO_MIP_OPT_TIME", "opttime", " %.2f,", " ? "},
-    {VQ_DINFO_MIP_HEU_TIME, "VQ_DINFO_MIP_HEU_TIME", "heutime", " %.2f,", " ? "},
-    {VQ_IINFO_ERR_OPTIM, "VQ_IINFO_ERR_OPTIM", "nerr", " %u,", " ? "},
-    {VQ_IINFO_MIP_THREADS, "VQ_IINFO_MIP_THREADS", "nTHREADS", " %d,", " ? "},
-    {VQ_SINFO_MIP_THREAD_LOAD, "VQ_SINFO_MIP_THREAD_LOAD", "sTHRLOAD", " %s,", " '%s' "},
-    {VQ_IINFO_ARCH_ID, "VQ_IINFO_ARCH_ID", "narch", " %d ", " ? "},
-    {0, "", "", "", ""}};
+    {VQ_IINFO_NUM_RDINT, "VQ_IINFO_NUM_RDINT", "n_int_red", " %u,", " ? "}}},
+                                   kMipResultRows, kMipCountRows, std::array<info_fmt_t, 1>{{
+    {VQ_IINFO_ARCH_ID, "VQ_IINFO_ARCH_ID", "narch", " %d ", " ? "}}});
 
-const info_fmt_t miprun_fmt[] = {
-    {VQ_IINFO_MIP_STATUS, "VQ_IINFO_MIP_STATUS", "MIPstatus", " %u,", " ? "},
-    {VQ_DINFO_MIP_BESTBOUND, "VQ_DINFO_MIP_BESTBOUND", "bestbound", " %22.12g,", " ? "},
-    {VQ_DINFO_MIP_OBJ, "VQ_DINFO_MIP_OBJ", "MIPobjval", " %22.12g,", " ? "},
+constexpr auto miprun_fmt = join_rows(kMipResultRows, std::array<info_fmt_t, 2>{{
     {VQ_DINFO_MIP_PFEAS, "VQ_DINFO_MIP_PFEAS", "PFEAS", " %.2e,", " ? "},
-    {VQ_DINFO_MIP_INTPFEAS, "VQ_DINFO_MIP_INTPFEAS", "INTFEAS", " %.2e,", " ? "},
-    {VQ_IINFO_MIP_LPCOUNT, "VQ_IINFO_MIP_LPCOUNT", "LP_count", " %u,", " ? "},
-    {VQ_IINFO_MIP_BRANCHCOUNT, "VQ_IINFO_MIP_BRANCHCOUNT", "Branch_count", " %u,", " ? "},
-    {VQ_IINFO_MIP_SIM_ITER, "VQ_IINFO_MIP_SIM_ITER", "sim_iter", " %u,", " ? "},
-    {VQ_IINFO_MIP_BAR_ITER, "VQ_IINFO_MIP_BAR_ITER", "bar_iter", " %u,", " ? "},
-    {VQ_IINFO_MIP_NLP_ITER, "VQ_IINFO_MIP_NLP_ITER", "nlp_iter", " %u,", " ? "},
-    {VQ_IINFO_MIP_NUM_TOTAL_CUTS, "VQ_IINFO_MIP_NUM_TOTAL_CUTS", "totcuts", " %u,", " ? "},
-    {VQ_DINFO_MIP_TOT_TIME, "VQ_DINFO_MIP_TOT_TIME", "tottime", " %.2f,", " ? "},
-    {VQ_DINFO_MIP_OPT_TIME, "VQ_DINFO_MIP_OPT_TIME", "opttime", " %.2f,", " ? "},
-    {VQ_DINFO_MIP_HEU_TIME, "VQ_DINFO_MIP_HEU_TIME", "heutime", " %.2f,", " ? "},
-    {VQ_IINFO_ERR_OPTIM, "VQ_IINFO_ERR_OPTIM", "nerr", " %u,", " ? "},
-    {VQ_IINFO_MIP_THREADS, "VQ_IINFO_MIP_THREADS", "nTHREADS", " %d,", " ? "},
-    {VQ_SINFO_MIP_THREAD_LOAD, "VQ_SINFO_MIP_THREAD_LOAD", "sTHRLOAD", " %s,", " '%s' "},
+    {VQ_DINFO_MIP_INTPFEAS, "VQ_DINFO_MIP_INTPFEAS", "INTFEAS", " %.2e,", " ? "}}},
+                                      kMipCountRows, std::array<info_fmt_t, 2>{{
     {VQ_IINFO_ARCH_ID, "VQ_IINFO_ARCH_ID", "narch", " %d,", " ? "},
-    {VQ_IINFO_MIP_STRATEGY_MASK, "VQ_IINFO_MIP_STRATEGY_MASK", "strategy", " %d ", " ? "},
-    {0, "", "", "", ""}};
+    {VQ_IINFO_MIP_STRATEGY_MASK, "VQ_IINFO_MIP_STRATEGY_MASK", "strategy", " %d ", " ? "}}});
 
 const info_fmt_t db_lp_fmt[] = {
     {VQ_SINFO_MODEL_FILENAME, "VQ_SINFO_MODEL_FILENAME", "sNAME", " %-16s ,", " '%s',"},
@@ -612,7 +612,7 @@ const int bapps_partable[] = {
     -1};
 
 const info_fmt_t *builtin_table(int selector) {
-  static const info_fmt_t *const tables[17] = {lp_fmt,      nlp_fmt,      gop_fmt,     mip_fmt,    miprun_fmt,
+  static const info_fmt_t *const tables[17] = {lp_fmt,      nlp_fmt,      gop_fmt,     mip_fmt.data(), miprun_fmt.data(),
                                                db_lp_fmt,   db_nlp_fmt,   db_gop_fmt,  db_milp_fmt, db_minlp_fmt,
                                                nullptr,     model_fmt,    model_fmt,   db_iis_fmt, db_ius_fmt,
                                                sp_fmt,      db_cur_fmt};

@@ -14,43 +14,13 @@
 
 namespace {
 
-// Member-count rule of a cone type: 0 when the count fits, 2050 when not,
-// 2004 for an unknown letter.
-int cone_count_rule(char t, int n) {
-  switch (t) {
-    case 'Q':
-      return n >= 1 ? 0 : 2050;
-    case 'R':
-      return n >= 2 ? 0 : 2050;
-    case 'E':
-    case 'P':
-      return n == 3 ? 0 : 2050;
-    default:
-      return 2004;
-  }
-}
-
 int load_cones(Model *m, int nCone, const char *types, const double *alpha, const int *beg, const int *cols) {
   if (nCone == 0) return 0;
   if (!m) return 2010;
   if (m->nNLPnnz + m->nNLPobj > 0) return 2030;
-  if (!types || !beg || !cols) return 2010;
-  if (nCone < 0 || beg[0] < 0) return 2012;
-  std::vector<char> mark((size_t)(m->nVars > 0 ? m->nVars : 1), 0);
   int64_t total = 0;
-  for (int k = 0; k < nCone; ++k) {
-    int64_t n = (int64_t)beg[k + 1] - beg[k];
-    int rc = cone_count_rule(types[k], n > 0x7fffffff ? -1 : (int)n);
-    if (rc) return rc;
-    if (types[k] == 'P' && (!alpha || std::isnan(alpha[k]))) return 2004;
-    for (int p = beg[k]; p < beg[k + 1]; ++p) {
-      int j = cols[p];
-      if (j < 0 || j >= m->nVars || mark[j]) return 2049;
-      mark[j] = 1;
-    }
-    total += n;
-  }
-  if (alpha && vqi_has_nan(alpha, nCone)) return 2025;
+  int rc = vqi_check_cones(m, nCone, types, alpha, beg, cols, nullptr, &total);
+  if (rc) return rc;
   // Build the new arrays; the model changes only once all of them exist.
   char *t = nullptr, *cm = nullptr;
   double *al = nullptr;
@@ -77,7 +47,7 @@ int load_cones(Model *m, int nCone, const char *types, const double *alpha, cons
     run += n;
   }
   cb[nCone] = run;
-  memcpy(cm, mark.data(), (size_t)m->nVars);
+  for (int64_t p = 0; p < run; ++p) cm[cc[p]] = 1;
   vqi_free_cone_data(m);
   m->pszConeTypes = t;
   m->padConeAlpha = al;
@@ -148,6 +118,43 @@ void write_list(FILE *f, const char *head, const std::vector<int> &v, const char
 }
 
 }  // namespace
+
+int vqi_cone_size_rule(char type, int64_t n) {
+  switch (type) {
+    case 'Q':
+      return n >= 1 ? 0 : 2050;
+    case 'R':
+      return n >= 2 ? 0 : 2050;
+    case 'E':
+    case 'P':
+      return n == 3 ? 0 : 2050;
+    default:
+      return 2004;
+  }
+}
+
+int vqi_check_cones(const Model *m, int nCone, const char *types, const double *alpha, const int *beg,
+                    const int *cols, const char *taken, int64_t *total) {
+  if (!types || !beg || !cols) return 2010;
+  if (nCone < 0 || beg[0] < 0) return 2012;
+  // Marks of our own: the model's marks change only once the cones are in.
+  std::vector<char> mark((size_t)(m->nVars > 0 ? m->nVars : 1), 0);
+  *total = 0;
+  for (int k = 0; k < nCone; ++k) {
+    const int64_t n = (int64_t)beg[k + 1] - beg[k];
+    int rc = vqi_cone_size_rule(types[k], n);
+    if (rc) return rc;
+    if (types[k] == 'P' && (!alpha || std::isnan(alpha[k]))) return 2004;
+    for (int p = beg[k]; p < beg[k + 1]; ++p) {
+      const int j = cols[p];
+      if (j < 0 || j >= m->nVars || mark[j] || (taken && taken[j])) return 2049;
+      mark[j] = 1;
+    }
+    *total += n;
+  }
+  if (alpha && vqi_has_nan(alpha, nCone)) return 2025;
+  return 0;
+}
 
 int VQI_writePOSDDataSrc(Model *m, const char *path, const char *mode) {
   if (!m || m->nPOSD <= 0 || !m->pPOSDBlocks) return 2010;

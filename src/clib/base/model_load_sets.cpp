@@ -11,48 +11,14 @@
 
 namespace {
 
-// Member-count rule of a set code: 0, 2050 for a wrong count, 2004 for an
-// unknown code.
-int set_count_rule(int code, int n) {
-  switch (code) {
-    case 1:
-    case 3:
-      return n >= 1 ? 0 : 2050;
-    case 2:
-      return n >= 2 ? 0 : 2050;
-    case 4:
-      return n >= 0 ? 0 : 2050;
-    default:
-      return 2004;
-  }
-}
-
 int load_sets(Model *m, int nSets, const char *types, const int *card, const int *beg, const int *cols) {
   if (nSets == 0) return 0;
   if (!m) return 2010;
   if (m->nSETS > 0) return 2030;
-  if (!types || !beg || !cols) return 2010;
-  if (nSets < 0 || beg[0] < 0) return 2012;
-  std::vector<int> seen((size_t)(m->nVars > 0 ? m->nVars : 1), -1);
   int64_t total = 0;
   bool anyCard = false;
-  for (int s = 0; s < nSets; ++s) {
-    int code = types[s];
-    if (code == 4) {
-      if (!card) return 2010;
-      if (card[s] < 0) return 2047;
-      anyCard = true;
-    }
-    int64_t n = (int64_t)beg[s + 1] - beg[s];
-    int rc = set_count_rule(code, n > 0x7fffffff ? -1 : (int)n);
-    if (rc) return rc;
-    for (int p = beg[s]; p < beg[s + 1]; ++p) {
-      int j = cols[p];
-      if (j < 0 || j >= m->nVars || seen[j] == s) return 2049;
-      seen[j] = s;
-    }
-    total += n;
-  }
+  int rc = vqi_check_sets(m, nSets, types, card, beg, cols, &total, &anyCard);
+  if (rc) return rc;
   if (total > 0x7ffffff0) return 2001;
   char *t = nullptr;
   int *sb = nullptr, *sc = nullptr, *off = nullptr, *sm = nullptr, *cn = nullptr;
@@ -153,6 +119,46 @@ int load_alldiff(Model *m, int count, const int *sizes, const int *lower, const 
 }
 
 }  // namespace
+
+int vqi_set_size_rule(int code, int64_t n) {
+  switch (code) {
+    case 1:
+    case 3:
+      return n >= 1 ? 0 : 2050;
+    case 2:
+      return n >= 2 ? 0 : 2050;
+    case 4:
+      return n >= 0 ? 0 : 2050;
+    default:
+      return 2004;
+  }
+}
+
+int vqi_check_sets(const Model *m, int nSets, const char *types, const int *card, const int *beg, const int *cols,
+                   int64_t *total, bool *anyCard) {
+  if (!types || !beg || !cols) return 2010;
+  if (nSets < 0 || beg[0] < 0) return 2012;
+  std::vector<int> seen((size_t)(m->nVars > 0 ? m->nVars : 1), -1);
+  *total = 0;
+  *anyCard = false;
+  for (int s = 0; s < nSets; ++s) {
+    if (types[s] == 4) {
+      if (!card) return 2010;
+      if (card[s] < 0) return 2047;
+      *anyCard = true;
+    }
+    const int64_t n = (int64_t)beg[s + 1] - beg[s];
+    int rc = vqi_set_size_rule(types[s], n);
+    if (rc) return rc;
+    for (int p = beg[s]; p < beg[s + 1]; ++p) {
+      const int j = cols[p];
+      if (j < 0 || j >= m->nVars || seen[j] == s) return 2049;
+      seen[j] = s;
+    }
+    *total += n;
+  }
+  return 0;
+}
 
 extern "C" {
 

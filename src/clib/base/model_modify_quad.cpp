@@ -119,20 +119,6 @@ int delete_qc_terms(Model *m, int n, const int *rows) {
 
 // ---- Cones -------------------------------------------------------------------
 
-int cone_rule(char t, int n) {
-  switch (t) {
-    case 'Q':
-      return n >= 1 ? 0 : 2050;
-    case 'R':
-      return n >= 2 ? 0 : 2050;
-    case 'E':
-    case 'P':
-      return n == 3 ? 0 : 2050;
-    default:
-      return 2004;
-  }
-}
-
 // Length of the packed cone names up to the end of cone k-1's name.
 int64_t cone_names_end(const Model *m, int k) {
   if (k <= 0 || !m->paiConeNameOff || !m->pszConeNameBuf) return 0;
@@ -144,24 +130,9 @@ int add_cones(Model *m, int k, const char *types, const double *alpha, char **na
   if (k == 0) return 0;
   if (!m) return 2010;
   if (has_nlp(m) || m->nQCnnz > 0) return 2030;
-  if (!types || !beg || !cols) return 2010;
-  if (k < 0 || beg[0] < 0) return 2012;
-  // Checks with marks of our own; the model's marks change only at the end.
-  std::vector<char> mark((size_t)(m->nVars > 0 ? m->nVars : 1), 0);
   int64_t total = 0;
-  for (int c = 0; c < k; ++c) {
-    int64_t n = (int64_t)beg[c + 1] - beg[c];
-    int rc = cone_rule(types[c], n > 0x7fffffff ? -1 : (int)n);
-    if (rc) return rc;
-    if (types[c] == 'P' && (!alpha || std::isnan(alpha[c]))) return 2004;
-    for (int p = beg[c]; p < beg[c + 1]; ++p) {
-      int j = cols[p];
-      if (j < 0 || j >= m->nVars || mark[j] || (m->pachConeMark && m->pachConeMark[j])) return 2049;
-      mark[j] = 1;
-    }
-    total += n;
-  }
-  if (alpha && vqi_has_nan(alpha, k)) return 2025;
+  int rc = vqi_check_cones(m, k, types, alpha, beg, cols, m->pachConeMark, &total);
+  if (rc) return rc;
   if (names)
     for (int c = 0; c < k; ++c)
       if (!names[c]) return 2010;
@@ -215,7 +186,7 @@ int add_cones(Model *m, int k, const char *types, const double *alpha, char **na
   m->nCones += k;
   vqi_free_cone_hash(m);
   nlchg::loaded(m);
-  int rc = nlchg::sol(m);
+  rc = nlchg::sol(m);
   nlchg::mipd(m);
   nlchg::freemem(m);
   if (m->stats) m->stats->current = 0;
@@ -225,7 +196,7 @@ int add_cones(Model *m, int k, const char *types, const double *alpha, char **na
 int modify_cone(Model *m, char t, int c, int n, const int *members, double a) {
   if (!m) return 2010;
   if (c < 0 || c >= m->nCones) return 2049;
-  int rc = cone_rule(t, n);
+  int rc = vqi_cone_size_rule(t, n);
   if (rc) return rc;
   if (n > 0 && !members) return 2010;
   if (t == 'P' && std::isnan(a)) return 2025;
@@ -326,43 +297,13 @@ int delete_cones(Model *m, int n, const int *idx) {
 
 // ---- Sets ---------------------------------------------------------------------
 
-int set_rule(int code, int n) {
-  switch (code) {
-    case 1:
-    case 3:
-      return n >= 1 ? 0 : 2050;
-    case 2:
-      return n >= 2 ? 0 : 2050;
-    case 4:
-      return n >= 0 ? 0 : 2050;
-    default:
-      return 2004;
-  }
-}
-
 int add_sets(Model *m, int k, const char *types, const int *card, const int *beg, const int *cols) {
   if (k == 0) return 0;
-  if (!m || !types || !beg || !cols) return 2010;
-  if (k < 0 || beg[0] < 0) return 2012;
-  std::vector<int> seen((size_t)(m->nVars > 0 ? m->nVars : 1), -1);
+  if (!m) return 2010;
   int64_t total = 0;
   bool anyCard = false;
-  for (int s = 0; s < k; ++s) {
-    if (types[s] == 4) {
-      if (!card) return 2010;
-      if (card[s] < 0) return 2047;
-      anyCard = true;
-    }
-    int64_t n = (int64_t)beg[s + 1] - beg[s];
-    int rc = set_rule(types[s], n > 0x7fffffff ? -1 : (int)n);
-    if (rc) return rc;
-    for (int p = beg[s]; p < beg[s + 1]; ++p) {
-      int j = cols[p];
-      if (j < 0 || j >= m->nVars || seen[j] == s) return 2049;
-      seen[j] = s;
-    }
-    total += n;
-  }
+  int rc = vqi_check_sets(m, k, types, card, beg, cols, &total, &anyCard);
+  if (rc) return rc;
   const int ns = m->nSETS;
   const int64_t used = ns > 0 ? m->paiSETSbegcol[ns] : 0;
   if (used + total > 0x7ffffff0) return 2001;
@@ -391,7 +332,7 @@ int add_sets(Model *m, int k, const char *types, const int *card, const int *beg
   m->nSETSnnz += (int)total;
   m->nSETSnnzAlloc = (int)(used + total);
   nlchg::loaded(m);
-  int rc = nlchg::sol(m);
+  rc = nlchg::sol(m);
   nlchg::mipd(m);
   nlchg::freemem(m);
   if (m->stats) m->stats->current = 0;
@@ -402,7 +343,7 @@ int add_sets(Model *m, int k, const char *types, const int *card, const int *beg
 int modify_set(Model *m, char t, int s, int n, const int *members) {
   if (!m) return 2010;
   if (s < 0 || s >= m->nSETS) return 2049;
-  int rc = set_rule(t, n);
+  int rc = vqi_set_size_rule(t, n);
   if (rc) return rc;
   if (n > 0 && !members) return 2010;
   std::vector<char> seen((size_t)(m->nVars > 0 ? m->nVars : 1), 0);

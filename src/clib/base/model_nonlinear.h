@@ -47,6 +47,27 @@ int vqi_qc_install(Model *m, bool keepOld, const QCRowSet &add, int rowReserve, 
 // Recounts panQCvarCnt and nNLPvars from the stored terms.
 int vqi_qc_count_vars(Model *m);
 
+// ---- Cone and set input checks (model_load_cone.cpp, model_load_sets.cpp) ----
+// Member-count rule of a cone type ('Q' at least 1, 'R' at least 2, 'E' and
+// 'P' exactly 3): 0, 2050 for a wrong count, 2004 for an unknown type.
+int vqi_cone_size_rule(char type, int64_t n);
+// Checks cones given for loading or appending: arrays present (2010), counts
+// and starts (2012), sizes, power-cone exponents (2004), columns in range and
+// in at most one cone (2049; `taken` marks columns of cones already stored,
+// may be null), NaN exponents (2025). Sets *total to the number of members.
+int vqi_check_cones(const Model *m, int nCone, const char *types, const double *alpha, const int *beg,
+                    const int *cols, const char *taken, int64_t *total);
+// Member-count rule of a set code (1 and 3 at least 1, 2 at least 2, 4 any):
+// 0, 2050 for a wrong count, 2004 for an unknown code.
+int vqi_set_size_rule(int code, int64_t n);
+// Checks sets given for loading or appending: arrays present (2010), counts
+// and starts (2012), codes and sizes, cardinalities of cardinality sets
+// (2010 absent, 2047 negative), columns in range and once per set (2049).
+// Sets *total to the number of members and *anyCard when a cardinality set
+// is among them.
+int vqi_check_sets(const Model *m, int nSets, const char *types, const int *card, const int *beg, const int *cols,
+                   int64_t *total, bool *anyCard);
+
 // ---- Nonlinear pattern (model_load_nlp.cpp) --------------------------------
 // Recounts nNLPvars from the nonlinear columns and the nonlinear objective.
 void vqi_nlp_count_vars(Model *m);

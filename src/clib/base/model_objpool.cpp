@@ -15,13 +15,13 @@
 #include "clib/base/kkt_pool.h"
 #include "clib/base/model_internal.h"
 #include "clib/base/vq_internal.h"
+#include "clib/simplex/glp.h"
 #include "clib/simplex/model_stats.h"
+#include "clib/simplex/simplex.h"
 
 namespace {
 
 const double kEps = 2.220446049250313e-16;  // 2^-52
-// Item of a pool objective's sense (the model's own sense item is 1022).
-constexpr int kObjSenseItem = 11075;
 
 KKTPool *active_pool(const Model *m) { return m->pLPObjPool ? m->pLPObjPool : m->pMIPObjPool; }
 
@@ -79,6 +79,7 @@ int add_entry(Model *m, KKTPool *pool, const double *coef, int sense, int rank, 
   }
   e.nSense = sense;
   e.nRank = rank;
+  e.nCoefs = n;
   const double sign = sense == m->nObjSense ? 1.0 : -1.0;
   double sum = 0;
   int cnt = 0;
@@ -179,7 +180,7 @@ int set_param(Model *m, int idx, int item, double v) {
     case VQ_DINFO_OBJWEIGHT:
       e->dWeight = v;
       break;
-    case kObjSenseItem: {
+    case VQ_IINFO_OBJPOOL_SENSE: {
       if (v != 1.0 && v != -1.0) return 2024;
       int s = (int)v;
       // The coefficients stay relative to the model's sense.
@@ -225,7 +226,7 @@ int get_param(Model *m, int idx, int item, double *v) {
     case VQ_DINFO_OBJWEIGHT:
       *v = e->dWeight;
       break;
-    case kObjSenseItem:
+    case VQ_IINFO_OBJPOOL_SENSE:
       *v = e->nSense;
       break;
     case VQ_DINFO_OBJRELTOL:
@@ -340,15 +341,42 @@ void vqi_objpool_release(Model *m) {
   if (m->pMIPObjPool) free_list(&m->pMIPObjPool->objList);
 }
 
+bool vqi_objpool_fits(const Model *m, const KKTPool *p) {
+  if (!p || p->nCols != m->nVars) return false;
+  const ObjPoolList *l = p->objList;
+  for (int k = 0; l && k < l->nCount; ++k)
+    if (l->entries[k].nCoefs != m->nVars) return false;
+  return true;
+}
+
+int vqi_objpool_note_sol(ObjPoolList *l, int objIdx, int solIdx) {
+  if (!l || objIdx < 0 || objIdx >= l->nCount) return 2012;
+  ObjPoolEntry &e = l->entries[objIdx];
+  for (int k = 0; k < e.nSol; ++k)
+    if (e.paiSolIds[k] == solIdx) return 0;
+  if (e.nSol >= e.nSolAlloc) {
+    const int cap = e.nSolAlloc + 10;
+    if (vqi_grow(&e.paiSolIds, e.nSol, cap)) return 2001;
+    e.nSolAlloc = cap;
+  }
+  e.paiSolIds[e.nSol++] = solIdx;
+  return 0;
+}
+
 int cbObjPoolLoadSol(Model *m, void *, void *, int *pnNew) {
   if (pnNew) *pnNew = 0;
   if (!m || !m->glp) return 0;
-  // Storing a sub-solve's result needs the pool solve's working instance;
-  // the model's current solution is offered for level 0.
+  // The simplex stands at a basic optimal solution of the face it walks:
+  // that solution goes to the model's record and from there to level 0.
   KKTPool *p = m->pLPObjPool;
-  if (!p || !p->objList || !m->sol) return 0;
+  if (!p || !m->sol) return 0;
+  glp *g = m->glp;
+  if (!g->xfull) return 0;
+  compsol(g, g->xb, g->xfull);
+  int rc = putsolution(m, m->sol, XSTAT_OPT, g->xfull, g->dj, 1);
+  if (rc) return rc;
   int isNew = 0;
-  int rc = KKT_add_sol2pool(m, 0, m->sol, p->objList, &isNew);
+  rc = KKT_add_sol2pool(m, 0, m->sol, p->objList, &isNew);
   if (pnNew) *pnNew = isNew;
   return rc;
 }

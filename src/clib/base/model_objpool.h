@@ -7,10 +7,12 @@
 
 #include "clib/base/model.h"
 
+struct KKTPool;
+
 struct ObjPoolEntry {
   void *pSolutions;   // solution records of this objective (owned by the pool)
   int *paiSolIds;     // pool index of each stored solution
-  int nZero1;
+  int nSolAlloc;      // capacity of paiSolIds
   int nSol;
   int nSense;         // 1 minimise, -1 maximise
   int nRank;          // -1 for objective 0, the model's own
@@ -21,7 +23,7 @@ struct ObjPoolEntry {
   double dAbsTol;
   double dScale;      // e raised to the mean of log2 |c_j|
   double dRelTol;
-  int nZero2;
+  int nCoefs;         // length of padCoef: the model's columns when added
   double dAux;        // -1 in the MIP pool, 0 in the LP pool at creation
 };
 
@@ -36,10 +38,43 @@ struct ObjPoolList {
   int nCount;
   int nAlloc;
   int nFlags;  // the pool's flag word: 4 full, 2 mark stored solutions basic optimal
+  int nCurrent;  // objective the model carries during a pool solve
+  int nLastOpt;  // last objective optimised
 };
 
 // Frees the objective lists of the model's pools (before the pools go).
 void vqi_objpool_release(Model *model);
+// True while the pool's vectors and every objective's coefficients cover
+// exactly the model's columns (columns added or deleted since make the pool
+// unusable for solves).
+bool vqi_objpool_fits(const Model *model, const KKTPool *pool);
+// Records pool entry `solIdx` in objective `objIdx`'s solution list (once).
+int vqi_objpool_note_sol(ObjPoolList *list, int objIdx, int solIdx);
 // The pool callbacks.
 int cbObjPoolLoadSol(Model *model, void *a, void *b, int *pnNew);
 int cbObjPoolLoadMipSol(Model *model, void *a, void *b, int *pnNew);
+
+// Services of the pool solves (objpool_solve.cpp), shared by the next-best
+// edge enumeration and the lexicographic optimisation.
+// Adds the objective cut of an objective with attained value v, tolerance
+// t and weight w: it keeps coef.x / w within t of v in the direction in
+// which the model optimises (<= (v + t) / w when minimising, >= (v - t) / w
+// when maximising).
+int vqi_objpool_add_cut(Model *model, ObjPoolList *list, const double *coef, double v, double t, double w);
+// Makes a cut pool the model's active cut set for a scope; on leaving, the
+// cut rows still in use are removed and the model's own set is back, also
+// when the scope is left by an exception.
+struct ActiveCutsScope {
+  Model *model;
+  CutPool *saved;
+  ActiveCutsScope(Model *m, CutPool *use);
+  ~ActiveCutsScope();
+  ActiveCutsScope(const ActiveCutsScope &) = delete;
+  ActiveCutsScope &operator=(const ActiveCutsScope &) = delete;
+};
+// Installs `coef` as the model's whole cost vector.
+int vqi_objpool_set_costs(Model *model, const double *coef);
+// One pool solve: names off (for good), LP print level two below `printLevel`,
+// earlier iteration counts carried into the running totals, which are
+// cleared afterwards. Returns the solve's code.
+int vqi_objpool_solve(Model *model, int printLevel);

@@ -165,7 +165,8 @@ VQ_API int VQgetSolution2(pVQmodel model, int nSelector, int *pnModStatus, int *
   int rc = VQgetSolutionInfo(model, nullptr, nullptr, nullptr, nullptr, nullptr, pnPrimStatus, pnDualStatus,
                              pnBasStatus, pdPobj, pdDobj, pdPinf, pdDinf);
   if (rc) return rc;
-  if (pnModStatus) *pnModStatus = model->nStatus;
+  // The status of the stored solution, as the information item reports it.
+  if (pnModStatus && (rc = VQgetInfo(model, VQ_IINFO_MODEL_STATUS, pnModStatus))) return rc;
   rc = VQgetBasis(model, panCstatus, panRstatus);
   if (rc) return rc;
   int base = nSelector == -1 ? 15 : 11;

@@ -15,13 +15,6 @@
 
 extern "C" VQ_API int VQdeleteModel(pVQmodel *pModel);
 
-WEAK CutPool *cp_create() { return static_cast<CutPool *>(calloc(1, sizeof(CutPool))); }
-WEAK void cp_destroy(CutPool **pool) {
-  if (pool) {
-    free(*pool);
-    *pool = nullptr;
-  }
-}
 WEAK int VQfreeCutpool(Model *model) {
   if (model) cp_destroy(&model->cutpool);
   return 0;

@@ -19,6 +19,7 @@
 #include "clib/nlp/gop_pam.h"
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/splex_pam.h"
+#include "clib/simplex/spx_reports.h"
 #include "varko.h"
 
 namespace {
@@ -167,8 +168,12 @@ static int optimize(Model *model, int method, int *status) {
     if (timelapsed(model, start, 11, top, -1.0) < 0) rc = 2023;
     if (model->sol) model->sol->nFinalCallback = 0;
   }
-  int lpl = vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
-  if (lpl > 0 && model->logFunc && top) model->logFunc(model, "\n", model->logData);
+  const int lpl = vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
+  const int npl = vqi_model_int(model, VQ_IPARAM_NLP_PRINTLEVEL, 0);
+  if ((lpl > 0 || npl > 0) && model->logFunc && top) {
+    model->logFunc(model, "\n", model->logData);
+    VQI_DispSolStatsLP(model);
+  }
   return rc;
 }
 

@@ -1,15 +1,19 @@
 // LP-format reader: an objective, constraints with "name:" labels, and
-// bounds / binaries / generals / integers / semi-continuous sections. The
+// bounds / binaries / generals / integers / semi-continuous sections; the
+// lines of an "sos" section are skipped with a warning. The
 // text (a file read whole through the stream layer, plain or gzip, or a
 // caller's buffer) is split into lines and parsed by the shared text-model
 // scanner into a build record; the model is loaded through the public
 // loaders only when the whole text was read without error, so a refused
-// text leaves the model empty with the failing line recorded.
+// text leaves the model empty with the failing line recorded. Quadratic
+// terms ("[ ... ]") and indicator constraints ("b = 1 -> row") lie outside
+// this linear format and are refused with 2029.
 #include "clib/io/text_model.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "clib/base/env.h"
 #include "clib/base/model.h"
@@ -145,11 +149,7 @@ struct LpReader {
   }
 
   int handle_line(std::string &raw) {
-    ++t.line;
-    size_t cut = raw.find('\\');
-    if (cut != std::string::npos) raw.resize(cut);
-    const char *p = raw.c_str();
-    while (vqi_isWhite(static_cast<unsigned char>(*p))) ++p;
+    const char *p = t.begin_line(raw, '\\');
     if (!*p) return 0;
     std::string dropped;
     if (state == LP_SENSE) {
@@ -164,11 +164,8 @@ struct LpReader {
       state = LP_OBJ;
       vqi_isRowname(&p, &dropped, ':');
     } else if (state == LP_OBJ) {
-      if (vqi_isKeyword(&p, "s[ubject][   ]t[o]") || vqi_isKeyword(&p, "s[uch][    ]t[hat]") ||
-          vqi_isKeyword(&p, "s[.][    ]t[.]")) {
-        t.put_objective();
+      if (t.start_constraints(&p)) {
         state = LP_CONS;
-        t.labelPending = vqi_isRowname(&p, &t.label, ':');
       } else {
         vqi_isRowname(&p, &dropped, ':');
       }
@@ -179,17 +176,17 @@ struct LpReader {
         state = s;
         if (s == LP_END) endMet = true;
       } else if (state == LP_CONS) {
-        std::string l;
-        if (vqi_isRowname(&p, &l, ':')) {
-          t.labelPending = true;
-          t.label = std::move(l);
-        }
+        t.take_label(&p);
       } else if (state == LP_END) {
         return 0;
       }
     }
     if (state == LP_CONS && (std::strstr(p, "->") || std::strstr(p, "<-")))
       return 2029;  // indicator constraints: not loadable
+    if (state == LP_SOS) {
+      if (*p) t.log("\nSOS: Ignoring unknown tags at line %d. ", t.line);
+      return 0;
+    }
     std::string prep = vqi_prepareLine(p);
     const char *c = prep.c_str();
     if (!*c) return 0;
@@ -207,8 +204,6 @@ struct LpReader {
       case LP_GENS:
       case LP_SEMI:
         return names(c);
-      case LP_SOS:
-        return 2029;  // special ordered sets: no loader yet
       default:
         return 0;
     }
@@ -238,28 +233,9 @@ int vqi_readLPText(Model *model, const char *text, long long length) {
     rd.t.log("\nLP stream is too short.");
     return 2003;
   }
-  int rc = 0;
-  std::string raw;
-  long long pos = 0;
-  while (pos < length) {
-    const void *nl = std::memchr(text + pos, '\n', static_cast<size_t>(length - pos));
-    long long end = nl ? static_cast<const char *>(nl) - text : length;
-    raw.assign(text + pos, static_cast<size_t>(end - pos));
-    // An embedded NUL ends the line's content.
-    raw.resize(std::strlen(raw.c_str()));
-    pos = end + 1;
-    rc = rd.handle_line(raw);
-    if (rc) break;
-  }
-  if (!rc) rc = rd.finish();
-  if (!rc) rc = rd.t.load();
-  if (rc) {
-    char msg[64];
-    std::snprintf(msg, sizeof msg, "Error at line %d.", rd.t.line);
-    vqi_model_set_file_error(model, rd.t.line, msg);
-    rd.t.log("\n%s", msg);
-    return rc;
-  }
+  int rc = rd.t.read_text(
+      text, length, [&rd](std::string &raw) { return rd.handle_line(raw); }, [&rd] { return rd.finish(); });
+  if (rc) return rc;
   if (!rd.endMet) rd.t.log("\nMissing token 'END'");
   rd.t.log("\nProcessed %d lines in LP format.", rd.t.line);
   return 0;

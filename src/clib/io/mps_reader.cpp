@@ -27,6 +27,7 @@
 #include "clib/base/model.h"
 #include "clib/base/model_builder.h"
 #include "clib/base/vq_internal.h"
+#include "clib/io/model_parts.h"
 #include "clib/io/vqs_stream.h"
 #include "varko.h"
 
@@ -536,6 +537,28 @@ struct Reader {
     return all_blank(name);
   }
 
+  // A name written as a word of a header or an SOS line. Fixed-form names
+  // keep the blanks of their field, so there the word also matches a
+  // stored name that is the word padded to 8 characters on either side.
+  bool same_word(std::string_view stored, std::string_view word) const {
+    if (stored == word) return true;
+    if (!fixed || stored.size() != 8 || word.size() >= 8) return false;
+    size_t pad = 8 - word.size();
+    return (all_blank(stored.substr(0, pad)) && stored.substr(pad) == word) ||
+           (stored.substr(0, word.size()) == word && all_blank(stored.substr(word.size())));
+  }
+  int find_word(const NameMap &m, std::string_view word) const {
+    int k = find(m, word);
+    if (k >= 0 || !fixed || word.size() >= 8) return k;
+    std::string s(8 - word.size(), ' ');
+    s.append(word);
+    k = find(m, s);
+    if (k >= 0) return k;
+    s.assign(word);
+    s.resize(8, ' ');
+    return find(m, s);
+  }
+
   // Current quadratic block row for a header; 0 or 2003.
   int quad_header(std::string_view head) {
     b.quadRow = -1;
@@ -550,12 +573,12 @@ struct Reader {
     }
     if (starts(head, "QSECTION") || starts(head, "QCMATRIX")) {
       if (nw != 2) return 2003;
-      int r = find(b.rowMap, w[1]);
+      int r = find_word(b.rowMap, w[1]);
       if (r >= 0) {
         b.quadRow = r;
-      } else if (b.hasObjName && w[1] == b.objName) {
+      } else if (b.hasObjName && same_word(b.objName, w[1])) {
         b.quadRow = -1;
-      } else if (find(b.freeRowMap, w[1]) >= 0) {
+      } else if (find_word(b.freeRowMap, w[1]) >= 0) {
         b.quadRow = -2;
       } else {
         return 2003;
@@ -1053,15 +1076,24 @@ struct Reader {
       }
       return 2003;
     }
-    if (w[0] == "S1" || w[0] == "S2" || w[0] == "S3") {
-      b.setTypes.push_back(static_cast<char>(w[0][1] - '0'));
+    // Fixed form: the set kind in F1, a member in F2 (its name may hold
+    // blanks) with an optional weight in F4.
+    std::string_view kind = w[0], member = w[0], weight = nw >= 2 ? w[1] : std::string_view();
+    if (fixed) {
+      kind = tok.has[0] ? tok.slot[0] : std::string_view();
+      while (!kind.empty() && kind[0] == ' ') kind.remove_prefix(1);
+      member = tok.slot[1];
+      weight = tok.slot[3];
+    }
+    if (kind == "S1" || kind == "S2" || kind == "S3") {
+      b.setTypes.push_back(static_cast<char>(kind[1] - '0'));
       b.sosSet = static_cast<int>(b.setTypes.size()) - 1;
       return 0;
     }
-    if (b.sosSet < 0) return 2003;
-    int j = find(b.colMap, w[0]);
+    if (b.sosSet < 0 || (fixed && (tok.has[0] || !tok.has[1]))) return 2003;
+    int j = find_word(b.colMap, member);
     if (j < 0) return 2003;
-    if (nw >= 2 && !number_ok(w[1])) return 2003;
+    if (!weight.empty() && !number_ok(weight)) return 2003;
     b.setPairs.emplace_back(j, b.sosSet);
     return 0;
   }
@@ -1170,6 +1202,48 @@ void add_range_slacks(Build &b, std::vector<int> &starts, std::vector<int> &lens
   }
 }
 
+// Quadratic terms as read, the objective's as row -1; the terms of extra
+// free rows (-2) are dropped. The model store merges a pair listed twice
+// (both triangles of a QMATRIX section) into one term.
+int load_quadratic(Build &b, Model *model) {
+  std::vector<int> rows, c1, c2;
+  std::vector<double> v;
+  for (const Build::QTerm &q : b.quad) {
+    if (q.row < -1) continue;
+    rows.push_back(q.row);
+    c1.push_back(q.c1);
+    c2.push_back(q.c2);
+    v.push_back(q.v);
+  }
+  if (rows.empty()) return 0;
+  return VQloadQCData(model, static_cast<int>(rows.size()), rows.data(), c1.data(), c2.data(), v.data());
+}
+
+// Cones in file order; the member counts were checked while reading.
+int load_cones(Build &b, Model *model) {
+  const size_t k = b.cones.size();
+  if (k == 0) return 0;
+  std::vector<char> types(k + 1, '\0');
+  std::vector<double> alpha(k);
+  std::vector<int> beg(k + 1, 0), cols;
+  for (size_t i = 0; i < k; ++i) {
+    types[i] = b.cones[i].type;
+    alpha[i] = b.cones[i].param;
+    cols.insert(cols.end(), b.cones[i].members.begin(), b.cones[i].members.end());
+    beg[i + 1] = static_cast<int>(cols.size());
+  }
+  if (cols.empty()) cols.push_back(0);
+  return VQloadConeData(model, static_cast<int>(k), types.data(), alpha.data(), beg.data(), cols.data());
+}
+
+// Sets with their members in file order.
+int load_sets(Build &b, Model *model) {
+  if (b.setPairs.empty()) return 0;
+  std::vector<std::vector<int>> members(b.setTypes.size());
+  for (const auto &pr : b.setPairs) members[static_cast<size_t>(pr.second)].push_back(pr.first);
+  return vqi_load_read_sets(model, b.setTypes, members);
+}
+
 // Loads the finished build record into the empty model.
 int install(Reader &rd) {
   Build &b = rd.b;
@@ -1211,7 +1285,6 @@ int install(Reader &rd) {
         coneMark[j] = 1;
       }
   }
-  if (!b.quad.empty() || !b.cones.empty() || !b.setPairs.empty()) return 2029;  // quadratic, conic and set sections load once their loaders exist
 
   add_range_slacks(b, starts, lens, rows, vals);
   const int n = static_cast<int>(b.colNames.size());
@@ -1243,6 +1316,11 @@ int install(Reader &rd) {
     rc = VQloadSemiContData(model, static_cast<int>(scv.size()), scv.data(), scl.data(), scu.data());
     if (rc) return rc;
   }
+
+  rc = load_quadratic(b, model);
+  if (!rc) rc = load_cones(b, model);
+  if (!rc) rc = load_sets(b, model);
+  if (rc) return rc;
 
   std::vector<char *> rn(m), cn(n), kn(b.coneNames.size());
   for (int i = 0; i < m; ++i) rn[i] = b.rowNames[i].data();

@@ -43,6 +43,10 @@ char *free_fmt(int width, char *dst, double x) {
 
 namespace {
 
+int set_size(const Model *m, int i) {
+  return m->panSETScnt ? m->panSETScnt[i] : m->paiSETSbegcol[i + 1] - m->paiSETSbegcol[i];
+}
+
 struct Writer {
   Model *m;
   FILE *f;
@@ -170,7 +174,7 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
     for (int i = 0; i < m->nSETS && sets; ++i) {
       if (m->paiSETSoff && m->paiSETSoff[i]) continue;
       int kind = m->pszSETStype[i] - 1;
-      int cnt = m->panSETScnt ? m->panSETScnt[i] : m->paiSETSbegcol[i + 1] - m->paiSETSbegcol[i];
+      int cnt = set_size(m, i);
       for (int p = 0; p < cnt; ++p) {
         int c = m->paiSETScols[m->paiSETSbegcol[i] + p];
         if (c < 0 || c >= nc || mark[c] || kind == 3) {
@@ -191,7 +195,7 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
           continue;
         }
         int i = owner[j] - 1;
-        int cnt = m->panSETScnt ? m->panSETScnt[i] : m->paiSETSbegcol[i + 1] - m->paiSETSbegcol[i];
+        int cnt = set_size(m, i);
         for (int p = 0; p < cnt; ++p) {
           int c = m->paiSETScols[m->paiSETSbegcol[i] + p];
           if (!taken[c]) {
@@ -364,6 +368,22 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
     }
   }
 
+  // Sets that markers cannot carry (a column in two sets) go to an SOS
+  // section, so that writing loses none of them; cardinality sets have no
+  // form in the file.
+  if (m->nSETS > 0 && m->paiSETScols && !sets) {
+    bool first = true;
+    for (int i = 0; i < m->nSETS; ++i) {
+      int type = m->pszSETStype[i];
+      if ((m->paiSETSoff && m->paiSETSoff[i]) || type < 1 || type > 3) continue;
+      if (first) w.out("SOS\n");
+      first = false;
+      w.out(" S%d SET%04d\n", type, i + 1);
+      int cnt = set_size(m, i);
+      for (int p = 0; p < cnt; ++p)
+        w.out(w.fixed ? "    %8s\n" : "    %s\n", w.nm(w.col_name(m->paiSETScols[m->paiSETSbegcol[i] + p])).c_str());
+    }
+  }
   if (m->nQCnnz > 0 && m->nQCrows > 0 && m->paiQCrowIdx) {
     for (int k = 0; k < m->nQCrows; ++k) {
       int row = m->paiQCrowIdx[k];

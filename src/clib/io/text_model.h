@@ -4,6 +4,7 @@
 // std::string lines, so names, labels and numbers may be of any length.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -98,6 +99,15 @@ struct TextModelReader {
   std::vector<int> workPos;  // position+1 in the merged list, 0 when unused
 
   void log(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+  // Counts a line, cuts it at the comment character and passes leading
+  // white space; the rest of the line (empty when nothing is left).
+  const char *begin_line(std::string &raw, char comment);
+  // At the constraint keyword ("subject to", "such that", "st"): stores the
+  // objective and takes a label that follows the keyword. False when the
+  // line does not start with the keyword.
+  bool start_constraints(const char **p);
+  // A label at the start of a constraint line names the next row.
+  void take_label(const char **p);
   void reset_row();
   bool row_in_progress() const { return !termCol.empty() || rowSense != 0 || haveCoef; }
   // Column index of a name; a new name becomes a new column when `create`.
@@ -111,8 +121,30 @@ struct TextModelReader {
   int expression(const char *c, bool obj);
   // Loads what was read into the model through the public loaders.
   int load();
+  // Splits a text of `length` bytes into lines for `handle`, then calls
+  // `finish` and load(). A failure records its line in the model ("Error at
+  // line %d.") and returns the code.
+  template <class Handle, class Finish>
+  int read_text(const char *text, long long length, Handle &&handle, Finish &&finish) {
+    int rc = 0;
+    std::string raw;
+    long long pos = 0;
+    while (pos < length && !rc) {
+      const char *nl = static_cast<const char *>(std::memchr(text + pos, '\n', static_cast<size_t>(length - pos)));
+      long long end = nl ? nl - text : length;
+      raw.assign(text + pos, static_cast<size_t>(end - pos));
+      raw.resize(std::strlen(raw.c_str()));  // an embedded NUL ends the line's content
+      pos = end + 1;
+      rc = handle(raw);
+    }
+    if (!rc) rc = finish();
+    if (!rc) rc = load();
+    if (rc) record_error();
+    return rc;
+  }
 
  private:
+  void record_error();
   void merge_terms(std::vector<int> &cols, std::vector<double> &vals);
   int number(double v, int ex, double *constant);
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "clib/base/model.h"
+#include "clib/base/model_builder.h"
 #include "clib/io/text_model.h"
 #include "varko.h"
 
@@ -22,6 +23,32 @@ void TextModelReader::log(const char *fmt, ...) {
   std::vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
   model->logFunc(model, buf, model->logData);
+}
+
+const char *TextModelReader::begin_line(std::string &raw, char comment) {
+  ++line;
+  size_t cut = raw.find(comment);
+  if (cut != std::string::npos) raw.resize(cut);
+  const char *p = raw.c_str();
+  while (vqi_isWhite(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+bool TextModelReader::start_constraints(const char **p) {
+  if (!vqi_isKeyword(p, "s[ubject][   ]t[o]") && !vqi_isKeyword(p, "s[uch][    ]t[hat]") &&
+      !vqi_isKeyword(p, "s[.][    ]t[.]"))
+    return false;
+  put_objective();
+  labelPending = vqi_isRowname(p, &label, labelTerm);
+  return true;
+}
+
+void TextModelReader::take_label(const char **p) {
+  std::string l;
+  if (vqi_isRowname(p, &l, labelTerm)) {
+    labelPending = true;
+    label = std::move(l);
+  }
 }
 
 void TextModelReader::reset_row() {
@@ -87,6 +114,13 @@ void TextModelReader::put_objective() {
   reset_row();
 }
 
+void TextModelReader::record_error() {
+  char msg[64];
+  std::snprintf(msg, sizeof msg, "Error at line %d.", line);
+  vqi_model_set_file_error(model, line, msg);
+  log("\n%s", msg);
+}
+
 int TextModelReader::put_constraint(double value) {
   std::vector<int> cols;
   std::vector<double> vals;
@@ -137,7 +171,7 @@ int TextModelReader::number(double v, int ex, double *constant) {
 int TextModelReader::expression(const char *c, bool obj) {
   while (*c) {
     const char *before = c;
-    if (quadBrackets && *c == '[') return 2029;  // quadratic terms: no loader yet
+    if (quadBrackets && *c == '[') return 2029;  // quadratic terms: outside the linear formats
     if (vqi_isValue(c)) {
       double v;
       int ex;

@@ -45,11 +45,6 @@ struct VtxReader {
     t.labelTerm = ')';
   }
 
-  static bool st_keyword(const char **p) {
-    return vqi_isKeyword(p, "s[ubject][   ]t[o]") || vqi_isKeyword(p, "s[uch][    ]t[hat]") ||
-           vqi_isKeyword(p, "s[.][    ]t[.]");
-  }
-
   int section_keyword(const char **p) {
     struct Kw {
       const char *pattern;
@@ -113,11 +108,7 @@ struct VtxReader {
   }
 
   int handle_line(std::string &raw) {
-    ++t.line;
-    size_t cut = raw.find('!');
-    if (cut != std::string::npos) raw.resize(cut);
-    const char *p = raw.c_str();
-    while (vqi_isWhite(static_cast<unsigned char>(*p))) ++p;
+    const char *p = t.begin_line(raw, '!');
     if (!*p) return 0;
     std::string dropped;
     if (state == VS_START || state == VS_TITLE) {
@@ -130,10 +121,8 @@ struct VtxReader {
         state = VS_TITLE;
       }
     } else if (state == VS_OBJ) {
-      if (st_keyword(&p)) {
-        t.put_objective();
+      if (t.start_constraints(&p)) {
         state = VS_CONS;
-        t.labelPending = vqi_isRowname(&p, &t.label, ')');
       } else {
         vqi_isRowname(&p, &dropped, ')');
       }
@@ -148,11 +137,7 @@ struct VtxReader {
         }
         state = s;
       } else if (state == VS_CONS) {
-        std::string l;
-        if (vqi_isRowname(&p, &l, ')')) {
-          t.labelPending = true;
-          t.label = std::move(l);
-        }
+        t.take_label(&p);
       } else if (state == VS_END) {
         return 0;
       }
@@ -236,27 +221,9 @@ int vqi_readVTXFile(Model *model, int mode, const char *src, long long length) {
     rd.t.log("\nVTX stream is too short.");
     return 2003;
   }
-  int rc = 0;
-  std::string raw;
-  long long pos = 0;
-  while (pos < length) {
-    const void *nl = std::memchr(text + pos, '\n', static_cast<size_t>(length - pos));
-    long long end = nl ? static_cast<const char *>(nl) - text : length;
-    raw.assign(text + pos, static_cast<size_t>(end - pos));
-    raw.resize(std::strlen(raw.c_str()));  // an embedded NUL ends the line's content
-    pos = end + 1;
-    rc = rd.handle_line(raw);
-    if (rc) break;
-  }
-  if (!rc) rc = rd.finish();
-  if (!rc) rc = rd.t.load();
-  if (rc) {
-    char msg[64];
-    std::snprintf(msg, sizeof msg, "Error at line %d.", rd.t.line);
-    vqi_model_set_file_error(model, rd.t.line, msg);
-    rd.t.log("\n%s", msg);
-    return rc;
-  }
+  int rc = rd.t.read_text(
+      text, length, [&rd](std::string &raw) { return rd.handle_line(raw); }, [&rd] { return rd.finish(); });
+  if (rc) return rc;
   if (!model->szSourceName[0]) {
     if (mode == 0)
       std::snprintf(model->szSourceName, sizeof model->szSourceName, "%s", src);

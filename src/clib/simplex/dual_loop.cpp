@@ -251,8 +251,8 @@ int dsimplex(glp *g)
                 break;
             }
         }
-        if (g->fiter == 0 || g->dynobj || poolmode) {
-            if (g->dynobj && !poolmode) g->dynobj(g, 0);
+        if (g->fiter == 0 || vqi_spx_has_dynobj(g) || poolmode) {
+            if (vqi_spx_has_dynobj(g) && !poolmode) vqi_spx_call_dynobj(g);
             compute_redcost(g);
             compute_dinfeas(g);
             if (g->xstat == XSTAT_SWITCH) { go = GO_ANALYSIS; break; }
@@ -284,7 +284,7 @@ int dsimplex(glp *g)
                 g->olditer = g->niter;
             }
             dprinfo2(g);
-        } else if (g->dynobj || (g->prtfg & 0x10000)) {
+        } else if (vqi_spx_has_dynobj(g) || (g->prtfg & 0x10000)) {
             dprinfo2(g);
         }
         if (g->xstat == XSTAT_SWITCH) { go = GO_ANALYSIS; break; }

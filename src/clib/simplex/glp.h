@@ -289,7 +289,6 @@ struct glpprof {
 };
 
 struct glp;
-using glp_dynobj_fn = int (*)(glp *g, int flag);
 using glp_dynobjfn_fn = int (*)(glp *g, int flag, void *splexpam);
 
 #define GLP_ALIAS(type, a, b) \
@@ -461,6 +460,7 @@ struct glp {
   double pcolnz, prownz, rhonz;
   double pcolnzsum0, prownzsum0, rhonzsum0;
   GLP_ALIAS(double, bigm, bigM);
+  double bigm0;                     // phase-1 penalty before the objective's magnitude is applied
   GLP_ALIAS(int, dualphase, dphase);
   int phase;                        // primal phase 1 or 2
   int ppartial;
@@ -579,7 +579,6 @@ struct glp {
   int intswitch;                    // internal switch copied from the parameter block
   GLP_ALIAS(int, proflevel, proflags);
   glpprof *prof;
-  glp_dynobj_fn dynobj;
   glp_dynobjfn_fn dynobjfn;
   int nintvio;
   // Violation list of basis polishing: the fractional basic integer columns

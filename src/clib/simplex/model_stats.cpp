@@ -5,6 +5,7 @@
 // log callback.
 #include "clib/simplex/model_stats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -401,7 +402,10 @@ int VQI_LoadQCPStats(Model *m) {
   if (!has_record_and_loaded(m, &rc)) return rc;
   ModelStats *s = m->stats;
   int vars = 0;
-  for (int j = 0; m->panQCvarCnt && j < m->nVars; ++j)
+  // The counts cover the columns of their last recount; columns added since
+  // have no quadratic terms (a term on one forces a recount).
+  const int counted = std::min(m->nVars, m->nQCvarCntSize);
+  for (int j = 0; m->panQCvarCnt && j < counted; ++j)
     if (m->panQCvarCnt[j] > 0) vars++;
   int rows = 0;
   for (int k = 0; k < m->nQCrows; ++k)

@@ -29,6 +29,12 @@ int vqi_spx_is_poolmode(const glp *g) {
   return g->model && g->model->SplexPam && (g->model->SplexPam->spx_switch & SPXSW_SOLPOOL) != 0;
 }
 
+int vqi_spx_call_dynobj(glp *g) {
+  const int r = g->dynobjfn(g, 0, g->model ? g->model->SplexPam : nullptr);
+  g->dynobjcnt = g->nintvio;
+  return r;
+}
+
 static int pbupd_final(const glp *g) {
   return g->model && g->model->SplexPam && (g->model->SplexPam->spx_switch & SPXSW_BUPD_FINAL) != 0;
 }
@@ -261,8 +267,8 @@ static int psimplex_core(glp *g) {
           bool due;
           if (vqi_spx_is_poolmode(g)) {
             due = true;
-          } else if (g->dynobj) {
-            g->dynobj(g, 0);
+          } else if (vqi_spx_has_dynobj(g)) {
+            vqi_spx_call_dynobj(g);
             due = !(g->dynobjmode == 1 && g->fiter != 0);
           } else {
             due = g->fiter == 0;

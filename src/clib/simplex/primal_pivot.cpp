@@ -358,7 +358,7 @@ void pckstp(glp *g) {
   const double f0 = lnz + unz - 1.5 * m;
   const double fill = f0 * f0 / (g->nonz > 0 ? g->nonz : 1) / m;
   const double deg = (g->toldeg - g->olddeg) / (g->niter - g->olditer);
-  if (g->stpedg == 0 && !g->dynobj) {
+  if (g->stpedg == 0 && !vqi_spx_has_dynobj(g)) {
     if (deg + fill > 1.2 || g->niter > g->m + g->n) {
       if (g->prtfg) VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : switch to devex", PFX(g));
       g->stpedg = 2;

@@ -117,7 +117,7 @@ static int pprogress_body(glp *g) {
   if (g->simhist2) simhist_update(g, g->simhist2);
   simhistrec *cur, *prev;
   pringrecs(g->simhist2, &cur, &prev);
-  if (g->dynobj && prev) return (cur->dynobjcnt >= prev->dynobjcnt) ? 5 : 0;
+  if (vqi_spx_has_dynobj(g) && prev) return (cur->dynobjcnt >= prev->dynobjcnt) ? 5 : 0;
   if (vqi_spx_is_poolmode(g)) return 0;
   if (g->kcycle >= 20) {
     if (g->prtfg)

@@ -203,7 +203,7 @@ static void pdrhs_update(glp *g) {
   if (g->npinf < 0) g->npinf = 0;
   wv->top = nw;
   if (r < 0 && nw > 0 && g->stpedg == 0) g->flagmode = 2;
-  if (!g->dynobj) pupdual(g);
+  if (!vqi_spx_has_dynobj(g)) pupdual(g);
 }
 
 static void pdrhs_recompute(glp *g) {

@@ -240,6 +240,12 @@ int vqi_check_optpool(glp *g, int *repeats, int *tries);
 int vqi_psanity(glp *g);
 int precover(glp *g, double *dj);
 int vqi_spx_is_poolmode(const glp *g);
+// The dynamic-objective hook glp.dynobjfn, installed by the objective driver:
+// whether one is installed, and one call of it (instance, 0, the model's
+// simplex parameter block) by the simplex loops, which records the count it
+// reports in glp.dynobjcnt.
+inline bool vqi_spx_has_dynobj(const glp *g) { return g->dynobjfn != nullptr; }
+int vqi_spx_call_dynobj(glp *g);
 // Log helpers shared by the primal units: the refactorisation-request and the
 // status-change lines, then the assignment and its count.
 void psetwfact(glp *g, int reason, const char *file, int line);
@@ -452,6 +458,10 @@ int VQI_spx_loadbas(glp *g, const int *status, double *x);
 int compare_sp(const void *a, const void *b);
 
 // Scaling (spx_scale.cpp).
+// Row factors applied to the bounds of the slack columns n..n+m-1: a slack
+// keeps its coefficient +-1 while its row is multiplied by r[i], so a finite
+// slack bound moves with the row (multiplied, or divided when inverse is set).
+void vqi_scale_slack_bnds(int m, int n, double *lo, double *up, double inf, const double *r, int inverse);
 int hyb_scaler(int m, int n, svcol *col, double *lo, double *up, double *rhs, double *cost,
                double inf, int prlevel, int dorows, int docols, glp *g);
 

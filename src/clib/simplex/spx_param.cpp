@@ -102,7 +102,7 @@ int VQI_spx_param(glp *g, int m, int n, int nzcap, const double * /*cost*/, int 
   g->pivbig = pam->lp_piv_bigtol;
   g->aijtol = pam->lp_aij_zerotol;
   g->ratrange = g->ratrange0 = pam->lp_ratrange;
-  g->bigm = pam->lp_bigm;
+  g->bigm = g->bigm0 = pam->lp_bigm;
   g->ppricing = pam->splex_ppricing;
   g->dpricing = pam->splex_dpricing;
   g->ppartial = pam->lp_ppartial;

@@ -22,6 +22,7 @@ int vqi_unscale_opt(glp *g, int resolve, int strict) {
   const bool have = g->rscale && g->cscale;
   if (have) {
     for (int i = 0; i < m; ++i) g->rhs[i] /= g->rscale[i];
+    vqi_scale_slack_bnds(m, n, g->lo, g->up, g->inf, g->rscale, 1);
     if (g->rowmat && g->rowmat[0].ind) {
       for (int i = 0; i < m; ++i) {
         svcol &r = g->rowmat[i];

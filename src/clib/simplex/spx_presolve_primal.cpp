@@ -98,61 +98,40 @@ void raempty(PrepWork &w) {
 }
 
 // Applying a new lower / upper bound of column j to the activity bounds of
-// its rows; each changed row is handed to `touched`.
+// its rows; each changed row is handed to `touched`. A new lower bound moves
+// the minimum activity of rows where the coefficient is positive and the
+// maximum where it is negative; an upper bound the other way round. A bound
+// that was infinite leaves the rows' count of infinite contributions.
 template <class F>
-void apply_lo(PrepWork &w, int j, double nl, F touched) {
-  const double ol = w.lo[j];
-  const bool oinf = ol <= -w.inf;
+void apply_bound(PrepWork &w, int j, double nb, bool lower, F touched) {
+  double &bnd = lower ? w.lo[j] : w.up[j];
+  const double ob = bnd;
+  const bool oinf = lower ? ob <= -w.inf : ob >= w.inf;
   for (int k = w.colhead[j]; k >= 0; k = w.pool[k].nextc) {
     const aelem &e = w.pool[k];
     if (e.col < 0) continue;
     const int i = e.row;
-    if (e.val > 0) {
-      if (oinf) {
-        w.rmin[i] += e.val * nl;
-        w.nimin[i]--;
-      } else {
-        w.rmin[i] += e.val * (nl - ol);
-      }
+    const bool towardMin = (e.val > 0) == lower;
+    double &act = towardMin ? w.rmin[i] : w.rmax[i];
+    if (oinf) {
+      act += e.val * nb;
+      --(towardMin ? w.nimin[i] : w.nimax[i]);
     } else {
-      if (oinf) {
-        w.rmax[i] += e.val * nl;
-        w.nimax[i]--;
-      } else {
-        w.rmax[i] += e.val * (nl - ol);
-      }
+      act += e.val * (nb - ob);
     }
     touched(i);
   }
-  w.lo[j] = nl;
+  bnd = nb;
+}
+
+template <class F>
+void apply_lo(PrepWork &w, int j, double nl, F touched) {
+  apply_bound(w, j, nl, true, touched);
 }
 
 template <class F>
 void apply_up(PrepWork &w, int j, double nu, F touched) {
-  const double ou = w.up[j];
-  const bool oinf = ou >= w.inf;
-  for (int k = w.colhead[j]; k >= 0; k = w.pool[k].nextc) {
-    const aelem &e = w.pool[k];
-    if (e.col < 0) continue;
-    const int i = e.row;
-    if (e.val > 0) {
-      if (oinf) {
-        w.rmax[i] += e.val * nu;
-        w.nimax[i]--;
-      } else {
-        w.rmax[i] += e.val * (nu - ou);
-      }
-    } else {
-      if (oinf) {
-        w.rmin[i] += e.val * nu;
-        w.nimin[i]--;
-      } else {
-        w.rmin[i] += e.val * (nu - ou);
-      }
-    }
-    touched(i);
-  }
-  w.up[j] = nu;
+  apply_bound(w, j, nu, false, touched);
 }
 
 // Bound tightening from row activities over a queue of rows.

@@ -59,6 +59,15 @@ struct Work {
 
 }  // namespace
 
+void vqi_scale_slack_bnds(int m, int n, double *lo, double *up, double inf, const double *r, int inverse) {
+  for (int i = 0; i < m; ++i) {
+    const int64_t k = int64_t{n} + i;
+    const double f = inverse ? 1.0 / r[i] : r[i];
+    if (lo[k] > -inf) lo[k] *= f;
+    if (up[k] < inf) up[k] *= f;
+  }
+}
+
 int vqi_chuz_scal(glp *g) {
   if (g && g->scale == -1) g->scale = 1;
   return 0;
@@ -198,6 +207,7 @@ int hyb_scaler(int m, int n, svcol *col, double *lo, double *up, double *rhs, do
   g->cscale_norm = smax;
   g->cscale_geo = n > 0 ? std::exp(slog_sum / n) : 1.0;
   double rmx = 1.0, rlog_sum = 0.0;
+  vqi_scale_slack_bnds(m, n, lo, up, inf, w.r, 0);
   for (int i = 0; i < m; ++i) {
     rhs[i] *= w.r[i];
     if (w.r[i] > rmx) rmx = w.r[i];
@@ -285,6 +295,11 @@ int VQI_spx_mscale(glp *g) {
   g->oscal = 1.0;
   g->maxoc = st ? st->c_max : 0.0;
   g->minoc = st ? st->c_min : 0.0;
+  // The penalty is measured against the objective afresh on every call (the
+  // unscaled re-optimisation scales again): start from the loaded value, not
+  // from the product of an earlier measurement.
+  if (g->bigm0 <= 0.0) g->bigm0 = g->bigm;
+  g->bigm = g->bigm0;
 
   int res = 0;
   const int n = g->n, m = g->m;

@@ -233,7 +233,15 @@ int vqi_spx_sprint(glp *g, Model *model) {
       sub->tstart = now;
     }
     rc = vqi_spx_solve(sub, nullptr, -1);
-    if (rc) return early_end(s, rc);
+    // Numerical trouble in a subproblem says nothing about the model: the
+    // passes end and the full model is re-optimised from the basis the
+    // subproblem reached. Every other failure ends sifting.
+    const bool trouble = rc == 2019;
+    if (rc && !trouble) return early_end(s, rc);
+    if (trouble) {
+      s.log(2, "\nSPRINT:WARNING: numerical trouble in the subproblem at pass %d", pass);
+      rc = 0;
+    }
     s.cumiter = sub->iter;
     if (g->dbgexport) fwrite_glprow(sub, "sprint", pass);
 
@@ -253,6 +261,7 @@ int vqi_spx_sprint(glp *g, Model *model) {
       if (s.cbas[v] >= 0) ++nbas;
     }
     if (nbas != m) s.log(2, "\nSPRINT:WARNING: invalid basis for glp;  nbas:%d ? m=%d . ", nbas, m);
+    if (trouble) break;
 
     const double obj = sub->pobj;
     if (obj > lastobj - 1e-7 && pass > 50) {

@@ -273,10 +273,60 @@ int slu_ft_pack_uu(SluFactor *f);
 int slu_resize_ll(SluFactor *f, int64_t room, int pivot, int *first);
 int slu_resize_lt(SluFactor *f, int64_t count);
 int slu_resize_uv(SluFactor *f);
-void slu_push_maxh(int *heap, int *count, int key);
-int slu_push_minh(int *heap, int *count, int key);
-int slu_pop_maxh(int *heap, int *count);
-int slu_pop_minh(int *heap, int *count);
+
+// Index heaps of positions (keys) held in an int array with a count. They
+// order the triangular stages of the sparse solves and the spike
+// elimination, where they run once per touched entry, so they are inline.
+inline void slu_push_maxh(int *heap, int *count, int key) {
+  int i = (*count)++;
+  while (i > 0) {
+    int p = (i - 1) >> 1;
+    if (heap[p] >= key) break;
+    heap[i] = heap[p];
+    i = p;
+  }
+  heap[i] = key;
+}
+
+inline int slu_push_minh(int *heap, int *count, int key) {
+  int i = (*count)++;
+  while (i > 0) {
+    int p = (i - 1) >> 1;
+    if (heap[p] <= key) break;
+    heap[i] = heap[p];
+    i = p;
+  }
+  heap[i] = key;
+  return i;
+}
+
+// Pops the root; `Before(a, b)` is true when a belongs above b.
+template <class Before>
+inline int slu_pop_heap(int *heap, int *count, Before before) {
+  int top = heap[0];
+  int c = --(*count);
+  if (c == 0) return top;
+  int key = heap[c];
+  int i = 0;
+  for (;;) {
+    int l = 2 * i + 1;
+    if (l >= c) break;
+    int ch = l;
+    if (l + 1 < c && !before(heap[l], heap[l + 1])) ch = l + 1;
+    if (!before(heap[ch], key)) break;
+    heap[i] = heap[ch];
+    i = ch;
+  }
+  heap[i] = key;
+  return top;
+}
+
+inline int slu_pop_maxh(int *heap, int *count) {
+  return slu_pop_heap(heap, count, [](int a, int b) { return a > b; });
+}
+inline int slu_pop_minh(int *heap, int *count) {
+  return slu_pop_heap(heap, count, [](int a, int b) { return a < b; });
+}
 
 // ---- Triangular-solve kernels (slu_solve.cpp) ----
 void slu_ftran_dd(SluFactor *f, double *x, double *b);

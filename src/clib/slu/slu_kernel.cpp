@@ -127,14 +127,18 @@ int slu_update_row(SluFactor *f, int t, int r, int c, double p, int s) {
   remove_from_row(f, t, off);
 
   int met = 0;
+  int32_t *mark = f->prow_mark;
+  const double *pval = f->prow_val;
   {
-    int b = f->urow_beg[t];
+    // Row t does not move in this loop (entries only leave it).
+    const int32_t *tidx = f->urow_idx + f->urow_beg[t];
+    double *tval = f->urow_val + f->urow_beg[t];
     for (int e = f->urow_len[t] - 1; e >= 0; --e) {
-      int k = f->urow_idx[b + e];
-      if (!f->prow_mark[k]) continue;
-      f->prow_mark[k] = 0;
+      int k = tidx[e];
+      if (!mark[k]) continue;
+      mark[k] = 0;
       ++met;
-      double w = f->urow_val[b + e] - f->prow_val[k] * l;
+      double w = tval[e] - pval[k] * l;
       if (std::fabs(w) <= eps) {
         remove_from_row(f, t, e);
         // t leaves column k (it is in the active part, as is the last entry).
@@ -151,7 +155,7 @@ int slu_update_row(SluFactor *f, int t, int r, int c, double p, int s) {
         f->ucol_len[k]--;
         f->ucol_act[k]--;
       } else {
-        f->urow_val[b + e] = w;
+        tval[e] = w;
       }
     }
   }
@@ -167,14 +171,14 @@ int slu_update_row(SluFactor *f, int t, int r, int c, double p, int s) {
     }
   }
   {
-    const int rbeg = f->urow_beg[r];
+    const int32_t *ridx = f->urow_idx + f->urow_beg[r];
     for (int e = 0; e < rlen; ++e) {
-      int k = f->urow_idx[rbeg + e];
-      if (!f->prow_mark[k]) {
-        f->prow_mark[k] = 1;
+      int k = ridx[e];
+      if (!mark[k]) {
+        mark[k] = 1;
         continue;
       }
-      double fill = -f->prow_val[k] * l;
+      double fill = -pval[k] * l;
       if (std::fabs(fill) <= eps) continue;
       int q = f->urow_beg[t] + f->urow_len[t]++;
       f->urow_idx[q] = k;

@@ -20,6 +20,48 @@ inline void sub_keep(double &x, double d) {
   if (x == 0.0) x = kTiny;
 }
 
+// x[idx[e]] -= val[e] * a over one stored vector (an eta, a U column or row,
+// a row of L): the inner loop of every dense stage.
+inline void scatter_sub(double *x, const int32_t *idx, const double *val, int len, double a) {
+  for (int e = 0; e < len; ++e) x[idx[e]] -= val[e] * a;
+}
+
+// The arrays of U that a triangular stage reads, loaded once: the kernels
+// write through double pointers and call no function in their inner loops,
+// but the compiler cannot know the factor record's fields stay put, so
+// reading them through the record would reload them at every entry.
+struct UView {
+  const int32_t *rowperm, *colperm, *rowpos, *colpos;
+  const int32_t *cbeg, *clen, *cidx;  // U by columns (forward)
+  const int32_t *rbeg, *rlen, *ridx;  // U by rows (backward)
+  const double *cval, *rval, *dinv;
+  explicit UView(const SluFactor *f)
+      : rowperm(f->rowperm), colperm(f->colperm), rowpos(f->rowpos), colpos(f->colpos),
+        cbeg(f->ucol_beg), clen(f->ucol_len), cidx(f->ucol_idx), rbeg(f->urow_beg),
+        rlen(f->urow_len), ridx(f->urow_idx), cval(f->ucol_val), rval(f->urow_val),
+        dinv(f->dinv) {}
+};
+
+// Dense U stage over the positions from `top` down to 0: x[colperm[p]] gets
+// dinv * w at its row when that is above tol (0 keeps exact zeros only), and
+// the column's entries are subtracted from w. With `xind` the columns written
+// are appended to it after `c` entries; returns the new count.
+inline int dense_u(const UView &u, double *x, int *xind, int c, double *w, int top, double tol) {
+  for (int p = top; p >= 0; --p) {
+    const int r = u.rowperm[p];
+    const double wr = w[r];
+    if (wr == 0.0) continue;
+    w[r] = 0.0;
+    const double v = u.dinv[r] * wr;
+    if (std::fabs(v) <= tol) continue;
+    const int j = u.colperm[p];
+    if (xind) xind[c++] = j;
+    x[j] = v;
+    scatter_sub(w, u.cidx + u.cbeg[j], u.cval + u.cbeg[j], u.clen[j], v);
+  }
+  return c;
+}
+
 // L stage on a sparse row-indexed vector, etas k0.. in order; returns the
 // new list count.
 inline int sparse_l_loop(const SluFactor *f, int k0, double *w, int *ind, int cnt, double tol) {
@@ -134,29 +176,34 @@ inline int sparse_pf(const SluFactor *f, double *x, int *xind, int c, double tol
   return c;
 }
 
-inline void dense_pf(const SluFactor *f, double *x) {
+// Column etas k0..k1-1 in order on a dense vector (L, or the product-form
+// etas), skipping exact zeros.
+inline void dense_col_etas(const SluFactor *f, double *x, int k0, int k1) {
   const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
   const double *val = f->eta_val;
-  for (int k = f->num_leta, ne = f->num_eta; k < ne; ++k) {
-    double v = x[piv[k]];
+  for (int k = k0; k < k1; ++k) {
+    const double v = x[piv[k]];
     if (v == 0.0) continue;
-    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) x[idx[e]] -= val[e] * v;
+    scatter_sub(x, idx + beg[k], val + beg[k], beg[k + 1] - beg[k], v);
   }
 }
 
+inline void dense_pf(const SluFactor *f, double *x) { dense_col_etas(f, x, f->num_leta, f->num_eta); }
+
 // U transposed, positions 0..n-1, dense.
 inline void dense_ut(const SluFactor *f, double *y, double *c) {
-  const int n = f->n;
-  for (int p = 0; p < n; ++p) {
-    int j = f->colperm[p];
-    double v = c[j];
+  const UView u(f);
+  for (int p = 0, n = f->n; p < n; ++p) {
+    const int j = u.colperm[p];
+    const double v = c[j];
     if (v == 0.0) continue;
     c[j] = 0.0;
-    int r = f->rowperm[p];
-    double yr = f->dinv[r] * v;
+    const int r = u.rowperm[p];
+    const double yr = u.dinv[r] * v;
     y[r] = yr;
-    const int b = f->urow_beg[r], end = b + f->urow_len[r];
-    for (int e = b; e < end; ++e) c[f->urow_idx[e]] -= f->urow_val[e] * yr;
+    const int32_t *idx = u.ridx + u.rbeg[r];
+    const double *val = u.rval + u.rbeg[r];
+    for (int e = 0, len = u.rlen[r]; e < len; ++e) c[idx[e]] -= val[e] * yr;
   }
 }
 
@@ -168,15 +215,16 @@ inline void dense_rowetas_lt(const SluFactor *f, double *y) {
     for (int k = f->num_eta - 1; k >= f->num_leta; --k) {
       double v = y[piv[k]];
       if (v == 0.0) continue;
-      for (int e = beg[k], end = beg[k + 1]; e < end; ++e) y[idx[e]] -= val[e] * v;
+      scatter_sub(y, idx + beg[k], val + beg[k], beg[k + 1] - beg[k], v);
     }
   }
+  const int32_t *perm = f->rowperm_lt, *lbeg = f->lt_beg, *lidx = f->lt_idx;
+  const double *lval = f->lt_val;
   for (int pos = f->n - 1; pos >= 0; --pos) {
-    int r = f->rowperm_lt[pos];
-    double v = y[r];
+    const int r = perm[pos];
+    const double v = y[r];
     if (v == 0.0) continue;
-    for (int e = f->lt_beg[r], end = f->lt_beg[r + 1]; e < end; ++e)
-      y[f->lt_idx[e]] -= f->lt_val[e] * v;
+    scatter_sub(y, lidx + lbeg[r], lval + lbeg[r], lbeg[r + 1] - lbeg[r], v);
   }
 }
 
@@ -202,28 +250,45 @@ inline int sparse_pf_t(const SluFactor *f, double *w, int *ind, int cnt, double 
 // Writes y at the rows it produces and lists them in yind when given.
 inline int sparse_ut(const SluFactor *f, double *y, int *yind, double *w, int *ind, int cnt,
                      double tol) {
+  const UView u(f);
+  const int n = f->n;
+  const double dens = f->spvtol_ftran;
   int h = 0;
-  for (int q = 0; q < cnt; ++q) slu_push_minh(ind, &h, f->colpos[ind[q]]);
+  for (int q = 0; q < cnt; ++q) slu_push_minh(ind, &h, u.colpos[ind[q]]);
   int yc = 0;
-  while (h > 0) {
-    int p = slu_pop_minh(ind, &h);
-    int j = f->colperm[p];
-    double v = w[j];
+  // A column carries a value exactly while its position is on the heap, and
+  // every entry of a U row lies beyond its pivot position. So once the heap
+  // holds more than the share `dens` of the positions left, a sweep over
+  // those positions meets the same columns in the same order as the pops
+  // would, without the heap's cost.
+  bool sweep = false;
+  for (int p = -1;;) {
+    if (sweep) {
+      if (++p >= n) break;
+      if (w[u.colperm[p]] == 0.0) continue;
+    } else {
+      if (h == 0) break;
+      p = slu_pop_minh(ind, &h);
+      sweep = h > (n - p) * dens;
+    }
+    const int j = u.colperm[p];
+    const double v = w[j];
     w[j] = 0.0;
     if (std::fabs(v) <= tol) continue;
-    int r = f->rowperm[p];
+    const int r = u.rowperm[p];
     if (yind) yind[yc++] = r;
-    double yr = f->dinv[r] * v;
+    const double yr = u.dinv[r] * v;
     y[r] = yr;
-    const int b = f->urow_beg[r], end = b + f->urow_len[r];
-    for (int e = b; e < end; ++e) {
-      int q = f->urow_idx[e];
-      double d = f->urow_val[e] * yr;
+    const int32_t *idx = u.ridx + u.rbeg[r];
+    const double *val = u.rval + u.rbeg[r];
+    for (int e = 0, len = u.rlen[r]; e < len; ++e) {
+      const int q = idx[e];
+      const double d = val[e] * yr;
       if (w[q] != 0.0) {
         sub_keep(w[q], d);
       } else if (std::fabs(d) > tol) {
         w[q] = -d;
-        slu_push_minh(ind, &h, f->colpos[q]);
+        if (!sweep) slu_push_minh(ind, &h, u.colpos[q]);
       }
     }
   }
@@ -234,89 +299,60 @@ inline int sparse_ut(const SluFactor *f, double *y, int *yind, double *w, int *i
 
 void slu_ftran_dd(SluFactor *f, double *x, double *b) {
   const int n = f->n;
-  const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
-  const double *val = f->eta_val;
-  for (int k = 0, nl = f->num_leta; k < nl; ++k) {
-    double v = b[piv[k]];
-    if (v == 0.0) continue;
-    for (int e = beg[k], end = beg[k + 1]; e < end; ++e) b[idx[e]] -= val[e] * v;
-  }
+  dense_col_etas(f, b, 0, f->num_leta);
   if (f->update_type == 1) {
+    const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
+    const double *val = f->eta_val;
     for (int k = f->num_leta, ne = f->num_eta; k < ne; ++k) {
       double s = 0.0;
       for (int e = beg[k], end = beg[k + 1]; e < end; ++e) s += val[e] * b[idx[e]];
       b[piv[k]] -= s;
     }
   }
+  const UView u(f);
   for (int p = n - 1; p >= 0; --p) {
-    int r = f->rowperm[p], j = f->colperm[p];
-    double xj = f->dinv[r] * b[r];
+    const int r = u.rowperm[p], j = u.colperm[p];
+    const double xj = u.dinv[r] * b[r];
     b[r] = 0.0;
     x[j] = xj;
     if (xj == 0.0) continue;
-    const int cb = f->ucol_beg[j], end = cb + f->ucol_len[j];
-    for (int e = cb; e < end; ++e) b[f->ucol_idx[e]] -= f->ucol_val[e] * xj;
+    scatter_sub(b, u.cidx + u.cbeg[j], u.cval + u.cbeg[j], u.clen[j], xj);
   }
   if (f->update_type == 0) dense_pf(f, x);
 }
 
 void slu_sftranu_sd(SluFactor *f, double *x, double *w, int *heap, int hcnt, double tol) {
-  if (hcnt <= 0) return;
-  for (int p = heap[0]; p >= 0; --p) {
-    int r = f->rowperm[p];
-    double wr = w[r];
-    if (wr == 0.0) continue;
-    w[r] = 0.0;
-    double v = f->dinv[r] * wr;
-    if (std::fabs(v) <= tol) continue;
-    int j = f->colperm[p];
-    x[j] = v;
-    const int cb = f->ucol_beg[j], end = cb + f->ucol_len[j];
-    for (int e = cb; e < end; ++e) w[f->ucol_idx[e]] -= f->ucol_val[e] * v;
-  }
+  if (hcnt > 0) dense_u(UView(f), x, nullptr, 0, w, heap[0], tol);
 }
 
 int slu_sftranu_ss(SluFactor *f, double *x, int *xind, double *w, int *heap, int hcnt,
                    double tol) {
+  const UView u(f);
   int c = 0;
   const double dens = f->spvtol_ftran;
   while (hcnt > 0) {
-    int p = slu_pop_maxh(heap, &hcnt);
-    int r = f->rowperm[p];
-    double v = f->dinv[r] * w[r];
+    const int p = slu_pop_maxh(heap, &hcnt);
+    const int r = u.rowperm[p];
+    const double v = u.dinv[r] * w[r];
     w[r] = 0.0;
     if (std::fabs(v) <= tol) continue;
-    int j = f->colperm[p];
+    const int j = u.colperm[p];
     xind[c++] = j;
     x[j] = v;
-    const int cb = f->ucol_beg[j], end = cb + f->ucol_len[j];
-    for (int e = cb; e < end; ++e) {
-      int i = f->ucol_idx[e];
-      double d = f->ucol_val[e] * v;
+    const int32_t *idx = u.cidx + u.cbeg[j];
+    const double *val = u.cval + u.cbeg[j];
+    for (int e = 0, len = u.clen[j]; e < len; ++e) {
+      const int i = idx[e];
+      const double d = val[e] * v;
       if (w[i] != 0.0) {
         sub_keep(w[i], d);
       } else if (std::fabs(d) > tol) {
         w[i] = -d;
-        slu_push_maxh(heap, &hcnt, f->rowpos[i]);
+        slu_push_maxh(heap, &hcnt, u.rowpos[i]);
       }
     }
-    if (hcnt > p * dens) {
-      // Too many rows are live: finish with a sweep over the positions.
-      for (int q = heap[0]; q >= 0; --q) {
-        int rr = f->rowperm[q];
-        double wr = w[rr];
-        if (wr == 0.0) continue;
-        w[rr] = 0.0;
-        double vv = f->dinv[rr] * wr;
-        if (std::fabs(vv) <= tol) continue;
-        int jj = f->colperm[q];
-        xind[c++] = jj;
-        x[jj] = vv;
-        const int b2 = f->ucol_beg[jj], e2 = b2 + f->ucol_len[jj];
-        for (int e = b2; e < e2; ++e) w[f->ucol_idx[e]] -= f->ucol_val[e] * vv;
-      }
-      break;
-    }
+    // Too many rows are live: finish with a sweep over the positions.
+    if (hcnt > p * dens) return dense_u(u, x, xind, c, w, heap[0], tol);
   }
   return c;
 }
@@ -444,26 +480,28 @@ int slu_sbtran_ss(SluFactor *f, double *y, int *yind, double *w, int *ind, int c
     }
   }
   // L transposed with a max-heap of L positions (built in ind).
+  const int32_t *pos_lt = f->rowpos_lt, *perm_lt = f->rowperm_lt, *lbeg = f->lt_beg,
+                *lidx = f->lt_idx;
+  const double *lval = f->lt_val;
   int h = 0;
-  for (int q = 0; q < yc; ++q) slu_push_maxh(ind, &h, f->rowpos_lt[yind[q]]);
+  for (int q = 0; q < yc; ++q) slu_push_maxh(ind, &h, pos_lt[yind[q]]);
   int rec = 0;
   while (h > 0) {
-    int pos = slu_pop_maxh(ind, &h);
-    int r = f->rowperm_lt[pos];
-    double v = y[r];
+    const int r = perm_lt[slu_pop_maxh(ind, &h)];
+    const double v = y[r];
     if (std::fabs(v) <= tol) {
       y[r] = 0.0;
       continue;
     }
     yind[rec++] = r;
-    for (int e = f->lt_beg[r], end = f->lt_beg[r + 1]; e < end; ++e) {
-      int i = f->lt_idx[e];
-      double d = f->lt_val[e] * v;
+    for (int e = lbeg[r], end = lbeg[r + 1]; e < end; ++e) {
+      const int i = lidx[e];
+      const double d = lval[e] * v;
       if (y[i] != 0.0) {
         sub_keep(y[i], d);
       } else if (std::fabs(d) > tol) {
         y[i] = -d;
-        slu_push_maxh(ind, &h, f->rowpos_lt[i]);
+        slu_push_maxh(ind, &h, pos_lt[i]);
       }
     }
   }

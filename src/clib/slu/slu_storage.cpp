@@ -1,10 +1,10 @@
 // Storage of the sparse LU factor record: allocation of its fixed arrays and
 // of its three growable files (rows, columns, etas), room for a row or a
 // column segment by relocation to the end of its file with packing and
-// growth, opening of etas, the row copy of L and the column copy of U, and
-// the two index heaps used by the sparse solves and the Forrest-Tomlin
-// update. Every size is computed in 64 bits; a size beyond the 32-bit index
-// range of the files is treated as out of memory (status 2).
+// growth, opening of etas, the row copy of L and the column copy of U (the
+// index heaps of the sparse solves are inline in slu.h). Every size is
+// computed in 64 bits; a size beyond the 32-bit index range of the files is
+// treated as out of memory (status 2).
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -286,65 +286,4 @@ int slu_resize_uv(SluFactor *f) {
   if (grow_array(&f->ucol_val, f->ucol_size)) return fail(f);
   memset(f->ucol_len, 0, sizeof(int32_t) * f->n);
   return 0;
-}
-
-void slu_push_maxh(int *heap, int *count, int key) {
-  int i = (*count)++;
-  while (i > 0) {
-    int p = (i - 1) >> 1;
-    if (heap[p] >= key) break;
-    heap[i] = heap[p];
-    i = p;
-  }
-  heap[i] = key;
-}
-
-int slu_push_minh(int *heap, int *count, int key) {
-  int i = (*count)++;
-  while (i > 0) {
-    int p = (i - 1) >> 1;
-    if (heap[p] <= key) break;
-    heap[i] = heap[p];
-    i = p;
-  }
-  heap[i] = key;
-  return i;
-}
-
-int slu_pop_maxh(int *heap, int *count) {
-  int top = heap[0];
-  int c = --(*count);
-  if (c == 0) return top;
-  int key = heap[c];
-  int i = 0;
-  for (;;) {
-    int l = 2 * i + 1;
-    if (l >= c) break;
-    int ch = l;
-    if (l + 1 < c && heap[l + 1] >= heap[l]) ch = l + 1;
-    if (key >= heap[ch]) break;
-    heap[i] = heap[ch];
-    i = ch;
-  }
-  heap[i] = key;
-  return top;
-}
-
-int slu_pop_minh(int *heap, int *count) {
-  int top = heap[0];
-  int c = --(*count);
-  if (c == 0) return top;
-  int key = heap[c];
-  int i = 0;
-  for (;;) {
-    int l = 2 * i + 1;
-    if (l >= c) break;
-    int ch = l;
-    if (l + 1 < c && heap[l + 1] <= heap[l]) ch = l + 1;
-    if (key <= heap[ch]) break;
-    heap[i] = heap[ch];
-    i = ch;
-  }
-  heap[i] = key;
-  return top;
 }

@@ -1,46 +1,144 @@
 // End-to-end LP solves through the public API on netlib models with known
-// optima (skipped when the public data set is absent).
+// optima (skipped when the public data set is absent): a few small models by
+// every simplex method, and the whole set once per method in the Slow suite.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "varko.h"
 
 namespace {
 
 struct Case {
-  const char *name;
+  std::string name;
   double obj;
 };
 
-double solve(const std::string &path, int method, int *status) {
-  int rc = 0;
-  pVQenv env = VQcreateEnv(&rc, nullptr);
+// How a model is solved: the method of VQoptimize, and whether the
+// simplex-side presolve is asked for.
+struct Method {
+  const char *name;
+  int method;
+  bool presolve;
+};
+
+const Method kMethods[] = {{"Default", VQ_METHOD_FREE, false},
+                           {"Primal", VQ_METHOD_PSIMPLEX, false},
+                           {"Dual", VQ_METHOD_DSIMPLEX, false},
+                           {"Sifting", VQ_METHOD_SPRINT, false},
+                           {"Presolve", VQ_METHOD_PSIMPLEX, true}};
+
+void PrintTo(const Method &m, std::ostream *os) { *os << m.name; }
+
+struct Outcome {
+  int rc = -1;
+  int status = -1;
+  double obj = 0.0;
+  double seconds = 0.0;
+};
+
+Outcome solve(const std::string &path, const Method &how, double timeLimit = -1) {
+  Outcome r;
+  int err = 0;
+  pVQenv env = VQcreateEnv(&err, nullptr);
   EXPECT_NE(env, nullptr);
-  pVQmodel m = VQcreateModel(env, &rc);
+  if (!env) return r;
+  pVQmodel m = VQcreateModel(env, &err);
   EXPECT_EQ(VQreadMPSFile(m, path.c_str(), 1), 0) << path;
-  EXPECT_EQ(VQoptimize(m, method, status), 0) << path;
-  double obj = 0;
-  VQgetObjective(m, &obj);
+  if (how.presolve) {
+    int lvl = 0;
+    VQgetModelIntParameter(m, VQ_IPARAM_LP_PRELEVEL, &lvl);
+    VQsetModelIntParameter(m, VQ_IPARAM_LP_PRELEVEL, lvl | 0x2000);
+  }
+  if (timeLimit > 0) VQsetModelDouParameter(m, VQ_DPARAM_SOLVER_TIMLMT, timeLimit);
+  const auto t0 = std::chrono::steady_clock::now();
+  r.rc = VQoptimize(m, how.method, &r.status);
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  VQgetObjective(m, &r.obj);
   VQdeleteEnv(&env);
-  return obj;
+  return r;
+}
+
+std::string netlib_dir() { return std::string(VARKO_SHARED_DATA) + "/netlib/"; }
+
+// The models with a numeric optimum in the set's optimal.csv.
+std::vector<Case> netlib_cases() {
+  std::vector<Case> v;
+  std::ifstream csv(netlib_dir() + "optimal.csv");
+  std::string line;
+  std::getline(csv, line);  // header
+  while (std::getline(csv, line)) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    char *end = nullptr;
+    const double obj = std::strtod(line.c_str() + comma + 1, &end);
+    if (end == line.c_str() + comma + 1) continue;
+    v.push_back({line.substr(0, comma), obj});
+  }
+  return v;
+}
+
+bool reached(const Outcome &r, const Case &c) {
+  return r.rc == 0 && r.status == VQ_STATUS_BASIC_OPTIMAL && std::fabs(r.obj - c.obj) <= 1e-6 * (1 + std::fabs(c.obj));
+}
+
+void expect_optimum(const Outcome &r, const Case &c) {
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.status, VQ_STATUS_BASIC_OPTIMAL);
+  EXPECT_NEAR(r.obj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
 }
 
 }  // namespace
 
 TEST(LpNetlib, SmallModelsReachKnownOptimaByEveryMethod) {
-  const std::string dir = std::string(VARKO_SHARED_DATA) + "/netlib/";
+  const std::string dir = netlib_dir();
   if (!std::ifstream(dir + "afiro.mps.gz")) GTEST_SKIP() << "no netlib data at " << dir;
   const Case cases[] = {{"afiro", -464.7531429}, {"sc50a", -64.57507706}, {"adlittle", 225494.9632},
                         {"blend", -30.81214985}, {"share2b", -415.7322407}, {"kb2", -1749.900130}};
   for (const Case &c : cases) {
-    for (int method : {VQ_METHOD_FREE, VQ_METHOD_PSIMPLEX, VQ_METHOD_DSIMPLEX}) {
-      int status = -1;
-      double obj = solve(dir + c.name + ".mps.gz", method, &status);
-      EXPECT_EQ(status, VQ_STATUS_BASIC_OPTIMAL) << c.name << " method " << method;
-      EXPECT_NEAR(obj, c.obj, 1e-6 * (1 + std::fabs(c.obj))) << c.name << " method " << method;
+    for (const Method &how : kMethods) {
+      SCOPED_TRACE(c.name + " " + how.name);
+      expect_optimum(solve(dir + c.name + ".mps.gz", how), c);
     }
   }
 }
+
+// The whole set by one method. A model that runs into the per-model time
+// limit (LP_NETLIB_TLIM seconds, default 60) is noted and left out, so that a
+// slow or loaded machine cannot hang the run; every other model must reach
+// its optimum.
+class LpNetlibSlow : public ::testing::TestWithParam<Method> {};
+
+TEST_P(LpNetlibSlow, EveryModelReachesItsOptimum) {
+  const std::string dir = netlib_dir();
+  const std::vector<Case> cases = netlib_cases();
+  if (cases.empty()) GTEST_SKIP() << "no netlib data at " << dir;
+  const char *env = std::getenv("LP_NETLIB_TLIM");
+  const double tlim = env && std::atof(env) > 0 ? std::atof(env) : 60.0;
+  int solved = 0;
+  std::vector<std::string> timedOut;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = solve(dir + c.name + ".mps.gz", GetParam(), tlim);
+    if (reached(r, c)) {
+      ++solved;
+    } else if (r.seconds >= tlim) {
+      timedOut.push_back(c.name);
+    } else {
+      expect_optimum(r, c);
+    }
+  }
+  std::printf("%s: %d/%zu reached the optimum", GetParam().name, solved, cases.size());
+  for (const std::string &n : timedOut) std::printf("%s %s", n == timedOut.front() ? "; over the time limit:" : ",", n.c_str());
+  std::printf("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, LpNetlibSlow, ::testing::ValuesIn(kMethods),
+                         [](const ::testing::TestParamInfo<Method> &p) { return std::string(p.param.name); });

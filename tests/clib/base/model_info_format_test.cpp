@@ -69,6 +69,19 @@ TEST_F(FormatTest, BuiltinTables) {
   VQgetFormattedInfo(model, nullptr, header, values, 0);
   EXPECT_EQ(std::string(header).substr(0, 18), "  n_cons,  n_vars,");
   EXPECT_EQ(std::string(values).substr(0, 18), "       3,       4,");
+  // The two MIP tables share their result and counter columns.
+  VQgetFormattedInfo(model, nullptr, header, values, 3);
+  std::string mip = header;
+  VQgetFormattedInfo(model, nullptr, header, values, 4);
+  std::string run = header;
+  for (const std::string &h : {mip, run}) {
+    const size_t a = h.find("MIPstatus"), b = h.find("bestbound"), c = h.find("LP_count"), d = h.find("sTHRLOAD");
+    EXPECT_TRUE(a < b && b < c && c < d && d < h.find("narch")) << h;
+  }
+  EXPECT_LT(mip.find("n_int_red"), mip.find("MIPstatus"));
+  EXPECT_EQ(mip.substr(mip.size() - 6), "narch ");
+  EXPECT_LT(run.find(" PF, IN,"), run.find("LP_count"));  // labels cut to the value width
+  EXPECT_EQ(run.substr(run.size() - 16), "narch, strategy ");
   EXPECT_EQ(VQgetFormattedInfo(model, nullptr, header, values, 10), 0);
   EXPECT_EQ(std::string(header).rfind("VQ_DPARAM_LP_PIV_ZEROTOL"), std::string(header).size() - 24);
   EXPECT_NE(std::string(values).back(), ' ');

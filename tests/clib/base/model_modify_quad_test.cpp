@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "clib/base/model_internal.h"
+#include "clib/simplex/model_stats.h"
 #include "model_fixture.h"
 
 namespace {
@@ -55,6 +56,28 @@ TEST_F(ModifyQuadTest, AddDeleteAndReaddQuadraticRows) {
   EXPECT_EQ(qc_count(1), 1);
   EXPECT_EQ(model->nQCnnz, 3);
   EXPECT_EQ(qc_count(-1), 1);
+}
+
+// The per-column term counts are sized at their last recount; columns added
+// afterwards lie beyond them, and the statistics must not read past the end.
+TEST_F(ModifyQuadTest, StatisticsAfterColumnsOutgrowTheTermCounts) {
+  loaded();
+  int r[] = {-1}, a[] = {0}, b[] = {1};
+  double c[] = {2.0};
+  ASSERT_EQ(VQaddQCterms(model, 1, r, a, b, c), 0);
+  const int before = model->nQCvarCntSize;
+  const int add = before + 50;
+  std::vector<double> zero(add, 0.0), up(add, 1.0);
+  ASSERT_EQ(VQaddVariables(model, add, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, zero.data(),
+                           zero.data(), up.data()),
+            0);
+  ASSERT_GT(model->nVars, before);
+  ASSERT_EQ(model->nQCvarCntSize, before);
+  int none[] = {2};  // a row without terms: only the statistics run
+  ASSERT_EQ(VQdeleteQCterms(model, 1, none), 0);
+  EXPECT_EQ(model->stats->nqc_var, 2);
+  ASSERT_EQ(VQdeleteQCterms(model, 1, r), 0);
+  EXPECT_EQ(model->stats->nqc_var, 0);
 }
 
 TEST_F(ModifyQuadTest, KindsThatCannotBeCombinedAreRefused) {

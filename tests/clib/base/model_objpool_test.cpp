@@ -28,7 +28,7 @@ TEST_F(ObjPoolTest, FirstAdditionCreatesTheLpPoolWithTheModelObjective) {
   ASSERT_EQ(l->nCount, 2);
   EXPECT_EQ(item(0, VQ_IINFO_OBJRANK), -1);
   EXPECT_EQ(item(1, VQ_IINFO_OBJRANK), 3);
-  EXPECT_EQ(item(1, 11075), -1);
+  EXPECT_EQ(item(1, VQ_IINFO_OBJPOOL_SENSE), -1);
   EXPECT_EQ(l->entries[1].padCoef[2], -16.0);  // maximise on a minimise model
   EXPECT_DOUBLE_EQ(l->entries[1].dScale, std::exp(3.0));
   EXPECT_EQ(item(1, VQ_DINFO_OBJRELTOL), std::ldexp(1.0, -52));
@@ -55,7 +55,7 @@ TEST_F(ObjPoolTest, RefusalsAndTolerances) {
   ASSERT_EQ(VQgetModelDouParameter(model, VQ_DPARAM_MIP_RELOPTTOL, &def), 0);
   EXPECT_EQ(item(1, VQ_DINFO_OBJRELTOL), def);
   EXPECT_EQ(VQsetObjPoolParam(model, 1, VQ_DINFO_OBJABSTOL, -1), 2024);
-  EXPECT_EQ(VQsetObjPoolParam(model, 1, 11075, 0), 2024);
+  EXPECT_EQ(VQsetObjPoolParam(model, 1, VQ_IINFO_OBJPOOL_SENSE, 0), 2024);
   EXPECT_EQ(VQsetObjPoolParam(model, 5, VQ_DINFO_OBJWEIGHT, 1), 2012);
   EXPECT_EQ(VQsetObjPoolParam(model, 1, 12345, 1), 2024);
   ASSERT_EQ(VQsetObjPoolParam(model, 1, VQ_DINFO_OBJWEIGHT, 2.5), 0);

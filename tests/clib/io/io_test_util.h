@@ -95,6 +95,37 @@ inline int io_col_nnz(const Model *m, int j) {
   return k;
 }
 
+// Same quadratic terms, cones and sets, in the same order.
+inline void io_expect_same_parts(const Model *a, const Model *b, double tol, const std::string &what) {
+  auto close = [tol](double x, double y) { return x == y || std::fabs(x - y) <= tol * (1 + std::fabs(x)); };
+  ASSERT_EQ(a->nQCnnz, b->nQCnnz) << what;
+  for (int q = 0, bad = 0; q < a->nQCrows && bad < 5; ++q) {
+    ASSERT_EQ(a->paiQCrowIdx[q], b->paiQCrowIdx[q]) << what;
+    ASSERT_EQ(a->panQCrowNnz[q], b->panQCrowNnz[q]) << what;
+    for (int t = a->paiQCrowBeg[q]; t < a->paiQCrowBeg[q] + a->panQCrowNnz[q]; ++t) {
+      int u = b->paiQCrowBeg[q] + (t - a->paiQCrowBeg[q]);
+      if (a->paiQCcols1[t] != b->paiQCcols1[u] || a->paiQCcols2[t] != b->paiQCcols2[u] ||
+          !close(a->padQCcoef[t], b->padQCcoef[u])) {
+        ADD_FAILURE() << what << " quadratic term " << t;
+        ++bad;
+      }
+    }
+  }
+  ASSERT_EQ(a->nCones, b->nCones) << what;
+  for (int k = 0; k < a->nCones; ++k) {
+    EXPECT_EQ(a->pszConeTypes[k], b->pszConeTypes[k]) << what;
+    EXPECT_TRUE(close(a->padConeAlpha[k], b->padConeAlpha[k])) << what;
+    ASSERT_EQ(a->paiConebegcone[k + 1], b->paiConebegcone[k + 1]) << what;
+  }
+  for (int p = 0; p < a->nConeNnz; ++p) EXPECT_EQ(a->paiConecols[p], b->paiConecols[p]) << what;
+  ASSERT_EQ(a->nSETS, b->nSETS) << what;
+  for (int s = 0; s < a->nSETS; ++s) {
+    EXPECT_EQ(a->pszSETStype[s], b->pszSETStype[s]) << what;
+    ASSERT_EQ(a->paiSETSbegcol[s + 1], b->paiSETSbegcol[s + 1]) << what;
+  }
+  for (int p = 0; p < a->nSETSnnz; ++p) EXPECT_EQ(a->paiSETScols[p], b->paiSETScols[p]) << what;
+}
+
 // Same rows, columns, senses, bounds, types and entries (order within a
 // column ignored), values equal up to a relative tolerance.
 inline void io_expect_same_model(const Model *a, const Model *b, double tol, const std::string &what,
@@ -127,4 +158,5 @@ inline void io_expect_same_model(const Model *a, const Model *b, double tol, con
     }
   }
   EXPECT_TRUE(close(a->dObjConst, b->dObjConst)) << what;
+  io_expect_same_parts(a, b, tol, what);
 }

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "../base/model_fixture.h"
@@ -149,6 +150,42 @@ TEST_F(LpTest, NumbersIgnoreTheProcessLocale) {
   if (!have) GTEST_SKIP() << "no German locale to switch to";
 }
 
+// The format is linear: an "sos" section is skipped line by line with a
+// warning, quadratic terms and indicator constraints are refused.
+TEST_F(LpTest, SosSectionSkippedQuadraticAndIndicatorRefused) {
+  const char *text =
+      "minimize\n"
+      " obj: 2 x + y\n"
+      "subject to\n"
+      " c1: x + y <= 10\n"
+      "sos\n"
+      " s1: S1:: x:2 y:1\n"
+      "end\n";
+  ASSERT_EQ(read(text), 0);
+  EXPECT_EQ(model->nVars, 2);
+  EXPECT_EQ(model->nSETS, 0);
+  // Cases of the public set: these files carry what the format leaves out.
+  const std::string root = VARKO_SHARED_DATA;
+  if (!std::ifstream(root + "/lp_format/highs_qjh.lp")) GTEST_SKIP() << "no LP data";
+  struct Case {
+    const char *file;
+    int code;
+  } cases[] = {
+      {"scip_findRoot.lp", 0},     // sos section only
+      {"scip_sparse2.lp", 0},      {"scip_circle.lp", 2029},  // quadratic rows
+      {"highs_qjh.lp", 2029},      // quadratic objective
+      {"scip_mcf64-4-1.lp", 2029},  // indicator constraints
+  };
+  for (const Case &c : cases) {
+    int rc = 0;
+    Model *m = VQcreateModel(te.env, &rc);
+    EXPECT_EQ(VQreadLPFile(m, (root + "/lp_format/" + c.file).c_str()), c.code) << c.file;
+    EXPECT_EQ(m->nSETS, 0) << c.file;
+    EXPECT_EQ(m->nQCnnz, 0) << c.file;
+    VQdeleteModel(&m);
+  }
+}
+
 TEST_F(LpTest, MalformedTextsGiveCodeAndLine) {
   struct Case {
     const char *text;
@@ -169,7 +206,6 @@ TEST_F(LpTest, MalformedTextsGiveCodeAndLine) {
       {"min\n x\nst\n x + y\n", 2025, 4},                         // text ends inside a row
       {"min\n x\nst\n x >= 1\nbinaries\n 3\n", 2025, 6},          // number in a name list
       {"min\n x + [ x ^ 2 ]\nst\n x >= 1\n", 2029, 2},            // quadratic
-      {"min\n x\nst\n x >= 1\nsos\n s1: S1:: x:1\n", 2029, 6},    // sets
       {"min\n x\nst\n c: b = 1 -> x >= 1\n", 2029, 4},            // indicator
       {"min\n x\nst\n x >= 1e999\n", 2025, 4},                    // overflowing number
   };

@@ -4,7 +4,11 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,7 +62,213 @@ const char *kFree =
     " UP BND       X3          -5\n"
     "ENDATA\n";
 
+// Quadratic terms of the objective, a row and an extra free row, sets by
+// markers and cones (which create the columns x8 to x11).
+const char *kParts =
+    "NAME          PARTS\n"
+    "ROWS\n"
+    " N  obj\n"
+    " L  c1\n"
+    " N  extra\n"
+    "COLUMNS\n"
+    "    x1  obj  1  c1  1\n"
+    " S1 SOS1 'MARKER' 'SOSORG'\n"
+    "    x2  c1  1\n"
+    "    x3  c1  1\n"
+    "    SOS1 'MARKER' 'SOSEND'\n"
+    " S2 SOS2 'MARKER' 'SOSORG'\n"
+    "    x4  c1  1\n"
+    "    x5  c1  1\n"
+    "    x6  c1  1\n"
+    " S2 SOS2 'MARKER' 'SOSEND'\n"
+    "    x7  c1  1\n"
+    "RHS\n"
+    "    rhs  c1  10\n"
+    "BOUNDS\n"
+    " UP bnd  x1  4\n"
+    "QUADOBJ\n"
+    "    x1  x1  2\n"
+    "    x2  x1  -1\n"
+    "QCMATRIX c1\n"
+    "    x3  x4  0.5\n"
+    "    x4  x3  0.5\n"
+    "    x3  x3  1\n"
+    "QCMATRIX extra\n"
+    "    x1  x1  5\n"
+    "CSECTION  k1  0.0  QUAD\n"
+    "    x5\n"
+    "    x6\n"
+    "    x8\n"
+    "CSECTION  k2  0.3  PPOW\n"
+    "    x9\n"
+    "    x10\n"
+    "    x11\n"
+    "ENDATA\n";
+
 }  // namespace
+
+TEST_F(MpsTest, QuadraticConicAndSetSectionsLoad) {
+  ASSERT_EQ(read(kParts), 0);
+  ASSERT_EQ(model->nCons, 1);
+  ASSERT_EQ(model->nVars, 11);
+  // Objective terms (x1,x1,2), (x1,x2,-1); in c1 the pair listed in both
+  // orders becomes one term; the extra free row's term is dropped.
+  ASSERT_EQ(model->nQCnnz, 4);
+  ASSERT_EQ(model->nQCrows, 2);
+  std::vector<int> r(4), c1(4), c2(4);
+  std::vector<double> v(4);
+  ASSERT_EQ(VQgetQCData(model, r.data(), c1.data(), c2.data(), v.data()), 0);
+  EXPECT_EQ(r, (std::vector<int>{-1, -1, 0, 0}));
+  EXPECT_EQ(c1, (std::vector<int>{0, 0, 2, 2}));
+  EXPECT_EQ(c2, (std::vector<int>{0, 1, 3, 2}));
+  EXPECT_EQ(v, (std::vector<double>{2, -1, 0.5, 1}));
+  ASSERT_EQ(model->nCones, 2);
+  EXPECT_EQ(model->pszConeTypes[0], 'Q');
+  EXPECT_EQ(model->pszConeTypes[1], 'P');
+  EXPECT_DOUBLE_EQ(model->padConeAlpha[1], 0.3);
+  EXPECT_EQ(std::vector<int>(model->paiConecols, model->paiConecols + 6), (std::vector<int>{4, 5, 7, 8, 9, 10}));
+  char name[64];
+  ASSERT_EQ(VQgetConeNamei(model, 1, name), 0);
+  EXPECT_STREQ(name, "k2");
+  ASSERT_EQ(model->nSETS, 2);
+  EXPECT_EQ(model->pszSETStype[0], 1);
+  EXPECT_EQ(model->pszSETStype[1], 2);
+  EXPECT_EQ(std::vector<int>(model->paiSETSbegcol, model->paiSETSbegcol + 3), (std::vector<int>{0, 2, 5}));
+  EXPECT_EQ(std::vector<int>(model->paiSETScols, model->paiSETScols + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(MpsTest, FixedFormHeadersNameRowsAndSetMembers) {
+  // Fixed-form names keep the blanks of their field; the words of QSECTION
+  // headers and SOS lines match them padded either way.
+  const char *text =
+      "NAME          FIX\n"
+      "ROWS\n"
+      " N       obj\n"
+      " L  c1\n"
+      "COLUMNS\n"
+      "          x1       obj           1.0   c1                 1.0\n"
+      "    x2        c1                 1.0\n"
+      "RHS\n"
+      "SOS\n"
+      " S2 set\n"
+      "          x1\n"
+      "    x2\n"
+      "QSECTION      obj\n"
+      "          x1        x1           2.0\n"
+      "QSECTION      c1\n"
+      "    x2              x1           3.0\n"
+      "ENDATA\n";
+  ASSERT_EQ(read(text, 1), 0);
+  ASSERT_EQ(model->nQCnnz, 2);
+  EXPECT_EQ(model->paiQCrowIdx[0], -1);
+  EXPECT_EQ(model->paiQCrowIdx[1], 0);
+  ASSERT_EQ(model->nSETS, 1);
+  EXPECT_EQ(model->nSETSnnz, 2);
+}
+
+// Public QP and conic files: the files load with their quadratic terms,
+// cones and sets. Counts checked by hand against the files.
+TEST(MpsQuadraticFiles, LoadWithTheirParts) {
+  const std::string root = VARKO_SHARED_DATA;
+  struct Case {
+    const char *file;
+    int format, qcnnz, qcrows, cones, sets;
+  } cases[] = {
+      {"maros_meszaros/HS21.QPS", 1, 2, 1, 0, 0},
+      {"maros_meszaros/QAFIRO.QPS", 0, 6, 1, 0, 0},
+      {"maros_meszaros/CVXQP1_S.QPS", 1, 386, 1, 0, 0},
+      {"qp_mps_edge/highs_qjh_qmatrix.mps", 0, 4, 1, 0, 0},        // both triangles: merged pairs
+      {"qp_mps_edge/highs_qjh_quadobj_qmatrix.mps", 0, 4, 1, 0, 0},  // two objective blocks
+      {"qp_mps_edge/highs_2821-duplicate.mps", 0, 7, 1, 0, 0},       // repeated pairs merged
+      {"qp_mps_edge/highs_qjh.mps", 0, 4, 1, 0, 0},                  // QSECTION on the objective row
+      {"qp_mps_edge/scip_tltr.mps", 0, 27, 3, 0, 0},                 // QCMATRIX rows
+      {"qp_mps_edge/scip_ex1266.mps", 0, 36, 6, 0, 0},
+      {"qp_mps_edge/scip_meanvarx.mps", 0, 28, 1, 0, 0},
+      {"sample/conic.mps", 0, 3, 1, 2, 2},                            // SOS section and CSECTION
+      {"sample/conic.mps", 1, 3, 1, 2, 2},
+      {"sample/share2qp.mps", 0, 0, 0, 0, 0},  // its QUADOBJ section follows ENDATA: not read
+  };
+  if (!std::ifstream(root + "/maros_meszaros/HS21.QPS")) GTEST_SKIP() << "no QP data at " << root;
+  for (const Case &c : cases) {
+    TestEnv te;
+    int rcm = 0;
+    Model *m = VQcreateModel(te.env, &rcm);
+    ASSERT_EQ(VQreadMPSFile(m, (root + "/" + c.file).c_str(), c.format), 0)
+        << c.file << " line " << m->nFileErrLine << ": " << (m->pszFileErrText ? m->pszFileErrText : "");
+    EXPECT_EQ(m->nQCnnz, c.qcnnz) << c.file;
+    EXPECT_EQ(m->nQCrows, c.qcrows) << c.file;
+    EXPECT_EQ(m->nCones, c.cones) << c.file;
+    EXPECT_EQ(m->nSETS, c.sets) << c.file;
+    VQdeleteModel(&m);
+  }
+}
+
+// Model names of a data set: first column of its optimal.csv (none when the
+// set is absent).
+static std::vector<std::string> csv_names(const std::string &dir) {
+  std::vector<std::string> names;
+  std::ifstream csv(dir + "optimal.csv");
+  std::string line;
+  std::getline(csv, line);
+  while (std::getline(csv, line)) names.push_back(line.substr(0, line.find(',')));
+  return names;
+}
+
+// Distinct column pairs with a non-zero value in the QUADOBJ section of a
+// file, counted from its text.
+static int quadobj_pairs(const std::string &path) {
+  std::ifstream in(path);
+  std::string line;
+  bool inQuad = false;
+  std::set<std::pair<std::string, std::string>> pairs;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '*') continue;
+    std::istringstream ss(line);
+    std::string a, b, v;
+    ss >> a >> b >> v;
+    if (line[0] != ' ') {
+      inQuad = a == "QUADOBJ";
+      continue;
+    }
+    if (inQuad && !v.empty() && std::strtod(v.c_str(), nullptr) != 0.0) pairs.insert(std::minmax(a, b));
+  }
+  return static_cast<int>(pairs.size());
+}
+
+// The Maros-Meszaros QPs load with every QUADOBJ pair.
+TEST(MpsQuadraticFilesSlow, MarosMeszarosSet) {
+  const std::string dir = std::string(VARKO_SHARED_DATA) + "/maros_meszaros/";
+  const std::vector<std::string> names = csv_names(dir);
+  if (names.empty()) GTEST_SKIP() << "no Maros-Meszaros data at " << dir;
+  int count = 0;
+  for (const std::string &name : names) {
+    std::string path = dir + name + ".QPS";
+    TestEnv te;
+    int rcm = 0;
+    Model *m = VQcreateModel(te.env, &rcm);
+    int rc = VQreadMPSFile(m, path.c_str(), 0);
+    if (rc == 2003) {  // names with blanks need the fixed form
+      VQdeleteModel(&m);
+      m = VQcreateModel(te.env, &rcm);
+      rc = VQreadMPSFile(m, path.c_str(), 1);
+    }
+    if (name == "QFORPLAN") {
+      // Names with blanks, and QUADOBJ values left in their fixed-form
+      // field with blanks after them: refused in both forms.
+      EXPECT_EQ(rc, 2003);
+      EXPECT_EQ(m->nFileErrLine, 2752);
+      VQdeleteModel(&m);
+      ++count;
+      continue;
+    }
+    EXPECT_EQ(rc, 0) << name << " line " << m->nFileErrLine;
+    EXPECT_EQ(m->nQCnnz, quadobj_pairs(path)) << name;
+    EXPECT_GT(m->nQCnnz, 0) << name;
+    VQdeleteModel(&m);
+    ++count;
+  }
+  EXPECT_EQ(count, 66);
+}
 
 TEST_F(MpsTest, FreeFormSectionsAndCards) {
   ASSERT_EQ(read(kFree), 0);
@@ -106,6 +316,12 @@ TEST_F(MpsTest, MalformedFilesGiveCodeAndLine) {
       {"NAME x\nROWS\n N obj\n L c1\nCOLUMNS\n    x1 c1 1\nRHS\n    rhs zz 1\nENDATA\n", 2003, 8},
       // Unknown column in an SOS section.
       {"NAME x\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nRHS\nSOS\n S1 s\n    zz 1\nENDATA\n", 2003, 9},
+      // Exponential cone of two members.
+      {"NAME x\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nRHS\nCSECTION k 0 PEXP\n    x1\n    x2\nENDATA\n", 2003, 10},
+      // QCMATRIX on a row that ROWS does not define.
+      {"NAME x\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nRHS\nQCMATRIX zz\n    x1 x1 1\nENDATA\n", 2003, 7},
+      // A second quadratic run after RHS.
+      {"NAME x\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nQUADOBJ\n    x1 x1 1\nRHS\nQUADOBJ\nENDATA\n", 2003, 9},
       // SOSEND without an open set.
       {"NAME x\nROWS\n N obj\nCOLUMNS\n    M 'MARKER' 'SOSEND'\nRHS\nENDATA\n", 2003, 5},
   };
@@ -184,13 +400,10 @@ TEST_F(MpsTest, CrLfAndMissingFinalLineFeed) {
 
 TEST(MpsNetlib, EveryFileReads) {
   std::string dir = std::string(VARKO_SHARED_DATA) + "/netlib/";
-  std::ifstream csv(dir + "optimal.csv");
-  if (!csv) GTEST_SKIP() << "no netlib data at " << dir;
-  std::string line;
-  std::getline(csv, line);
+  const std::vector<std::string> names = csv_names(dir);
+  if (names.empty()) GTEST_SKIP() << "no netlib data at " << dir;
   int count = 0;
-  while (std::getline(csv, line)) {
-    std::string name = line.substr(0, line.find(','));
+  for (const std::string &name : names) {
     TestEnv te;
     int rcm = 0;
   Model *m = VQcreateModel(te.env, &rcm);

@@ -10,6 +10,7 @@
 
 #include "../base/model_fixture.h"
 #include "clib/io/mps_writer.h"
+#include "io_test_util.h"
 
 TEST(FreeFmt, WidthsAndExponents) {
   struct Case {
@@ -78,4 +79,93 @@ TEST(MpsRoundTrip, NetlibThroughFreeAndFixed) {
       VQdeleteModel(&back);
     }
   }
+}
+
+// Quadratic terms, cones and sets survive write and read in both forms:
+// sets by markers, and by an SOS section when a column is in two sets.
+TEST(MpsRoundTrip, QuadraticConicAndSetSections) {
+  const std::string head =
+      "NAME          PARTS\n"
+      "ROWS\n"
+      " N  obj\n"
+      " L  c1\n"
+      " G  c2\n"
+      "COLUMNS\n"
+      "    x1  obj  1  c1  1\n"
+      " S2 SOS 'MARKER' 'SOSORG'\n"
+      "    x2  c1  1\n"
+      "    x3  c2  1\n"
+      "    x4  c1  1\n"
+      "    SOS 'MARKER' 'SOSEND'\n"
+      "    x5  c2  1\n"
+      "RHS\n"
+      "    rhs  c1  10  c2  1\n"
+      "BOUNDS\n"
+      " UP bnd  x1  4\n";
+  const std::string sos =
+      "SOS\n"
+      " S1 s\n"
+      "    x4\n"
+      "    x5\n";
+  const std::string tail =
+      "QUADOBJ\n"
+      "    x1  x1  2\n"
+      "    x2  x1  -0.5\n"
+      "QCMATRIX c2\n"
+      "    x3  x3  1\n"
+      "CSECTION  k1  0.0  RQUAD\n"
+      "    x6\n"
+      "    x7\n"
+      "    x8\n"
+      "CSECTION  k2  0.0  PEXP\n"
+      "    x9\n"
+      "    x10\n"
+      "    x11\n"
+      "ENDATA\n";
+  const std::string in = ::testing::TempDir() + std::to_string(getpid()) + "_parts.mps";
+  const std::string out = ::testing::TempDir() + std::to_string(getpid()) + "_parts_rt.mps";
+  for (bool twoSets : {false, true}) {
+    std::ofstream(in) << head << (twoSets ? sos : "") << tail;
+    TestEnv te;
+    int rc = 0;
+    Model *orig = VQcreateModel(te.env, &rc);
+    ASSERT_EQ(VQreadMPSFile(orig, in.c_str(), 0), 0);
+    ASSERT_EQ(orig->nSETS, twoSets ? 2 : 1);
+    ASSERT_EQ(orig->nQCnnz, 3);
+    ASSERT_EQ(orig->nCones, 2);
+    for (int format : {0, 1}) {
+      ASSERT_EQ(VQwriteMPSFile(orig, out.c_str(), format), 0);
+      Model *back = VQcreateModel(te.env, &rc);
+      ASSERT_EQ(VQreadMPSFile(back, out.c_str(), format), 0) << "format " << format << " two sets " << twoSets;
+      io_expect_same_model(orig, back, format == 0 ? 1e-15 : 1e-9, "parts");
+      VQdeleteModel(&back);
+    }
+    VQdeleteModel(&orig);
+  }
+  unlink(in.c_str());
+  unlink(out.c_str());
+}
+
+// A maximisation written with flipped signs carries negated objective
+// quadratic terms; constraint terms keep theirs.
+TEST(MpsRoundTrip, FlippedMaximisationNegatesObjectiveTerms) {
+  const std::string in = ::testing::TempDir() + std::to_string(getpid()) + "_max.mps";
+  const std::string out = ::testing::TempDir() + std::to_string(getpid()) + "_max_rt.mps";
+  std::ofstream(in) << "NAME\nOBJSENSE\n    MAX\nROWS\n N  obj\n L  c1\nCOLUMNS\n    x1  obj  1  c1  1\n"
+                       "    x2  c1  1\nRHS\nQUADOBJ\n    x1  x2  3\nQCMATRIX c1\n    x2  x2  4\nENDATA\n";
+  TestEnv te;
+  int rc = 0;
+  Model *orig = VQcreateModel(te.env, &rc);
+  ASSERT_EQ(VQreadMPSFile(orig, in.c_str(), 0), 0);
+  ASSERT_EQ(VQwriteMPSFile(orig, out.c_str(), 0), 0);  // default style: flipped signs
+  Model *back = VQcreateModel(te.env, &rc);
+  ASSERT_EQ(VQreadMPSFile(back, out.c_str(), 0), 0);
+  EXPECT_EQ(back->nObjSense, 1);
+  ASSERT_EQ(back->nQCnnz, 2);
+  EXPECT_DOUBLE_EQ(back->padQCcoef[0], -3.0);
+  EXPECT_DOUBLE_EQ(back->padQCcoef[1], 4.0);
+  VQdeleteModel(&back);
+  VQdeleteModel(&orig);
+  unlink(in.c_str());
+  unlink(out.c_str());
 }

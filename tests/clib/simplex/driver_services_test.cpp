@@ -313,6 +313,42 @@ TEST(DriverScaling, ModesAndBigM) {
   EXPECT_EQ(z.g->cscale[0], 1.0);
 }
 
+// Unscaling maps everything scaling touched back, range bounds of slack
+// columns included, and measures bigM afresh instead of compounding it.
+TEST(DriverScaling, UnscalingRestoresSlackRangesAndBigM) {
+  std::vector<double> a = {1000, 0.002, 0, 3, 50000, 0.7, 0.0001, 0, 12};
+  const std::vector<double> cost = {5, 0.01, 300}, rhs = {10, 20, 0.5}, lo = {0, -1e30, 1},
+                            up = {100, 1e30, 1e30};
+  MiniGlp plain(3, 3, a, cost, rhs, lo, up);
+  plain.g->scale = 0;
+  ASSERT_EQ(VQI_spx_mscale(plain.g), 0);
+
+  MiniGlp f(3, 3, a, cost, rhs, lo, up);
+  glp *g = f.g;
+  g->up[3 + 1] = 7.0;  // row 1 ranged: 0 <= slack <= 7
+  g->lo[3 + 2] = -2.0;
+  g->scale = -1;
+  vqi_chuz_scal(g);
+  ASSERT_EQ(VQI_spx_mscale(g), 0);
+  vqi_backup_bnds(g);  // as a simplex loop does on entry
+  ASSERT_NE(g->rscale[1], 1.0);
+  EXPECT_EQ(g->up[3 + 1], 7.0 * g->rscale[1]);
+  EXPECT_EQ(g->lo[3 + 2], -2.0 * g->rscale[2]);
+  EXPECT_EQ(g->up[3 + 0], 1e30);
+
+  ASSERT_EQ(vqi_unscale_opt(g, 0, 0), 0);
+  EXPECT_EQ(g->scale, 0);
+  EXPECT_EQ(g->up[3 + 1], 7.0);
+  EXPECT_EQ(g->lo[3 + 2], -2.0);
+  EXPECT_EQ(g->lo[3 + 1], 0.0);
+  EXPECT_EQ(g->up[0], 100.0);
+  EXPECT_EQ(g->rhs[2], 0.5);
+  EXPECT_EQ(g->bigm, plain.g->bigm);
+  // A second measurement of the same data leaves bigM where it is.
+  ASSERT_EQ(VQI_spx_mscale(g), 0);
+  EXPECT_EQ(g->bigm, plain.g->bigm);
+}
+
 TEST(DriverLoadBasis, ClassifiesAndSortsSuperbasics) {
   MiniGlp f(1, 4, {1, 1, 1, 1}, {0, 0, 0, 0}, {1}, {0, -1e30, -1e30, 3},
             {1e-8, 1e30, 1e30, 3});

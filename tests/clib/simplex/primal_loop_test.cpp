@@ -270,3 +270,29 @@ TEST(PrimalLoop, IterationLimitStopsWithItsStatus) {
 }
 
 }  // namespace
+
+namespace {
+int g_dynobj_calls = 0;
+int count_dynobj(glp *g, int flag, void *) {
+  EXPECT_EQ(flag, 0);
+  ++g_dynobj_calls;
+  g->nintvio = 0;
+  return 0;
+}
+}  // namespace
+
+// An installed dynamic-objective hook is called by both loops; one that
+// leaves the costs alone does not change the answer.
+TEST(PrimalLoop, BothLoopsCallTheDynamicObjectiveHook) {
+  const TestLP lp = {2, 2, {{1, 2}, {3, 1}}, {-1, -1}, {'L', 'L'}, {4, 6}, {0, 0}, {INF, INF}};
+  for (bool dual : {false, true}) {
+    SCOPED_TRACE(dual ? "dual" : "primal");
+    PrimalInstance p(lp, 0, 0);
+    p.g()->dynobjfn = count_dynobj;
+    g_dynobj_calls = 0;
+    EXPECT_EQ(dual ? dsimplex(p.g()) : psimplex(p.g()), 0);
+    EXPECT_EQ(p.g()->xstat, XSTAT_OPT);
+    EXPECT_NEAR(p.d.objective(), -2.8, 1e-9);
+    EXPECT_GT(g_dynobj_calls, 0);
+  }
+}

@@ -6,7 +6,7 @@
 
 namespace {
 
-int nodyn(glp *, int) { return 0; }
+int nodyn(glp *, int, void *) { return 0; }
 
 TEST(PrimalValues, SwingReclassifiesAlongThePivotColumn) {
   const double inf = 1e30, r = std::ldexp(1.0, -20);
@@ -15,7 +15,7 @@ TEST(PrimalValues, SwingReclassifiesAlongThePivotColumn) {
   PrimalFixture f(5, 1, {{1}, {1}, {1}, {1}, {1}}, {0}, {0, 0, 0, 2, -inf, 0},
                   {1, 10, 4, 2, inf, 10});
   f.g.reps = f.g.reps0 = r;
-  f.g.dynobj = nodyn;  // keep the dual update out of this test
+  f.g.dynobjfn = nodyn;  // keep the dual update out of this test
   f.g.fiter = 1;
   f.g.pivi = -1;
   f.g.pivj = 0;

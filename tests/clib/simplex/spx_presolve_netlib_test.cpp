@@ -1,10 +1,9 @@
 // The simplex-side presolve and sifting against the plain solve on netlib
 // models: every path must reach the same optimum (skipped when the public
-// data set is absent).
+// data set is absent). The whole set by each path runs in LpNetlibSlow.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -84,25 +83,5 @@ TEST(SiftingNetlib, SameOptimumAsThePlainSolve) {
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.status, VQ_STATUS_BASIC_OPTIMAL);
     EXPECT_NEAR(r.obj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
-  }
-}
-
-// Development sweep over the whole set; runs only when asked for.
-TEST(PresolveNetlib, DISABLED_AllModels) {
-  const std::string dir = std::string(VARKO_SHARED_DATA) + "/netlib/";
-  std::ifstream csv(dir + "optimal.csv");
-  std::string line;
-  std::getline(csv, line);
-  const char *pth = std::getenv("SPX_PATH");
-  const Path path = pth && pth[0] == 's' ? Path::Sifting : Path::Presolve;
-  while (std::getline(csv, line)) {
-    const auto comma = line.find(',');
-    const std::string name = line.substr(0, comma);
-    const double obj = std::atof(line.c_str() + comma + 1);
-    Result r = solve(dir + name + ".mps.gz", path, VQ_METHOD_PSIMPLEX);
-    const bool ok = r.rc == 0 && std::fabs(r.obj - obj) <= 1e-6 * (1 + std::fabs(obj));
-    std::printf("%-10s rc=%d st=%d obj=%.10g want=%.10g %s\n", name.c_str(), r.rc, r.status, r.obj,
-                obj, ok ? "ok" : "FAIL");
-    std::fflush(stdout);
   }
 }

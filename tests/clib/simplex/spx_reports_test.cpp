@@ -98,3 +98,25 @@ TEST_F(ReportTest, CutTableWithEmptyMasks) {
   VQI_DisplayEnabledCutTypes(model);
   EXPECT_EQ(out, "");
 }
+
+// A top-level solve ends with the LP summary when an LP or NLP print level
+// is positive, and stays quiet otherwise.
+TEST_F(ReportTest, OptimizeEndsWithTheLpSummary) {
+  solve_tiny();
+  struct Case {
+    int lp, nlp;
+    bool summary;
+  } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}};
+  for (const Case &c : cases) {
+    VQsetModelIntParameter(model, VQ_IPARAM_LP_PRINTLEVEL, c.lp);
+    VQsetModelIntParameter(model, VQ_IPARAM_NLP_PRINTLEVEL, c.nlp);
+    out.clear();
+    ASSERT_EQ(VQoptimize(model, VQ_METHOD_PSIMPLEX, nullptr), 0);
+    const size_t at = out.find("\nUsed Method        = ");
+    EXPECT_EQ(at != std::string::npos, c.summary) << c.lp << c.nlp;
+    if (c.summary) {
+      EXPECT_NE(out.find("\nPrimal Objective   = -2.", at), std::string::npos);
+      EXPECT_EQ(out.substr(out.size() - 28), "\nBasic solution is optimal.\n");
+    }
+  }
+}

@@ -159,10 +159,13 @@ TEST(SluApi, EmptyDenseAndKeepModeSolves) {
 
 TEST(SluApi, SparseAndDenseKernelsAgree) {
   const int n = 500;
-  ColStore s;
-  make_matrix(s, n, Shape::General, 3, 31);
-  std::mt19937 rng(11);
+  // With 6 entries per column the results fill in, so the sparse stages
+  // switch to their position sweeps early.
+  for (int nz : {3, 6})
   for (int ut = 0; ut < 2; ++ut) {
+    ColStore s;
+    make_matrix(s, n, Shape::General, nz, 31);
+    std::mt19937 rng(11 + ut);
     Lu lu(s, n);
     slu_set_ipar(lu.h, SLU_IPAR_UPDATE_TYPE, ut);
     ASSERT_EQ(lu.factor(), 0);
