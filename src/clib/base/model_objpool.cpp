@@ -349,6 +349,36 @@ bool vqi_objpool_fits(const Model *m, const KKTPool *p) {
   return true;
 }
 
+ObjPoolList *vqi_get_objpool_t(const Model *m) {
+  const KKTPool *p = m ? active_pool(m) : nullptr;
+  return p ? p->objList : nullptr;
+}
+
+int vqi_add_objpool(Model *m, const ObjPoolRecord *recs, int count, const char *label, int printLevel) {
+  if (!m || (!recs && count > 0)) return 2010;
+  if (!label) label = "";
+  for (int i = 0; i < count; ++i) {
+    const ObjPoolRecord &r = recs[i];
+    if (r.rank < 0) continue;
+    int e = VQaddObjPool(m, const_cast<double *>(r.coef), r.sense, r.rank, r.relTol);
+    if (e) {
+      if (printLevel <= 0) break;
+      VQlogmod(m, 1, "\nWarning: %s failed to add obj %d to pool, error:%d", label, i, e);
+      VQfreeObjPool(m);
+      VQlogmod(m, 1, "\nWarning: %s removed all objectives in the pool", label);
+      break;
+    }
+    // The entry just added is the last of the pool (the pool's own
+    // objective 0 and skipped records shift it from the record's position).
+    const int k = vqi_get_objpool_t(m)->nCount - 1;
+    if ((e = VQsetObjPoolParam(m, k, VQ_DINFO_OBJWEIGHT, r.weight)))
+      VQlogmod(m, 1, "\nWarning: %s failed to set Obj[%d].VQ_DINFO_OBJWEIGHT=%g, error:%d", label, k, r.weight, e);
+    if ((e = VQsetObjPoolParam(m, k, VQ_DINFO_OBJABSTOL, r.absTol)))
+      VQlogmod(m, 1, "\nWarning: %s failed to set Obj[%d].VQ_DINFO_OBJABSTOL=%g, error:%d", label, k, r.absTol, e);
+  }
+  return 0;
+}
+
 int vqi_objpool_note_sol(ObjPoolList *l, int objIdx, int solIdx) {
   if (!l || objIdx < 0 || objIdx >= l->nCount) return 2012;
   ObjPoolEntry &e = l->entries[objIdx];

@@ -42,6 +42,22 @@ struct ObjPoolList {
   int nLastOpt;  // last objective optimised
 };
 
+// One objective read from a model file, to be added to the pool.
+struct ObjPoolRecord {
+  int sense;           // 1 minimise, -1 maximise
+  int rank;            // negative: not added
+  double weight, absTol, relTol;
+  const double *coef;  // one per column of the model
+};
+// Adds file records to the model's pool in order. A failing add ends the
+// loop: silently at print level 0 or less (what was added stays), else with
+// warnings naming `label`, after which the whole pool is freed. Weight and
+// absolute tolerance are set on the entry just added; their failures are
+// logged and the loop goes on. Returns 0, 2010 without records.
+int vqi_add_objpool(Model *model, const ObjPoolRecord *recs, int count, const char *label, int printLevel);
+// The objective list of the model's pool (LP pool first), or null.
+ObjPoolList *vqi_get_objpool_t(const Model *model);
+
 // Frees the objective lists of the model's pools (before the pools go).
 void vqi_objpool_release(Model *model);
 // True while the pool's vectors and every objective's coefficients cover

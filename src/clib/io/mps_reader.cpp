@@ -26,6 +26,7 @@
 #include "clib/base/env.h"
 #include "clib/base/model.h"
 #include "clib/base/model_builder.h"
+#include "clib/base/model_objpool.h"
 #include "clib/base/vq_internal.h"
 #include "clib/io/model_parts.h"
 #include "clib/io/vqs_stream.h"
@@ -453,6 +454,7 @@ struct Build {
   NameMap coneMap;
 
   std::vector<PoolRecord> pool;
+  NameMap poolMap;  // N row name -> its pool record
 };
 
 struct Reader {
@@ -682,6 +684,7 @@ struct Reader {
         r.absTol = tok.has[4] ? std::atof(std::string(tok.slot[4]).c_str()) : 0.0;
         r.relTol = tok.has[5] ? std::atof(std::string(tok.slot[5]).c_str()) : 0.0;
         r.sense = (!fixed && tok.has[6]) ? std::atoi(std::string(tok.slot[6]).c_str()) : 1;
+        b.poolMap.emplace(r.row, static_cast<int>(b.pool.size()));
         b.pool.push_back(std::move(r));
       }
       if (!b.hasObjName && b.nRowsN == objOrdinal) {
@@ -712,10 +715,10 @@ struct Reader {
     return 0;
   }
 
-  int pool_index_of(std::string_view row) const {
-    for (size_t k = 0; k < b.pool.size(); ++k)
-      if (b.pool[k].row == row) return static_cast<int>(k);
-    return -1;
+  // An N row's coefficient feeds the pool record that row carries, if any.
+  void pool_coef(int j, std::string_view row, double v) {
+    int k = b.pool.empty() ? -1 : find(b.poolMap, row);
+    if (k >= 0) b.pool[k].coef[j] = v;
   }
 
   int apply_coef(int j, std::string_view row, double v) {
@@ -723,16 +726,15 @@ struct Reader {
     if (r >= 0) {
       b.aRow.push_back(r);
       b.aVal.push_back(v);
+      if (b.rowTypes[r] == 'N') pool_coef(j, row, v);
       return 0;
     }
     if (b.hasObjName && row == b.objName) {
       b.obj[j] = v;
       return 0;
     }
-    int f = find(b.freeRowMap, row);
-    if (f >= 0) {
-      int k = pool_index_of(row);
-      if (k >= 0) b.pool[k].coef[j] = v;
+    if (find(b.freeRowMap, row) >= 0) {
+      pool_coef(j, row, v);
       return 0;
     }
     return 2003;
@@ -1335,6 +1337,35 @@ int install(Reader &rd) {
   return vqi_model_set_ranges(model, b.ranges.data(), m);
 }
 
+// Hands the pool records to the model's objective pool. Each record goes
+// with the N row that carries it: the objective row's record gives the
+// attributes of the pool's objective 0 (the model's own objective), the
+// others become the further objectives, their coefficients those of their
+// rows. A failure to add is a warning only (logged by vqi_add_objpool).
+int load_pool(Reader &rd) {
+  Build &b = rd.b;
+  Model *model = rd.model;
+  if (b.pool.empty()) return 0;
+  const PoolRecord *own = nullptr;
+  std::vector<ObjPoolRecord> recs;
+  for (PoolRecord &r : b.pool) {
+    if (b.hasObjName && r.row == b.objName) {
+      own = &r;
+      continue;
+    }
+    r.coef.resize(static_cast<size_t>(model->nVars), 0.0);
+    recs.push_back({r.sense, r.rank, r.weight, r.absTol, r.relTol, r.coef.data()});
+  }
+  int level = 0;
+  VQgetModelIntParameter(model, VQ_IPARAM_LP_PRINTLEVEL, &level);
+  vqi_add_objpool(model, recs.data(), static_cast<int>(recs.size()), "MPS reader", level);
+  if (!own || !vqi_get_objpool_t(model)) return 0;
+  int rc = VQsetObjPoolParam(model, 0, VQ_DINFO_OBJABSTOL, own->absTol);
+  if (!rc) rc = VQsetObjPoolParam(model, 0, VQ_DINFO_OBJRELTOL, own->relTol);
+  if (!rc) rc = VQsetObjPoolParam(model, 0, VQ_DINFO_OBJWEIGHT, own->weight);
+  return rc;
+}
+
 }  // namespace
 
 // ---- String helpers --------------------------------------------------------------
@@ -1459,6 +1490,7 @@ int vqi_read_mps(Model *model, const char *path, int format, int objOrdinal, int
   if (!rc) {
     rc = install(rd);
     if (rc == 2003) lastLine = 0;
+    if (!rc) rc = load_pool(rd);
   }
   if (rc == 2003 && lastLine > 0) vqi_model_set_file_error(model, lastLine, lastText.c_str());
   if (rc) {

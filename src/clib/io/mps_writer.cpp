@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "clib/base/model.h"
+#include "clib/base/model_objpool.h"
 #include "clib/base/vq_internal.h"
 #include "clib/io/mps_writer.h"
 #include "varko.h"
@@ -109,6 +111,20 @@ struct Writer {
       out("    %-8s  %8s  %12s\n", set, name.c_str(), num(v, num1));
     else
       out("    %-8s  %s  %s\n", set, name.c_str(), num(v, num1));
+  }
+  // An N row card carrying objective-pool attributes. Fixed form puts rank,
+  // weight and the two tolerances in the fields the reader takes them from
+  // (it reads no sense there); free form adds the sense.
+  void pool_row(const std::string &name, const ObjPoolEntry &e, int sense) {
+    const int rank = e.nRank == 2147483647 ? -1 : e.nRank;
+    if (fixed) {
+      char abs[64];
+      if (!free_fmt(8, abs, e.dAbsTol)) std::snprintf(abs, sizeof abs, "0");
+      out(" N  %8s  %8d  %12s   %8s  %12s\n", name.c_str(), rank, num(e.dWeight, num1), abs,
+          num(e.dRelTol, num2));
+    } else {
+      out(" N  %s %6d %12e %12e %12e %3d\n", name.c_str(), rank, e.dWeight, e.dAbsTol, e.dRelTol, sense);
+    }
   }
   void bound(const char *type, const char *set, const std::string &col, const double *v) {
     if (v) {
@@ -239,16 +255,61 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
     }
   }
   const std::string objn = w.obj_name();
+  // The pool's further objectives are written as extra N rows after the
+  // model's rows, each with its pool attributes; objective 0 is the model's
+  // own and its attributes go on the objective row.
+  const ObjPoolList *pool = vqi_get_objpool_t(m);
+  const int nAux = pool && pool->nCount > 1 ? pool->nCount - 1 : 0;
+  std::vector<std::string> auxName(static_cast<size_t>(nAux));
+  std::vector<int> auxSense(static_cast<size_t>(nAux));
   w.out("ROWS\n");
-  w.out(" N  %s\n", objn.c_str());
+  if (nAux)
+    w.pool_row(objn, pool->entries[0], 1);
+  else
+    w.out(" N  %s\n", objn.c_str());
   bool anyRange = false;
+  std::unordered_set<std::string> used;
+  if (nAux) used.insert(objn);
   for (int i = 0; i < nr; ++i) {
     char t = m->pszConTypes[i];
     if (t == 'R') {
       t = 'L';
       anyRange = true;
     }
-    w.out(" %c  %s\n", t, w.nm(w.row_name(i)).c_str());
+    std::string rn = w.nm(w.row_name(i));
+    w.out(" %c  %s\n", t, rn.c_str());
+    if (nAux) used.insert(std::move(rn));
+  }
+  for (int k = 1; k <= nAux; ++k) {
+    const ObjPoolEntry &e = pool->entries[k];
+    // The pool's name when it is one the form can carry, else the row's own
+    // name (OBJk with row names, the generated name without); a name that
+    // another row already has gives way to the next choice, so the file
+    // reads back.
+    std::vector<std::string> choice;
+    if (e.pszName && std::strlen(e.pszName) >= 2 &&
+        (w.fixed ? std::strlen(e.pszName) <= 8 : !std::strpbrk(e.pszName, " \t")))
+      choice.push_back(w.nm(e.pszName));
+    char gen[32];
+    if (w.useRow) {
+      std::snprintf(gen, sizeof gen, "OBJ%d", k);
+      choice.push_back(w.nm(gen));
+    }
+    std::snprintf(gen, sizeof gen, "R%07d", nr + k - 1);
+    choice.push_back(gen);
+    std::string name = choice.back();
+    for (const std::string &c : choice)
+      if (!used.count(c)) {
+        name = c;
+        break;
+      }
+    used.insert(name);
+    // The reader of the fixed form takes every objective as minimised, so
+    // there a maximised one is written negated; the free form keeps its
+    // sense. The stored coefficients are relative to the model's sense.
+    auxSense[k - 1] = w.fixed ? 1 : e.nSense;
+    w.pool_row(name, e, auxSense[k - 1]);
+    auxName[k - 1] = std::move(name);
   }
 
   w.out("COLUMNS\n");
@@ -256,6 +317,7 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
   int intCount = 0;
   int openSet[3] = {0, 0, 0};
   const int ns = m->nSETS;
+  std::vector<std::pair<int, double>> entries;
   for (int p = 0; p < nc; ++p) {
     int j = order[p];
     if (m->pszVarTypes) {
@@ -297,21 +359,28 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
       else
         w.out("    %s  %s  %s\n", cn.c_str(), objn.c_str(), w.num(c * w.objMul, w.num1));
     }
-    int q = 0;
-    while (q < len) {
-      int r1 = m->paiArows[beg + q];
-      double v1 = m->padAcoef[beg + q];
-      if (w.fixed && q + 1 < len) {
-        int r2 = m->paiArows[beg + q + 1];
-        double v2 = m->padAcoef[beg + q + 1];
-        w.out("    %8s  %8s  %12s   %8s  %12s\n", cn.c_str(), w.nm(w.row_name(r1)).c_str(),
-              w.num(v1, w.num1), w.nm(w.row_name(r2)).c_str(), w.num(v2, w.num2));
+    // Matrix entries, then the column's coefficients in the pool's rows
+    // (row index nr + k - 1 for objective k).
+    entries.clear();
+    for (int q = 0; q < len; ++q) entries.emplace_back(m->paiArows[beg + q], m->padAcoef[beg + q]);
+    for (int k = 1; k <= nAux; ++k) {
+      const ObjPoolEntry &e = pool->entries[k];
+      double v = j < e.nCoefs && e.padCoef ? e.padCoef[j] * auxSense[k - 1] * m->nObjSense : 0.0;
+      if (std::fabs(v) > 2.220446049250313e-16) entries.emplace_back(nr + k - 1, v);
+    }
+    auto rname = [&](int r) { return r < nr ? w.nm(w.row_name(r)) : auxName[r - nr]; };
+    const size_t ne = entries.size();
+    size_t q = 0;
+    while (q < ne) {
+      const auto [r1, v1] = entries[q];
+      if (w.fixed && q + 1 < ne) {
+        const auto [r2, v2] = entries[q + 1];
+        w.out("    %8s  %8s  %12s   %8s  %12s\n", cn.c_str(), rname(r1).c_str(), w.num(v1, w.num1),
+              rname(r2).c_str(), w.num(v2, w.num2));
         q += 2;
       } else {
-        if (w.fixed)
-          w.out("    %8s  %8s  %12s\n", cn.c_str(), w.nm(w.row_name(r1)).c_str(), w.num(v1, w.num1));
-        else
-          w.out("    %s  %s  %s\n", cn.c_str(), w.row_name(r1).c_str(), w.num(v1, w.num1));
+        w.out(w.fixed ? "    %8s  %8s  %12s\n" : "    %s  %s  %s\n", cn.c_str(), rname(r1).c_str(),
+              w.num(v1, w.num1));
         ++q;
       }
     }

@@ -111,7 +111,7 @@ TEST(LpNetlib, SmallModelsReachKnownOptimaByEveryMethod) {
 }
 
 // The whole set by one method. A model that runs into the per-model time
-// limit (LP_NETLIB_TLIM seconds, default 60) is noted and left out, so that a
+// limit (LP_NETLIB_TLIM seconds, default 180) is noted and left out, so that a
 // slow or loaded machine cannot hang the run; every other model must reach
 // its optimum.
 class LpNetlibSlow : public ::testing::TestWithParam<Method> {};
@@ -121,7 +121,7 @@ TEST_P(LpNetlibSlow, EveryModelReachesItsOptimum) {
   const std::vector<Case> cases = netlib_cases();
   if (cases.empty()) GTEST_SKIP() << "no netlib data at " << dir;
   const char *env = std::getenv("LP_NETLIB_TLIM");
-  const double tlim = env && std::atof(env) > 0 ? std::atof(env) : 60.0;
+  const double tlim = env && std::atof(env) > 0 ? std::atof(env) : 180.0;
   int solved = 0;
   std::vector<std::string> timedOut;
   for (const Case &c : cases) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "../base/model_fixture.h"
+#include "clib/base/model_objpool.h"
 #include "clib/io/mps_reader.h"
 
 namespace {
@@ -391,6 +392,35 @@ TEST_F(MpsTest, FixedFormNumbersMustBeRightAligned) {
 TEST_F(MpsTest, ObjsenseOnHeaderLineIsMaximisation) {
   ASSERT_EQ(read("NAME x\nOBJSENSE MAX\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nRHS\nENDATA\n"), 0);
   EXPECT_EQ(model->nObjSense, -1);
+}
+
+// A pool objective the pool refuses (relative tolerance 1) ends the adding:
+// silently at print level 0, keeping what was added; above it with two
+// warnings and an empty pool. The read succeeds either way.
+TEST_F(MpsTest, RefusedPoolObjectiveIsAWarning) {
+  const std::string text =
+      "NAME x\nROWS\n N obj\n N a 1 0 0 0.01\n N b 2 0 0 1\n N c 3 0 0 0.01\n L r\n"
+      "COLUMNS\n    x1 obj 1 a 2\n    x1 b 3 c 4\n    x1 r 1\nRHS\nENDATA\n";
+  struct Case {
+    int printLevel, entries, warnings;
+  } cases[] = {{0, 2, 0}, {1, 0, 2}};
+  for (const Case &c : cases) {
+    int rc = 0;
+    Model *m = VQcreateModel(te.env, &rc);
+    std::string log;
+    VQsetModelLogfunc(
+        m, [](pVQmodel, const char *t, void *u) { *static_cast<std::string *>(u) += t; }, &log);
+    ASSERT_EQ(VQsetModelIntParameter(m, VQ_IPARAM_LP_PRINTLEVEL, c.printLevel), 0);
+    ASSERT_EQ(VQreadMPSFile(m, write_temp("pool.mps", text).c_str(), 0), 0) << log;
+    const ObjPoolList *l = vqi_get_objpool_t(m);
+    EXPECT_EQ(l ? l->nCount : 0, c.entries) << "print level " << c.printLevel;
+    int warnings = 0;
+    for (size_t p = log.find("Warning: MPS reader"); p != std::string::npos;
+         p = log.find("Warning: MPS reader", p + 1))
+      ++warnings;
+    EXPECT_EQ(warnings, c.warnings) << log;
+    VQdeleteModel(&m);
+  }
 }
 
 TEST_F(MpsTest, CrLfAndMissingFinalLineFeed) {
