@@ -31,6 +31,7 @@ struct DataBlock {
   int nEndOfFile = 0;          // end of file met while reading a block
   int nBlockSize = 4096;       // bytes requested per block (lines are never split)
   int64_t lastLineStart = -1;  // start of the line read last, for pushing it back
+  int nFixedFormat = 0;        // data lines are split by the fixed-MPS fields
 };
 
 // Bounds of one column collected from the BOUNDS section.
@@ -64,7 +65,17 @@ bool VQIisCommentLine(std::string_view line, bool skipAllWhite = false);
 // Passes over lines until one whose first token equals `tag`. 0 or 2597.
 int VQIskipToTag(DataBlock *block, const char *tag);
 
-int VQIcheckForMandatoryTags(const char *path);
+// Checks the section tags of the file in one pass. *fixedFormat (may be
+// null) becomes 1 when every data line fits the fixed-MPS field layout, so
+// names with spaces and blank set names are read by their fields.
+int VQIcheckForMandatoryTags(const char *path, int *fixedFormat = nullptr);
+// Splits a line of a section: by the fixed-MPS fields when the reader is in
+// fixed mode and the line is a data line (blank first column), else as
+// VQIsplitTokens does. Fixed fields give the type field when it is not
+// blank, then the name and value fields up to the last non-blank one; a
+// blank name field gives an empty token.
+int VQIsplitLine(const DataBlock *block, std::string_view line, std::string_view *tokens, int maxTokens,
+                 bool skipAllWhite = false);
 // ROWS section. Row names go to `rowNames`, row types (L, G, E) to
 // `rowTypes`; the objective row name to `objName`.
 int VQIgetConstraintInfoFromMpsFile(DataBlock *block, std::string *objName, int *nRows,
@@ -75,8 +86,16 @@ int VQIgetNextColumnNameFromFile(DataBlock *block, const std::string &objName, H
                                  int64_t *errLine);
 int VQIgetNoOfColumns(DataBlock *block, const std::string &objName, HashTable *rows, int64_t *nCols,
                       int64_t *nNonzeros, double *maxAbsObj, int64_t *errLine);
+// RHS section. *rangesFollow (may be null) becomes 1 when a RANGES
+// section follows, which VQIgetRangesInfoFromMpsFile then reads.
 int VQIgetRhsInfoFromMpsFile(DataBlock *block, HashTable *rows, int nRows, const std::string &objName,
-                             double *rhs, double *objConst, int *boundsFollow, int64_t *errLine);
+                             double *rhs, double *objConst, int *boundsFollow, int64_t *errLine,
+                             int *rangesFollow = nullptr);
+// RANGES section, after its header: the range value of each row (0 for a
+// row without one) and the rows given a range (flags, 1 each). Entries for
+// the objective row are ignored.
+int VQIgetRangesInfoFromMpsFile(DataBlock *block, HashTable *rows, int nRows, const std::string &objName,
+                                double *ranges, int *hasRange, int *boundsFollow, int64_t *errLine);
 // One group of consecutive bound lines naming one column.
 int VQIgetBoundsInfoForNextColumn(DataBlock *block, std::string *colName, int *boundsEnd, int *hasLower,
                                   double *lower, int *hasUpper, double *upper, int *mandatory,
@@ -141,7 +160,8 @@ struct SprintPassInput {
   int basketSize = 1;
   int basketLimit = 0;
   int64_t nFileCols = 0;
-  int quiet = 0;  // no progress lines on standard output
+  int fixedFormat = 0;  // data lines are read by the fixed-MPS fields
+  int quiet = 0;        // no progress lines on standard output
 };
 int VQIgetListOfGoodColumns(const SprintPassInput &in, ColInfo *newCols, int64_t *errLine);
 

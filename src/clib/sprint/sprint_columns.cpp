@@ -259,6 +259,7 @@ int VQIgetListOfGoodColumns(const SprintPassInput &in, ColInfo *newCols, int64_t
   const int64_t nBaskets = in.basketSize > 0 ? (in.nFileCols + in.basketSize - 1) / in.basketSize : 0;
   DataBlock reader;
   int rc = VQIopenDataBlock(&reader, in.path);
+  reader.nFixedFormat = in.fixedFormat;
   if (!rc) rc = VQIskipToTag(&reader, "COLUMNS");
   BasketState st;
   for (int64_t i = 0; !rc && !st.endOfColumns; ++i) {

@@ -37,6 +37,64 @@ int row_index(HashTable *rows, std::string_view name, std::string *scratch) {
   return HashTable_Lookup(rows, scratch->c_str(), nullptr);
 }
 
+// Fixed-MPS fields as [from, to) byte positions: type, name, name, value,
+// name, value. Bytes outside them are blank in a fixed-format data line.
+struct FixedField {
+  size_t from, to;
+};
+constexpr FixedField kFixedFields[] = {{1, 3}, {4, 12}, {14, 22}, {24, 36}, {39, 47}, {49, 61}};
+constexpr int kNumFixedFields = 6;
+
+// The line without trailing blanks, tabs and carriage returns.
+std::string_view strip_line_end(std::string_view line) {
+  size_t e = line.size();
+  while (e > 0 && static_cast<signed char>(line[e - 1]) <= 32) --e;
+  return line.substr(0, e);
+}
+
+std::string_view trim_blanks(std::string_view t) {
+  size_t s = 0, e = t.size();
+  while (s < e && t[s] == ' ') ++s;
+  while (e > s && t[e - 1] == ' ') --e;
+  return t.substr(s, e - s);
+}
+
+std::string_view fixed_field(std::string_view line, int f) {
+  const FixedField &ff = kFixedFields[f];
+  if (ff.from >= line.size()) return {};
+  return trim_blanks(line.substr(ff.from, std::min(ff.to, line.size()) - ff.from));
+}
+
+// True when every non-blank byte of a data line lies inside a fixed field
+// and the line holds no control byte (a tab makes it free format).
+bool fits_fixed_layout(std::string_view line) {
+  line = strip_line_end(line);
+  int f = 0;
+  for (size_t p = 0; p < line.size(); ++p) {
+    if (line[p] == ' ') continue;
+    if (static_cast<signed char>(line[p]) <= 32) return false;
+    while (f < kNumFixedFields && kFixedFields[f].to <= p) ++f;
+    if (f == kNumFixedFields || p < kFixedFields[f].from) return false;
+  }
+  return true;
+}
+
+int split_fixed(std::string_view line, std::string_view *tokens, int maxTokens) {
+  line = strip_line_end(line);
+  int last = 0;  // last non-blank field among the name and value fields
+  for (int f = 1; f < kNumFixedFields; ++f)
+    if (!fixed_field(line, f).empty()) last = f;
+  int n = 0;
+  auto put = [&](std::string_view t) {
+    if (n < maxTokens) tokens[n] = t;
+    ++n;
+  };
+  std::string_view type = fixed_field(line, 0);
+  if (!type.empty()) put(type);
+  for (int f = 1; f <= last && n <= maxTokens; ++f) put(fixed_field(line, f));
+  return n;
+}
+
 }  // namespace
 
 int DataBlockMalloc(DataBlock **blocks, int count) {
@@ -148,6 +206,12 @@ int VQIsplitTokens(std::string_view line, std::string_view *tokens, int maxToken
   return n;
 }
 
+int VQIsplitLine(const DataBlock *b, std::string_view line, std::string_view *tokens, int maxTokens,
+                 bool skipAllWhite) {
+  if (b->nFixedFormat && !line.empty() && line[0] == ' ') return split_fixed(line, tokens, maxTokens);
+  return VQIsplitTokens(line, tokens, maxTokens, skipAllWhite);
+}
+
 int VQIskipToTag(DataBlock *b, const char *tag) {
   std::string_view line, tok[1];
   for (;;) {
@@ -158,7 +222,8 @@ int VQIskipToTag(DataBlock *b, const char *tag) {
   }
 }
 
-int VQIcheckForMandatoryTags(const char *path) {
+int VQIcheckForMandatoryTags(const char *path, int *fixedFormat) {
+  if (fixedFormat) *fixedFormat = 0;
   DataBlock b;
   if (VQIopenDataBlock(&b, path) == 2002) {
     std::printf("MPS file not found\n");
@@ -175,12 +240,16 @@ int VQIcheckForMandatoryTags(const char *path) {
                       {"Checking for RHS tag\n", "RHS", true, 2579},
                       {"Checking for ENDATA tag\n", "ENDATA", false, 2580}};
   int rc = 0;
+  // Data lines come after ROWS and start with a blank; header lines start
+  // in the first column.
+  bool afterRows = false, fixed = true;
   for (const Tag &t : tags) {
     std::printf("%s", t.msg);
     bool found = false;
     std::string_view line, tok[1];
     while (!found && VQInextLine(&b, &line) == 0) {
       if (VQIisCommentLine(line)) continue;
+      if (afterRows && line[0] == ' ' && fixed) fixed = fits_fixed_layout(line);
       if (VQIsplitTokens(line, tok, 1) < 1) continue;
       found = t.prefix ? tok[0].substr(0, 3) == t.tag : tok[0] == t.tag;
     }
@@ -188,8 +257,10 @@ int VQIcheckForMandatoryTags(const char *path) {
       rc = t.code;
       break;
     }
+    afterRows = true;
   }
   VQIcloseDataBlock(&b);
+  if (!rc && fixedFormat) *fixedFormat = fixed ? 1 : 0;
   return rc;
 }
 
@@ -208,7 +279,7 @@ int VQIgetConstraintInfoFromMpsFile(DataBlock *b, std::string *objName, int *nRo
     rc = VQInextLine(b, &line);
     if (rc) return rc;
     if (VQIisCommentLine(line, true)) continue;
-    int nt = VQIsplitTokens(line, tok, 3, true);
+    int nt = VQIsplitLine(b, line, tok, 3, true);
     if (nt >= 1 && tok[0] == "COLUMNS") break;
     if (nt > 2) {
       set_err(errLine, b);
@@ -242,56 +313,84 @@ int VQIgetConstraintInfoFromMpsFile(DataBlock *b, std::string *objName, int *nRo
   return 0;
 }
 
-int VQIgetNextColumnNameFromFile(DataBlock *b, const std::string &objName, HashTable *rows,
-                                 std::string *colName, int *endFlag, int64_t *nNonzeros, double *objCoef,
-                                 int64_t *errLine) {
-  *endFlag = 0;
-  *nNonzeros = 0;
-  *objCoef = 0.0;
-  colName->clear();
-  bool started = false;
-  std::string scratch;
-  std::string_view line, tok[5];
+namespace {
+
+// The next line of a column of the COLUMNS section. *step: 0 a line of the
+// column `colName` (named from it when colName is empty), 1 the RHS header
+// (consumed, the section ends), 2 the first line of the next column
+// (pushed back).
+int next_column_line(DataBlock *b, std::string *colName, std::string_view *tok, int *nt, int *step) {
+  std::string_view line;
   for (;;) {
     int rc = VQInextLine(b, &line);
     if (rc) return rc;
     if (VQIisCommentLine(line)) continue;
-    int nt = VQIsplitTokens(line, tok, 5);
-    if (nt >= 1 && tok[0] == "RHS") {
-      *endFlag = 1;
-      return 0;
-    }
-    if (nt >= 2 && tok[1] == "'MARKER'") {
-      set_err(errLine, b);
-      return 2589;
-    }
-    if (nt < 3 || nt == 4) {
-      set_err(errLine, b);
-      return 2583;
-    }
-    if (nt > 5) {
-      set_err(errLine, b);
-      return 2584;
-    }
-    if (started && tok[0] != *colName) {
+    *nt = VQIsplitLine(b, line, tok, 5);
+    *step = 0;
+    if (*nt >= 1 && tok[0] == "RHS") {
+      *step = 1;
+    } else if (*nt >= 1 && !colName->empty() && tok[0] != *colName) {
       VQIpushBackLine(b);
+      *step = 2;
+    }
+    return 0;
+  }
+}
+
+// Reads the lines of one column, shared by the counting pass and the column
+// reader. `counting` adds the counting pass's token checks (an integer
+// marker, a fourth token without a fifth, a sixth token). `entry` gets each
+// pair's row name and value token and returns 0 or an error code.
+template <class Entry>
+int read_one_column(DataBlock *b, std::string *colName, bool counting, int *endFlag, int64_t *errLine,
+                    Entry entry) {
+  *endFlag = 0;
+  colName->clear();
+  std::string_view tok[5];
+  for (;;) {
+    int nt = 0, step = 0;
+    int rc = next_column_line(b, colName, tok, &nt, &step);
+    if (rc) return rc;
+    if (step) {
+      *endFlag = step == 1;
       return 0;
     }
-    if (!started) colName->assign(tok[0]);
-    started = true;
-    for (int p = 1; p < nt; p += 2) {
-      if (tok[p] == objName) {
-        *objCoef = to_double(tok[p + 1]);
-      } else {
-        if (rows && row_index(rows, tok[p], &scratch) < 0) {
-          // An entry for a row that ROWS does not define.
-          set_err(errLine, b);
-          return 2003;
-        }
-        ++*nNonzeros;
+    int code = 0;
+    if (counting && nt >= 2 && tok[1] == "'MARKER'") code = 2589;
+    else if (nt < 3 || tok[0].empty() || (counting && nt == 4)) code = 2583;
+    else if (counting && nt > 5) code = 2584;
+    if (code) {
+      set_err(errLine, b);
+      return code;
+    }
+    if (colName->empty()) colName->assign(tok[0]);
+    for (int p = 1; p + 1 < nt && p < 5; p += 2) {
+      if ((rc = entry(tok[p], tok[p + 1])) != 0) {
+        set_err(errLine, b);
+        return rc;
       }
     }
   }
+}
+
+}  // namespace
+
+int VQIgetNextColumnNameFromFile(DataBlock *b, const std::string &objName, HashTable *rows,
+                                 std::string *colName, int *endFlag, int64_t *nNonzeros, double *objCoef,
+                                 int64_t *errLine) {
+  *nNonzeros = 0;
+  *objCoef = 0.0;
+  std::string scratch;
+  return read_one_column(b, colName, true, endFlag, errLine, [&](std::string_view row, std::string_view val) {
+    if (row == objName) {
+      *objCoef = to_double(val);
+      return 0;
+    }
+    // An entry for a row that ROWS does not define.
+    if (rows && row_index(rows, row, &scratch) < 0) return 2003;
+    ++*nNonzeros;
+    return 0;
+  });
 }
 
 int VQIgetNoOfColumns(DataBlock *b, const std::string &objName, HashTable *rows, int64_t *nCols,
@@ -316,44 +415,81 @@ int VQIgetNoOfColumns(DataBlock *b, const std::string &objName, HashTable *rows,
   }
 }
 
-int VQIgetRhsInfoFromMpsFile(DataBlock *b, HashTable *rows, int nRows, const std::string &objName,
-                             double *rhs, double *objConst, int *boundsFollow, int64_t *errLine) {
-  for (int i = 0; i < nRows; ++i) rhs[i] = 0.0;
+namespace {
+
+// Reads the data lines of an RHS or RANGES section: a vector name (not
+// checked), then one or two pairs of row name and value; `apply` gets the
+// row index (-1 for the objective row) and the value. The section ends at
+// the BOUNDS header (*boundsFollow = 1), at ENDATA, or at the RANGES header
+// when `rangesFollow` is given (*rangesFollow = 1).
+template <class Apply>
+int read_vector_section(DataBlock *b, HashTable *rows, int nRows, const std::string &objName, int missingCode,
+                        int extraCode, int *boundsFollow, int *rangesFollow, int64_t *errLine, Apply apply) {
   *boundsFollow = 0;
+  if (rangesFollow) *rangesFollow = 0;
   std::string scratch;
   std::string_view line, tok[5];
   for (;;) {
     int rc = VQInextLine(b, &line);
     if (rc) return rc;
     if (VQIisCommentLine(line)) continue;
-    int nt = VQIsplitTokens(line, tok, 5);
+    int nt = VQIsplitLine(b, line, tok, 5);
     if (nt >= 1 && tok[0] == "BOUNDS") {
       *boundsFollow = 1;
       return 0;
     }
     if (nt >= 1 && tok[0] == "ENDATA") return 0;
+    if (rangesFollow && nt >= 1 && tok[0] == "RANGES") {
+      *rangesFollow = 1;
+      return 0;
+    }
     if (nt < 3 || nt == 4) {
       set_err(errLine, b);
-      return 2585;
+      return missingCode;
     }
     if (nt > 5) {
       set_err(errLine, b);
-      return 2586;
+      return extraCode;
     }
     for (int p = 1; p < nt; p += 2) {
       double v = to_double(tok[p + 1]);
-      if (tok[p] == objName) {
-        *objConst = -v;
-        continue;
+      int r = -1;
+      if (tok[p] != objName) {
+        r = row_index(rows, tok[p], &scratch);
+        if (r < 0 || r >= nRows) {
+          set_err(errLine, b);
+          return 2003;
+        }
       }
-      int r = row_index(rows, tok[p], &scratch);
-      if (r < 0 || r >= nRows) {
-        set_err(errLine, b);
-        return 2003;
-      }
-      rhs[r] = v;
+      apply(r, v);
     }
   }
+}
+
+}  // namespace
+
+int VQIgetRhsInfoFromMpsFile(DataBlock *b, HashTable *rows, int nRows, const std::string &objName,
+                             double *rhs, double *objConst, int *boundsFollow, int64_t *errLine,
+                             int *rangesFollow) {
+  for (int i = 0; i < nRows; ++i) rhs[i] = 0.0;
+  return read_vector_section(b, rows, nRows, objName, 2585, 2586, boundsFollow, rangesFollow, errLine,
+                             [&](int r, double v) {
+                               if (r < 0)
+                                 *objConst = -v;
+                               else
+                                 rhs[r] = v;
+                             });
+}
+
+int VQIgetRangesInfoFromMpsFile(DataBlock *b, HashTable *rows, int nRows, const std::string &objName,
+                                double *ranges, int *hasRange, int *boundsFollow, int64_t *errLine) {
+  for (int i = 0; i < nRows; ++i) ranges[i] = 0.0, hasRange[i] = 0;
+  // The RHS codes' texts name the RHS section: a bad RANGES line is a plain
+  // file error.
+  return read_vector_section(b, rows, nRows, objName, 2003, 2003, boundsFollow, nullptr, errLine,
+                             [&](int r, double v) {
+                               if (r >= 0) ranges[r] = v, hasRange[r] = 1;
+                             });
 }
 
 namespace {
@@ -417,7 +553,7 @@ int VQIgetBoundsInfoForNextColumn(DataBlock *b, std::string *colName, int *bound
   for (;;) {
     if (VQInextLine(b, &line)) return 0;  // the end of the file ends the group
     if (VQIisCommentLine(line)) continue;
-    int nt = VQIsplitTokens(line, tok, 5);
+    int nt = VQIsplitLine(b, line, tok, 5);
     if (nt >= 1 && tok[0] == "ENDATA") {
       *boundsEnd = 1;
       return 0;
@@ -443,7 +579,7 @@ int VQIreadAllBounds(DataBlock *b, SprintBoundMap *bounds, int64_t *errLine) {
   std::string name;
   while (VQInextLine(b, &line) == 0) {
     if (VQIisCommentLine(line)) continue;
-    int nt = VQIsplitTokens(line, tok, 5);
+    int nt = VQIsplitLine(b, line, tok, 5);
     if (nt >= 1 && tok[0] == "ENDATA") break;
     BoundKind k;
     double v = 0.0;
@@ -461,47 +597,21 @@ int VQIreadAllBounds(DataBlock *b, SprintBoundMap *bounds, int64_t *errLine) {
 int VQIgetNextColumnFromMpsFile(DataBlock *b, const std::string &objName, HashTable *rows,
                                 std::string *colName, double *objCoef, std::vector<int> *rowIdx,
                                 std::vector<double> *values, int *endOfColumns, int64_t *errLine) {
-  *endOfColumns = 0;
-  colName->clear();
   rowIdx->clear();
   values->clear();
-  bool started = false;
   std::string scratch;
-  std::string_view line, tok[5];
-  for (;;) {
-    int rc = VQInextLine(b, &line);
-    if (rc) return rc;
-    if (VQIisCommentLine(line)) continue;
-    int nt = VQIsplitTokens(line, tok, 5);
-    if (nt >= 1 && tok[0] == "RHS") {
-      *endOfColumns = 1;
+  return read_one_column(b, colName, false, endOfColumns, errLine, [&](std::string_view row, std::string_view val) {
+    const double v = to_double(val);
+    if (row == objName) {
+      *objCoef = v;
       return 0;
     }
-    if (nt < 3) {
-      set_err(errLine, b);
-      return 2583;
-    }
-    if (started && tok[0] != *colName) {
-      VQIpushBackLine(b);
-      return 0;
-    }
-    if (!started) colName->assign(tok[0]);
-    started = true;
-    for (int p = 1; p + 1 < nt && p < 5; p += 2) {
-      double v = to_double(tok[p + 1]);
-      if (tok[p] == objName) {
-        *objCoef = v;
-        continue;
-      }
-      int r = row_index(rows, tok[p], &scratch);
-      if (r < 0) {
-        set_err(errLine, b);
-        return 2003;
-      }
-      rowIdx->push_back(r);
-      values->push_back(v);
-    }
-  }
+    const int r = row_index(rows, row, &scratch);
+    if (r < 0) return 2003;
+    rowIdx->push_back(r);
+    values->push_back(v);
+    return 0;
+  });
 }
 
 int VQItrimString(std::string *text) {

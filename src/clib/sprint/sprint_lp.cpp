@@ -59,14 +59,21 @@ struct Sprint {
   int64_t nCols = 0, nNonzeros = 0;
   double maxAbsObj = 0.0, objConst = 0.0;
   std::vector<double> rhs;
+  // Ranged rows: the range value of each row and whether RANGES gave one.
+  std::vector<double> ranges;
+  std::vector<int> hasRange;
+  int fixedFormat = 0;
   int boundsFollow = 0;
   SprintBoundMap bounds;
   HashTable table{};
   char **hashNames = nullptr;
   char *hashText = nullptr;
   bool tableReady = false;
-  // Solve state.
+  // Solve state. The working model's first columns are permanent: the
+  // artificial columns, then one bounded slack column per ranged row.
   int nArt = 0;
+  int nSlack = 0;
+  int nPerm = 0;
   int basketSize = 1, basketLimit = 0;
   ColInfo working;
   std::unique_ptr<SolutionInfo> info;
@@ -84,10 +91,11 @@ struct Sprint {
 #define SLOG(...) VQlogmod(sp.model, sp.logCond, __VA_ARGS__)
 
 int read_file(Sprint &sp, int64_t *errLine) {
-  int rc = VQIcheckForMandatoryTags(sp.path);
+  int rc = VQIcheckForMandatoryTags(sp.path, &sp.fixedFormat);
   if (rc) return rc;
   DataBlock b;
   rc = VQIopenDataBlock(&b, sp.path);
+  b.nFixedFormat = sp.fixedFormat;
   if (!rc) rc = VQIgetConstraintInfoFromMpsFile(&b, &sp.objName, &sp.nRows, &sp.rowNames, &sp.rowTypes, &sp.nEqRows,
                                                 errLine);
   if (!rc) {
@@ -109,8 +117,15 @@ int read_file(Sprint &sp, int64_t *errLine) {
     SLOG("\nRows:%lld, Cols:%lld, Nonzeros:%lld (%.2f secs)", static_cast<long long>(sp.nRows),
          static_cast<long long>(sp.nCols), static_cast<long long>(sp.nNonzeros), sp.secs());
     sp.rhs.assign(static_cast<size_t>(sp.nRows) + 1, 0.0);
+    int rangesFollow = 0;
     rc = VQIgetRhsInfoFromMpsFile(&b, &sp.table, sp.nRows, sp.objName, sp.rhs.data(), &sp.objConst,
-                                  &sp.boundsFollow, errLine);
+                                  &sp.boundsFollow, errLine, &rangesFollow);
+    if (!rc && rangesFollow) {
+      sp.ranges.assign(static_cast<size_t>(sp.nRows) + 1, 0.0);
+      sp.hasRange.assign(static_cast<size_t>(sp.nRows) + 1, 0);
+      rc = VQIgetRangesInfoFromMpsFile(&b, &sp.table, sp.nRows, sp.objName, sp.ranges.data(), sp.hasRange.data(),
+                                       &sp.boundsFollow, errLine);
+    }
   }
   if (!rc) SLOG("\nSuccessfully read the RHS (%.2f secs).", sp.secs());
   if (!rc && sp.boundsFollow) rc = VQIreadAllBounds(&b, &sp.bounds, errLine);
@@ -120,15 +135,44 @@ int read_file(Sprint &sp, int64_t *errLine) {
   return rc;
 }
 
+// A ranged row becomes an equality with a bounded slack column: an L row
+// b - |R| <= a x <= b as a x + s = b, a G row b <= a x <= b + |R| as
+// a x - s = b, an E row with R > 0 as a x - s = b and with R < 0 as
+// a x + s = b, with 0 <= s <= |R|. A zero range leaves an equality.
+struct RangeSlack {
+  int row;
+  double coef, upper;
+};
+
+std::vector<RangeSlack> convert_ranged_rows(Sprint &sp) {
+  std::vector<RangeSlack> slacks;
+  for (int i = 0; i < static_cast<int>(sp.hasRange.size()) && i < sp.nRows; ++i) {
+    if (!sp.hasRange[i]) continue;
+    const double r = sp.ranges[i];
+    char &t = sp.rowTypes[i];
+    if (t != 'E') {
+      ++sp.nEqRows;
+      if (r != 0.0) slacks.push_back({i, t == 'L' ? 1.0 : -1.0, std::fabs(r)});
+      t = 'E';
+    } else if (r != 0.0) {
+      slacks.push_back({i, r > 0 ? -1.0 : 1.0, std::fabs(r)});
+    }
+  }
+  return slacks;
+}
+
 int load_working_model(Sprint &sp) {
   const double M = sp.maxAbsObj > 0 ? 100.0 * sp.maxAbsObj : 1.0;
+  const std::vector<RangeSlack> slacks = convert_ranged_rows(sp);
   sp.nArt = sp.nRows + sp.nEqRows;
-  std::vector<int> starts(static_cast<size_t>(sp.nArt) + 1);
-  std::vector<int> rows(static_cast<size_t>(sp.nArt) + 1);
-  std::vector<double> vals(static_cast<size_t>(sp.nArt) + 1), cost(static_cast<size_t>(sp.nArt) + 1, M),
-      lower(static_cast<size_t>(sp.nArt) + 1, 0.0);
-  std::vector<std::string> names(static_cast<size_t>(sp.nArt));
-  std::vector<char *> namePtr(static_cast<size_t>(sp.nArt) + 1, nullptr);
+  sp.nSlack = static_cast<int>(slacks.size());
+  sp.nPerm = sp.nArt + sp.nSlack;
+  const size_t n = static_cast<size_t>(sp.nPerm) + 1;
+  std::vector<int> starts(n);
+  std::vector<int> rows(n);
+  std::vector<double> vals(n), cost(n, 0.0), lower(n, 0.0), upper(n, VQ_INFINITY);
+  std::vector<std::string> names(static_cast<size_t>(sp.nPerm));
+  std::vector<char *> namePtr(n, nullptr);
   // One column per row in row order; the E rows' second columns come last.
   int k = 0;
   for (int i = 0; i < sp.nRows; ++i) {
@@ -142,15 +186,23 @@ int load_working_model(Sprint &sp) {
       vals[k] = -1.0;
       ++k;
     }
+  std::fill(cost.begin(), cost.begin() + sp.nArt, M);
+  for (const RangeSlack &sl : slacks) {
+    rows[k] = sl.row;
+    vals[k] = sl.coef;
+    upper[k] = sl.upper;
+    ++k;
+  }
   std::iota(starts.begin(), starts.end(), 0);
-  for (int j = 0; j < sp.nArt; ++j) {
-    names[j] = "W" + std::to_string(j);
+  for (int j = 0; j < sp.nPerm; ++j) {
+    names[j] = (j < sp.nArt ? "W" : "S") + std::to_string(j < sp.nArt ? j : j - sp.nArt);
     namePtr[j] = names[j].data();
   }
   std::vector<char> types(sp.rowTypes.begin(), sp.rowTypes.end());
   types.push_back('\0');
-  int rc = VQloadLPData(sp.model, sp.nRows, sp.nArt, 1, sp.objConst, cost.data(), sp.rhs.data(), types.data(),
-                        sp.nArt, starts.data(), nullptr, vals.data(), rows.data(), lower.data(), nullptr);
+  int rc = VQloadLPData(sp.model, sp.nRows, sp.nPerm, 1, sp.objConst, cost.data(), sp.rhs.data(), types.data(),
+                        sp.nPerm, starts.data(), nullptr, vals.data(), rows.data(), lower.data(),
+                        sp.nSlack ? upper.data() : nullptr);
   if (!rc)
     rc = VQloadNameData(sp.model, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, namePtr.data(), nullptr);
   return rc;
@@ -169,10 +221,12 @@ int extract(Sprint &sp, int status) {
   if ((rc = VQgetDualSolution(sp.model, s.padDual.data())) != 0) return rc;
   if ((rc = VQgetObjective(sp.model, &s.dObjective)) != 0) return rc;
   s.panColIds.resize(static_cast<size_t>(n));
-  for (int j = 0; j < n; ++j) s.panColIds[j] = j < sp.nArt ? j : sp.working.panColIds[j - sp.nArt];
+  for (int j = 0; j < n; ++j) s.panColIds[j] = j < sp.nPerm ? j : sp.working.panColIds[j - sp.nPerm];
   s.nCons = m;
   s.nVars = n;
-  s.nArtificialCols = sp.nArt;
+  // The range slacks count with the artificial columns: neither is a
+  // column of the file.
+  s.nArtificialCols = sp.nPerm;
   s.nStatus = status;
   return 0;
 }
@@ -199,6 +253,17 @@ int solve(Sprint &sp, int method) {
 bool artificials_zero(const Sprint &sp) {
   for (int j = 0; j < sp.nArt; ++j)
     if (!VQIisNumberCloseToZero(sp.info->padPrimal[j])) return false;
+  return true;
+}
+
+// True when the artificial columns are within the simplex's own primal
+// feasibility tolerance: the rows are then met as well as any solve meets
+// them, so the file's LP is feasible.
+bool artificials_within_feastol(const Sprint &sp) {
+  double tol = 1e-7;
+  VQgetModelDouParameter(sp.model, VQ_DPARAM_SOLVER_FEASTOL, &tol);
+  for (int j = 0; j < sp.nArt; ++j)
+    if (std::fabs(sp.info->padPrimal[j]) > tol) return false;
   return true;
 }
 
@@ -230,7 +295,7 @@ int remove_working(Sprint &sp) {
   const int k = sp.working.nCols;
   if (k == 0) return 0;
   std::vector<int> idx(k);
-  std::iota(idx.begin(), idx.end(), sp.nArt);
+  std::iota(idx.begin(), idx.end(), sp.nPerm);
   return VQdeleteVariables(sp.model, k, idx.data());
 }
 
@@ -240,7 +305,7 @@ int set_working_objective(Sprint &sp, double mult) {
   std::vector<int> idx(w.nCols);
   std::vector<double> c(w.nCols);
   for (int k = 0; k < w.nCols; ++k) {
-    idx[k] = sp.nArt + k;
+    idx[k] = sp.nPerm + k;
     c[k] = mult * w.padObjCoefs[k];
   }
   return VQmodifyObjective(sp.model, w.nCols, idx.data(), c.data());
@@ -265,6 +330,7 @@ int select(Sprint &sp, double weight, ColInfo *fresh, int64_t *errLine) {
   in.basketSize = sp.basketSize;
   in.basketLimit = sp.basketLimit;
   in.nFileCols = sp.nCols;
+  in.fixedFormat = sp.fixedFormat;
   in.quiet = !sp.logCond;
   return VQIgetListOfGoodColumns(in, fresh, errLine);
 }
@@ -328,11 +394,20 @@ int phase1(Sprint &sp, int *pass, bool *feasible, int64_t *errLine) {
     if ((rc = remove_working(sp)) != 0) return rc;
   }
   // A pass that found no column leaves the artificial values of the last
-  // solve: test them before calling the model infeasible.
-  if (!done && artificials_zero(sp)) {
+  // solve: test them before calling the model infeasible. Phase I ends with
+  // values of the order of the solve's tolerances (1e-12 on rows of 1e4),
+  // so the test here is the solver's feasibility tolerance, not 1e-13.
+  if (!done && artificials_within_feastol(sp)) {
     done = true;
+    // The last solve priced the working set at weight 0: solve it once at
+    // the true objective so that phase II starts from its duals.
     int rc = fix_artificials(sp);
+    if (!rc) rc = add_working(sp, 1.0);
+    if (!rc) rc = solve(sp, sp.subMethod);
+    if (!rc) rc = remove_working(sp);
     if (rc) return rc;
+    SLOG("Phase I over\n");
+    SLOG("Actual objective : %f (nartcols:%d)\n", sp.info->dObjective, non_art(sp));
   }
   *feasible = done;
   return 0;

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <set>
@@ -17,6 +16,7 @@
 
 #include "clib/base/model.h"
 #include "clib/io/cbf_format.h"
+#include "io_test_util.h"
 #include "varko.h"
 
 extern "C" int VQloadConeData(pVQmodel model, int nCone, char *pszConeTypes, double *padConeAlpha,
@@ -24,30 +24,8 @@ extern "C" int VQloadConeData(pVQmodel model, int nCone, char *pszConeTypes, dou
 
 namespace {
 
-std::string tmp(const std::string &tag) { return "/tmp/varko_cbf_" + std::to_string(getpid()) + "_" + tag; }
-
-struct Fixture {
-  pVQenv env = nullptr;
-  pVQmodel model = nullptr;
-  Fixture() {
-    int rc = 0;
-    env = VQcreateEnv(&rc, nullptr);
-    model = VQcreateModel(env, &rc);
-  }
-  ~Fixture() { VQdeleteEnv(&env); }
-  int read_text(const std::string &text) {
-    const std::string p = tmp("f.cbf");
-    std::ofstream(p) << text;
-    int rc = VQreadCBFFile(model, p.c_str());
-    std::remove(p.c_str());
-    return rc;
-  }
-  int error_line() {
-    int line = -1;
-    char text[1024];
-    VQgetFileError(model, &line, text);
-    return line;
-  }
+struct Fixture : IoReaderFixture {
+  int read_text(const std::string &text) { return IoReaderFixture::read_text("f.cbf", text, VQreadCBFFile); }
   void bounds(int j, double *lo, double *up) {
     VQgetLowerBoundj(model, j, lo);
     VQgetUpperBoundj(model, j, up);
@@ -201,7 +179,7 @@ TEST(CbfLoader, OctalCountsAndLongLines) {
 }
 
 TEST(CbfBackEnds, CbfRoundTripAndMpsMatchesTheLoadedModel) {
-  const std::string src = tmp("src.cbf"), cbf = tmp("out.cbf"), mps = tmp("out.mps");
+  const std::string src = io_temp_path("src.cbf"), cbf = io_temp_path("out.cbf"), mps = io_temp_path("out.mps");
   // min x0 + 2 x1 - x2 s.t. x0 + x1 >= 1 (L+ after b = -1), x1 + x2 <= 3,
   // x0 in [0, inf), x1 and x2 free.
   std::ofstream(src) << "VER\n1\nOBJSENSE\nMIN\nVAR\n3 2\nL+ 1\nF 2\nCON\n2 2\nL+ 1\nL- 1\n"
@@ -250,26 +228,12 @@ TEST(CbfBackEnds, BucketSortIsStable) {
   EXPECT_EQ(CBF_bucketsort(2, 0, keys, perm), 0);
 }
 
-namespace {
-
-void collect(const std::string &dir, std::vector<std::string> *out) {
-  if (DIR *d = opendir(dir.c_str())) {
-    while (dirent *e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n.size() > 4 && n.compare(n.size() - 4, 4, ".cbf") == 0) out->push_back(dir + "/" + n);
-    }
-    closedir(d);
-  }
-}
-
-}  // namespace
-
 TEST(CbfLoader, EveryDataSetFileLoadsOrIsRefused) {
   const std::string root = std::string(VARKO_SHARED_DATA) + "/cbf";
   if (!std::ifstream(root + "/optimal.csv")) GTEST_SKIP() << "no CBF data under " << root;
   std::vector<std::string> all;
   for (const char *sub : {"/cblib", "/pajarito_small", "/scip_sdp", "/scip_sdp/readerrors", "/scip_sdp/unittests"})
-    collect(root + sub, &all);
+    for (const std::string &p : io_files_in(root + sub, ".cbf")) all.push_back(p);
   ASSERT_GT(all.size(), 50u);
   // Loaded files: rows, columns (auxiliary ones included) and cones.
   struct Loaded {

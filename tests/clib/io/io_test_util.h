@@ -2,15 +2,19 @@
 // comparison and access to single matrix entries.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "clib/base/model.h"
+#include "varko.h"
 
 inline std::string io_temp_path(const std::string &name) {
   return ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
@@ -21,6 +25,48 @@ inline std::string io_write_temp(const std::string &name, const std::string &tex
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
+
+// The files of `dir` whose names end in `suffix`, as paths.
+inline std::vector<std::string> io_files_in(const std::string &dir, const std::string &suffix) {
+  std::vector<std::string> out;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+        out.push_back(dir + "/" + n);
+    }
+    closedir(d);
+  }
+  return out;
+}
+
+// An environment with one empty model, for the readers that take a path:
+// read_text writes the text to a temporary file named `name` and reads it.
+struct IoReaderFixture {
+  pVQenv env = nullptr;
+  pVQmodel model = nullptr;
+  IoReaderFixture() {
+    int rc = 0;
+    env = VQcreateEnv(&rc, nullptr);
+    model = VQcreateModel(env, &rc);
+  }
+  ~IoReaderFixture() { VQdeleteEnv(&env); }
+  IoReaderFixture(const IoReaderFixture &) = delete;
+  IoReaderFixture &operator=(const IoReaderFixture &) = delete;
+  int read_text(const std::string &name, const std::string &text, int (*reader)(pVQmodel, const char *)) {
+    const std::string p = io_write_temp(name, text);
+    int rc = reader(model, p.c_str());
+    std::remove(p.c_str());
+    return rc;
+  }
+  // Line of the last file error.
+  int error_line() {
+    int line = -1;
+    char text[1024];
+    VQgetFileError(model, &line, text);
+    return line;
+  }
+};
 
 inline std::string io_slurp(const std::string &path) {
   std::ifstream in(path, std::ios::binary);

@@ -7,41 +7,19 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "clib/base/model.h"
+#include "io_test_util.h"
 #include "varko.h"
 
 namespace {
 
-std::string tmp(const std::string &tag) { return "/tmp/varko_sdpa_" + std::to_string(getpid()) + "_" + tag; }
-
-struct Fixture {
-  pVQenv env = nullptr;
-  pVQmodel model = nullptr;
-  Fixture() {
-    int rc = 0;
-    env = VQcreateEnv(&rc, nullptr);
-    model = VQcreateModel(env, &rc);
-  }
-  ~Fixture() { VQdeleteEnv(&env); }
-  int read_text(const std::string &text) {
-    const std::string p = tmp("f.dat-s");
-    std::ofstream(p) << text;
-    int rc = VQreadSDPAFile(model, p.c_str());
-    std::remove(p.c_str());
-    return rc;
-  }
-  int error_line() {
-    int line = -1;
-    char text[1024];
-    VQgetFileError(model, &line, text);
-    return line;
-  }
+struct Fixture : IoReaderFixture {
+  int read_text(const std::string &text) { return IoReaderFixture::read_text("f.dat-s", text, VQreadSDPAFile); }
   // Coefficient of column j in row i (0 when absent).
   double coef(int i, int j) {
     char t;
@@ -138,21 +116,8 @@ TEST(SdpaReader, MalformedFilesAreRefusedWithTheirLine) {
 
 namespace {
 
-std::vector<std::string> files_in(const std::string &dir, const std::string &suffix) {
-  std::vector<std::string> out;
-  if (DIR *d = opendir(dir.c_str())) {
-    while (dirent *e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
-        out.push_back(dir + "/" + n);
-    }
-    closedir(d);
-  }
-  return out;
-}
-
 std::string gunzip_tmp(const std::string &from) {
-  const std::string to = tmp("gz.dat-s");
+  const std::string to = io_temp_path("gz.dat-s");
   gzFile in = gzopen(from.c_str(), "rb");
   FILE *out = std::fopen(to.c_str(), "wb");
   char buf[1 << 16];
@@ -193,10 +158,10 @@ TEST(SdpaReader, EveryDataSetFileLoadsOrIsRefused) {
       {"cbf/scip_sdp/unittests/objcoeff_invalidsymb.dat-s", {2025, 4}},
       {"cbf/scip_sdp/unittests/rnk1_noast.dat-s", {2025, 20}},
   };
-  std::vector<std::string> all = files_in(root + "/sdplib", ".dat-s");
+  std::vector<std::string> all = io_files_in(root + "/sdplib", ".dat-s");
   for (const char *sub : {"/cbf/scip_sdp", "/cbf/scip_sdp/readerrors", "/cbf/scip_sdp/unittests"}) {
-    for (const std::string &p : files_in(root + sub, ".dat-s")) all.push_back(p);
-    for (const std::string &p : files_in(root + sub, ".dat-s.gz")) all.push_back(p);
+    for (const std::string &p : io_files_in(root + sub, ".dat-s")) all.push_back(p);
+    for (const std::string &p : io_files_in(root + sub, ".dat-s.gz")) all.push_back(p);
   }
   ASSERT_GT(all.size(), 60u);
   for (const std::string &path : all) {

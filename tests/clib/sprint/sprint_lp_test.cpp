@@ -6,10 +6,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,10 +71,11 @@ FileResult solve_file(pVQmodel m, const std::string &mps, int basket = 0, int li
   return r;
 }
 
-double memory_objective(pVQenv env, const std::string &mps, int *status) {
+// format: 0 free MPS, 1 fixed MPS.
+double memory_objective(pVQenv env, const std::string &mps, int *status, int format = 0) {
   int rc = 0;
   pVQmodel m = VQcreateModel(env, &rc);
-  EXPECT_EQ(VQreadMPSFile(m, mps.c_str(), 0), 0);
+  EXPECT_EQ(VQreadMPSFile(m, mps.c_str(), format), 0);
   EXPECT_EQ(VQoptimize(m, VQ_METHOD_FREE, status), 0);
   double obj = 0;
   VQgetObjective(m, &obj);
@@ -136,6 +140,32 @@ TEST(SprintLp, SmallModelMatchesInMemorySolveForEveryBasketSetting) {
     EXPECT_NEAR(-r.x[0] - 2 * r.x[1] + 3 * r.x[2] - r.x[3], ref, 1e-9);
     VQdeleteModel(&m);
   }
+  std::remove(mps.c_str());
+}
+
+TEST(SprintLp, NamesAndLinesLongerThanABlock) {
+  // kSmall with a 5000-character column name and a 300-character row name:
+  // every line naming them is longer than a block of the reader.
+  auto replace_all = [](std::string text, const std::string &from, const std::string &to) {
+    for (size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
+      text.replace(p, from.size(), to);
+    return text;
+  };
+  std::string text = replace_all(kSmall, " x1 ", " " + std::string(5000, 'x') + "1 ");
+  text = replace_all(text, " c1", " " + std::string(300, 'c') + "1");
+  TestEnv e;
+  const std::string small = tmp_path("short.mps"), mps = tmp_path("long.mps");
+  write_file(small, kSmall);
+  write_file(mps, text);
+  int st = 0;
+  const double ref = memory_objective(e.env, small, &st);
+  pVQmodel m = e.model();
+  FileResult r = solve_file(m, mps);
+  VQdeleteModel(&m);
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_EQ(r.cols, 4);
+  EXPECT_NEAR(r.obj, ref, 1e-9);
+  std::remove(small.c_str());
   std::remove(mps.c_str());
 }
 
@@ -225,6 +255,83 @@ TEST(SprintLp, BoundsOutOfColumnOrderAreApplied) {
   std::remove(mps.c_str());
 }
 
+// Solves `text` from the file and in memory (format 0 free, 1 fixed) and
+// compares the optima; gives the file-based result, whose primal point then
+// holds `nCols` values.
+FileResult expect_same_optimum(const std::string &tag, const std::string &text, int format, size_t nCols) {
+  TestEnv e;
+  const std::string mps = tmp_path(tag);
+  write_file(mps, text);
+  int st = 0;
+  const double ref = memory_objective(e.env, mps, &st, format);
+  EXPECT_EQ(st, VQ_STATUS_BASIC_OPTIMAL) << tag;
+  pVQmodel m = e.model();
+  FileResult r = solve_file(m, mps);
+  VQdeleteModel(&m);
+  std::remove(mps.c_str());
+  EXPECT_EQ(r.rc, 0) << tag;
+  EXPECT_EQ(r.status, VQ_STATUS_BASIC_OPTIMAL) << tag;
+  EXPECT_NEAR(r.obj, ref, 1e-9 * (1 + std::fabs(ref))) << tag;
+  if (r.x.size() != nCols) {
+    ADD_FAILURE() << tag << ": " << r.x.size() << " primal values";
+    r.x.assign(nCols, 0.0);
+  }
+  return r;
+}
+
+TEST(SprintLp, RangedRowsOfEveryTypeMatchInMemorySolve) {
+  // Each row bounds one column sum from both sides through its range; the
+  // objective pushes each sum against the bound the range sets.
+  //   a: L 10, R 4    -> 6 <= x1 <= 10, min x1   gives x1 = 6
+  //   b: G 2,  R -3   -> 2 <= x2 <= 5,  max x2   gives x2 = 5
+  //   c: E 1,  R 2    -> 1 <= x3 <= 3,  max x3   gives x3 = 3
+  //   d: E 4,  R -1.5 -> 2.5 <= x4 <= 4, min x4  gives x4 = 2.5
+  //   e: L 7,  R 0    -> x5 = 7
+  const char *text =
+      "NAME R\nROWS\n N z\n L a\n G b\n E c\n E d\n L e\nCOLUMNS\n"
+      " x1 z 1 a 1\n x2 z -1 b 1\n x3 z -1 c 1\n x4 z 1 d 1\n x5 z 1 e 1\n"
+      "RHS\n r a 10 b 2\n r c 1 d 4\n r e 7\nRANGES\n rg a 4 b -3\n rg c 2 d -1.5\n rg e 0\n"
+      "BOUNDS\n UP b x1 100\nENDATA\n";
+  FileResult r = expect_same_optimum("ranges.mps", text, 0, 5);
+  const double want[] = {6, 5, 3, 2.5, 7};
+  for (int j = 0; j < 5; ++j) EXPECT_NEAR(r.x[j], want[j], 1e-9) << j;
+  EXPECT_NEAR(r.obj, 6 - 5 - 3 + 2.5 + 7, 1e-9);
+}
+
+TEST(SprintLp, FixedFormatNamesWithSpacesAndBlankSetNames) {
+  // Fixed fields: names hold spaces, and the RHS, RANGES and BOUNDS lines
+  // leave the set name blank. Same LP as kSmall plus a range on c1.
+  const char *text =
+      "NAME          FIXED\r\n"
+      "ROWS\n"
+      " N  obj row\n"
+      " L  c 1\n"
+      " G  c 2\n"
+      " E  c 3\n"
+      "COLUMNS\n"
+      "    x 1       obj row            -1.   c 1                 1.\n"
+      "    x 1       c 3                 1.\n"
+      "    x 2       obj row            -2.   c 1                 1.\n"
+      "    x 2       c 2                 1.\n"
+      "    x 3       obj row             3.   c 1                 1.\n"
+      "    x 3       c 2                -1.\n"
+      "    x 4       obj row            -1.   c 2                 1.\n"
+      "    x 4       c 3                -1.\n"
+      "RHS\n"
+      "              c 1                 4.   c 2                 1.\n"
+      "              c 3                 .5\n"
+      "RANGES\n"
+      "              c 1                 1.\n"
+      "BOUNDS\n"
+      " FR           x 4\n"
+      " UP           x 2                 3.\n"
+      "ENDATA\n";
+  // The range on c1 holds: 3 <= x1 + x2 + x3 <= 4.
+  const std::vector<double> x = expect_same_optimum("fixed.mps", text, 1, 4).x;
+  EXPECT_GE(x[0] + x[1] + x[2], 3 - 1e-9);
+  EXPECT_LE(x[0] + x[1] + x[2], 4 + 1e-9);
+}
+
 TEST(SprintLp, RefusalsCarryCodeLineAndRestorePrintLevels) {
   struct Case {
     const char *text;
@@ -238,7 +345,8 @@ TEST(SprintLp, RefusalsCarryCodeLineAndRestorePrintLevels) {
       {"ROWS\n N z\n L a\n X b\nCOLUMNS\n x z 1 a 1\nRHS\nENDATA\n", 2004, 3},          // unknown row type
       {"* c\nROWS\n N z\n L a b\nCOLUMNS\n x z 1 a 1\nRHS\nENDATA\n", 2582, 3},         // extra ROWS value
       {"ROWS\n N z\n L a\nCOLUMNS\n x z 1 a\nRHS\nENDATA\n", 2583, 4},                  // missing value
-      {"ROWS\n N z\n L a\nCOLUMNS\n x z 1 a 1\nRHS\n r a 1\nRANGES\n r a 1\nENDATA\n", 2585, 7},
+      {"ROWS\n N z\n L a\nCOLUMNS\n x z 1 a 1\nRHS\n r a 1\nRANGES\n r q 1\nENDATA\n", 2003, 8},  // unknown row
+      {"ROWS\n N z\n L a\nCOLUMNS\n x z 1 a 1\nRHS\n r a 1\nRANGES\n r a\nENDATA\n", 2003, 8},
       {"ROWS\n N z\n L a\nCOLUMNS\n x z 1 a 1\nRHS\nBOUNDS\n BV b x\nENDATA\n", 2590, 7},
       {"ROWS\n N z\n L a\nCOLUMNS\n x z 1 a 1\nRHS\nBOUNDS\n UP b x 1 2\nENDATA\n", 2588, 7},
       {"ROWS\n N z\n N y\n L a\nCOLUMNS\n x z 1 a 1\nRHS\nENDATA\n", 2593, -1},
@@ -282,20 +390,10 @@ bool gunzip(const std::string &from, const std::string &to) {
   return true;
 }
 
-// Files the sifting reader refuses: it reads no RANGES section, its names
-// hold no spaces (forplan), and every RHS line names its vector (blend,
-// dfl001, gfrd-pnc and sierra leave that field blank).
-const std::map<std::string, int> kRefused = {
-    {"blend", 2585}, {"boeing1", 2585}, {"boeing2", 2585}, {"dfl001", 2585}, {"forplan", 2582},
-    {"gfrd-pnc", 2585}, {"nesm", 2585}, {"seba", 2585}, {"sierra", 2585},
-    // Phase I ends on a working set that is feasible only with values near
-    // 1e10; the solve at the true objective then fails (a known limit of
-    // the composite phase I, reported).
-    {"scsd8", 2594},
-};
-
-// withReference: also solve the file in memory and compare with that.
-void netlib_case(const std::string &name, double known, bool withReference) {
+// Solves one netlib LP from the file and in memory (fixed MPS) and checks
+// both optima against each other and the file-based one against the
+// published optimum.
+void netlib_case(const std::string &name, double known) {
   const std::string dir = std::string(VARKO_SHARED_DATA) + "/netlib/";
   const std::string mps = tmp_path(name + ".mps");
   ASSERT_TRUE(gunzip(dir + name + ".mps.gz", mps)) << name;
@@ -305,30 +403,29 @@ void netlib_case(const std::string &name, double known, bool withReference) {
   VQsetModelIntParameter(m, VQ_IPARAM_LP_SPRINT_SUB, VQ_METHOD_PSIMPLEX);
   FileResult r = solve_file(m, mps);
   VQdeleteModel(&m);
-  auto it = kRefused.find(name);
-  if (it != kRefused.end()) {
-    EXPECT_EQ(r.rc, it->second) << name;
-  } else {
-    ASSERT_EQ(r.rc, 0) << name;
-    ASSERT_NE(r.status, VQ_STATUS_INFEASIBLE) << name;
-    if (withReference) {
-      int st = 0;
-      const double ref = memory_objective(e.env, mps, &st);
-      EXPECT_NEAR(r.obj, ref, 1e-6 * (1 + std::fabs(ref))) << name;
-    }
-    EXPECT_NEAR(r.obj, known, 1e-6 * (1 + std::fabs(known))) << name;
-  }
+  int st = 0;
+  const double ref = memory_objective(e.env, mps, &st, 1);
   std::remove(mps.c_str());
+  ASSERT_EQ(r.rc, 0) << name;
+  ASSERT_EQ(r.status, VQ_STATUS_BASIC_OPTIMAL) << name;
+  EXPECT_NEAR(r.obj, ref, 1e-6 * (1 + std::fabs(ref))) << name;
+  EXPECT_NEAR(r.obj, known, 1e-6 * (1 + std::fabs(known))) << name;
 }
 
-std::vector<std::pair<std::string, double>> netlib_list() {
+// LPs whose sifting takes far longer than the whole sweep: their working
+// set grows to most of the file, and every pass solves it from scratch.
+const std::set<std::string> kLongNetlib = {"dfl001"};
+
+// The netlib LPs with their published optima; `longOnes` picks those of
+// kLongNetlib, else all the others.
+std::vector<std::pair<std::string, double>> netlib_list(bool longOnes = false) {
   std::vector<std::pair<std::string, double>> out;
   std::ifstream f(std::string(VARKO_SHARED_DATA) + "/netlib/optimal.csv");
   std::string line;
   std::getline(f, line);
   while (std::getline(f, line)) {
     auto c = line.find(',');
-    if (c == std::string::npos) continue;
+    if (c == std::string::npos || (kLongNetlib.count(line.substr(0, c)) > 0) != longOnes) continue;
     out.emplace_back(line.substr(0, c), std::atof(line.c_str() + c + 1));
   }
   return out;
@@ -336,18 +433,36 @@ std::vector<std::pair<std::string, double>> netlib_list() {
 
 }  // namespace
 
+// A RANGES section (boeing2), blank RHS set names (blend), names with
+// spaces (forplan) and a phase I that ends at 1e-12 (sierra) among them.
 TEST(SprintLpNetlib, HandfulMatchInMemoryOptimum) {
   const std::string dir = std::string(VARKO_SHARED_DATA) + "/netlib/";
   if (!std::ifstream(dir + "afiro.mps.gz")) GTEST_SKIP() << "no netlib data at " << dir;
-  const std::map<std::string, double> known = {{"afiro", -464.7531429}, {"sc50a", -64.57507706},
-                                               {"adlittle", 225494.9632}, {"blend", -30.81214985},
-                                               {"recipe", -266.616}, {"boeing2", -315.0187280},
-                                               {"share2b", -415.7322407}, {"kb2", -1749.900130}};
-  for (const auto &[name, obj] : known) netlib_case(name, obj, true);
+  const std::map<std::string, double> known = {
+      {"afiro", -464.7531429}, {"sc50a", -64.57507706}, {"adlittle", 225494.9632}, {"blend", -30.81214985},
+      {"recipe", -266.616},    {"boeing2", -315.0187280}, {"share2b", -415.7322407}, {"kb2", -1749.900130},
+      {"forplan", -664.2189613}, {"sierra", 15394362.18}};
+  for (const auto &[name, obj] : known) netlib_case(name, obj);
 }
 
-TEST(SprintLpNetlibSlow, DISABLED_EveryNetlibLpMatchesInMemoryOptimum) {
+// Every netlib LP, one test each so that a parallel run spreads them.
+class SprintLpNetlibSlow : public ::testing::TestWithParam<std::pair<std::string, double>> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SprintLpNetlibSlow);
+
+TEST_P(SprintLpNetlibSlow, MatchesInMemoryOptimum) { netlib_case(GetParam().first, GetParam().second); }
+
+INSTANTIATE_TEST_SUITE_P(Netlib, SprintLpNetlibSlow, ::testing::ValuesIn(netlib_list()),
+                         [](const ::testing::TestParamInfo<std::pair<std::string, double>> &info) {
+                           std::string n = info.param.first;
+                           for (char &c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+// Runs only on request (VARKO_LONG_TESTS set): it takes many minutes.
+TEST(SprintLpNetlibLongSlow, LongSiftingLpsMatchInMemoryOptimum) {
+  if (!std::getenv("VARKO_LONG_TESTS")) GTEST_SKIP() << "set VARKO_LONG_TESTS to run the long netlib LPs";
   const std::string dir = std::string(VARKO_SHARED_DATA) + "/netlib/";
   if (!std::ifstream(dir + "afiro.mps.gz")) GTEST_SKIP() << "no netlib data at " << dir;
-  for (const auto &[name, obj] : netlib_list()) netlib_case(name, obj, false);
+  for (const auto &[name, obj] : netlib_list(true)) netlib_case(name, obj);
 }
