@@ -90,7 +90,9 @@ static int optimize(Model *model, int method, int *status) {
   }
   model->nErrorCode = 0;
   if (status) *status = VQ_STATUS_UNKNOWN;
-  int rc = VQallocateSolution(model);
+  // An existing record is kept: its basis (loaded or from the last solve)
+  // is the warm start of this solve.
+  int rc = model->sol ? 0 : VQallocateSolution(model);
   if (rc) {
     model->nErrorCode = rc;
     return rc;

@@ -97,6 +97,36 @@ void expect_optimum(const Outcome &r, const Case &c) {
 
 }  // namespace
 
+// A basis taken from a solved model and loaded into a fresh copy of it is
+// the start of the next solve: the copy is optimal without iterations.
+TEST(LpNetlib, LoadedOptimalBasisIsTheWarmStart) {
+  const std::string path = netlib_dir() + "25fv47.mps.gz";
+  if (!std::ifstream(path)) GTEST_SKIP() << "no netlib data at " << netlib_dir();
+  const Case c{"25fv47", 5501.845888};
+  for (int method : {VQ_METHOD_PSIMPLEX, VQ_METHOD_DSIMPLEX}) {
+    SCOPED_TRACE(method);
+    int err = 0;
+    pVQenv env = VQcreateEnv(&err, nullptr);
+    pVQmodel a = VQcreateModel(env, &err), b = VQcreateModel(env, &err);
+    ASSERT_EQ(VQreadMPSFile(a, path.c_str(), 1), 0);
+    ASSERT_EQ(VQreadMPSFile(b, path.c_str(), 1), 0);
+    Outcome first, again;
+    ASSERT_EQ(VQoptimize(a, method, &first.status), 0);
+    int n = 0, m = 0, iters = -1;
+    VQgetInfo(a, VQ_IINFO_NUM_VARS, &n);
+    VQgetInfo(a, VQ_IINFO_NUM_CONS, &m);
+    std::vector<int> cbas(n), rbas(m);
+    ASSERT_EQ(VQgetBasis(a, cbas.data(), rbas.data()), 0);
+    ASSERT_EQ(VQloadBasis(b, cbas.data(), rbas.data()), 0);
+    again.rc = VQoptimize(b, method, &again.status);
+    VQgetObjective(b, &again.obj);
+    expect_optimum(again, c);
+    VQgetInfo(b, VQ_IINFO_SIM_ITER, &iters);
+    EXPECT_EQ(iters, 0);
+    VQdeleteEnv(&env);
+  }
+}
+
 TEST(LpNetlib, SmallModelsReachKnownOptimaByEveryMethod) {
   const std::string dir = netlib_dir();
   if (!std::ifstream(dir + "afiro.mps.gz")) GTEST_SKIP() << "no netlib data at " << dir;
