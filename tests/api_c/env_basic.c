@@ -4,17 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "check.h"
 #include "varko.h"
-
-static int failures = 0;
-
-#define CHECK(cond)                                                   \
-  do {                                                                \
-    if (!(cond)) {                                                    \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                     \
-    }                                                                 \
-  } while (0)
 
 int main(void) {
   char buf[4096];
@@ -64,6 +55,6 @@ int main(void) {
     for (i = 3; i >= 0; --i) CHECK(VQdeleteEnv(&envs[i]) == 0);
   }
 
-  if (failures) fprintf(stderr, "%d checks failed\n", failures);
-  return failures ? 1 : 0;
+  if (fails) fprintf(stderr, "%d checks failed\n", fails);
+  return fails ? 1 : 0;
 }
