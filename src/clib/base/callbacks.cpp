@@ -73,26 +73,6 @@ Context context_of(Model *m) {
 int get_int(Model *m, int id, int *v) { return VQgetInfo(m, id, v); }
 int get_dou(Model *m, int id, double *v) { return VQgetInfo(m, id, v); }
 
-// Sum of items fetched one after another; the first failure ends it.
-int sum_seq(Model *m, const int *ids, int n, double *out, bool asInt) {
-  double s = 0.0;
-  for (int k = 0; k < n; ++k) {
-    int rc;
-    if (asInt) {
-      int v = 0;
-      rc = get_int(m, ids[k], &v);
-      s += v;
-    } else {
-      double v = 0.0;
-      rc = get_dou(m, ids[k], &v);
-      s += v;
-    }
-    if (rc) return rc;
-  }
-  *out = s;
-  return 0;
-}
-
 // ---- VQgetCallbackInfo ---------------------------------------------------------
 
 bool is_double_item(int id) {
