@@ -151,11 +151,15 @@ int VQIwriteBasMPSFile(Model *m, const char *path) {
   return rc;
 }
 
-int VQIwriteBasTxtFile(Model *m, const char *path) {
-  if (!m) return 2010;
-  if (!path) return 2010;
+// What both basis-file writers need: a model with a linear basis and a path.
+static int check_writable(Model *m, const char *path) {
+  if (!m || !path) return 2010;
   if (!has_basis(m)) return 2009;
-  int rc = check_linear(m);
+  return check_linear(m);
+}
+
+int VQIwriteBasTxtFile(Model *m, const char *path) {
+  int rc = check_writable(m, path);
   if (rc) return rc;
   const int n = m->nVars, nr = m->nCons;
   char buf[4096];
@@ -194,10 +198,7 @@ int VQIwriteBasTxtFile(Model *m, const char *path) {
 }
 
 int VQIwriteBasMtxFile(Model *m, const char *path) {
-  if (!m) return 2010;
-  if (!path) return 2010;
-  if (!has_basis(m)) return 2009;
-  int rc = check_linear(m);
+  int rc = check_writable(m, path);
   if (rc) return rc;
   const int n = m->nVars, nr = m->nCons;
   const int *cst = m->sol->panColBasis, *rst = m->sol->panRowBasis;

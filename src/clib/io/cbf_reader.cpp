@@ -16,6 +16,7 @@
 #include <string>
 
 #include "clib/io/cbf_format.h"
+#include "clib/io/io_services.h"
 
 namespace {
 
@@ -40,15 +41,7 @@ struct Reader {
 
   // Next line, whole. False at end of file.
   bool raw_line() {
-    text.clear();
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
-      any = true;
-      if (c == '\n') break;
-      text.push_back(static_cast<char>(c));
-    }
-    if (!any) return false;
+    if (!vqi_read_whole_line(f, text)) return false;
     ++line;
     return true;
   }

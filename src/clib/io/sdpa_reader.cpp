@@ -20,6 +20,7 @@
 #include "clib/base/model_internal.h"
 #include "clib/base/vq_internal.h"
 #include "clib/simplex/simplex.h"
+#include "clib/io/io_services.h"
 #include "varko.h"
 
 namespace {
@@ -37,16 +38,8 @@ struct SdpaReader {
 
   // Reads the next line whole, whatever its length. False at end of file.
   bool next_line() {
-    text.clear();
     pos = 0;
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
-      any = true;
-      if (c == '\n') break;
-      text.push_back(static_cast<char>(c));
-    }
-    if (!any) return false;
+    if (!vqi_read_whole_line(f, text)) return false;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     ++line;
     return true;
