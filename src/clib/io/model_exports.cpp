@@ -36,24 +36,40 @@ void vqi_strcpy_newext(char *dst, const char *path, const char *ext) {
   std::memcpy(dst, out.c_str(), out.size() + 1);
 }
 
+namespace {
+
+// Builds the dual of the model, minimised for nObjSense -1 and maximised for
+// 1 (its objective negated), and hands it to the writer.
+template <class Write>
+int write_dual(Model *model, const char *fname, int nObjSense, Write write) {
+  if (!model || !fname) return 2010;
+  if (model->nStatus == VQ_STATUS_UNLOADED || model->nCallbackMark < 0) return 2009;
+  int rc = 0;
+  Model *dual = VQcreateModel(model->env, &rc);
+  if (!dual) return rc ? rc : 2001;
+  rc = VQgetDualModel(model, dual);
+  if (!rc && nObjSense != 1 && nObjSense != -1) rc = 2007;
+  if (!rc && nObjSense == 1 && dual->padC)
+    for (int j = 0; j < dual->nVars; ++j) dual->padC[j] = -dual->padC[j];
+  if (!rc) rc = write(dual);
+  VQdeleteModel(&dual);
+  return rc;
+}
+
+}  // namespace
+
 extern "C" {
 
 VQ_API int VQwriteDualMPSFile(pVQmodel model, const char *pszFname, int nFormat, int nObjSense) {
   return vqi_api_guard([&] {
-    if (!model) return 2010;
-    if (model->nStatus == VQ_STATUS_UNLOADED || model->nCallbackMark < 0) return 2009;
-    if (!pszFname) return 2010;
-    int rc = 0;
-    Model *dual = VQcreateModel(model->env, &rc);
-    if (!dual) return rc ? rc : 2001;
-    rc = VQgetDualModel(model, dual);
-    if (!rc && nObjSense != 1 && nObjSense != -1) rc = 2007;
-    if (!rc && nObjSense == 1 && dual->padC)
-      for (int j = 0; j < dual->nVars; ++j) dual->padC[j] = -dual->padC[j];
-    if (!rc) rc = VQwriteMPSFile(dual, pszFname, nFormat ? 1 : 0);
-    VQdeleteModel(&dual);
-    return rc;
+    return write_dual(model, pszFname, nObjSense,
+                      [&](Model *dual) { return VQwriteMPSFile(dual, pszFname, nFormat ? 1 : 0); });
   });
+}
+
+VQ_API int VQwriteDualVARKOFile(pVQmodel model, const char *pszFname, int nObjSense) {
+  return vqi_api_guard(
+      [&] { return write_dual(model, pszFname, nObjSense, [&](Model *dual) { return vqi_write_vtx(dual, pszFname); }); });
 }
 
 VQ_API int VQwriteReducedMPSFile(pVQmodel model, const char *pszFname, int nFormat) {

@@ -230,21 +230,4 @@ VQ_API int VQwriteVARKOFile(pVQmodel model, const char *pszFname) {
   return vqi_api_guard([&] { return vqi_write_vtx(model, pszFname); });
 }
 
-VQ_API int VQwriteDualVARKOFile(pVQmodel model, const char *pszFname, int nObjSense) {
-  return vqi_api_guard([&] {
-    if (!model || !pszFname) return 2010;
-    if (model->nStatus == VQ_STATUS_UNLOADED || model->nCallbackMark < 0) return 2009;
-    int rc = 0;
-    Model *dual = VQcreateModel(model->env, &rc);
-    if (!dual) return rc ? rc : 2001;
-    rc = VQgetDualModel(model, dual);
-    if (!rc && nObjSense != 1 && nObjSense != -1) rc = 2007;
-    if (!rc && nObjSense == 1 && dual->padC)
-      for (int j = 0; j < dual->nVars; ++j) dual->padC[j] = -dual->padC[j];
-    if (!rc) rc = vqi_write_vtx(dual, pszFname);
-    VQdeleteModel(&dual);
-    return rc;
-  });
-}
-
 }  // extern "C"

@@ -78,6 +78,12 @@ struct Sprint {
   ColInfo working;
   std::unique_ptr<SolutionInfo> info;
   int subMethod = 0;
+  // The basis of the last solve, kept while the working columns are out of
+  // the model: statuses of the permanent columns and the rows, and of the
+  // working columns by file column (ascending, as the working set was).
+  bool basisSaved = false;
+  std::vector<int> savedPerm, savedRows, savedWorking;
+  std::vector<int64_t> savedIds;
 
   double secs() const { return static_cast<double>(std::time(nullptr) - start); }
 
@@ -231,8 +237,7 @@ int extract(Sprint &sp, int status) {
   return 0;
 }
 
-// Each solve starts cold: the working model changed its columns since the
-// last solve, so a basis saved with the solution does not describe it.
+// Solves the model from scratch, dropping any basis.
 int optimize_cold(Model *model, int method, int *status) {
   if (model->glp) {
     freeglp(model->glp);
@@ -242,11 +247,20 @@ int optimize_cold(Model *model, int method, int *status) {
   return VQoptimize(model, method, status);
 }
 
+bool optimal(int status) { return status == VQ_STATUS_OPTIMAL || status == VQ_STATUS_BASIC_OPTIMAL; }
+
+// Solves the working model. A pass only adds columns (nonbasic at a bound)
+// or changes the objective or the artificial columns' bounds at zero, so
+// the basis of the last solve stays primal feasible: it is the start, and
+// the primal simplex is the method when the choice is left to the solver.
+// A warm solve that fails or stops short is repeated from scratch.
 int solve(Sprint &sp, int method) {
   int status = 0;
-  int rc = optimize_cold(sp.model, method, &status);
+  int rc = VQoptimize(sp.model, method == VQ_METHOD_FREE ? VQ_METHOD_PSIMPLEX : method, &status);
+  if (rc == 2001) return rc;
+  if (rc || !optimal(status)) rc = optimize_cold(sp.model, method, &status);
   if (rc) return rc;
-  if (status != VQ_STATUS_OPTIMAL && status != VQ_STATUS_BASIC_OPTIMAL) return 2594;
+  if (!optimal(status)) return 2594;
   return extract(sp, status);
 }
 
@@ -267,10 +281,39 @@ bool artificials_within_feastol(const Sprint &sp) {
   return true;
 }
 
-// Appends the working set after the artificial columns, objective scaled.
+// Status of a column that enters the model nonbasic: at its lower bound,
+// at its upper bound when only that is finite, else free.
+int entering_status(double lower, double upper) {
+  if (lower > -1e30) return -1;
+  return upper < 1e30 ? -2 : -3;
+}
+
+// Loads the basis saved before the working columns left the model, with
+// the columns new to the working set nonbasic. Both id lists ascend, so one
+// walk matches the kept columns. Without a saved basis nothing is loaded
+// and the next solve starts from scratch.
+int restore_basis(Sprint &sp) {
+  if (!sp.basisSaved) return 0;
+  const ColInfo &w = sp.working;
+  std::vector<int> cstat(sp.savedPerm);
+  cstat.reserve(cstat.size() + static_cast<size_t>(w.nCols));
+  size_t old = 0;
+  for (int k = 0; k < w.nCols; ++k) {
+    const int64_t id = w.panColIds[k];
+    while (old < sp.savedIds.size() && sp.savedIds[old] < id) ++old;
+    const bool kept = old < sp.savedIds.size() && sp.savedIds[old] == id;
+    cstat.push_back(kept ? sp.savedWorking[old] : entering_status(w.padLower[k], w.padUpper[k]));
+  }
+  const int rc = VQloadBasis(sp.model, cstat.data(), sp.savedRows.data());
+  // A basis the model refuses only costs the warm start.
+  return rc == 2001 ? rc : 0;
+}
+
+// Appends the working set after the artificial columns, objective scaled,
+// and puts the last solve's basis back.
 int add_working(Sprint &sp, double weight) {
   const ColInfo &w = sp.working;
-  if (w.nCols == 0) return 0;
+  if (w.nCols == 0) return restore_basis(sp);
   std::vector<int> starts(static_cast<size_t>(w.nCols) + 1, 0);
   for (int k = 0; k < w.nCols; ++k) starts[k + 1] = starts[k] + w.panColLengths[k];
   const size_t nz = static_cast<size_t>(starts[w.nCols]);
@@ -287,12 +330,23 @@ int add_working(Sprint &sp, double weight) {
     up[k] = w.padUpper[k];
     names[k] = const_cast<char *>(w.paszColNames[k].c_str());
   }
-  return VQaddVariables(sp.model, w.nCols, types.data(), names.data(), starts.data(), nullptr, vals.data(),
-                        rows.data(), c.data(), lo.data(), up.data());
+  const int rc = VQaddVariables(sp.model, w.nCols, types.data(), names.data(), starts.data(), nullptr, vals.data(),
+                                rows.data(), c.data(), lo.data(), up.data());
+  return rc ? rc : restore_basis(sp);
 }
 
+// Keeps the basis of the last solve, then takes the working columns out.
 int remove_working(Sprint &sp) {
   const int k = sp.working.nCols;
+  sp.savedPerm.assign(static_cast<size_t>(sp.nPerm + k), 0);
+  sp.savedRows.assign(static_cast<size_t>(sp.nRows), 0);
+  sp.basisSaved = VQgetBasis(sp.model, sp.savedPerm.data(), sp.savedRows.data()) == 0;
+  if (sp.basisSaved) {
+    sp.savedWorking.assign(sp.savedPerm.begin() + sp.nPerm, sp.savedPerm.end());
+    sp.savedPerm.resize(static_cast<size_t>(sp.nPerm));
+    sp.savedIds = sp.working.panColIds;
+    sp.savedIds.resize(static_cast<size_t>(k));
+  }
   if (k == 0) return 0;
   std::vector<int> idx(k);
   std::iota(idx.begin(), idx.end(), sp.nPerm);
