@@ -73,10 +73,11 @@ struct Sprint {
   // artificial columns, then one bounded slack column per ranged row.
   int nArt = 0;
   int nSlack = 0;
-  // The working model holds the objective divided by this power of two
-  // near the largest objective coefficient: the artificial columns cost
-  // about 100 there, a range the simplex scales itself, however large the
-  // file's coefficients are. Duals and objective values are multiplied back.
+  // The working model holds the objective divided by the largest power of
+  // two not above the largest objective coefficient: the artificial columns
+  // cost 100 to 200 there, a range the simplex scales itself, however large
+  // the file's coefficients are. Duals and objective values are multiplied
+  // back, and the model is left with the file's scale.
   double objScale = 1.0;
   double artCost = 1.0;
   int nPerm = 0;
@@ -213,8 +214,8 @@ int load_working_model(Sprint &sp) {
   }
   std::vector<char> types(sp.rowTypes.begin(), sp.rowTypes.end());
   types.push_back('\0');
-  int rc = VQloadLPData(sp.model, sp.nRows, sp.nPerm, 1, sp.objConst / sp.objScale, cost.data(), sp.rhs.data(), types.data(),
-                        sp.nPerm, starts.data(), nullptr, vals.data(), rows.data(), lower.data(),
+  int rc = VQloadLPData(sp.model, sp.nRows, sp.nPerm, 1, sp.objConst / sp.objScale, cost.data(), sp.rhs.data(),
+                        types.data(), sp.nPerm, starts.data(), nullptr, vals.data(), rows.data(), lower.data(),
                         sp.nSlack ? upper.data() : nullptr);
   if (!rc)
     rc = VQloadNameData(sp.model, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, namePtr.data(), nullptr);

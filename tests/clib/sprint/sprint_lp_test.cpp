@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -419,20 +418,15 @@ void netlib_case(const std::string &name, double known) {
   EXPECT_NEAR(r.obj, known, 1e-6 * (1 + std::fabs(known))) << name;
 }
 
-// LPs whose sifting takes far longer than the whole sweep: their working
-// set grows to most of the file, and every pass solves it from scratch.
-const std::set<std::string> kLongNetlib = {"dfl001"};
-
-// The netlib LPs with their published optima; `longOnes` picks those of
-// kLongNetlib, else all the others.
-std::vector<std::pair<std::string, double>> netlib_list(bool longOnes = false) {
+// The netlib LPs with their published optima.
+std::vector<std::pair<std::string, double>> netlib_list() {
   std::vector<std::pair<std::string, double>> out;
   std::ifstream f(std::string(VARKO_SHARED_DATA) + "/netlib/optimal.csv");
   std::string line;
   std::getline(f, line);
   while (std::getline(f, line)) {
     auto c = line.find(',');
-    if (c == std::string::npos || (kLongNetlib.count(line.substr(0, c)) > 0) != longOnes) continue;
+    if (c == std::string::npos) continue;
     out.emplace_back(line.substr(0, c), std::atof(line.c_str() + c + 1));
   }
   return out;
@@ -465,11 +459,3 @@ INSTANTIATE_TEST_SUITE_P(Netlib, SprintLpNetlibSlow, ::testing::ValuesIn(netlib_
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return n;
                          });
-
-// Runs only on request (VARKO_LONG_TESTS set): it takes many minutes.
-TEST(SprintLpNetlibLongSlow, LongSiftingLpsMatchInMemoryOptimum) {
-  if (!std::getenv("VARKO_LONG_TESTS")) GTEST_SKIP() << "set VARKO_LONG_TESTS to run the long netlib LPs";
-  const std::string dir = std::string(VARKO_SHARED_DATA) + "/netlib/";
-  if (!std::ifstream(dir + "afiro.mps.gz")) GTEST_SKIP() << "no netlib data at " << dir;
-  for (const auto &[name, obj] : netlib_list(true)) netlib_case(name, obj);
-}
