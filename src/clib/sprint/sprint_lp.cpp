@@ -73,6 +73,12 @@ struct Sprint {
   // artificial columns, then one bounded slack column per ranged row.
   int nArt = 0;
   int nSlack = 0;
+  // The working model holds the objective divided by this power of two
+  // near the largest objective coefficient: the artificial columns cost
+  // about 100 there, a range the simplex scales itself, however large the
+  // file's coefficients are. Duals and objective values are multiplied back.
+  double objScale = 1.0;
+  double artCost = 1.0;
   int nPerm = 0;
   int basketSize = 1, basketLimit = 0;
   ColInfo working;
@@ -168,7 +174,8 @@ std::vector<RangeSlack> convert_ranged_rows(Sprint &sp) {
 }
 
 int load_working_model(Sprint &sp) {
-  const double M = sp.maxAbsObj > 0 ? 100.0 * sp.maxAbsObj : 1.0;
+  sp.artCost = sp.maxAbsObj > 0 ? 100.0 * sp.maxAbsObj : 1.0;
+  sp.objScale = sp.maxAbsObj > 0 ? std::ldexp(1.0, std::ilogb(sp.maxAbsObj)) : 1.0;
   const std::vector<RangeSlack> slacks = convert_ranged_rows(sp);
   sp.nArt = sp.nRows + sp.nEqRows;
   sp.nSlack = static_cast<int>(slacks.size());
@@ -192,7 +199,7 @@ int load_working_model(Sprint &sp) {
       vals[k] = -1.0;
       ++k;
     }
-  std::fill(cost.begin(), cost.begin() + sp.nArt, M);
+  std::fill(cost.begin(), cost.begin() + sp.nArt, sp.artCost / sp.objScale);
   for (const RangeSlack &sl : slacks) {
     rows[k] = sl.row;
     vals[k] = sl.coef;
@@ -206,7 +213,7 @@ int load_working_model(Sprint &sp) {
   }
   std::vector<char> types(sp.rowTypes.begin(), sp.rowTypes.end());
   types.push_back('\0');
-  int rc = VQloadLPData(sp.model, sp.nRows, sp.nPerm, 1, sp.objConst, cost.data(), sp.rhs.data(), types.data(),
+  int rc = VQloadLPData(sp.model, sp.nRows, sp.nPerm, 1, sp.objConst / sp.objScale, cost.data(), sp.rhs.data(), types.data(),
                         sp.nPerm, starts.data(), nullptr, vals.data(), rows.data(), lower.data(),
                         sp.nSlack ? upper.data() : nullptr);
   if (!rc)
@@ -226,6 +233,8 @@ int extract(Sprint &sp, int status) {
   if ((rc = VQgetPrimalSolution(sp.model, s.padPrimal.data())) != 0) return rc;
   if ((rc = VQgetDualSolution(sp.model, s.padDual.data())) != 0) return rc;
   if ((rc = VQgetObjective(sp.model, &s.dObjective)) != 0) return rc;
+  s.dObjective *= sp.objScale;
+  for (double &y : s.padDual) y *= sp.objScale;
   s.panColIds.resize(static_cast<size_t>(n));
   for (int j = 0; j < n; ++j) s.panColIds[j] = j < sp.nPerm ? j : sp.working.panColIds[j - sp.nPerm];
   s.nCons = m;
@@ -325,7 +334,7 @@ int add_working(Sprint &sp, double weight) {
   for (int k = 0; k < w.nCols; ++k) {
     std::copy(w.papanRowIndices[k].begin(), w.papanRowIndices[k].end(), rows.begin() + starts[k]);
     std::copy(w.papadRowCoefs[k].begin(), w.papadRowCoefs[k].end(), vals.begin() + starts[k]);
-    c[k] = weight * w.padObjCoefs[k];
+    c[k] = weight * w.padObjCoefs[k] / sp.objScale;
     lo[k] = w.padLower[k];
     up[k] = w.padUpper[k];
     names[k] = const_cast<char *>(w.paszColNames[k].c_str());
@@ -360,7 +369,7 @@ int set_working_objective(Sprint &sp, double mult) {
   std::vector<double> c(w.nCols);
   for (int k = 0; k < w.nCols; ++k) {
     idx[k] = sp.nPerm + k;
-    c[k] = mult * w.padObjCoefs[k];
+    c[k] = mult * w.padObjCoefs[k] / sp.objScale;
   }
   return VQmodifyObjective(sp.model, w.nCols, idx.data(), c.data());
 }
@@ -489,6 +498,17 @@ int phase2(Sprint &sp, int *pass, int64_t *errLine) {
   }
 }
 
+// Gives the artificial columns and the constant the file's scale again, so
+// the model left to the caller holds the objective as loaded.
+void unscale_objective(Sprint &sp) {
+  if (sp.objScale == 1.0 || sp.nArt == 0 || sp.model->nVars < sp.nArt) return;
+  std::vector<int> idx(sp.nArt);
+  std::iota(idx.begin(), idx.end(), 0);
+  std::vector<double> cost(sp.nArt, sp.artCost);
+  VQmodifyObjective(sp.model, sp.nArt, idx.data(), cost.data());
+  VQmodifyObjConstant(sp.model, sp.objConst);
+}
+
 int run(Sprint &sp, const char *solPath, int nBasketSize, int nBasketLimit, int *pnStatus, int *pnRows,
         long long *pnCols, int64_t *errLine, int *firstStatus, int *passOut) {
   SLOG("\n\nStarted sprint solver (%.2f secs).", 0.0);
@@ -567,6 +587,7 @@ VQ_API int VQsolveFileLP(pVQmodel model, const char *pszMpsFile, const char *psz
     return run(sp, pszSolFile, nBasketSize, nBasketLimit, pnStatus, pnRows, pnCols, &errLine, &firstStatus, &passes);
   });
   *pnErrorLine = errLine;
+  if (rc != 2001) unscale_objective(sp);
   if (rc != 2001) {
     if (rc) {
       *pnStatus = VQ_STATUS_LOADED;

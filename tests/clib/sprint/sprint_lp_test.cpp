@@ -159,41 +159,48 @@ TEST(SprintLp, NamesAndLinesLongerThanABlock) {
 
 TEST(SprintLp, WorkingModelHoldsRowsAndArtificialColumns) {
   // 3 L rows, 2 G rows, 1 E row: 7 artificial columns, the E row's pair last.
-  TestEnv e;
-  const std::string mps = tmp_path("art.mps");
-  write_file(mps,
-             "ROWS\n N z\n L a\n G b\n E c\n L d\n G e\n L f\nCOLUMNS\n"
-             " x z 1 a 1\n x b 1\n x c 1\n x d 1\n x e 1\n x f 1\nRHS\n r a 5 b 1\n r c 2 d 5\n r e 1 f 5\nENDATA\n");
-  pVQmodel m = e.model();
-  FileResult r = solve_file(m, mps);
-  ASSERT_EQ(r.rc, 0);
-  EXPECT_NEAR(r.obj, 2.0, 1e-9);
-  int n = 0, rows = 0;
-  ASSERT_EQ(VQgetDimensions(m, &n, &rows, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr),
-            0);
-  EXPECT_EQ(rows, 6);
-  ASSERT_EQ(n, 7);
-  char name[256];
-  for (int j = 0; j < 7; ++j) {
-    ASSERT_EQ(VQgetVariableNamej(m, j, name), 0);
-    EXPECT_EQ(std::string(name), "W" + std::to_string(j));
+  // The second objective is solved in a scaled working model; the caller
+  // still sees its own objective, duals and artificial costs.
+  for (const double coef : {1.0, 3e7}) {
+    SCOPED_TRACE(coef);
+    TestEnv e;
+    const std::string mps = tmp_path("art.mps");
+    write_file(mps, "ROWS\n N z\n L a\n G b\n E c\n L d\n G e\n L f\nCOLUMNS\n x z " + std::to_string(coef) +
+                        " a 1\n x b 1\n x c 1\n x d 1\n x e 1\n x f 1\nRHS\n r a 5 b 1\n r c 2 d 5\n r e 1 f 5\n"
+                        "ENDATA\n");
+    pVQmodel m = e.model();
+    FileResult r = solve_file(m, mps);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_NEAR(r.obj, 2.0 * coef, 1e-9 * coef);
+    ASSERT_EQ(r.y.size(), 7u);
+    EXPECT_NEAR(r.y[2], coef, 1e-9 * coef);  // x = 2 is held by the E row
+    int n = 0, rows = 0;
+    ASSERT_EQ(VQgetDimensions(m, &n, &rows, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr),
+              0);
+    EXPECT_EQ(rows, 6);
+    ASSERT_EQ(n, 7);
+    char name[256];
+    for (int j = 0; j < 7; ++j) {
+      ASSERT_EQ(VQgetVariableNamej(m, j, name), 0);
+      EXPECT_EQ(std::string(name), "W" + std::to_string(j));
+    }
+    // The artificial columns cost 100 times the largest objective
+    // coefficient; the E row's second column (coefficient -1) is column 6.
+    char type;
+    double c, lo, up;
+    int nnz;
+    int rowsOf[2];
+    double vals[2];
+    ASSERT_EQ(VQgetLPVariableDataj(m, 6, &type, &c, &lo, &up, &nnz, rowsOf, vals), 0);
+    EXPECT_EQ(nnz, 1);
+    EXPECT_EQ(rowsOf[0], 2);
+    EXPECT_EQ(vals[0], -1.0);
+    EXPECT_EQ(c, 100.0 * coef);
+    EXPECT_EQ(up, 0.0);  // fixed at zero once phase I is over
+    VQdeleteModel(&m);
+    std::remove(mps.c_str());
   }
-  // All objective coefficients 1 give the artificial columns cost 100; the E
-  // row's second column (coefficient -1) is column 6.
-  char type;
-  double c, lo, up;
-  int nnz;
-  int rowsOf[2];
-  double vals[2];
-  ASSERT_EQ(VQgetLPVariableDataj(m, 6, &type, &c, &lo, &up, &nnz, rowsOf, vals), 0);
-  EXPECT_EQ(nnz, 1);
-  EXPECT_EQ(rowsOf[0], 2);
-  EXPECT_EQ(vals[0], -1.0);
-  EXPECT_EQ(c, 100.0);
-  EXPECT_EQ(up, 0.0);  // fixed at zero once phase I is over
-  VQdeleteModel(&m);
-  std::remove(mps.c_str());
 }
 
 TEST(SprintLp, InfeasibilityAndZeroRightHandSides) {
