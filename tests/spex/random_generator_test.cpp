@@ -10,17 +10,12 @@
 #include "clib/base/env.h"
 #include "clib/base/params.h"
 #include "varko.h"
+#include "../clib/common/env_fixture.h"
 
 namespace {
 
-class RG : public ::testing::Test {
+class RG : public EnvTest {
  protected:
-  void SetUp() override {
-    int err;
-    env = VQcreateEnv(&err, nullptr);
-    ASSERT_NE(env, nullptr);
-  }
-  void TearDown() override { VQdeleteEnv(&env); }
   std::vector<double> draws(int type, int seed, int n) {
     pVQrg rg = VQcreateRG(env, type);
     EXPECT_NE(rg, nullptr);
@@ -31,7 +26,6 @@ class RG : public ::testing::Test {
     EXPECT_EQ(rg, nullptr);
     return v;
   }
-  pVQenv env = nullptr;
 };
 
 }  // namespace

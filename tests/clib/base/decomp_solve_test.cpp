@@ -11,6 +11,7 @@
 
 #include "clib/base/model.h"
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 namespace {
 
@@ -54,17 +55,9 @@ int load_blocks(pVQmodel m, int blocks, int infeasibleBlock = -1) {
                       start.data(), nullptr, val.data(), rows.data(), l.data(), u.data());
 }
 
-struct Fixture {
-  pVQenv env = nullptr;
-  pVQmodel m = nullptr;
+struct Fixture : TestEnvModel {
   Log log;
-  Fixture() {
-    int rc = 0;
-    env = VQcreateEnv(&rc, nullptr);
-    m = VQcreateModel(env, &rc);
-    VQsetModelLogfunc(m, Log::fn, &log);
-  }
-  ~Fixture() { VQdeleteEnv(&env); }
+  Fixture() { VQsetModelLogfunc(model, Log::fn, &log); }
 };
 
 }  // namespace
@@ -73,18 +66,18 @@ TEST(DecompSolve, BlocksSerialAndParallelReachTheMonolithicOptimum) {
   const double expected = -2.8 * (1 + 2 + 3 + 4 + 5);
   for (int threads : {1, 4}) {
     Fixture f;
-    ASSERT_EQ(load_blocks(f.m, 5), 0);
-    VQsetModelIntParameter(f.m, VQ_IPARAM_DECOMPOSITION_TYPE, 2);
-    VQsetModelIntParameter(f.m, VQ_IPARAM_NUM_THREADS, threads);
-    VQsetModelIntParameter(f.m, VQ_IPARAM_LP_PRINTLEVEL, 1);
+    ASSERT_EQ(load_blocks(f.model, 5), 0);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_DECOMPOSITION_TYPE, 2);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_NUM_THREADS, threads);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_LP_PRINTLEVEL, 1);
     int st = -1;
-    ASSERT_EQ(VQoptimize(f.m, 0, &st), 0) << threads;
+    ASSERT_EQ(VQoptimize(f.model, 0, &st), 0) << threads;
     EXPECT_EQ(st, VQ_STATUS_BASIC_OPTIMAL);
     double obj = 0;
-    VQgetObjective(f.m, &obj);
+    VQgetObjective(f.model, &obj);
     EXPECT_NEAR(obj, expected, 1e-9) << threads;
     std::vector<double> x(10);
-    VQgetPrimalSolution(f.m, x.data());
+    VQgetPrimalSolution(f.model, x.data());
     for (int k = 0; k < 5; ++k) {
       EXPECT_NEAR(x[2 * k], 1.6, 1e-9);
       EXPECT_NEAR(x[2 * k + 1], 1.2, 1e-9);
@@ -106,9 +99,9 @@ TEST(DecompSolve, BlocksSerialAndParallelReachTheMonolithicOptimum) {
       EXPECT_EQ(f.log.count("Solving subproblem"), 0);
     }
     int v = 0;
-    VQgetModelIntParameter(f.m, VQ_IPARAM_NUM_THREADS, &v);
+    VQgetModelIntParameter(f.model, VQ_IPARAM_NUM_THREADS, &v);
     EXPECT_EQ(v, threads);
-    VQgetModelIntParameter(f.m, VQ_IPARAM_DECOMPOSITION_TYPE, &v);
+    VQgetModelIntParameter(f.model, VQ_IPARAM_DECOMPOSITION_TYPE, &v);
     EXPECT_EQ(v, 2);
   }
 }
@@ -116,30 +109,30 @@ TEST(DecompSolve, BlocksSerialAndParallelReachTheMonolithicOptimum) {
 TEST(DecompSolve, NotDecomposableOrNotAskedSolvesTheModelItself) {
   {
     Fixture f;  // one block only
-    ASSERT_EQ(load_blocks(f.m, 1), 0);
-    VQsetModelIntParameter(f.m, VQ_IPARAM_DECOMPOSITION_TYPE, 2);
-    VQsetModelIntParameter(f.m, VQ_IPARAM_LP_PRINTLEVEL, 1);
+    ASSERT_EQ(load_blocks(f.model, 1), 0);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_DECOMPOSITION_TYPE, 2);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_LP_PRINTLEVEL, 1);
     int done = -1;
-    EXPECT_EQ(vqi_solvelp_decomp(f.m, 0, &done), 0);
+    EXPECT_EQ(vqi_solvelp_decomp(f.model, 0, &done), 0);
     EXPECT_EQ(done, 0);
     EXPECT_EQ(f.log.count("WARNING: model is not totally decomposable"), 1);
     EXPECT_EQ(f.log.count("WARNING: reverting back to the original model..."), 1);
     int st = -1;
-    ASSERT_EQ(VQoptimize(f.m, 0, &st), 0);
+    ASSERT_EQ(VQoptimize(f.model, 0, &st), 0);
     EXPECT_EQ(st, VQ_STATUS_BASIC_OPTIMAL);
   }
   {
     Fixture f;  // decomposition type 1 (default): nothing done
-    ASSERT_EQ(load_blocks(f.m, 3), 0);
+    ASSERT_EQ(load_blocks(f.model, 3), 0);
     int done = -1;
-    EXPECT_EQ(vqi_solvelp_decomp(f.m, 0, &done), 0);
+    EXPECT_EQ(vqi_solvelp_decomp(f.model, 0, &done), 0);
     EXPECT_EQ(done, 0);
-    EXPECT_EQ(f.m->sol, nullptr);
+    EXPECT_EQ(f.model->sol, nullptr);
   }
   EXPECT_EQ(solve_lp_decompose(nullptr, 0, 2), 2010);
   Fixture f;
-  ASSERT_EQ(load_blocks(f.m, 2), 0);
-  EXPECT_EQ(solve_lp_decompose(f.m, 0, 1), 2040);
+  ASSERT_EQ(load_blocks(f.model, 2), 0);
+  EXPECT_EQ(solve_lp_decompose(f.model, 0, 1), 2040);
 }
 
 // An infeasible block costs a warning; the whole model then ends infeasible
@@ -147,12 +140,12 @@ TEST(DecompSolve, NotDecomposableOrNotAskedSolvesTheModelItself) {
 TEST(DecompSolve, InfeasibleBlockIsNeverReportedOptimal) {
   for (int threads : {1, 3}) {
     Fixture f;
-    ASSERT_EQ(load_blocks(f.m, 3, 1), 0);
-    VQsetModelIntParameter(f.m, VQ_IPARAM_DECOMPOSITION_TYPE, 2);
-    VQsetModelIntParameter(f.m, VQ_IPARAM_NUM_THREADS, threads);
-    VQsetModelIntParameter(f.m, VQ_IPARAM_LP_PRINTLEVEL, 1);
+    ASSERT_EQ(load_blocks(f.model, 3, 1), 0);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_DECOMPOSITION_TYPE, 2);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_NUM_THREADS, threads);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_LP_PRINTLEVEL, 1);
     int st = -1;
-    EXPECT_EQ(VQoptimize(f.m, 0, &st), 0);
+    EXPECT_EQ(VQoptimize(f.model, 0, &st), 0);
     EXPECT_EQ(st, VQ_STATUS_INFEASIBLE) << threads;
     // The parallel region copies with print level 0.
     EXPECT_EQ(f.log.count("WARNING: failed to find a solution to subproblem #2"), threads == 1 ? 1 : 0);

@@ -14,21 +14,9 @@
 #include "clib/base/model.h"
 #include "clib/simplex/splex_pam.h"
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 namespace {
-
-struct Env_ {
-  pVQenv env = nullptr;
-  Env_() {
-    int rc = 0;
-    env = VQcreateEnv(&rc, nullptr);
-  }
-  ~Env_() { VQdeleteEnv(&env); }
-  pVQmodel model() {
-    int rc = 0;
-    return VQcreateModel(env, &rc);
-  }
-};
 
 // Loads a column-wise LP given densely by rows.
 int load_dense(pVQmodel m, int sense, const std::vector<std::vector<double>> &A, const std::vector<double> &b,
@@ -94,7 +82,7 @@ TEST(DualModel, BoundKindsGiveTheirRowTypesAndBoundColumns) {
                         {-kInf, 0, 'G', {}},      {-3, 0, 'G', {-3}},     {-kInf, kInf, 'E', {}},
                         {2, 5, 'E', {2, 5}},      {-kInf, 5, 'E', {5}},   {2, kInf, 'E', {2}}};
   for (const Case &k : cases) {
-    Env_ e;
+    TestEnv e;
     pVQmodel p = e.model(), d = e.model();
     // min x s.t. x >= -100 (one G row), bounds of the case.
     ASSERT_EQ(load_dense(p, 1, {{1.0}}, {-100}, "G", {1.0}, {k.l}, {k.u}), 0);
@@ -126,7 +114,7 @@ TEST(DualModel, BoundKindsGiveTheirRowTypesAndBoundColumns) {
 }
 
 TEST(DualModel, MaximisingPrimalSwapsRowTypesAndNegatesColumnBounds) {
-  Env_ e;
+  TestEnv e;
   pVQmodel p = e.model(), d = e.model();
   // max x0 + x1 s.t. x0 + x1 <= 4 (L), x0 >= 1 (G); x0 in [0, inf), x1 in [2, 5].
   ASSERT_EQ(load_dense(p, -1, {{1, 1}, {1, 0}}, {4, 1}, "LG", {1, 1}, {0, 2}, {kInf, 5}), 0);
@@ -149,7 +137,7 @@ TEST(DualModel, MaximisingPrimalSwapsRowTypesAndNegatesColumnBounds) {
 }
 
 TEST(DualModel, NamesComeFromThePrimalAndAreNeverCut) {
-  Env_ e;
+  TestEnv e;
   pVQmodel p = e.model(), d = e.model();
   ASSERT_EQ(load_dense(p, 1, {{1, 1, 1, 1}}, {1}, "G", {1, 1, 1, 1}, {0, 0, 0, 2}, {kInf, kInf, kInf, 9}), 0);
   char r0[] = "row0";
@@ -180,7 +168,7 @@ TEST(DualModel, NamesComeFromThePrimalAndAreNeverCut) {
 }
 
 TEST(DualModel, RefusesNullAndUnloadedModels) {
-  Env_ e;
+  TestEnv e;
   pVQmodel p = e.model(), d = e.model();
   EXPECT_EQ(VQgetDualModel(nullptr, d), 2010);
   EXPECT_EQ(VQgetDualModel(p, nullptr), 2010);
@@ -200,7 +188,7 @@ int load_tiny(pVQmodel m) {
 }  // namespace
 
 TEST(DualSolve, TinyLpThroughItsDualReachesThePrimalOptimum) {
-  Env_ e;
+  TestEnv e;
   for (int method : {VQ_METHOD_FREE, VQ_METHOD_PSIMPLEX, VQ_METHOD_DSIMPLEX}) {
     pVQmodel m = e.model();
     ASSERT_EQ(load_tiny(m), 0);
@@ -231,7 +219,7 @@ TEST(DualSolve, TinyLpThroughItsDualReachesThePrimalOptimum) {
 // The dual of the dual's optimum equals the primal's optimum less the
 // objective constant (the dual carries none).
 TEST(DualSolve, DualOptimumMatchesPrimalWithoutConstant) {
-  Env_ e;
+  TestEnv e;
   pVQmodel p = e.model(), d = e.model();
   std::vector<double> c{-1, -1}, b{4, 6}, l{0, 0}, u{kInf, kInf}, val{1, 3, 2, 1};
   std::vector<int> start{0, 2, 4}, rows{0, 1, 0, 1};
@@ -265,7 +253,7 @@ TEST(DualSolve, InfeasibleDualReportsUnboundedOnlyForAFeasiblePrimal) {
       {"infeasible both ways", {{1, -1}, {-1, 1}}, {1, 1}, "GG", {-1, -1}, VQ_STATUS_INFORUNB},
   };
   for (const Case &k : cases) {
-    Env_ e;
+    TestEnv e;
     pVQmodel m = e.model();
     ASSERT_EQ(load_dense(m, 1, k.A, k.b, k.types, k.c, {0, 0}, {kInf, kInf}), 0);
     VQsetModelIntParameter(m, VQ_IPARAM_PROB_TO_SOLVE, 2);
@@ -287,7 +275,7 @@ TEST(DualSolve, NetlibModelsReachKnownOptimaThroughTheDual) {
                         {"blend", -30.81214985}, {"share2b", -415.7322407}, {"kb2", -1749.900130},
                         {"boeing2", -315.0187280}, {"stocfor1", -41131.97622}};
   for (const Case &c : cases) {
-    Env_ e;
+    TestEnv e;
     pVQmodel m = e.model();
     ASSERT_EQ(VQreadMPSFile(m, (dir + c.name + ".mps.gz").c_str(), 1), 0) << c.name;
     VQsetModelIntParameter(m, VQ_IPARAM_PROB_TO_SOLVE, 2);
@@ -302,7 +290,7 @@ TEST(DualSolve, NetlibModelsReachKnownOptimaThroughTheDual) {
 }
 
 TEST(DualSolve, OrientationRule) {
-  Env_ e;
+  TestEnv e;
   pVQmodel m = e.model();
   ASSERT_EQ(load_tiny(m), 0);
   EXPECT_EQ(VQI_choose_orient(m, 0), 0);  // small: primal

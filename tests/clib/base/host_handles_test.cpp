@@ -5,6 +5,7 @@
 
 #include "clib/base/model.h"
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 extern "C" {
 int VQsetJavaHandle(void *pObject, int nType, int nIndex, void **pHandle);
@@ -14,8 +15,8 @@ int VQgetNnzData(pVQmodel model, int nKind, int *panOut);
 }
 
 TEST(HostHandles, EnvironmentTableAndKeys) {
-  int rc = 0;
-  pVQenv env = VQcreateEnv(&rc, nullptr);
+  TestEnv e;
+  pVQenv env = e.env;
   int x = 5;
   void *h = &x, *out = nullptr;
   EXPECT_EQ(VQgetJavaHandle(env, 0, 3, &out), 2009);  // no table yet
@@ -26,7 +27,7 @@ TEST(HostHandles, EnvironmentTableAndKeys) {
   EXPECT_EQ(out, h);
   EXPECT_EQ(VQgetJavaHandle(env, 0, 3, &out), 0);
   EXPECT_EQ(out, nullptr);
-  pVQmodel m = VQcreateModel(env, &rc);
+  pVQmodel m = e.model();
   EXPECT_EQ(VQgetJavaHandle(m, 2, 0, &out), 2009);
   EXPECT_EQ(VQgetObjHandle(m, 1, -13), nullptr);
   EXPECT_EQ(VQgetObjHandle(nullptr, 1, -3), nullptr);
@@ -35,13 +36,11 @@ TEST(HostHandles, EnvironmentTableAndKeys) {
   out = nullptr;
   EXPECT_EQ(VQgetJavaHandle(nullptr, 0, 7, &out), 2010);
   EXPECT_EQ(out, h);
-  VQdeleteEnv(&env);
 }
 
 TEST(HostHandles, NonzeroCountsOfColumnsAndRows) {
-  int rc = 0;
-  pVQenv env = VQcreateEnv(&rc, nullptr);
-  pVQmodel m = VQcreateModel(env, &rc);
+  TestEnvModel f;
+  pVQmodel m = f.model;
   double c[] = {1, 1, 1}, b[] = {1, 1}, l[] = {0, 0, 0}, u[] = {1, 1, 1}, v[] = {1, 1, 1, 1};
   int st[] = {0, 2, 3, 4}, r[] = {0, 1, 0, 0};
   char t[] = "LL";
@@ -57,5 +56,4 @@ TEST(HostHandles, NonzeroCountsOfColumnsAndRows) {
     EXPECT_EQ(VQgetNnzData(m, 12957, out.data()), 0);  // rankings built on demand
     EXPECT_EQ(out[2], 0);  // the densest column last
   }
-  VQdeleteEnv(&env);
 }

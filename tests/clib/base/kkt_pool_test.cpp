@@ -9,22 +9,17 @@
 
 #include "clib/base/model.h"
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 namespace {
 
-struct Fx {
-  pVQenv env = nullptr;
-  pVQmodel m = nullptr;
+struct Fx : TestEnvModel {
   Fx(int sense = 1) {
-    int rc = 0;
-    env = VQcreateEnv(&rc, nullptr);
-    m = VQcreateModel(env, &rc);
     double c[] = {1, 1}, b[] = {1}, l[] = {0, 0}, u[] = {10, 10}, v[] = {1, 1};
     int st[] = {0, 1, 2}, r[] = {0, 0};
     char t[] = "G";
-    EXPECT_EQ(VQloadLPData(m, 1, 2, sense, 0, c, b, t, 2, st, nullptr, v, r, l, u), 0);
+    EXPECT_EQ(VQloadLPData(model, 1, 2, sense, 0, c, b, t, 2, st, nullptr, v, r, l, u), 0);
   }
-  ~Fx() { VQdeleteEnv(&env); }
 };
 
 SolutionRecord record(std::vector<double> &x, std::vector<double> &y, double obj, int status = 2) {
@@ -54,37 +49,37 @@ TEST(KKTPool, Distances) {
 TEST(KKTPool, ReHitIsReportedAndStillStoredUnlessLookingUp) {
   Fx f;
   int err = -1;
-  KKTPool *p = KKT_create_pool(f.m, 1, &err);
+  KKTPool *p = KKT_create_pool(f.model, 1, &err);
   ASSERT_EQ(err, 0);
   std::vector<double> x1{1, 1}, x2{1.0005, 1}, y{0};
   SolutionRecord a = record(x1, y, 2), b = record(x2, y, 2.0005);
   int idx = -2;
-  EXPECT_EQ(KKT_load_sol2kkt(f.m, &a, p, 0, 0, &idx), 0);
+  EXPECT_EQ(KKT_load_sol2kkt(f.model, &a, p, 0, 0, &idx), 0);
   EXPECT_EQ(idx, 0);
-  EXPECT_EQ(KKT_load_sol2kkt(f.m, &b, p, 0, 0, &idx), 0);
+  EXPECT_EQ(KKT_load_sol2kkt(f.model, &b, p, 0, 0, &idx), 0);
   EXPECT_EQ(idx, 1);  // within 1e-3, but the lookup flag is lowered
-  f.m->nModelFlags |= kModelPoolLookup;
-  EXPECT_EQ(KKT_load_sol2kkt(f.m, &b, p, 0, 0, &idx), 0);
+  f.model->nModelFlags |= kModelPoolLookup;
+  EXPECT_EQ(KKT_load_sol2kkt(f.model, &b, p, 0, 0, &idx), 0);
   EXPECT_EQ(idx, 0);
   EXPECT_EQ(KKT_getSize(p), 2);
-  f.m->nModelFlags &= ~kModelPoolLookup;
+  f.model->nModelFlags &= ~kModelPoolLookup;
   // Unusable status refused; growth past ten entries keeps every entry.
   SolutionRecord bad = record(x1, y, 0, VQ_STATUS_INFEASIBLE);
-  EXPECT_EQ(KKT_load_sol2kkt(f.m, &bad, p, 0, 0, &idx), 2009);
+  EXPECT_EQ(KKT_load_sol2kkt(f.model, &bad, p, 0, 0, &idx), 2009);
   for (int k = 0; k < 15; ++k) {
     std::vector<double> x{(double)k + 2, 0};
     SolutionRecord s = record(x, y, k + 2);
-    ASSERT_EQ(KKT_load_sol2kkt(f.m, &s, p, 0, 0, &idx), 0);
+    ASSERT_EQ(KKT_load_sol2kkt(f.model, &s, p, 0, 0, &idx), 0);
   }
   EXPECT_EQ(KKT_getSize(p), 17);
   EXPECT_EQ(KKT_getObjAt(p, 16), 16.0);
   EXPECT_EQ(KKT_getObjAt(p, 17), 1e30);
-  EXPECT_EQ(KKT_load_kkt2sol(f.m, p, 2), 0);
-  EXPECT_EQ(f.m->sol->padX[0], 2.0);
-  EXPECT_EQ(KKT_load_kkt2sol(f.m, p, 17), 2012);
+  EXPECT_EQ(KKT_load_kkt2sol(f.model, p, 2), 0);
+  EXPECT_EQ(f.model->sol->padX[0], 2.0);
+  EXPECT_EQ(KKT_load_kkt2sol(f.model, p, 17), 2012);
   KKT_delete(p, -2);
   EXPECT_EQ(KKT_getSize(p), 0);
-  ASSERT_EQ(KKT_load_sol2kkt(f.m, &a, p, 0, 0, &idx), 0);
+  ASSERT_EQ(KKT_load_sol2kkt(f.model, &a, p, 0, 0, &idx), 0);
   EXPECT_EQ(KKT_getSize(p), 1);
   KKT_delete(p, -1);
 }
@@ -92,7 +87,7 @@ TEST(KKTPool, ReHitIsReportedAndStillStoredUnlessLookingUp) {
 TEST(KKTPool, EmptyMaximisationPoolAndMipDuplicates) {
   Fx f(-1);
   int err = -1;
-  KKTPool *p = KKT_create_pool(f.m, 5, &err);
+  KKTPool *p = KKT_create_pool(f.model, 5, &err);
   EXPECT_EQ(KKT_getObjAt(p, 0), -1e30);
   std::vector<double> x{1, 0};
   MIPSolutionRecord s{};
@@ -100,11 +95,11 @@ TEST(KKTPool, EmptyMaximisationPoolAndMipDuplicates) {
   s.MIPstatus = VQ_STATUS_FEASIBLE;
   s.dObj = 1;
   int idx = -1;
-  EXPECT_EQ(KKT_load_mipsol2kkt(f.m, &s, p, 0, &idx), 0);
-  EXPECT_EQ(KKT_load_mipsol2kkt(f.m, &s, p, 0, &idx), 0);
+  EXPECT_EQ(KKT_load_mipsol2kkt(f.model, &s, p, 0, &idx), 0);
+  EXPECT_EQ(KKT_load_mipsol2kkt(f.model, &s, p, 0, &idx), 0);
   EXPECT_EQ(idx, 1);  // the default cut tolerance matches nothing
-  EXPECT_EQ(KKT_load_kkt2mipsol(f.m, p, 1), 0);
-  EXPECT_EQ(f.m->mipsol->dObj, 1.0);
+  EXPECT_EQ(KKT_load_kkt2mipsol(f.model, p, 1), 0);
+  EXPECT_EQ(f.model->mipsol->dObj, 1.0);
   KKT_delete(p, -1);
   EXPECT_EQ(KKT_create_pool(nullptr, 1, &err), nullptr);
   EXPECT_EQ(err, 2010);
@@ -113,28 +108,28 @@ TEST(KKTPool, EmptyMaximisationPoolAndMipDuplicates) {
 TEST(KKTPool, MultistartHitsRadiusAndCutoff) {
   Fx f;
   int err = -1;
-  KKTPool *p = KKT_create_pool(f.m, 6, &err);
+  KKTPool *p = KKT_create_pool(f.model, 6, &err);
   ASSERT_EQ(err, 0);
   std::vector<double> ref{0, 0};
-  f.m->padPrimalStart = ref.data();
-  VQsetModelIntParameter(f.m, VQ_IPARAM_NLP_MSW_PREPMODE, 4);
+  f.model->padPrimalStart = ref.data();
+  VQsetModelIntParameter(f.model, VQ_IPARAM_NLP_MSW_PREPMODE, 4);
   std::vector<double> x{3, 4}, y{0};
   SolutionRecord s = record(x, y, 7, VQ_STATUS_LOCAL_OPTIMAL);
   int idx = -1;
-  ASSERT_EQ(KKT_load_sol2kkt(f.m, &s, p, 1, 0, &idx), 0);
+  ASSERT_EQ(KKT_load_sol2kkt(f.model, &s, p, 1, 0, &idx), 0);
   EXPECT_DOUBLE_EQ(p->msw->radius[0], 5.0);
-  for (int h = 2; h <= 5; ++h) ASSERT_EQ(KKT_load_sol2kkt(f.m, &s, p, 1, 0, &idx), 0);
+  for (int h = 2; h <= 5; ++h) ASSERT_EQ(KKT_load_sol2kkt(f.model, &s, p, 1, 0, &idx), 0);
   EXPECT_EQ(p->msw->hits[0], 5);
   // Hits 4 and 5 each widened the radius by ln(hits)/100 + 1.
   EXPECT_NEAR(p->msw->radius[0], 5.0 * (std::log(4.0) / 100 + 1) * (std::log(5.0) / 100 + 1), 1e-12);
   // The objective cut-off reached by a new solution stops the search.
-  VQsetModelIntParameter(f.m, VQ_IPARAM_NLP_USECUTOFFOBJ, 1);
-  VQsetModelDouParameter(f.m, VQ_DPARAM_NLP_CUTOFFOBJ, 10);
+  VQsetModelIntParameter(f.model, VQ_IPARAM_NLP_USECUTOFFOBJ, 1);
+  VQsetModelDouParameter(f.model, VQ_DPARAM_NLP_CUTOFFOBJ, 10);
   std::vector<double> x2{9, 9};
   SolutionRecord t = record(x2, y, 3, VQ_STATUS_LOCAL_OPTIMAL);
-  EXPECT_EQ(KKT_load_sol2kkt(f.m, &t, p, 1, 0, &idx), 2023);
+  EXPECT_EQ(KKT_load_sol2kkt(f.model, &t, p, 1, 0, &idx), 2023);
   EXPECT_EQ(KKT_getSize(p), 2);
   EXPECT_EQ(p->msw->bestIdx, 1);
-  f.m->padPrimalStart = nullptr;
+  f.model->padPrimalStart = nullptr;
   KKT_delete(p, -1);
 }

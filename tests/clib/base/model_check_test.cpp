@@ -7,22 +7,16 @@
 
 #include "clib/base/model.h"
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 namespace {
 
-struct Fx {
-  pVQenv env = nullptr;
-  pVQmodel a = nullptr, b = nullptr;
+// An environment with two models; a's log lines are kept.
+struct Fx : TestEnv {
+  pVQmodel a = model(), b = model();
   std::string log;
   static void fn(pVQmodel, const char *t, void *d) { *static_cast<std::string *>(d) += t; }
-  Fx() {
-    int rc = 0;
-    env = VQcreateEnv(&rc, nullptr);
-    a = VQcreateModel(env, &rc);
-    b = VQcreateModel(env, &rc);
-    VQsetModelLogfunc(a, fn, &log);
-  }
-  ~Fx() { VQdeleteEnv(&env); }
+  Fx() { VQsetModelLogfunc(a, fn, &log); }
 };
 
 int load_tiny(pVQmodel m, double u1 = 1e30) {

@@ -1,5 +1,5 @@
 // Test fixture of the model-store suites: an environment with its parameter
-// blocks and a ready mutex, and a small linear model builder.
+// blocks, a ready mutex and one empty model, and a small linear model builder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,16 +10,7 @@
 #include "clib/base/env.h"
 #include "clib/base/model.h"
 #include "clib/base/params.h"
-
-struct TestEnv {
-  Env *env = nullptr;
-  TestEnv() {
-    int rc = -1;
-    env = VQcreateEnv(&rc, nullptr);
-    EXPECT_EQ(rc, 0);
-  }
-  ~TestEnv() { VQdeleteEnv(&env); }
-};
+#include "../common/env_fixture.h"
 
 // A 3-row, 4-column LP:
 //   min  x0 + 2x1 + 3x2 + 4x3 + 0.5
@@ -42,16 +33,8 @@ struct SmallLP {
   }
 };
 
-class ModelTest : public ::testing::Test {
+class ModelTest : public EnvModelTest {
  protected:
-  TestEnv te;
-  Model *model = nullptr;
-  void SetUp() override {
-    int rc = -1;
-    model = VQcreateModel(te.env, &rc);
-    ASSERT_EQ(rc, 0);
-    ASSERT_NE(model, nullptr);
-  }
   Model *loaded() {
     SmallLP lp;
     EXPECT_EQ(lp.load(model), 0);

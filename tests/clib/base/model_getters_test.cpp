@@ -114,7 +114,7 @@ TEST_F(SolvedModelTest, DimensionsAndNames) {
   EXPECT_EQ(vlen, 9);
   EXPECT_EQ(clen, 0);
   int rc;
-  Model *fresh = VQcreateModel(te.env, &rc);
+  Model *fresh = VQcreateModel(env, &rc);
   EXPECT_EQ(VQgetDimensions(fresh, &nv, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                             nullptr, nullptr),
             2009);
@@ -146,15 +146,15 @@ TEST_F(SolvedModelTest, AnalysisRecords) {
 TEST_F(ModelTest, EnvironmentQueriesAndTexts) {
   int n = -1;
   EXPECT_EQ(VQgetEnvModelCount(nullptr, &n), 2009);
-  ASSERT_EQ(VQgetEnvModelCount(te.env, &n), 0);
+  ASSERT_EQ(VQgetEnvModelCount(env, &n), 0);
   EXPECT_EQ(n, 1);
   pVQmodel list[2] = {};
-  ASSERT_EQ(VQgetEnvModelList(te.env, list), 0);
+  ASSERT_EQ(VQgetEnvModelList(env, list), 0);
   EXPECT_EQ(list[0], model);
   pVQenv e = nullptr;
   EXPECT_EQ(VQgetModelEnv(nullptr, &e), 2009);
   ASSERT_EQ(VQgetModelEnv(model, &e), 0);
-  EXPECT_EQ(e, te.env);
+  EXPECT_EQ(e, env);
   char ver[256], build[256];
   VQgetVersionInfo(ver, build);
   EXPECT_STREQ(ver, "13.0.4099.270");

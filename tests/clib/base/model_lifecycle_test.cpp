@@ -21,20 +21,20 @@ TEST_F(ModelTest, CreateRegistersAndDeleteUnlinks) {
   EXPECT_EQ(model->cutsValid, 1);
   EXPECT_NE(model->cutpool, nullptr);
   EXPECT_NE(model->stats, nullptr);
-  EXPECT_EQ(model->env, te.env);
+  EXPECT_EQ(model->env, env);
   int rc;
-  Model *second = VQcreateModel(te.env, &rc);
+  Model *second = VQcreateModel(env, &rc);
   ASSERT_EQ(rc, 0);
-  EXPECT_EQ(list_length(te.env), 2);
-  EXPECT_EQ(te.env->modelList->next->model, second);  // appended at the tail
+  EXPECT_EQ(list_length(env), 2);
+  EXPECT_EQ(env->modelList->next->model, second);  // appended at the tail
   EXPECT_EQ(VQdeleteModel(&second), 0);
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(VQdeleteModel(&second), 0);  // second delete sees null
-  EXPECT_EQ(list_length(te.env), 1);
+  EXPECT_EQ(list_length(env), 1);
 }
 
 TEST_F(ModelTest, CreateArgumentErrors) {
-  EXPECT_EQ(VQcreateModel(te.env, nullptr), nullptr);
+  EXPECT_EQ(VQcreateModel(env, nullptr), nullptr);
   int rc = 0;
   EXPECT_EQ(VQcreateModel(nullptr, &rc), nullptr);
   EXPECT_EQ(rc, 2010);
@@ -42,22 +42,22 @@ TEST_F(ModelTest, CreateArgumentErrors) {
 }
 
 TEST_F(ModelTest, DeleteOfUnregisteredModelIs2015) {
-  ModelNode *head = te.env->modelList;
-  te.env->modelList = nullptr;
+  ModelNode *head = env->modelList;
+  env->modelList = nullptr;
   Model *m = model;
   EXPECT_EQ(VQdeleteModel(&m), 2015);
   EXPECT_EQ(m, model);
-  te.env->modelList = head;
+  env->modelList = head;
 }
 
 TEST_F(ModelTest, ParameterBlocksAreIndependentCopies) {
   ASSERT_NE(model->SplexPam, nullptr);
-  ASSERT_NE(model->SplexPam, te.env->SplexPam);
-  int old = te.env->SplexPam->lp_printlevel;
-  te.env->SplexPam->lp_printlevel = old + 7;
+  ASSERT_NE(model->SplexPam, env->SplexPam);
+  int old = env->SplexPam->lp_printlevel;
+  env->SplexPam->lp_printlevel = old + 7;
   EXPECT_EQ(model->SplexPam->lp_printlevel, old);
   model->SplexPam->lp_printlevel = old + 3;
-  EXPECT_EQ(te.env->SplexPam->lp_printlevel, old + 7);
+  EXPECT_EQ(env->SplexPam->lp_printlevel, old + 7);
 }
 
 TEST_F(ModelTest, SetsStateAndMasterModel) {
@@ -78,7 +78,7 @@ TEST_F(ModelTest, ClearReleasesEverything) {
   loaded();
   ASSERT_EQ(VQallocateSolution(model), 0);
   VQclearModel(model);
-  EXPECT_EQ(model->env, te.env);
+  EXPECT_EQ(model->env, env);
   EXPECT_EQ(model->nStatus, 0);
   EXPECT_EQ(model->sol, nullptr);
   EXPECT_EQ(model->padAcoef, nullptr);

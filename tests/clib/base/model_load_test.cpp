@@ -113,7 +113,7 @@ TEST_F(ModelTest, LoadClampsBoundsAndAcceptsEmptyModel) {
   EXPECT_EQ(model->padU[0], 1e30);
   EXPECT_EQ(model->nObjSense, -1);
   int rc;
-  Model *m2 = VQcreateModel(te.env, &rc);
+  Model *m2 = VQcreateModel(env, &rc);
   int s0[] = {0};
   ASSERT_EQ(VQloadLPData(m2, 0, 0, 1, 0, nullptr, nullptr, nullptr, 0, s0, nullptr, nullptr, nullptr, nullptr,
                          nullptr),

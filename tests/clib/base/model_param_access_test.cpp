@@ -14,25 +14,9 @@
 #include "clib/common/xsolver_table.h"
 #include "clib/nlp/instruction_list.h"
 #include "spex/spdata.h"
+#include "../common/env_fixture.h"
 
 namespace {
-
-struct ModelFixture : ::testing::Test {
-  Env *env = nullptr;
-  Model *model = nullptr;
-  void SetUp() override {
-    int rc = -1;
-    env = VQcreateEnv(&rc, nullptr);
-    ASSERT_NE(env, nullptr);
-    model = VQcreateModel(env, &rc);
-    ASSERT_NE(model, nullptr);
-    ASSERT_EQ(rc, 0);
-  }
-  void TearDown() override {
-    if (model) VQdeleteModel(&model);
-    VQdeleteEnv(&env);
-  }
-};
 
 bool near(double a, double b) {
   return a == b || std::fabs(a - b) <= 1e-5 * std::fmax(std::fabs(a), std::fabs(b));
@@ -40,7 +24,7 @@ bool near(double a, double b) {
 
 }  // namespace
 
-using ModelParams = ModelFixture;
+using ModelParams = EnvModelTest;
 
 TEST_F(ModelParams, EveryParameterReadsBackItsDefault) {
   const std::map<int, double> overrides = {

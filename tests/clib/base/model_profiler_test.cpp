@@ -40,7 +40,7 @@ TEST_F(ProfilerTest, ReadRegionsAndSchemaNames) {
 
 TEST_F(ProfilerTest, SharedTablesSurviveEitherDeletion) {
   int rc = 0;
-  Model *other = VQcreateModel(te.env, &rc);
+  Model *other = VQcreateModel(env, &rc);
   ASSERT_EQ(VQIprofNew(model), 0);
   ASSERT_EQ(VQIprofHook(other, model), 0);
   other->profRegions[1].nCalls = 2;
@@ -50,7 +50,7 @@ TEST_F(ProfilerTest, SharedTablesSurviveEitherDeletion) {
   EXPECT_EQ(calls, 2);
 
   // Deleting the owner unhooks the borrower.
-  other = VQcreateModel(te.env, &rc);
+  other = VQcreateModel(env, &rc);
   ASSERT_EQ(VQIprofHook(other, model), 0);
   ASSERT_EQ(VQdeleteModel(&model), 0);
   EXPECT_EQ(other->profRegions, nullptr);
@@ -60,7 +60,7 @@ TEST_F(ProfilerTest, SharedTablesSurviveEitherDeletion) {
 
 TEST_F(ProfilerTest, AccumulateAndDisplay) {
   int rc = 0;
-  Model *worker = VQcreateModel(te.env, &rc);
+  Model *worker = VQcreateModel(env, &rc);
   ASSERT_EQ(VQIprofNew(model), 0);
   ASSERT_EQ(VQIprofNew(worker), 0);
   worker->profRegions[3].nCalls = 2;

@@ -18,6 +18,7 @@
 #include "clib/base/model.h"
 #include "clib/common/xsolver_table.h"
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 namespace {
 
@@ -111,16 +112,8 @@ int load_tiny(pVQmodel m, bool integer = false) {
   return rc;
 }
 
-struct Fixture {
-  pVQenv env = nullptr;
-  pVQmodel m = nullptr;
-  Fixture() {
-    int rc = 0;
-    env = VQcreateEnv(&rc, nullptr);
-    m = VQcreateModel(env, &rc);
-    g_relay = Relay();
-  }
-  ~Fixture() { VQdeleteEnv(&env); }
+struct Fixture : TestEnvModel {
+  Fixture() { g_relay = Relay(); }
 };
 
 }  // namespace
@@ -135,20 +128,20 @@ TEST(OutsideTable, InstallChecksRequiredRelaysAndReplacesTheTable) {
   EXPECT_EQ(f.env->xsolver, first);
   EXPECT_EQ(g_relay.deleteEnvCalls, 0);
 
-  ASSERT_EQ(load_tiny(f.m), 0);
-  VQsetModelIntParameter(f.m, VQ_IPARAM_SPLEX_USE_EXTERNAL, 1);
+  ASSERT_EQ(load_tiny(f.model), 0);
+  VQsetModelIntParameter(f.model, VQ_IPARAM_SPLEX_USE_EXTERNAL, 1);
   ExternalTaskInfo info{0, 0};
-  ASSERT_EQ(setup_external_task(f.m, &info), 0);
-  EXPECT_NE(f.m->pXTask, nullptr);
+  ASSERT_EQ(setup_external_task(f.model, &info), 0);
+  EXPECT_NE(f.model->pXTask, nullptr);
   EXPECT_EQ(g_relay.tasks, 1);
   // A second installation deletes the first: its environment, the tasks,
   // and the models' outside-solver setting.
   ASSERT_EQ(install(f.env, 1), 0);
   EXPECT_EQ(g_relay.deleteEnvCalls, 1);
   EXPECT_EQ(g_relay.tasks, 0);
-  EXPECT_EQ(f.m->pXTask, nullptr);
+  EXPECT_EQ(f.model->pXTask, nullptr);
   int v = -1;
-  VQgetModelIntParameter(f.m, VQ_IPARAM_SPLEX_USE_EXTERNAL, &v);
+  VQgetModelIntParameter(f.model, VQ_IPARAM_SPLEX_USE_EXTERNAL, &v);
   EXPECT_EQ(v, 0);
   EXPECT_EQ(VQdeleteExternalSolver(nullptr), 2010);
 }
@@ -156,15 +149,15 @@ TEST(OutsideTable, InstallChecksRequiredRelaysAndReplacesTheTable) {
 TEST(OutsideTask, SolveCopiesTheRelayResultAndChecksIt) {
   Fixture f;
   ASSERT_EQ(install(f.env, 1), 0);
-  ASSERT_EQ(load_tiny(f.m), 0);
-  VQsetModelIntParameter(f.m, VQ_IPARAM_SPLEX_USE_EXTERNAL, 1);
-  ASSERT_EQ(optimizeExternalTask(f.m, 0, 0), 0);
-  ASSERT_NE(f.m->sol, nullptr);
-  EXPECT_EQ(f.m->sol->nSolStatus, 2);
-  EXPECT_EQ(f.m->sol->nBasisStatus, 2);
-  EXPECT_EQ(f.m->sol->padX[1], 2.0);
-  EXPECT_EQ(f.m->sol->dPobj, 42.0);
-  EXPECT_EQ(f.m->sol->dSimplexIters, 7.0);
+  ASSERT_EQ(load_tiny(f.model), 0);
+  VQsetModelIntParameter(f.model, VQ_IPARAM_SPLEX_USE_EXTERNAL, 1);
+  ASSERT_EQ(optimizeExternalTask(f.model, 0, 0), 0);
+  ASSERT_NE(f.model->sol, nullptr);
+  EXPECT_EQ(f.model->sol->nSolStatus, 2);
+  EXPECT_EQ(f.model->sol->nBasisStatus, 2);
+  EXPECT_EQ(f.model->sol->padX[1], 2.0);
+  EXPECT_EQ(f.model->sol->dPobj, 42.0);
+  EXPECT_EQ(f.model->sol->dSimplexIters, 7.0);
   // The settings reach the task in their order, the printing level second.
   ASSERT_GE(g_relay.intIds.size(), 2u);
   EXPECT_EQ(g_relay.intIds[0], VQ_IPARAM_SOLVER_CONCURRENT_OPTMODE);
@@ -172,17 +165,17 @@ TEST(OutsideTask, SolveCopiesTheRelayResultAndChecksIt) {
 
   // A relay answering an invalid primal status makes the result unknown.
   g_relay.primalStatus = 0;
-  EXPECT_EQ(optimizeExternalTask(f.m, 0, 0), 2015);
-  EXPECT_EQ(f.m->sol->nSolStatus, 13);
-  EXPECT_EQ(f.m->sol->model_status, 12);
-  EXPECT_EQ(f.m->nErrorCode, 2015);
+  EXPECT_EQ(optimizeExternalTask(f.model, 0, 0), 2015);
+  EXPECT_EQ(f.model->sol->nSolStatus, 13);
+  EXPECT_EQ(f.model->sol->model_status, 12);
+  EXPECT_EQ(f.model->nErrorCode, 2015);
 
   // Vendor mismatch and no table.
-  VQsetModelIntParameter(f.m, VQ_IPARAM_SPLEX_USE_EXTERNAL, 9);
-  EXPECT_EQ(optimizeExternalTask(f.m, 0, 0), 2084);
+  VQsetModelIntParameter(f.model, VQ_IPARAM_SPLEX_USE_EXTERNAL, 9);
+  EXPECT_EQ(optimizeExternalTask(f.model, 0, 0), 2084);
   VQdeleteExternalSolver(f.env);
-  VQsetModelIntParameter(f.m, VQ_IPARAM_SPLEX_USE_EXTERNAL, 1);
-  EXPECT_EQ(optimizeExternalTask(f.m, 0, 0), 2084);
+  VQsetModelIntParameter(f.model, VQ_IPARAM_SPLEX_USE_EXTERNAL, 1);
+  EXPECT_EQ(optimizeExternalTask(f.model, 0, 0), 2084);
   EXPECT_EQ(optimizeExternalTask(nullptr, 0, 0), 2010);
 }
 
@@ -193,14 +186,14 @@ int progress(pVQmodel, int, void *) { return 0; }
 TEST(OutsideTask, CallbackFrequencyFollowsTheTimeLimit) {
   Fixture f;
   ASSERT_EQ(install(f.env, 1), 0);
-  ASSERT_EQ(load_tiny(f.m), 0);
-  VQsetModelIntParameter(f.m, VQ_IPARAM_SPLEX_USE_EXTERNAL, 1);
-  VQsetModelDouParameter(f.m, VQ_DPARAM_SOLVER_TIMLMT, 500);
-  ASSERT_EQ(optimizeExternalTask(f.m, 0, 0), 0);
+  ASSERT_EQ(load_tiny(f.model), 0);
+  VQsetModelIntParameter(f.model, VQ_IPARAM_SPLEX_USE_EXTERNAL, 1);
+  VQsetModelDouParameter(f.model, VQ_DPARAM_SOLVER_TIMLMT, 500);
+  ASSERT_EQ(optimizeExternalTask(f.model, 0, 0), 0);
   EXPECT_EQ(g_relay.lastCallbackFreq, 10);
-  f.m->cbFunc = progress;
-  VQsetModelDouParameter(f.m, VQ_DPARAM_CALLBACKFREQ, 0.5);
-  ASSERT_EQ(optimizeExternalTask(f.m, 0, 0), 0);
+  f.model->cbFunc = progress;
+  VQsetModelDouParameter(f.model, VQ_DPARAM_CALLBACKFREQ, 0.5);
+  ASSERT_EQ(optimizeExternalTask(f.model, 0, 0), 0);
   EXPECT_EQ(g_relay.lastCallbackFreq, 1);
 }
 
@@ -283,13 +276,13 @@ TEST(OutsideRun, ContinuousModelSolvedAndWorkFilesRemoved) {
   Program prog;
   prog.write(kLpOutput, "# Objective value = -2.8\nC0000000 1.6\nC0000001 1.2\n");
   Fixture f;
-  ASSERT_EQ(load_tiny(f.m), 0);
-  ASSERT_EQ(VQsolveExternally(f.m, 4, 0, 1), 0);
-  EXPECT_EQ(f.m->sol->nSolStatus, 2);
-  EXPECT_EQ(f.m->sol->padX[0], 1.6);
-  EXPECT_EQ(f.m->sol->padX[1], 1.2);
-  EXPECT_EQ(f.m->sol->dPobj, -2.8);
-  EXPECT_EQ(f.m->sol->dSimplexIters, 2);
+  ASSERT_EQ(load_tiny(f.model), 0);
+  ASSERT_EQ(VQsolveExternally(f.model, 4, 0, 1), 0);
+  EXPECT_EQ(f.model->sol->nSolStatus, 2);
+  EXPECT_EQ(f.model->sol->padX[0], 1.6);
+  EXPECT_EQ(f.model->sol->padX[1], 1.2);
+  EXPECT_EQ(f.model->sol->dPobj, -2.8);
+  EXPECT_EQ(f.model->sol->dSimplexIters, 2);
   EXPECT_EQ(prog.workFiles(), 0);
   std::vector<std::string> a = prog.arguments();
   ASSERT_GE(a.size(), 2u);
@@ -299,11 +292,11 @@ TEST(OutsideRun, ContinuousModelSolvedAndWorkFilesRemoved) {
 
   // One value short of the columns: 2015, and the files are still removed.
   prog.write(kLpOutput, "C0000000 1.6\n");
-  EXPECT_EQ(VQsolveExternally(f.m, 4, 0, 1), 2015);
+  EXPECT_EQ(VQsolveExternally(f.model, 4, 0, 1), 2015);
   EXPECT_EQ(prog.workFiles(), 0);
   // More values than columns is refused without writing past the end.
   prog.write(kLpOutput, "a 1\nb 2\nc 3\nd 4\n");
-  EXPECT_EQ(VQsolveExternally(f.m, 4, 0, 1), 2015);
+  EXPECT_EQ(VQsolveExternally(f.model, 4, 0, 1), 2015);
 }
 
 TEST(OutsideRun, ParameterFilePathReachesTheProgramAsOneArgument) {
@@ -312,9 +305,9 @@ TEST(OutsideRun, ParameterFilePathReachesTheProgramAsOneArgument) {
   const std::string path = prog.dir + "/my params;$(touch " + prog.dir + "/pwned)`x` & |.prm";
   setenv("VQGRB_PARAM_FILE", path.c_str(), 1);
   Fixture f;
-  ASSERT_EQ(load_tiny(f.m), 0);
-  VQsetModelDouParameter(f.m, VQ_DPARAM_SOLVER_TIMLMT, 12.7);
-  ASSERT_EQ(VQsolveExternally(f.m, 4, 1, 1), 0);
+  ASSERT_EQ(load_tiny(f.model), 0);
+  VQsetModelDouParameter(f.model, VQ_DPARAM_SOLVER_TIMLMT, 12.7);
+  ASSERT_EQ(VQsolveExternally(f.model, 4, 1, 1), 0);
   std::vector<std::string> a = prog.arguments();
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a[0], "InputFile=" + path);
@@ -337,35 +330,35 @@ TEST(OutsideRun, IncumbentPlaceholderIsOnlyTheDashToken) {
              "Best objective -3.000000000000e+00, best bound -3.000000000000e+00, gap 0.0000%\n",
              "x 1\ny 1\n");
   Fixture f;
-  ASSERT_EQ(load_tiny(f.m, true), 0);
-  ASSERT_EQ(VQsolveExternally(f.m, 4, 0, 1), 0);
-  ASSERT_NE(f.m->mipsol, nullptr);
-  EXPECT_EQ(f.m->mipsol->MIPstatus, 1);
-  EXPECT_EQ(f.m->mipsol->dObj, -3.0);
-  EXPECT_EQ(f.m->mipsol->dBestBound, -3.0);
-  EXPECT_EQ(f.m->mipsol->padX[0], 1.0);
+  ASSERT_EQ(load_tiny(f.model, true), 0);
+  ASSERT_EQ(VQsolveExternally(f.model, 4, 0, 1), 0);
+  ASSERT_NE(f.model->mipsol, nullptr);
+  EXPECT_EQ(f.model->mipsol->MIPstatus, 1);
+  EXPECT_EQ(f.model->mipsol->dObj, -3.0);
+  EXPECT_EQ(f.model->mipsol->dBestBound, -3.0);
+  EXPECT_EQ(f.model->mipsol->padX[0], 1.0);
 }
 
 TEST(OutsideRun, KindsAndMethodsOutsideTheTable) {
   Fixture f;
-  ASSERT_EQ(load_tiny(f.m), 0);
-  EXPECT_EQ(VQsolveExternally(f.m, 3, 0, 1), 0);
-  EXPECT_EQ(f.m->sol, nullptr);
-  EXPECT_EQ(VQsolveExternally(f.m, 6, 0, 1), 2029);
-  EXPECT_EQ(VQsolveExternally(f.m, 4, 3, 1), 2029);
+  ASSERT_EQ(load_tiny(f.model), 0);
+  EXPECT_EQ(VQsolveExternally(f.model, 3, 0, 1), 0);
+  EXPECT_EQ(f.model->sol, nullptr);
+  EXPECT_EQ(VQsolveExternally(f.model, 6, 0, 1), 2029);
+  EXPECT_EQ(VQsolveExternally(f.model, 4, 3, 1), 2029);
   EXPECT_EQ(VQsolveExternally(nullptr, 4, 0, 1), 2010);
 }
 
 TEST(OutsideRun, MissingProgramGives2015) {
   Fixture f;
-  ASSERT_EQ(load_tiny(f.m), 0);
+  ASSERT_EQ(load_tiny(f.model), 0);
   const char *p = getenv("PATH");
   std::string old = p ? p : "";
   char tmpl[] = "/tmp/varko_nogrb_XXXXXX";
   std::string dir = mkdtemp(tmpl);
   setenv("PATH", dir.c_str(), 1);
   setenv("TMPDIR", dir.c_str(), 1);
-  EXPECT_EQ(VQsolveExternally(f.m, 4, 0, 1), 2015);
+  EXPECT_EQ(VQsolveExternally(f.model, 4, 0, 1), 2015);
   setenv("PATH", old.c_str(), 1);
   unsetenv("TMPDIR");
   EXPECT_EQ(rmdir(dir.c_str()), 0);  // no working file left behind

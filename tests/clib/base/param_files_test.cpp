@@ -13,6 +13,7 @@
 #include "clib/base/env.h"
 #include "clib/base/model.h"
 #include "clib/base/params.h"
+#include "../common/env_fixture.h"
 
 namespace {
 
@@ -35,20 +36,10 @@ std::string read_file(const std::string &path) {
   return ss.str();
 }
 
-struct FileFixture : ::testing::Test {
-  Env *env = nullptr;
-  Model *model = nullptr;
+struct FileFixture : EnvModelTest {
   void SetUp() override {
-    int rc = 0;
-    env = VQcreateEnv(&rc, nullptr);
-    ASSERT_NE(env, nullptr);
-    model = VQcreateModel(env, &rc);
-    ASSERT_NE(model, nullptr);
+    ASSERT_NO_FATAL_FAILURE(EnvModelTest::SetUp());
     g_log.clear();
-  }
-  void TearDown() override {
-    VQdeleteModel(&model);
-    VQdeleteEnv(&env);
   }
   int env_int(int id) {
     int v = -999;

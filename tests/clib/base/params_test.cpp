@@ -11,19 +11,9 @@
 
 #include "clib/base/env.h"
 #include "clib/base/params.h"
+#include "../common/env_fixture.h"
 
 namespace {
-
-struct EnvFixture : ::testing::Test {
-  Env *env = nullptr;
-  void SetUp() override {
-    int rc = -1;
-    env = VQcreateEnv(&rc, nullptr);
-    ASSERT_NE(env, nullptr);
-    ASSERT_EQ(rc, 0);
-  }
-  void TearDown() override { VQdeleteEnv(&env); }
-};
 
 bool near(double a, double b) {
   if (a == b) return true;
@@ -32,7 +22,7 @@ bool near(double a, double b) {
 
 }  // namespace
 
-using EnvParams = EnvFixture;
+using EnvParams = EnvTest;
 
 // What a new environment holds where it differs from the descriptor default.
 const std::map<int, double> kEnvDefaultOverrides = {

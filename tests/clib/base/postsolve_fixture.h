@@ -1,5 +1,5 @@
 // Small LPs for the post-solve suites, given densely and loaded column-wise,
-// with an environment and a model that the fixture frees.
+// and a fixture with an environment and a model to solve them in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "clib/base/env.h"
 #include "clib/base/model.h"
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 struct DenseLP {
   int sense = 1;
@@ -52,21 +53,8 @@ inline DenseLP tiny_lp() {
   return lp;
 }
 
-class PostsolveTest : public ::testing::Test {
+class PostsolveTest : public EnvModelTest {
  protected:
-  Env *env = nullptr;
-  Model *model = nullptr;
-  void SetUp() override {
-    int rc = -1;
-    env = VQcreateEnv(&rc, nullptr);
-    ASSERT_EQ(rc, 0);
-    model = VQcreateModel(env, &rc);
-    ASSERT_EQ(rc, 0);
-  }
-  void TearDown() override {
-    VQdeleteModel(&model);
-    VQdeleteEnv(&env);
-  }
   // Loads lp into the fixture's model and solves it; returns the status.
   int solve(const DenseLP &lp, int method = VQ_METHOD_FREE) {
     EXPECT_EQ(lp.load(model), 0);

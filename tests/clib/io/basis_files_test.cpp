@@ -69,7 +69,7 @@ TEST_F(BasisFileTest, MpsLayoutReadsBackAsTheBasisModel) {
   std::string t = io_slurp(path);
   EXPECT_EQ(t.rfind("NAME           NO_TITLE\nROWS\n N  OBJ\n E  R0000000\n", 0), 0u) << t;
   int rc = 0;
-  Model *b = VQcreateModel(te.env, &rc);
+  Model *b = VQcreateModel(env, &rc);
   ASSERT_EQ(VQreadMPSFile(b, path.c_str(), 0), 0) << t;
   EXPECT_EQ(b->nCons, 3);
   EXPECT_EQ(b->nVars, basic_cols() + basic_rows());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/env_fixture.h"
 #include "clib/base/model.h"
 #include "varko.h"
 
@@ -42,17 +43,7 @@ inline std::vector<std::string> io_files_in(const std::string &dir, const std::s
 
 // An environment with one empty model, for the readers that take a path:
 // read_text writes the text to a temporary file named `name` and reads it.
-struct IoReaderFixture {
-  pVQenv env = nullptr;
-  pVQmodel model = nullptr;
-  IoReaderFixture() {
-    int rc = 0;
-    env = VQcreateEnv(&rc, nullptr);
-    model = VQcreateModel(env, &rc);
-  }
-  ~IoReaderFixture() { VQdeleteEnv(&env); }
-  IoReaderFixture(const IoReaderFixture &) = delete;
-  IoReaderFixture &operator=(const IoReaderFixture &) = delete;
+struct IoReaderFixture : TestEnvModel {
   int read_text(const std::string &name, const std::string &text, int (*reader)(pVQmodel, const char *)) {
     const std::string p = io_write_temp(name, text);
     int rc = reader(model, p.c_str());

@@ -178,7 +178,7 @@ TEST_F(LpTest, SosSectionSkippedQuadraticAndIndicatorRefused) {
   };
   for (const Case &c : cases) {
     int rc = 0;
-    Model *m = VQcreateModel(te.env, &rc);
+    Model *m = VQcreateModel(env, &rc);
     EXPECT_EQ(VQreadLPFile(m, (root + "/lp_format/" + c.file).c_str()), c.code) << c.file;
     EXPECT_EQ(m->nSETS, 0) << c.file;
     EXPECT_EQ(m->nQCnnz, 0) << c.file;
@@ -211,7 +211,7 @@ TEST_F(LpTest, MalformedTextsGiveCodeAndLine) {
   };
   for (const Case &c : cases) {
     int rcm = 0;
-    Model *m = VQcreateModel(te.env, &rcm);
+    Model *m = VQcreateModel(env, &rcm);
     EXPECT_EQ(VQreadLPStream(m, c.text, static_cast<int>(strlen(c.text))), c.code) << c.text;
     EXPECT_EQ(m->nFileErrLine, c.line) << c.text;
     EXPECT_EQ(m->nCons, 0);

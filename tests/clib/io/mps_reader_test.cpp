@@ -328,7 +328,7 @@ TEST_F(MpsTest, MalformedFilesGiveCodeAndLine) {
   };
   for (const Case &c : cases) {
     int rcm = 0;
-  Model *m = VQcreateModel(te.env, &rcm);
+  Model *m = VQcreateModel(env, &rcm);
     int rc = VQreadMPSFile(m, write_temp("bad.mps", c.text).c_str(), 0);
     EXPECT_EQ(rc, c.code) << c.text;
     EXPECT_EQ(m->nFileErrLine, c.line) << c.text;
@@ -383,7 +383,7 @@ TEST_F(MpsTest, FixedFormNumbersMustBeRightAligned) {
   std::string tail = "RHS\nENDATA\n";
   EXPECT_EQ(read(head + left + tail, 1), 2003);
   int rcm = 0;
-  Model *m = VQcreateModel(te.env, &rcm);
+  Model *m = VQcreateModel(env, &rcm);
   ASSERT_EQ(VQreadMPSFile(m, write_temp("r.mps", head + right + tail).c_str(), 1), 0);
   EXPECT_DOUBLE_EQ(m->padAcoef[0], 1.5);
   VQdeleteModel(&m);
@@ -406,7 +406,7 @@ TEST_F(MpsTest, RefusedPoolObjectiveIsAWarning) {
   } cases[] = {{0, 2, 0}, {1, 0, 2}};
   for (const Case &c : cases) {
     int rc = 0;
-    Model *m = VQcreateModel(te.env, &rc);
+    Model *m = VQcreateModel(env, &rc);
     std::string log;
     VQsetModelLogfunc(
         m, [](pVQmodel, const char *t, void *u) { *static_cast<std::string *>(u) += t; }, &log);

@@ -53,7 +53,7 @@ TEST_F(VtxGrammarTest, ScannerCases) {
   EXPECT_DOUBLE_EQ(model->padC[1], 2.0);
   // Names that begin with a keyword are names.
   int rc = 0;
-  Model *m = VQcreateModel(te.env, &rc);
+  Model *m = VQcreateModel(env, &rc);
   ASSERT_EQ(VQreadVARKOFileX(m, io_write_temp("g2.vtx", "MIN ENDX + Freedom ST STOCK >= 1").c_str()), 0);
   EXPECT_EQ(m->nVars, 3);
   VQdeleteModel(&m);
@@ -74,7 +74,7 @@ TEST_F(VtxGrammarTest, RefusedFiles) {
   };
   for (const Case &c : cases) {
     int rc = 0;
-    Model *m = VQcreateModel(te.env, &rc);
+    Model *m = VQcreateModel(env, &rc);
     EXPECT_EQ(VQreadVARKOFileX(m, io_write_temp("bad.vtx", c.text).c_str()), c.code) << c.text;
     EXPECT_EQ(m->nCons, 0) << c.text;
     EXPECT_EQ(m->nVars, 0) << c.text;

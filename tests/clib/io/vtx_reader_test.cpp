@@ -108,7 +108,7 @@ TEST_F(VtxTest, MalformedTextsGiveCodeAndLine) {
   };
   for (const Case &c : cases) {
     int rcm = 0;
-    Model *m = VQcreateModel(te.env, &rcm);
+    Model *m = VQcreateModel(env, &rcm);
     EXPECT_EQ(VQreadVARKOStream(m, c.text, static_cast<int>(strlen(c.text))), c.code) << c.text;
     int line = -1;
     char txt[256];
@@ -139,7 +139,7 @@ TEST_F(VtxTest, GzipFileAndGrammarSwitch) {
   // Bit 0x400 of the copy mode hands the read to the grammar-driven reader,
   // which leaves unlabelled rows without names.
   int rcm = 0;
-  Model *m = VQcreateModel(te.env, &rcm);
+  Model *m = VQcreateModel(env, &rcm);
   ASSERT_EQ(VQsetModelIntParameter(m, VQ_IPARAM_COPY_MODE, 0x400), 0);
   std::string plain = io_write_temp("g.vtx", "max x st x <= 3 x >= 1\n");
   ASSERT_EQ(VQreadVARKOFile(m, plain.c_str()), 0);

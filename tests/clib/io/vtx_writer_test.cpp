@@ -89,7 +89,7 @@ TEST_F(VtxWriterTest, LayoutNamesBoundsAndTypes) {
 
   // The reader restores every number exactly (the N row is a comment).
   int rc = 0;
-  Model *back = VQcreateModel(te.env, &rc);
+  Model *back = VQcreateModel(env, &rc);
   ASSERT_EQ(VQreadVARKOFile(back, path.c_str()), 0);
   ASSERT_EQ(back->nCons, 3);
   EXPECT_EQ(back->padB[1], 1.0 / 3.0);
@@ -128,7 +128,7 @@ TEST_F(VtxWriterTest, RoundTripThroughBothReaders) {
   ASSERT_EQ(VQwriteVARKOFile(model, path.c_str()), 0);
   for (int grammar : {0, 1}) {
     int rc = 0;
-    Model *back = VQcreateModel(te.env, &rc);
+    Model *back = VQcreateModel(env, &rc);
     ASSERT_EQ(grammar ? VQreadVARKOFileX(back, path.c_str()) : VQreadVARKOFile(back, path.c_str()), 0);
     io_expect_same_model(model, back, 0.0, grammar ? "grammar" : "line");
     VQdeleteModel(&back);

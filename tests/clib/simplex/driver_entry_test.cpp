@@ -11,6 +11,7 @@
 #include "clib/base/params.h"
 #include "clib/simplex/simplex.h"
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 namespace {
 
@@ -28,23 +29,13 @@ LP tiny(int sense) {
             {0, 2, 4}, {0, 1, 0, 1}, "LL"};
 }
 
-class EntryTest : public ::testing::Test {
+// The environment of the test; each load replaces the model.
+class EntryTest : public EnvTest {
  protected:
-  pVQenv env = nullptr;
   pVQmodel model = nullptr;
-  void SetUp() override {
-    int err = 0;
-    env = VQcreateEnv(&err, nullptr);
-    ASSERT_NE(env, nullptr);
-  }
-  void TearDown() override {
-    if (model) VQdeleteModel(&model);
-    if (env) VQdeleteEnv(&env);
-  }
   void load(LP lp) {
-    int err = 0;
     if (model) VQdeleteModel(&model);
-    model = VQcreateModel(env, &err);
+    model = TestEnv::model();
     ASSERT_NE(model, nullptr);
     model->SplexPam->lp_printlevel = 0;
     ASSERT_EQ(VQloadLPData(model, lp.m, lp.n, lp.sense, 0.0, lp.c.data(), lp.b.data(),

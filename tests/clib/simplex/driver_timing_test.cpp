@@ -8,22 +8,9 @@
 #include "clib/base/params.h"
 #include "clib/simplex/simplex.h"
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 namespace {
-
-struct EnvModel {
-  pVQenv env = nullptr;
-  pVQmodel model = nullptr;
-  EnvModel() {
-    int err = 0;
-    env = VQcreateEnv(&err, nullptr);
-    model = env ? VQcreateModel(env, &err) : nullptr;
-  }
-  ~EnvModel() {
-    if (model) VQdeleteModel(&model);
-    if (env) VQdeleteEnv(&env);
-  }
-};
 
 int g_cb_calls = 0;
 int g_cb_result = 0;
@@ -42,7 +29,7 @@ int supply_sol(Model *, void *, double *x, int *) {
 }  // namespace
 
 TEST(DriverTiming, TimeLimitAndCallbackPrecedence) {
-  EnvModel em;
+  TestEnvModel em;
   ASSERT_NE(em.model, nullptr);
   Model *m = em.model;
   lt_time start = lt_get_cputime();
@@ -69,7 +56,7 @@ TEST(DriverTiming, TimeLimitAndCallbackPrecedence) {
 }
 
 TEST(DriverTiming, KeyboardInterrupt) {
-  EnvModel em;
+  TestEnvModel em;
   Model *m = em.model;
   lt_time start = lt_get_cputime();
   VQresetctrlc();
@@ -85,7 +72,7 @@ TEST(DriverTiming, KeyboardInterrupt) {
 }
 
 TEST(DriverTiming, SuppliedIntegerSolutionMustBeFeasible) {
-  EnvModel em;
+  TestEnvModel em;
   Model *m = em.model;
   // max-free: min x0 + x1, x0 + x1 >= 1, 0 <= x <= 3, x0 integer.
   double c[] = {1, 1}, b[] = {1}, a[] = {1, 1}, l[] = {0, 0}, u[] = {3, 3};

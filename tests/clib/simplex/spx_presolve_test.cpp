@@ -12,6 +12,7 @@
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/spx_presolve.h"
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 namespace {
 
@@ -236,18 +237,8 @@ TEST(Presolve, DualReductionsFixColumnsAndTightenRows) {
 
 namespace {
 
-class PrepDriverTest : public ::testing::Test {
+class PrepDriverTest : public EnvModelTest {
  protected:
-  pVQenv env = nullptr;
-  pVQmodel model = nullptr;
-  void SetUp() override {
-    int err = 0;
-    env = VQcreateEnv(&err, nullptr);
-    ASSERT_NE(env, nullptr);
-    model = VQcreateModel(env, &err);
-    ASSERT_NE(model, nullptr);
-  }
-  void TearDown() override { VQdeleteEnv(&env); }
   void load(int m, int n, int sense, std::vector<double> a, std::vector<double> c,
             std::vector<double> b, std::vector<double> l, std::vector<double> u,
             std::string types) {

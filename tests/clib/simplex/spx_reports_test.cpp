@@ -11,24 +11,15 @@
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/spx_reports.h"
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 namespace {
 
 void capture(pVQmodel, const char *text, void *data) { *static_cast<std::string *>(data) += text; }
 
-class ReportTest : public ::testing::Test {
+class ReportTest : public EnvModelTest {
  protected:
-  pVQenv env = nullptr;
-  pVQmodel model = nullptr;
   std::string out;
-  void SetUp() override {
-    int err = 0;
-    env = VQcreateEnv(&err, nullptr);
-    ASSERT_NE(env, nullptr);
-    model = VQcreateModel(env, &err);
-    ASSERT_NE(model, nullptr);
-  }
-  void TearDown() override { VQdeleteEnv(&env); }
   void solve_tiny() {
     std::vector<double> c = {-1, -1}, b = {4, 6}, a = {1, 3, 2, 1}, l = {0, 0}, u = {1e30, 1e30};
     std::vector<int> beg = {0, 2, 4}, rows = {0, 1, 0, 1};

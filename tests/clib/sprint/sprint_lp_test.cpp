@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "varko.h"
+#include "../common/env_fixture.h"
 
 namespace {
 
@@ -27,19 +28,6 @@ std::string tmp_path(const std::string &tag) {
 void write_file(const std::string &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
 }
-
-struct TestEnv {
-  pVQenv env = nullptr;
-  TestEnv() {
-    int rc = 0;
-    env = VQcreateEnv(&rc, nullptr);
-  }
-  ~TestEnv() { VQdeleteEnv(&env); }
-  pVQmodel model() {
-    int rc = 0;
-    return VQcreateModel(env, &rc);
-  }
-};
 
 struct FileResult {
   int rc = -1;
