@@ -45,6 +45,13 @@ TEST(LtTimer, MaxPrefersFirstOnTie) {
 }
 
 TEST(LtTimer, WallClockCountsSleep) {
+  // Processor time counts every thread of the process, and helper threads of
+  // the linked libraries may run for a while: so it is compared between a
+  // busy interval and a sleeping one of the same length, not against zero.
+  double b0 = VQgetTic();
+  lt_time s0 = lt_get_cputime();
+  for (lt_time s1 = s0; lt_get_dsec(lt_diff_time(&s1, &s0)) < 0.12;) s1 = lt_get_cputime();
+  double b1 = VQgetTic();
   lt_time t0 = lt_get_cputime();
   double c0 = VQgetTic();
   usleep(120000);
@@ -55,8 +62,8 @@ TEST(LtTimer, WallClockCountsSleep) {
   EXPECT_LT(lt_get_dsec(d), 2.0);
   EXPECT_GE(d.msec, 0);
   EXPECT_LT(d.msec, 1000);
-  // Processor time barely moves while asleep.
-  EXPECT_LT(c1 - c0, 0.1);
+  // Processor time moves less while asleep than while busy.
+  EXPECT_LT(c1 - c0, b1 - b0);
   lt_time p = lt_get_cputime2();
   EXPECT_GE(p.msec, 0);
   EXPECT_LT(p.msec, 1000);
