@@ -393,8 +393,6 @@ void netlib_case(const std::string &name, double known) {
   ASSERT_TRUE(gunzip(dir + name + ".mps.gz", mps)) << name;
   TestEnv e;
   pVQmodel m = e.model();
-  // Primal simplex for the sub-problems (see the report on the dual simplex).
-  VQsetModelIntParameter(m, VQ_IPARAM_LP_SPRINT_SUB, VQ_METHOD_PSIMPLEX);
   FileResult r = solve_file(m, mps);
   VQdeleteModel(&m);
   int st = 0;
