@@ -69,10 +69,6 @@ bool lookup3(const uint8_t *k, size_t length, uint32_t &a, uint32_t &b, uint32_t
   return true;
 }
 
-// Argument lists of the user's evaluation callbacks.
-using FuncCall = int (*)(Model *, void *, int, double *, int, double, double *, void *);
-using GradCall = int (*)(Model *, void *, int, double *, double *, double *, int, int, int *, double *);
-
 }  // namespace
 
 uint32_t hashlittle(const void *key, size_t length, uint32_t initval) {
@@ -131,8 +127,7 @@ VQ_API int VQcalcConFunc(pVQmodel model, int iRow, double *padPrimal, double *pa
   }
   if (!model->funcFunc) return 2009;
   double f = 0.0;
-  auto call = reinterpret_cast<FuncCall>(model->funcFunc);
-  int rc = call(model, model->funcData, iRow, padPrimal, -1, 0.0, &f, nullptr);
+  int rc = model->funcFunc(model, model->funcData, iRow, padPrimal, -1, &f, 0.0, nullptr);
   if (rc == 0) padSlacks[0] = f;
   return rc;
 }
@@ -142,8 +137,7 @@ int grad(Model *model, int row, double *x, int n, int *list, double *out) {
   if (!model->gradFunc) return 2009;
   for (int k = 0; k < n; ++k)
     if (list[k] < 0 || list[k] >= model->nVars) return 2049;
-  auto call = reinterpret_cast<GradCall>(model->gradFunc);
-  return call(model, model->gradData, row, x, model->padL, model->padU, 1, n, list, out);
+  return model->gradFunc(model, model->gradData, row, x, model->padL, model->padU, 1, n, list, out);
 }
 }  // namespace
 

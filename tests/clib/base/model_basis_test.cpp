@@ -44,7 +44,9 @@ TEST_F(BasisTest, LoadChecksEveryStatusBeforeStoring) {
   };
   for (auto &c : cases) {
     EXPECT_EQ(VQloadBasis(model, c.c.data(), c.r.data()), c.rc);
-    if (c.rc) EXPECT_TRUE(!model->sol || model->sol->nBasisStatus != VQ_STATUS_LOADED);
+    if (c.rc) {
+      EXPECT_TRUE(!model->sol || model->sol->nBasisStatus != VQ_STATUS_LOADED);
+    }
   }
   ASSERT_NE(model->sol, nullptr);
   EXPECT_EQ(model->sol->nBasisStatus, VQ_STATUS_LOADED);

@@ -94,7 +94,9 @@ TEST_F(EnvParams, ItemListIsSortedBoundAndIndexed) {
   EXPECT_EQ(env->AllPamItems[0].xxx_pos, VQ_PARCLASS_ENV);
   int bound = 0;
   for (int i = 0; i < env->nAllPamItems; ++i) {
-    if (i) EXPECT_LT(env->AllPamItems[i - 1].xxx_id, env->AllPamItems[i].xxx_id);
+    if (i) {
+      EXPECT_LT(env->AllPamItems[i - 1].xxx_id, env->AllPamItems[i].xxx_id);
+    }
     if (env->AllPamItems[i].xxx_local) ++bound;
     if (i) {
       EXPECT_LT(strcasecmp(env->AllPamItems[env->paramIndex[i - 1]].xxx_szid,
@@ -125,7 +127,9 @@ TEST(ParamTable, ClassCountsAndAcceptLists) {
   int ints = 0, dous = 0, sints = 0, sdous = 0, texts = 0;
   for (int i = 0; i < n; ++i) {
     classes[defs[i].cls]++;
-    if (i) EXPECT_LT(defs[i - 1].id, defs[i].id);
+    if (i) {
+      EXPECT_LT(defs[i - 1].id, defs[i].id);
+    }
     ints += int_par_ok(defs[i].id);
     dous += dou_par_ok(defs[i].id);
     sints += int_sp_par_ok(defs[i].id);

@@ -129,8 +129,9 @@ TEST_F(SensRanges, RangesAgreeWithPerturbedSolves) {
           ASSERT_EQ(q.load(mq), 0);
           int st = -1;
           VQoptimize(mq, VQ_METHOD_FREE, &st);
-          if (st == VQ_STATUS_BASIC_OPTIMAL)
+          if (st == VQ_STATUS_BASIC_OPTIMAL) {
             EXPECT_GT(std::fabs(mq->sol->dPobj - (obj + y[i] * dir * beyond)), 1e-6) << "row " << i;
+          }
           VQdeleteModel(&mq);
         }
       }

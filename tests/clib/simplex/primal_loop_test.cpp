@@ -143,7 +143,9 @@ TEST(PrimalLoop, FeasibilityFirstMode) {
     Result r = solve(c.lp, 0, 2, true);
     EXPECT_EQ(r.ret, 0);
     EXPECT_EQ(r.xstat, c.xstat);
-    if (c.xstat == XSTAT_OPT) EXPECT_NEAR(r.obj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
+    if (c.xstat == XSTAT_OPT) {
+      EXPECT_NEAR(r.obj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
+    }
   }
 }
 

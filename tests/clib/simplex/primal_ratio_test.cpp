@@ -149,7 +149,9 @@ TEST(PrimalRatio, EntriesBelowThePivotToleranceBoundTheStep) {
       double step = 0;
       const int got = composite ? ratio1(&f.g, 0, f.g.pvteps, &step) : ratio2(&f.g, f.g.pvteps, &step);
       EXPECT_EQ(got, c.want) << composite;
-      if (c.want >= 0) EXPECT_NEAR(step, c.step, 1e-9 * c.step) << composite;
+      if (c.want >= 0) {
+        EXPECT_NEAR(step, c.step, 1e-9 * c.step) << composite;
+      }
       for (int k = 0; k < 3; k++) EXPECT_EQ(f.g.ratval[k], 0.0);  // work arrays left clean
     }
   }
