@@ -87,6 +87,9 @@ struct Writer {
     std::snprintf(b, sizeof b, "CONE%04d", k);
     return b;
   }
+  // A name the form can carry: at most 8 characters in fixed form, no
+  // blanks in free form.
+  bool fits(const char *s) const { return fixed ? std::strlen(s) <= 8 : !std::strpbrk(s, " \t"); }
   // A stored name in the form's name format (generated names are written as
   // they are, they have 8 characters).
   std::string nm(const std::string &s) const {
@@ -94,9 +97,7 @@ struct Writer {
     return std::string(8 - s.size(), ' ') + s;
   }
   std::string obj_name() const {
-    if (m->pszObjName && *m->pszObjName &&
-        (fixed ? std::strlen(m->pszObjName) <= 8 : !std::strpbrk(m->pszObjName, " \t")))
-      return nm(m->pszObjName);
+    if (m->pszObjName && *m->pszObjName && fits(m->pszObjName)) return nm(m->pszObjName);
     return "     OBJ";
   }
   void out(const char *fmt, ...) __attribute__((format(printf, 2, 3))) {
@@ -164,18 +165,15 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
     // Fixed form holds names of at most 8 characters in fixed columns, free
     // form names without blanks: a kind of names with one that does not fit
     // is written with generated names, so the file reads back.
-    const bool fixedForm = w.fixed;
-    auto fits = [fixedForm](const char *buf, const int *off, int count) {
+    auto allFit = [&w](const char *buf, const int *off, int count) {
       if (!buf || !off) return true;
-      for (int k = 0; k < count; ++k) {
-        const char *s = buf + off[k];
-        if (fixedForm ? std::strlen(s) > 8 : std::strpbrk(s, " \t") != nullptr) return false;
-      }
+      for (int k = 0; k < count; ++k)
+        if (!w.fits(buf + off[k])) return false;
       return true;
     };
-    if (w.useRow && !fits(m->pszConNameBuf, m->paiConNameOff, m->nCons)) w.useRow = false;
-    if (w.useCol && !fits(m->pszVarNameBuf, m->paiVarNameOff, m->nVars)) w.useCol = false;
-    if (w.useCone && !fits(m->pszConeNameBuf, m->paiConeNameOff, m->nCones)) w.useCone = false;
+    if (w.useRow && !allFit(m->pszConNameBuf, m->paiConNameOff, m->nCons)) w.useRow = false;
+    if (w.useCol && !allFit(m->pszVarNameBuf, m->paiVarNameOff, m->nVars)) w.useCol = false;
+    if (w.useCone && !allFit(m->pszConeNameBuf, m->paiConeNameOff, m->nCones)) w.useCone = false;
   }
   const int nr = m->nCons, nc = m->nVars;
 
@@ -287,8 +285,7 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
     // another row already has gives way to the next choice, so the file
     // reads back.
     std::vector<std::string> choice;
-    if (e.pszName && std::strlen(e.pszName) >= 2 &&
-        (w.fixed ? std::strlen(e.pszName) <= 8 : !std::strpbrk(e.pszName, " \t")))
+    if (e.pszName && std::strlen(e.pszName) >= 2 && w.fits(e.pszName))
       choice.push_back(w.nm(e.pszName));
     char gen[32];
     if (w.useRow) {
@@ -389,8 +386,7 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
 
   w.out("RHS\n");
   auto setName = [&](const char *name, const char *dflt) {
-    bool fitsForm = w.fixed ? std::strlen(name ? name : "") <= 8 : !std::strpbrk(name ? name : "", " \t");
-    return name && *name && fitsForm ? name : dflt;
+    return name && *name && w.fits(name) ? name : dflt;
   };
   const char *rhsSet = setName(m->pszRhsName, "RHS1");
   if (m->dObjConst != 0.0) w.set_line(rhsSet, objn, (0.0 - m->dObjConst) * w.objMul);
@@ -456,7 +452,7 @@ int vqi_write_mps(Model *m, const char *path, int format, int writeStyle, int us
   if (m->nQCnnz > 0 && m->nQCrows > 0 && m->paiQCrowIdx) {
     for (int k = 0; k < m->nQCrows; ++k) {
       int row = m->paiQCrowIdx[k];
-      std::string rn = row < 0 ? w.obj_name() : w.row_name(row);
+      std::string rn = row < 0 ? objn : w.row_name(row);
       w.out("QSECTION      %s\n", rn.c_str());
       double mul = row < 0 ? w.objMul : 1.0;
       for (int q = 0; q < m->panQCrowNnz[k]; ++q) {
