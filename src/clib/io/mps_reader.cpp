@@ -540,25 +540,31 @@ struct Reader {
   }
 
   // A name written as a word of a header or an SOS line. Fixed-form names
-  // keep the blanks of their field, so there the word also matches a
+  // keep the blanks of their field, so there the word also stands for the
   // stored name that is the word padded to 8 characters on either side.
+  // The spellings to try in `s`, their count.
+  int spellings(std::string_view word, std::string (&s)[3]) const {
+    s[0].assign(word);
+    if (!fixed || word.size() >= 8) return 1;
+    s[1].assign(8 - word.size(), ' ');
+    s[1].append(word);
+    s[2].assign(word);
+    s[2].resize(8, ' ');
+    return 3;
+  }
   bool same_word(std::string_view stored, std::string_view word) const {
-    if (stored == word) return true;
-    if (!fixed || stored.size() != 8 || word.size() >= 8) return false;
-    size_t pad = 8 - word.size();
-    return (all_blank(stored.substr(0, pad)) && stored.substr(pad) == word) ||
-           (stored.substr(0, word.size()) == word && all_blank(stored.substr(word.size())));
+    std::string s[3];
+    const int n = spellings(word, s);
+    for (int i = 0; i < n; ++i)
+      if (stored == s[i]) return true;
+    return false;
   }
   int find_word(const NameMap &m, std::string_view word) const {
-    int k = find(m, word);
-    if (k >= 0 || !fixed || word.size() >= 8) return k;
-    std::string s(8 - word.size(), ' ');
-    s.append(word);
-    k = find(m, s);
-    if (k >= 0) return k;
-    s.assign(word);
-    s.resize(8, ' ');
-    return find(m, s);
+    std::string s[3];
+    const int n = spellings(word, s);
+    for (int i = 0; i < n; ++i)
+      if (int k = find(m, s[i]); k >= 0) return k;
+    return -1;
   }
 
   // Current quadratic block row for a header; 0 or 2003.
