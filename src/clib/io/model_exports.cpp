@@ -1,5 +1,5 @@
 // Exports of models derived from the caller's model: the LP dual written as
-// MPS, and the presolved (reduced) model written as MPS and vtx. Also the
+// MPS and vtx, and the presolved (reduced) model written as MPS and vtx. Also the
 // file-name helper that replaces or adds an extension.
 #include <cstdio>
 #include <cstring>
@@ -44,11 +44,11 @@ template <class Write>
 int write_dual(Model *model, const char *fname, int nObjSense, Write write) {
   if (!model || !fname) return 2010;
   if (model->nStatus == VQ_STATUS_UNLOADED || model->nCallbackMark < 0) return 2009;
+  if (nObjSense != 1 && nObjSense != -1) return 2007;
   int rc = 0;
   Model *dual = VQcreateModel(model->env, &rc);
   if (!dual) return rc ? rc : 2001;
   rc = VQgetDualModel(model, dual);
-  if (!rc && nObjSense != 1 && nObjSense != -1) rc = 2007;
   if (!rc && nObjSense == 1 && dual->padC)
     for (int j = 0; j < dual->nVars; ++j) dual->padC[j] = -dual->padC[j];
   if (!rc) rc = write(dual);
