@@ -56,6 +56,14 @@ bool has_basis(const Model *m) {
   return s && s->model_status != VQ_STATUS_UNLOADED && s->panColBasis && (m->nCons == 0 || s->panRowBasis);
 }
 
+// What the text and matrix layouts need: a model with a linear basis and a
+// path.
+int check_writable(Model *m, const char *path) {
+  if (!m || !path) return 2010;
+  if (!has_basis(m)) return 2009;
+  return check_linear(m);
+}
+
 }  // namespace
 
 int VQIwriteBasMPSFile(Model *m, const char *path) {
@@ -149,13 +157,6 @@ int VQIwriteBasMPSFile(Model *m, const char *path) {
     if (!rc && m->glp) VQI_lu_dump(m->glp, lu);
   }
   return rc;
-}
-
-// What both basis-file writers need: a model with a linear basis and a path.
-static int check_writable(Model *m, const char *path) {
-  if (!m || !path) return 2010;
-  if (!has_basis(m)) return 2009;
-  return check_linear(m);
 }
 
 int VQIwriteBasTxtFile(Model *m, const char *path) {

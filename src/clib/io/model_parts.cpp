@@ -1,5 +1,5 @@
-// Hands the set constraints read from a model file to the model store.
-// The readers call it once the linear model is loaded; its input is made
+// Hands the set constraints read from an MPS file to the model store.
+// The reader calls it once the linear model is loaded; its input is made
 // valid for the loader here so that only a shortage of memory can refuse it.
 #include "clib/io/model_parts.h"
 

@@ -1,6 +1,5 @@
-// Loading the set constraints that a model-file reader collected (MPS
-// markers and SOS sections, LP-format SOS sections) through the model
-// store's set loader.
+// Loading the set constraints that the MPS reader collected (markers and
+// SOS sections) through the model store's set loader.
 #pragma once
 
 #include <vector>

@@ -3,8 +3,8 @@
 // Numbers are written in fixed notation with the fewest digits that read
 // back to the same double, so the readers restore every value exactly.
 // Names the readers could not read back (empty, or starting like a number)
-// are written as generated names. Also the dual-model variant and the name
-// cleaning shared by text writers.
+// are written as generated names. Also the name cleaning shared by text
+// writers.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
