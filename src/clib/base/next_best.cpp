@@ -205,11 +205,13 @@ int next_edge(Model *model, int *status) {
   const int savedPrint = vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
   const double savedConst = model->dObjConst;
   // Only the pool this method made for itself is walked further; a pool of
-  // the caller's objectives, or one the basic method filled, is refused.
+  // the caller's objectives, or one the basic method filled, is refused, and
+  // so is the method's own pool once the caller has removed one of its two
+  // objectives or changed the model's columns.
   const KKTPool *lp = model->pLPObjPool;
   if (model->pMIPObjPool || (lp && (!lp->objList || (lp->objList->nFlags & kEdgePoolFlags) != kEdgePoolFlags)))
     return 2029;
-  if (lp && !vqi_objpool_fits(model, lp)) return 2029;
+  if (lp && (lp->objList->nCount != 2 || !vqi_objpool_fits(model, lp))) return 2029;
   int rc = 0;
   if (!has_optimum(model, status, &rc)) return rc;
   model->dObjConst = 0;

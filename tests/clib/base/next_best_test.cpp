@@ -150,6 +150,22 @@ TEST(NextBest, EdgeMethodRefusesCallerObjectivePool) {
   EXPECT_EQ(VQgetNextBestSol(f.model, &st), 2029);
 }
 
+// The edge method's own pool with an objective removed by the caller is no
+// longer the pool it made: the next call refuses it.
+TEST(NextBest, EdgeMethodRefusesItsPoolWithAnObjectiveRemoved) {
+  for (int removed : {1, 0}) {
+    SCOPED_TRACE(removed);
+    Fx f;
+    load_face(f, 1);
+    ASSERT_EQ(VQoptimize(f.model, 0, nullptr), 0);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_SOLVER_MODE, VQ_SOLVER_MODE_POOLEDGE);
+    int st = -1;
+    ASSERT_EQ(VQgetNextBestSol(f.model, &st), 0);
+    ASSERT_EQ(VQremObjPool(f.model, removed), 0);
+    EXPECT_EQ(VQgetNextBestSol(f.model, &st), 2029);
+  }
+}
+
 // Objectives of ranks 5 (max x2) and 1 (max x1): rank 1 is optimised first
 // on the face of the model's objective, rank 5 then cannot move x1 off 3.
 TEST(OptimizePool, OptimisesObjectivesByRankOnEarlierFaces) {
