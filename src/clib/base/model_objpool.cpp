@@ -109,7 +109,7 @@ int add_objpool(Model *m, const double *coef, int sense, int rank, double reltol
   KKTPool *&slot = mip ? m->pMIPObjPool : m->pLPObjPool;
   if (slot) {
     if (!slot->objList) return 2010;
-    if (slot->objList->nFlags & 4) return 2088;
+    if (slot->objList->nFlags & kObjPoolFull) return 2088;
   } else {
     int err = 0;
     KKTPool *p = KKT_create_pool(m, mip ? 5 : 1, &err);

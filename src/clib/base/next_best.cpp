@@ -26,8 +26,8 @@
 namespace {
 
 // Flag bits the edge method sets on the objective-pool record it creates;
-// bit 4 also closes the pool to further objectives.
-constexpr int kEdgePoolFlags = 1 | 2 | 4;
+// kObjPoolFull also closes the pool to further objectives.
+constexpr int kEdgePoolFlags = 1 | 2 | kObjPoolFull;
 
 // Checks shared by both methods. Returns true when the model holds an
 // optimum to start from; otherwise *rc and *status tell why not.
@@ -246,9 +246,8 @@ int next_edge(Model *model, int *status) {
     else
       rc = 2009;
   }();
-  const int unuseRc = VQunuseCuts(model);
+  const int unuseRc = cuts.end();
   if (!rc) rc = unuseRc;
-  model->cutpool = cuts.saved;
   VQsetModelIntParameter(model, VQ_IPARAM_LP_PRINTLEVEL, savedPrint);
   model->dObjConst = savedConst;
   model->nModelFlags &= ~kModelPoolLookup;

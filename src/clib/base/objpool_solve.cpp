@@ -161,9 +161,12 @@ int optimize_pool(Model *m) {
 
 ActiveCutsScope::ActiveCutsScope(Model *m, CutPool *use) : model(m), saved(m->cutpool) { m->cutpool = use; }
 
-ActiveCutsScope::~ActiveCutsScope() {
-  VQunuseCuts(model);
+int ActiveCutsScope::end() {
+  if (!model) return 0;
+  const int rc = VQunuseCuts(model);
   model->cutpool = saved;
+  model = nullptr;
+  return rc;
 }
 
 int vqi_objpool_add_cut(Model *m, ObjPoolList *l, const double *coef, double v, double t, double w) {
