@@ -201,6 +201,30 @@ TEST(OptimizePool, OptimisesObjectivesByRankOnEarlierFaces) {
   }
 }
 
+// A second solve after the model changed optimises the pool on the new
+// faces only: the cuts of the first solve do not carry over.
+TEST(OptimizePool, LaterSolveKeepsNoCutsOfTheEarlierOne) {
+  Fx f;
+  load_face(f, 1);
+  double maxX1[] = {1, 0};
+  ASSERT_EQ(VQaddObjPool(f.model, maxX1, -1, 1, -1), 0);
+  ASSERT_EQ(VQoptimize(f.model, 0, nullptr), 0);
+  int row[] = {0};
+  double rhs[] = {3};
+  ASSERT_EQ(VQmodifyRHS(f.model, 1, row, rhs), 0);
+  f.log.clear();
+  ASSERT_EQ(VQoptimize(f.model, 0, nullptr), 0);
+  EXPECT_EQ(f.log.find("optimality has been lost"), std::string::npos);
+  int nSol = 0;
+  ASSERT_EQ(VQgetObjPoolNumSol(f.model, 1, &nSol), 0);
+  ASSERT_EQ(nSol, 2);
+  double x[2];
+  ASSERT_EQ(VQloadSolutionAt(f.model, 1, 1), 0);
+  primal(f, x);
+  EXPECT_NEAR(x[0], 3, 1e-5);
+  EXPECT_NEAR(x[1], 0, 1e-5);
+}
+
 TEST(OptimizePool, RefusesWithoutPoolOrIterationsLeft) {
   Fx f;
   EXPECT_EQ(VQoptimizePool(nullptr), 2010);
