@@ -354,19 +354,16 @@ void run_random(int minn, int maxn, int updates) {
 // basic columns (structural columns and unit columns of basic slacks) first,
 // then the nonbasic structural columns. Returns false when the LP cannot be
 // read or solved or has no basis.
-bool netlib_store(const std::string &path, Store &s, double *solve_s, int *iters) {
+bool netlib_store(const std::string &path, Store &s) {
   int rc = 0;
   pVQenv env = VQcreateEnv(&rc, nullptr);
   if (!env) return false;
   pVQmodel mod = VQcreateModel(env, &rc);
   bool ok = false;
   int status = 0, n = 0, m = 0, nnz = 0;
-  double t0 = now();
   if (mod && VQreadMPSFile(mod, path.c_str(), 1) == 0 && VQoptimize(mod, VQ_METHOD_FREE, &status) == 0 &&
       VQgetDimensions(mod, &n, &m, nullptr, &nnz, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                       nullptr) == 0) {
-    *solve_s = now() - t0;
-    VQgetInfo(mod, VQ_IINFO_SIM_ITER, iters);
     std::vector<int> cstat(n), rstat(m), beg(n + 1), len(n), rows(std::max(nnz, 1));
     std::vector<double> coef(std::max(nnz, 1));
     if (VQgetBasis(mod, cstat.data(), rstat.data()) == 0 &&
@@ -403,9 +400,7 @@ void run_netlib(const std::string &dir, int updates, std::vector<std::string> na
   header();
   for (const std::string &name : names) {
     Store s;
-    double solve_s = 0;
-    int iters = 0;
-    if (!netlib_store(dir + "/" + name + ".mps.gz", s, &solve_s, &iters)) {
+    if (!netlib_store(dir + "/" + name + ".mps.gz", s)) {
       printf("%-12s could not be solved or has no full basis\n", name.c_str());
       continue;
     }

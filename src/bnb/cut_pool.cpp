@@ -78,6 +78,10 @@ int cp_insert_one_cut_cutpool2(Model *model, CutPool *pool, int nnz, const int *
   return 0;
 }
 
+void cp_clear_cuts(CutPool *pool) {
+  if (pool && pool->nInUse == 0) pool->nCuts = 0;
+}
+
 int VQuseCuts(Model *model) {
   if (!model) return 2010;
   CutPool *p = model->cutpool;

@@ -35,6 +35,9 @@ void cp_destroy(CutPool **pool);
 // Returns 0, 2010, 2012 or 2024 for bad arguments, 2001.
 int cp_insert_one_cut_cutpool2(Model *model, CutPool *pool, int nnz, const int *idx, const double *val, int kind,
                                double bound, double tol, int dir);
+// Drops the pool's linear cuts and keeps their storage; a pool whose cuts
+// are rows of the model (between VQuseCuts and VQunuseCuts) is left as it is.
+void cp_clear_cuts(CutPool *pool);
 // Appends the linear cuts of the model's active cut set as rows; 0 or an
 // error code. A second call without VQunuseCuts in between is refused (2029).
 int VQuseCuts(Model *model);

@@ -297,7 +297,7 @@ int VQoptimizeLP(Model *model, int method) {
   // optimise them; a failed solve keeps its own code, and the pool that the
   // next-best edge enumeration made for itself is not a caller's pool.
   const KKTPool *pool = model->pLPObjPool;
-  if (rc == 0 && pool && pool->objList && !(pool->objList->nFlags & 4) && vqi_is_top_level(model))
+  if (rc == 0 && pool && pool->objList && !(pool->objList->nFlags & kObjPoolFull) && vqi_is_top_level(model))
     return VQoptimizePool(model);
   return rc;
 }

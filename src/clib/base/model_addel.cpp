@@ -275,12 +275,7 @@ int add_variables(Model *m, int k, const char *types, char *const *names, const 
   if (SolutionRecord *s = m->sol) {
     if (s->nBasisStatus == VQ_STATUS_BASIC_OPTIMAL || s->nBasisStatus == VQ_STATUS_LOADED) {
       s->nBasisStatus = VQ_STATUS_LOADED;
-      for (int col = n; col < m->nVars; ++col) {
-        double lo = m->padL[col], up = m->padU[col];
-        int code = -1;
-        if (lo <= -1e30 || fabs(up) < fabs(lo)) code = up < 1e30 ? -2 : -3;
-        s->panColBasis[col] = code;
-      }
+      for (int col = n; col < m->nVars; ++col) s->panColBasis[col] = vqi_entering_status(m->padL[col], m->padU[col]);
     }
     if (s->nSolStatus != VQ_STATUS_UNLOADED) s->nSolStatus = VQ_STATUS_UNKNOWN;
     if (s->model_status != VQ_STATUS_UNLOADED) s->model_status = VQ_STATUS_UNKNOWN;

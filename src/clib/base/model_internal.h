@@ -61,6 +61,14 @@ int vqi_strdup(char **dst, const char *src);
 inline double vqi_clamp_lb(double v) { return v < -1e30 ? -1e30 : v; }
 inline double vqi_clamp_ub(double v) { return v > 1e30 ? 1e30 : v; }
 
+// Basis status of a column that enters nonbasic: at its lower bound (-1),
+// at its upper bound (-2) when the lower one is infinite or larger in
+// magnitude, free (-3) when both are infinite.
+inline int vqi_entering_status(double lo, double up) {
+  if (lo > -1e30 && !(std::fabs(up) < std::fabs(lo))) return -1;
+  return up < 1e30 ? -2 : -3;
+}
+
 // True when any of the n values is NaN.
 inline bool vqi_has_nan(const double *v, int64_t n) {
   if (!v) return false;

@@ -109,7 +109,7 @@ int add_objpool(Model *m, const double *coef, int sense, int rank, double reltol
   KKTPool *&slot = mip ? m->pMIPObjPool : m->pLPObjPool;
   if (slot) {
     if (!slot->objList) return 2010;
-    if (slot->objList->nFlags & 4) return 2088;
+    if (slot->objList->nFlags & kObjPoolFull) return 2088;
   } else {
     int err = 0;
     KKTPool *p = KKT_create_pool(m, mip ? 5 : 1, &err);
@@ -183,9 +183,10 @@ int set_param(Model *m, int idx, int item, double v) {
     case VQ_IINFO_OBJPOOL_SENSE: {
       if (v != 1.0 && v != -1.0) return 2024;
       int s = (int)v;
-      // The coefficients stay relative to the model's sense.
+      // The coefficients stay relative to the model's sense; the entry
+      // holds as many as the model had columns when it was added.
       if (s != e->nSense)
-        for (int j = 0; j < m->nVars; ++j) e->padCoef[j] = -e->padCoef[j];
+        for (int j = 0; j < e->nCoefs; ++j) e->padCoef[j] = -e->padCoef[j];
       e->nSense = s;
       break;
     }

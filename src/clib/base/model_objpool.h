@@ -9,6 +9,10 @@
 
 struct KKTPool;
 
+// Flag bit of a pool list closed to further objectives (the pool the
+// next-best edge enumeration makes for itself).
+constexpr int kObjPoolFull = 4;
+
 struct ObjPoolEntry {
   void *pSolutions;   // solution records of this objective (owned by the pool)
   int *paiSolIds;     // pool index of each stored solution
@@ -37,7 +41,7 @@ struct ObjPoolList {
   int nWorkAlloc;
   int nCount;
   int nAlloc;
-  int nFlags;  // the pool's flag word: 4 full, 2 mark stored solutions basic optimal
+  int nFlags;  // the pool's flag word: kObjPoolFull, 2 mark stored solutions basic optimal
   int nCurrent;  // objective the model carries during a pool solve
   int nLastOpt;  // last objective optimised
 };
@@ -84,7 +88,11 @@ struct ActiveCutsScope {
   Model *model;
   CutPool *saved;
   ActiveCutsScope(Model *m, CutPool *use);
-  ~ActiveCutsScope();
+  ~ActiveCutsScope() { end(); }
+  // Ends the scope early (once): removes the rows in use and puts the
+  // model's own set back; returns the removal's code (0 when none were in
+  // use or the scope has ended).
+  int end();
   ActiveCutsScope(const ActiveCutsScope &) = delete;
   ActiveCutsScope &operator=(const ActiveCutsScope &) = delete;
 };

@@ -26,8 +26,8 @@
 namespace {
 
 // Flag bits the edge method sets on the objective-pool record it creates;
-// bit 4 also closes the pool to further objectives.
-constexpr int kEdgePoolFlags = 1 | 2 | 4;
+// kObjPoolFull also closes the pool to further objectives.
+constexpr int kEdgePoolFlags = 1 | 2 | kObjPoolFull;
 
 // Checks shared by both methods. Returns true when the model holds an
 // optimum to start from; otherwise *rc and *status tell why not.
@@ -205,11 +205,13 @@ int next_edge(Model *model, int *status) {
   const int savedPrint = vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0);
   const double savedConst = model->dObjConst;
   // Only the pool this method made for itself is walked further; a pool of
-  // the caller's objectives, or one the basic method filled, is refused.
+  // the caller's objectives, or one the basic method filled, is refused, and
+  // so is the method's own pool once the caller has removed one of its two
+  // objectives or changed the model's columns.
   const KKTPool *lp = model->pLPObjPool;
   if (model->pMIPObjPool || (lp && (!lp->objList || (lp->objList->nFlags & kEdgePoolFlags) != kEdgePoolFlags)))
     return 2029;
-  if (lp && !vqi_objpool_fits(model, lp)) return 2029;
+  if (lp && (lp->objList->nCount != 2 || !vqi_objpool_fits(model, lp))) return 2029;
   int rc = 0;
   if (!has_optimum(model, status, &rc)) return rc;
   model->dObjConst = 0;
@@ -244,9 +246,8 @@ int next_edge(Model *model, int *status) {
     else
       rc = 2009;
   }();
-  const int unuseRc = VQunuseCuts(model);
+  const int unuseRc = cuts.end();
   if (!rc) rc = unuseRc;
-  model->cutpool = cuts.saved;
   VQsetModelIntParameter(model, VQ_IPARAM_LP_PRINTLEVEL, savedPrint);
   model->dObjConst = savedConst;
   model->nModelFlags &= ~kModelPoolLookup;

@@ -134,6 +134,9 @@ int optimize_pool(Model *m) {
   if (constOut) m->dObjConst = 0;
   VQlogmod(m, 1, "\nOptimizing other objective functions (remaining '%d')", l->nCount - 1);
   {
+    // The faces are those of this solve's optima: the cuts of an earlier
+    // pool solve, possibly of a model changed since, are dropped.
+    cp_clear_cuts(l->cutpool);
     ActiveCutsScope cuts(m, l->cutpool);
     rc = optimize_levels(m, l, start, savedTlim, itrlim, used, savedPrint);
     if (savedPrint >= 0) report_levels(m, p, l);
@@ -161,9 +164,12 @@ int optimize_pool(Model *m) {
 
 ActiveCutsScope::ActiveCutsScope(Model *m, CutPool *use) : model(m), saved(m->cutpool) { m->cutpool = use; }
 
-ActiveCutsScope::~ActiveCutsScope() {
-  VQunuseCuts(model);
+int ActiveCutsScope::end() {
+  if (!model) return 0;
+  const int rc = VQunuseCuts(model);
   model->cutpool = saved;
+  model = nullptr;
+  return rc;
 }
 
 int vqi_objpool_add_cut(Model *m, ObjPoolList *l, const double *coef, double v, double t, double w) {

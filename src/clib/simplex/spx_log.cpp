@@ -104,9 +104,10 @@ void header(glp *g, bool dual) {
     case 0x4:
       VQlogmod(model, c,
                "\n %6s %8s %8s %6s %6s %6s %6s %18s %18s %14s %14s [%3s,%3s,%3s] %8s %3s", "#Fct",
-               "#Iter", g->dynobjfn ? "#IntVio" : "#Degit", "#Tries", dual ? "#Gdinf" : "#Shft",
-               "#Pinf", "#Dinf", "PERT-OBJ", "TRUE-OBJ", dual ? "||Ax-b|||" : "||Ax-b||",
-               "||yA-c||", "#ni", "#nw", "#nb", "Time", dual ? "Per" : "PER");
+               "#Iter", vqi_spx_has_dynobj(g) ? "#IntVio" : "#Degit", "#Tries",
+               dual ? "#Gdinf" : "#Shft", "#Pinf", "#Dinf", "PERT-OBJ", "TRUE-OBJ",
+               dual ? "||Ax-b|||" : "||Ax-b||", "||yA-c||", "#ni", "#nw", "#nb", "Time",
+               dual ? "Per" : "PER");
       break;
     case 0x8:
       if (dual)
@@ -179,7 +180,7 @@ void trace_line(glp *g, bool dual) {
   const int c = g->prtfg;
   const int un = VQI_lu_num_unonz(g), ln = VQI_lu_num_lnonz(g), pn = VQI_lu_num_pnonz(g);
   const double t = elapsed(g);
-  const int deg = (!dual && g->dynobjfn) ? g->nintvio : g->ndegit;
+  const int deg = (!dual && vqi_spx_has_dynobj(g)) ? g->nintvio : g->ndegit;
   const int tr = tries(g);
   const unsigned long long bh = g->bhash;
   const int pcl = static_cast<int>(g->pcolnz);

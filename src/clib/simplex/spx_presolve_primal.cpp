@@ -124,16 +124,6 @@ void apply_bound(PrepWork &w, int j, double nb, bool lower, F touched) {
   bnd = nb;
 }
 
-template <class F>
-void apply_lo(PrepWork &w, int j, double nl, F touched) {
-  apply_bound(w, j, nl, true, touched);
-}
-
-template <class F>
-void apply_up(PrepWork &w, int j, double nu, F touched) {
-  apply_bound(w, j, nu, false, touched);
-}
-
 // Bound tightening from row activities over a queue of rows.
 int bndtitan(PrepWork &w) {
   const int m = w.m;
@@ -183,11 +173,11 @@ int bndtitan(PrepWork &w) {
         }
         if (nl > -1e8 && nl > w.lo[j] + step) {
           if (nl > w.up[j] + tol) return ~j;
-          apply_lo(w, j, nl, touched);
+          apply_bound(w, j, nl, true, touched);
         }
         if (nu < 1e8 && nu < w.up[j] - step) {
           if (nu < w.lo[j] - tol) return ~j;
-          apply_up(w, j, nu, touched);
+          apply_bound(w, j, nu, false, touched);
         }
       }
     }

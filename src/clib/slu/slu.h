@@ -277,22 +277,15 @@ int slu_resize_uv(SluFactor *f);
 // Index heaps of positions (keys) held in an int array with a count. They
 // order the triangular stages of the sparse solves and the spike
 // elimination, where they run once per touched entry, so they are inline.
-inline void slu_push_maxh(int *heap, int *count, int key) {
-  int i = (*count)++;
-  while (i > 0) {
-    int p = (i - 1) >> 1;
-    if (heap[p] >= key) break;
-    heap[i] = heap[p];
-    i = p;
-  }
-  heap[i] = key;
-}
+// `before(a, b)` is true when a belongs above b.
 
-inline int slu_push_minh(int *heap, int *count, int key) {
+// Pushes key; returns the slot it lands in.
+template <class Before>
+inline int slu_push_heap(int *heap, int *count, int key, Before before) {
   int i = (*count)++;
   while (i > 0) {
     int p = (i - 1) >> 1;
-    if (heap[p] <= key) break;
+    if (!before(key, heap[p])) break;
     heap[i] = heap[p];
     i = p;
   }
@@ -300,7 +293,7 @@ inline int slu_push_minh(int *heap, int *count, int key) {
   return i;
 }
 
-// Pops the root; `Before(a, b)` is true when a belongs above b.
+// Pops the root.
 template <class Before>
 inline int slu_pop_heap(int *heap, int *count, Before before) {
   int top = heap[0];
@@ -321,12 +314,17 @@ inline int slu_pop_heap(int *heap, int *count, Before before) {
   return top;
 }
 
-inline int slu_pop_maxh(int *heap, int *count) {
-  return slu_pop_heap(heap, count, [](int a, int b) { return a > b; });
+inline constexpr auto slu_heap_max = [](int a, int b) { return a > b; };
+inline constexpr auto slu_heap_min = [](int a, int b) { return a < b; };
+
+inline void slu_push_maxh(int *heap, int *count, int key) {
+  slu_push_heap(heap, count, key, slu_heap_max);
 }
-inline int slu_pop_minh(int *heap, int *count) {
-  return slu_pop_heap(heap, count, [](int a, int b) { return a < b; });
+inline int slu_push_minh(int *heap, int *count, int key) {
+  return slu_push_heap(heap, count, key, slu_heap_min);
 }
+inline int slu_pop_maxh(int *heap, int *count) { return slu_pop_heap(heap, count, slu_heap_max); }
+inline int slu_pop_minh(int *heap, int *count) { return slu_pop_heap(heap, count, slu_heap_min); }
 
 // ---- Triangular-solve kernels (slu_solve.cpp) ----
 void slu_ftran_dd(SluFactor *f, double *x, double *b);

@@ -14,6 +14,8 @@
 #include <numeric>
 
 #include "clib/base/model.h"
+#include "clib/base/model_internal.h"
+#include "clib/base/model_services.h"
 #include "clib/base/vq_internal.h"
 #include "clib/io/hash_table.h"
 #include "clib/simplex/simplex.h"
@@ -249,10 +251,7 @@ int extract(Sprint &sp, int status) {
 
 // Solves the model from scratch, dropping any basis.
 int optimize_cold(Model *model, int method, int *status) {
-  if (model->glp) {
-    freeglp(model->glp);
-    model->glp = nullptr;
-  }
+  VQfreeSolverMemory(model);
   VQsetModelIntParameter(model, VQ_IPARAM_SOLVER_RESTART, 1);
   return VQoptimize(model, method, status);
 }
@@ -291,13 +290,6 @@ bool artificials_within_feastol(const Sprint &sp) {
   return true;
 }
 
-// Status of a column that enters the model nonbasic: at its lower bound,
-// at its upper bound when only that is finite, else free.
-int entering_status(double lower, double upper) {
-  if (lower > -1e30) return -1;
-  return upper < 1e30 ? -2 : -3;
-}
-
 // Loads the basis saved before the working columns left the model, with
 // the columns new to the working set nonbasic. Both id lists ascend, so one
 // walk matches the kept columns. Without a saved basis nothing is loaded
@@ -312,7 +304,7 @@ int restore_basis(Sprint &sp) {
     const int64_t id = w.panColIds[k];
     while (old < sp.savedIds.size() && sp.savedIds[old] < id) ++old;
     const bool kept = old < sp.savedIds.size() && sp.savedIds[old] == id;
-    cstat.push_back(kept ? sp.savedWorking[old] : entering_status(w.padLower[k], w.padUpper[k]));
+    cstat.push_back(kept ? sp.savedWorking[old] : vqi_entering_status(w.padLower[k], w.padUpper[k]));
   }
   const int rc = VQloadBasis(sp.model, cstat.data(), sp.savedRows.data());
   // A basis the model refuses only costs the warm start.
@@ -588,8 +580,8 @@ VQ_API int VQsolveFileLP(pVQmodel model, const char *pszMpsFile, const char *psz
     return run(sp, pszSolFile, nBasketSize, nBasketLimit, pnStatus, pnRows, pnCols, &errLine, &firstStatus, &passes);
   });
   *pnErrorLine = errLine;
-  if (rc != 2001) unscale_objective(sp);
   if (rc != 2001) {
+    unscale_objective(sp);
     if (rc) {
       *pnStatus = VQ_STATUS_LOADED;
       model->nErrorCode = rc;

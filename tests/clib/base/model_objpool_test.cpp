@@ -69,6 +69,23 @@ TEST_F(ObjPoolTest, RefusalsAndTolerances) {
   EXPECT_EQ(std::string(model->pLPObjPool->objList->entries[1].pszName), std::string(32, 'n'));
 }
 
+// Columns added after an objective was pooled: a sense change turns only
+// the coefficients the objective holds.
+TEST_F(ObjPoolTest, SenseChangeAfterAddedColumnsTurnsOnlyTheHeldCoefficients) {
+  loaded();
+  double c[] = {1, 2, 3, 4};
+  ASSERT_EQ(VQaddObjPool(model, c, 1, 1, -1), 0);
+  const int more = 2000;
+  ASSERT_EQ(VQaddVariables(model, more, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr),
+            0);
+  ASSERT_EQ(VQsetObjPoolParam(model, 1, VQ_IINFO_OBJPOOL_SENSE, -1), 0);
+  const ObjPoolEntry &e = model->pLPObjPool->objList->entries[1];
+  EXPECT_EQ(e.nCoefs, 4);
+  EXPECT_EQ(e.padCoef[3], -4.0);
+  EXPECT_EQ(item(1, VQ_IINFO_OBJPOOL_SENSE), -1);
+}
+
 TEST_F(ObjPoolTest, RemovingMovesTheLastEntryIntoPlace) {
   loaded();
   double c1[] = {1, 0, 0, 0}, c2[] = {0, 2, 0, 0};

@@ -150,6 +150,22 @@ TEST(NextBest, EdgeMethodRefusesCallerObjectivePool) {
   EXPECT_EQ(VQgetNextBestSol(f.model, &st), 2029);
 }
 
+// The edge method's own pool with an objective removed by the caller is no
+// longer the pool it made: the next call refuses it.
+TEST(NextBest, EdgeMethodRefusesItsPoolWithAnObjectiveRemoved) {
+  for (int removed : {1, 0}) {
+    SCOPED_TRACE(removed);
+    Fx f;
+    load_face(f, 1);
+    ASSERT_EQ(VQoptimize(f.model, 0, nullptr), 0);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_SOLVER_MODE, VQ_SOLVER_MODE_POOLEDGE);
+    int st = -1;
+    ASSERT_EQ(VQgetNextBestSol(f.model, &st), 0);
+    ASSERT_EQ(VQremObjPool(f.model, removed), 0);
+    EXPECT_EQ(VQgetNextBestSol(f.model, &st), 2029);
+  }
+}
+
 // Objectives of ranks 5 (max x2) and 1 (max x1): rank 1 is optimised first
 // on the face of the model's objective, rank 5 then cannot move x1 off 3.
 TEST(OptimizePool, OptimisesObjectivesByRankOnEarlierFaces) {
@@ -183,6 +199,30 @@ TEST(OptimizePool, OptimisesObjectivesByRankOnEarlierFaces) {
       EXPECT_NEAR(x[1], want[k][1], 1e-5);
     }
   }
+}
+
+// A second solve after the model changed optimises the pool on the new
+// faces only: the cuts of the first solve do not carry over.
+TEST(OptimizePool, LaterSolveKeepsNoCutsOfTheEarlierOne) {
+  Fx f;
+  load_face(f, 1);
+  double maxX1[] = {1, 0};
+  ASSERT_EQ(VQaddObjPool(f.model, maxX1, -1, 1, -1), 0);
+  ASSERT_EQ(VQoptimize(f.model, 0, nullptr), 0);
+  int row[] = {0};
+  double rhs[] = {3};
+  ASSERT_EQ(VQmodifyRHS(f.model, 1, row, rhs), 0);
+  f.log.clear();
+  ASSERT_EQ(VQoptimize(f.model, 0, nullptr), 0);
+  EXPECT_EQ(f.log.find("optimality has been lost"), std::string::npos);
+  int nSol = 0;
+  ASSERT_EQ(VQgetObjPoolNumSol(f.model, 1, &nSol), 0);
+  ASSERT_EQ(nSol, 2);
+  double x[2];
+  ASSERT_EQ(VQloadSolutionAt(f.model, 1, 1), 0);
+  primal(f, x);
+  EXPECT_NEAR(x[0], 3, 1e-5);
+  EXPECT_NEAR(x[1], 0, 1e-5);
 }
 
 TEST(OptimizePool, RefusesWithoutPoolOrIterationsLeft) {
