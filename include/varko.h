@@ -975,7 +975,6 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 
 /* ---- Methods, basis types and other enumerations --------------------- */
 /* (section: enumerations) */
-/* Solution methods (VQoptimize, VQ_IPARAM_SOLVER_METHOD). */
 /* Bits of VQ_IPARAM_SOLVER_MODE. */
 #define VQ_SOLVER_MODE_POOLBAS 1
 #define VQ_SOLVER_MODE_POOLEDGE 2
@@ -983,6 +982,7 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 #define VQ_SOLVER_MODE_LEX_EXPEACH 32
 #define VQ_SOLVER_MODE_LEX_EXPFAIL 64
 #define VQ_SOLVER_MODE_LEX_RESOLVEFAIL 128
+/* Solution methods (VQoptimize, VQ_IPARAM_SOLVER_METHOD). */
 #define VQ_METHOD_FREE 0
 #define VQ_METHOD_PSIMPLEX 1
 #define VQ_METHOD_DSIMPLEX 2
@@ -1505,8 +1505,8 @@ VQ_API int VQwriteMPSFile(pVQmodel model, const char *pszFname, int nFormat);
  * skipped with a warning. Plain or gzip-compressed files, or a text in memory.
  * 0; 2010 null argument; 2030 model not empty; 2002 file cannot be opened;
  * 2003 empty text or repeated row name; 2025 malformed text; 2029 quadratic
- * terms or indicator constraints. A refused text leaves the model empty with the failing line
- * recorded (VQgetFileError). */
+ * terms or indicator constraints. A refused text leaves the model empty with
+ * the failing line recorded (VQgetFileError). */
 VQ_API int VQreadLPFile(pVQmodel model, const char *pszFname);
 VQ_API int VQreadLPStream(pVQmodel model, const char *pszStream, int nStreamLen);
 

@@ -3,15 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "check.h"
 #include "varko.h"
-
-#define CHECK(cond)                                             \
-  do {                                                          \
-    if (!(cond)) {                                              \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      return 1;                                                 \
-    }                                                           \
-  } while (0)
 
 int main(void) {
   int rc = -1;
@@ -44,6 +37,7 @@ int main(void) {
   CHECK(VQdeleteModel(&model) == 0 && model == NULL);
   CHECK(VQgetEnvModelCount(env, &count) == 0 && count == 0);
   CHECK(VQdeleteEnv(&env) == 0);
+  if (fails) return 1;
   printf("model_basic: ok\n");
   return 0;
 }

@@ -1,22 +1,15 @@
 /* Parameters through the public header alone: environment and model values,
- * shared limits, metadata and ranges. Exits non-zero on the first failure. */
+ * shared limits, metadata and ranges. Exits non-zero when a check fails. */
 #include <stdio.h>
 #include <string.h>
 
+#include "check.h"
 #include "varko.h"
-
-#define CHECK(c)                                                   \
-  do {                                                             \
-    if (!(c)) {                                                    \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #c); \
-      return 1;                                                    \
-    }                                                              \
-  } while (0)
 
 int main(void) {
   int rc = -1, iv = 0, type = 0, id = 0, lo = 0, hi = 0;
   double dv = 0;
-  char name[64];
+  char name[64] = "";
   pVQenv env = VQcreateEnv(&rc, NULL);
   CHECK(env != NULL && rc == 0);
   CHECK(VQgetEnvIntParameter(env, VQ_IPARAM_DEFAULT_SEED, &iv) == 0 && iv == 1031);
@@ -40,6 +33,7 @@ int main(void) {
   CHECK(VQsetModelIntParameter(model, VQ_IPARAM_STOC_METHOD, 3) == 2024);
   CHECK(VQdeleteModel(&model) == 0);
   CHECK(VQdeleteEnv(&env) == 0 && env == NULL);
+  if (fails) return 1;
   printf("params_basic: ok\n");
   return 0;
 }

@@ -472,6 +472,7 @@ void renumber_posd_and_alldiff(Model *m, const int *map) {
 int delete_variables(Model *m, int d, const int *cols) {
   if (!m) return 2010;
   if (d > 0 && !cols) return 2010;
+  if (!m->paiAcols) return 0;  // nothing loaded: no column to delete
   const int n = m->nVars;
   std::vector<int> map((size_t)n, 0);
   int count = 0;

@@ -84,6 +84,16 @@ TEST_F(ModelTest, DeleteConstraintsRenumbersAndDropsBasisOfNonbasicSlack) {
   EXPECT_EQ(model->sol->nBasisStatus, VQ_STATUS_UNLOADED);
 }
 
+// A model with nothing loaded has no column to delete; the call leaves it
+// as it is.
+TEST_F(ModelTest, DeleteVariablesOfAnEmptyModelChangesNothing) {
+  int cols[] = {0};
+  EXPECT_EQ(VQdeleteVariables(model, 0, cols), 0);
+  EXPECT_EQ(VQdeleteVariables(model, 1, cols), 0);
+  EXPECT_EQ(model->nVars, 0);
+  EXPECT_EQ(model->nStatus, VQ_STATUS_UNLOADED);
+}
+
 TEST_F(ModelTest, DeleteVariablesIgnoresBadIndicesAndRepacks) {
   loaded();
   char *vars[] = {(char *)"a", (char *)"b", (char *)"c", (char *)"d"};
