@@ -18,6 +18,7 @@
 #include "clib/base/model_nonlinear.h"
 #include "clib/base/vq_internal.h"
 #include "clib/common/xsolver_table.h"
+#include "clib/io/io_services.h"
 #include "clib/nlp/instruction_list.h"
 #include "clib/simplex/model_stats.h"
 
@@ -27,17 +28,6 @@ int lp_print_level(Model *m) {
   int v = 0;
   VQgetModelIntParameter(m, VQ_IPARAM_LP_PRINTLEVEL, &v);
   return v;
-}
-
-// Reads one whole line of any length; false at the end of the file.
-bool read_line(FILE *f, std::string &line) {
-  line.clear();
-  int c;
-  while ((c = fgetc(f)) != EOF) {
-    if (c == '\n') return true;
-    line.push_back((char)c);
-  }
-  return !line.empty();
 }
 
 std::vector<std::string> tokens(const std::string &line, size_t most) {
@@ -268,7 +258,7 @@ int read_start(Model *m, const char *path) {
   const bool named = m->pszVarNameBuf && m->paiVarNameOff;
   std::string line;
   int lineNo = 0, varVals = 0, nextVar = 0, nextRow = 0;
-  while (read_line(f, line)) {
+  while (vqi_read_whole_line(f, line)) {
     ++lineNo;
     if (is_comment(line)) continue;
     std::vector<std::string> t = tokens(line, 4);
@@ -353,7 +343,7 @@ int read_priorities(Model *m, const char *path) {
     rc = 2010;
   } else if (FILE *f = fopen(path, "r")) {
     std::string line;
-    while (read_line(f, line)) {
+    while (vqi_read_whole_line(f, line)) {
       std::vector<std::string> t = tokens(line, 2);
       if (t.size() < 2) continue;
       char *end = nullptr;
