@@ -17,6 +17,7 @@
 #include "clib/base/env.h"
 #include "clib/base/model_nonlinear.h"
 #include "clib/base/vq_internal.h"
+#include "clib/common/num_text.h"
 #include "clib/common/xsolver_table.h"
 #include "clib/io/io_services.h"
 #include "clib/nlp/instruction_list.h"
@@ -275,7 +276,7 @@ int read_start(Model *m, const char *path) {
     }
     if (varLine) {
       if (idx >= 0 && idx < nv) {
-        x[idx] = strtod(t[1].c_str(), nullptr);
+        vqi_parse_double(t[1], &x[idx]);
         ++varVals;
       }
     }

@@ -9,6 +9,7 @@
 
 #include "clib/base/model.h"
 #include "clib/base/vq_internal.h"
+#include "clib/common/num_text.h"
 #include "clib/io/basis_files.h"
 #include "clib/io/io_services.h"
 #include "clib/io/mps_writer.h"
@@ -218,12 +219,13 @@ int VQIwriteBasMtxFile(Model *m, const char *path) {
     ++pos;
     int beg = m->paiAcols[j], len = col_len(m, j);
     for (int q = beg; q < beg + len; ++q)
-      std::fprintf(f, "%12d %12d %26.16e\n", m->paiArows[q] + 1, pos, m->padAcoef[q]);
+      std::fprintf(f, "%12d %12d %26s\n", m->paiArows[q] + 1, pos, vqi_double_text(m->padAcoef[q], 'e', 16).c_str());
   }
   for (int i = 0; i < nr; ++i) {
     if (rst[i] < 0) continue;
     ++pos;
-    std::fprintf(f, "%12d %12d %26.16e\n", i + 1, pos, m->pszConTypes[i] == 'L' ? 1.0 : -1.0);
+    std::fprintf(f, "%12d %12d %26s\n", i + 1, pos,
+                 vqi_double_text(m->pszConTypes[i] == 'L' ? 1.0 : -1.0, 'e', 16).c_str());
   }
   std::fflush(f);
   if (std::ferror(f)) return 2002;

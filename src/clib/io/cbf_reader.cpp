@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "clib/common/num_text.h"
 #include "clib/io/cbf_format.h"
 #include "clib/io/io_services.h"
 
@@ -78,7 +79,8 @@ bool scan(const std::string &text, const char *fmt, ...) {
       ok = end != p && !errno && v >= INT_MIN && v <= INT_MAX && (!*end || std::strchr(" \t\r", *end));
       if (ok) *va_arg(ap, int *) = static_cast<int>(v);
     } else if (*q == 'd') {
-      double v = std::strtod(p, &end);
+      double v = 0.0;
+      end = const_cast<char *>(p) + vqi_parse_double(p, &v);
       ok = end != p && std::isfinite(v) && (!*end || std::strchr(" \t\r", *end));
       if (ok) *va_arg(ap, double *) = v;
     } else {

@@ -5,19 +5,35 @@
 // cannot be opened or a write fails. The identity transform and the empty
 // initialiser complete the module's tables.
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "clib/common/num_text.h"
 #include "clib/io/cbf_format.h"
 
 namespace {
 
-// Counts failed writes; the file is closed by the caller.
+// Counts failed writes; the file is closed by the caller. Doubles are
+// turned into text here (16 significant digits, C locale) and stand as %s
+// in the formats.
 struct Out {
   FILE *f;
   bool ok = true;
   template <class... A>
   void put(const char *fmt, A... a) {
-    if (ok && std::fprintf(f, fmt, a...) <= 0) ok = false;
+    emit(fmt, text(a)...);
+  }
+
+ private:
+  template <class T>
+  static T text(T v) { return v; }
+  static std::string text(double v) { return vqi_double_text(v, 'g', 16); }
+  template <class T>
+  static T c_arg(const T &v) { return v; }
+  static const char *c_arg(const std::string &s) { return s.c_str(); }
+  template <class... A>
+  void emit(const char *fmt, const A &...a) {
+    if (ok && std::fprintf(f, fmt, c_arg(a)...) <= 0) ok = false;
   }
 };
 
@@ -65,40 +81,40 @@ int write_cbf(const char *path, const CBFdata *d) {
   list(o, "PSDCON\n%i\n", d->psdConCount, d->psdConSizes);
   if (d->objfCount > 0) {
     o.put("OBJFCOORD\n%i\n", d->objfCount);
-    for (int k = 0; k < d->objfCount; ++k) o.put("%i %i %i %.16lg\n", d->objfJ[k], d->objfK[k], d->objfL[k], d->objfVal[k]);
+    for (int k = 0; k < d->objfCount; ++k) o.put("%i %i %i %s\n", d->objfJ[k], d->objfK[k], d->objfL[k], d->objfVal[k]);
     o.put("\n");
   }
   if (d->objaCount > 0) {
     o.put("OBJACOORD\n%i\n", d->objaCount);
-    for (int k = 0; k < d->objaCount; ++k) o.put("%i %.16lg\n", d->objaJ[k], d->objaVal[k]);
+    for (int k = 0; k < d->objaCount; ++k) o.put("%i %s\n", d->objaJ[k], d->objaVal[k]);
     o.put("\n");
   }
-  if (d->objb != 0.0) o.put("OBJBCOORD\n%.16lg\n\n", d->objb);
+  if (d->objb != 0.0) o.put("OBJBCOORD\n%s\n\n", d->objb);
   if (d->fCount > 0) {
     o.put("FCOORD\n%i\n", d->fCount);
     for (int k = 0; k < d->fCount; ++k)
-      o.put("%i %i %i %i %.16lg\n", d->fI[k], d->fJ[k], d->fK[k], d->fL[k], d->fVal[k]);
+      o.put("%i %i %i %i %s\n", d->fI[k], d->fJ[k], d->fK[k], d->fL[k], d->fVal[k]);
     o.put("\n");
   }
   if (d->aCount > 0) {
     o.put("ACOORD\n%i\n", d->aCount);
-    for (int k = 0; k < d->aCount; ++k) o.put("%i %i %.16lg\n", d->aI[k], d->aJ[k], d->aVal[k]);
+    for (int k = 0; k < d->aCount; ++k) o.put("%i %i %s\n", d->aI[k], d->aJ[k], d->aVal[k]);
     o.put("\n");
   }
   if (d->bCount > 0) {
     o.put("BCOORD\n%i\n", d->bCount);
-    for (int k = 0; k < d->bCount; ++k) o.put("%i %.16lg\n", d->bI[k], d->bVal[k]);
+    for (int k = 0; k < d->bCount; ++k) o.put("%i %s\n", d->bI[k], d->bVal[k]);
     o.put("\n");
   }
   if (d->hCount > 0) {
     o.put("HCOORD\n%i\n", d->hCount);
     for (int k = 0; k < d->hCount; ++k)
-      o.put("%i %i %i %i %.16lg\n", d->hI[k], d->hJ[k], d->hK[k], d->hL[k], d->hVal[k]);
+      o.put("%i %i %i %i %s\n", d->hI[k], d->hJ[k], d->hK[k], d->hL[k], d->hVal[k]);
     o.put("\n");
   }
   if (d->dCount > 0) {
     o.put("DCOORD\n%i\n", d->dCount);
-    for (int k = 0; k < d->dCount; ++k) o.put("%i %i %i %.16lg\n", d->dI[k], d->dK[k], d->dL[k], d->dVal[k]);
+    for (int k = 0; k < d->dCount; ++k) o.put("%i %i %i %s\n", d->dI[k], d->dK[k], d->dL[k], d->dVal[k]);
     o.put("\n");
   }
   return finish(o);
@@ -151,10 +167,10 @@ int write_mps(const char *path, const CBFdata *d) {
     double c = 0.0;
     while (op < d->objaCount && d->objaJ[oPerm[op]] == j) hasObj = true, c += d->objaVal[oPerm[op++]];
     const bool hasEntries = ap < d->aCount && d->aJ[aPerm[ap]] == j;
-    if (!hasEntries || hasObj) o.put("    x%-8i %-9s %.16lg\n", j, "obj", c);
+    if (!hasEntries || hasObj) o.put("    x%-8i %-9s %s\n", j, "obj", c);
     while (ap < d->aCount && d->aJ[aPerm[ap]] == j) {
       const int e = aPerm[ap++];
-      o.put("    x%-8i g%-8i %.16lg\n", j, d->aI[e], d->aVal[e]);
+      o.put("    x%-8i g%-8i %s\n", j, d->aI[e], d->aVal[e]);
     }
   }
   if (inInt) o.put("    MARK%04i  %-24s %s\n", marker++ % 10000, "'MARKER'", "'INTEND'");
@@ -162,14 +178,14 @@ int write_mps(const char *path, const CBFdata *d) {
     int r = 0;
     for (int k = 0; k < d->conConeCount; ++k) {
       for (int q = 0; q < d->conConeSizes[k]; ++q, ++r)
-        if (quadratic(d->conConeTypes[k])) o.put("    xg%-7i g%-8i %.16lg\n", r, r, -1.0);
+        if (quadratic(d->conConeTypes[k])) o.put("    xg%-7i g%-8i %s\n", r, r, -1.0);
     }
   }
   // RHS: a constant term b is written as -b.
   if (d->objb != 0.0 || d->bCount > 0) {
     o.put("RHS\n");
-    if (d->objb != 0.0) o.put("    %-9s %-9s %.16lg\n", "BVEC", "obj", -d->objb);
-    for (int k = 0; k < d->bCount; ++k) o.put("    %-9s g%-8i %.16lg\n", "BVEC", d->bI[k], -d->bVal[k]);
+    if (d->objb != 0.0) o.put("    %-9s %-9s %s\n", "BVEC", "obj", -d->objb);
+    for (int k = 0; k < d->bCount; ++k) o.put("    %-9s g%-8i %s\n", "BVEC", d->bI[k], -d->bVal[k]);
   }
   // BOUNDS by cone.
   o.put("BOUNDS\n");
@@ -191,11 +207,11 @@ int write_mps(const char *path, const CBFdata *d) {
     int j = 0;
     for (int k = 0; k < d->varConeCount; ++k)
       for (int q = 0; q < d->varConeSizes[k]; ++q, ++j)
-        bound(d->varConeTypes[k], q, " %s %-9s x%-8i\n", " %s %-9s x%-8i %.16lg\n", j);
+        bound(d->varConeTypes[k], q, " %s %-9s x%-8i\n", " %s %-9s x%-8i %s\n", j);
     int r = 0;
     for (int k = 0; k < d->conConeCount; ++k)
       for (int q = 0; q < d->conConeSizes[k]; ++q, ++r)
-        if (quadratic(d->conConeTypes[k])) bound(d->conConeTypes[k], q, " %s %-9s xg%-7i\n", " %s %-9s xg%-7i %.16lg\n", r);
+        if (quadratic(d->conConeTypes[k])) bound(d->conConeTypes[k], q, " %s %-9s xg%-7i\n", " %s %-9s xg%-7i %s\n", r);
   }
   // Cones.
   {
@@ -203,7 +219,7 @@ int write_mps(const char *path, const CBFdata *d) {
     for (int k = 0; k < d->varConeCount; ++k) {
       const int t = d->varConeTypes[k], s = d->varConeSizes[k];
       if (quadratic(t)) {
-        o.put("%-13s xK%-7i %-14.16lg %s\n", "CSECTION", k, 0.0, t == CBF_CONE_QUAD ? "QUAD" : "RQUAD");
+        o.put("%-13s xK%-7i %-14s %s\n", "CSECTION", k, 0.0, t == CBF_CONE_QUAD ? "QUAD" : "RQUAD");
         for (int q = 0; q < s; ++q) o.put("    x%i\n", j + q);
       }
       j += s;
@@ -212,7 +228,7 @@ int write_mps(const char *path, const CBFdata *d) {
     for (int k = 0; k < d->conConeCount; ++k) {
       const int t = d->conConeTypes[k], s = d->conConeSizes[k];
       if (quadratic(t)) {
-        o.put("%-13s xgK%-6i %-14.16lg %s\n", "CSECTION", k, 0.0, t == CBF_CONE_QUAD ? "QUAD" : "RQUAD");
+        o.put("%-13s xgK%-6i %-14s %s\n", "CSECTION", k, 0.0, t == CBF_CONE_QUAD ? "QUAD" : "RQUAD");
         for (int q = 0; q < s; ++q) o.put("    xg%i\n", r + q);
       }
       r += s;

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +27,7 @@
 #include "clib/base/model_builder.h"
 #include "clib/base/model_objpool.h"
 #include "clib/base/vq_internal.h"
+#include "clib/common/num_text.h"
 #include "clib/io/model_parts.h"
 #include "clib/io/vqs_stream.h"
 #include "varko.h"
@@ -376,16 +376,7 @@ double to_number(std::string_view s) {
     tmp[n++] = c;
   }
   double v = 0.0;
-  auto r = std::from_chars(tmp, tmp + n, v, std::chars_format::general);
-  if (r.ec != std::errc()) {
-    if (r.ec == std::errc::result_out_of_range) {
-      // Overflow or underflow: fall back to the C conversion's answer.
-      tmp[n] = '\0';
-      v = std::strtod(tmp, nullptr);
-    } else {
-      v = 0.0;
-    }
-  }
+  vqi_parse_double(std::string_view(tmp, n), &v);
   return v;
 }
 
@@ -686,9 +677,9 @@ struct Reader {
         PoolRecord r;
         r.row.assign(name);
         r.rank = std::atoi(std::string(tok.slot[2]).c_str());
-        r.weight = tok.has[3] ? std::atof(std::string(tok.slot[3]).c_str()) : 0.0;
-        r.absTol = tok.has[4] ? std::atof(std::string(tok.slot[4]).c_str()) : 0.0;
-        r.relTol = tok.has[5] ? std::atof(std::string(tok.slot[5]).c_str()) : 0.0;
+        r.weight = tok.has[3] ? to_number(tok.slot[3]) : 0.0;
+        r.absTol = tok.has[4] ? to_number(tok.slot[4]) : 0.0;
+        r.relTol = tok.has[5] ? to_number(tok.slot[5]) : 0.0;
         r.sense = (!fixed && tok.has[6]) ? std::atoi(std::string(tok.slot[6]).c_str()) : 1;
         b.poolMap.emplace(r.row, static_cast<int>(b.pool.size()));
         b.pool.push_back(std::move(r));

@@ -15,6 +15,7 @@
 #include "clib/base/model.h"
 #include "clib/base/model_objpool.h"
 #include "clib/base/vq_internal.h"
+#include "clib/common/num_text.h"
 #include "clib/io/mps_writer.h"
 #include "varko.h"
 
@@ -26,9 +27,9 @@ char *free_fmt(int width, char *dst, double x) {
   // Fewer digits until the text fits; never give up while one digit fits.
   for (int digits = width; digits >= 1; --digits) {
     if (x != 0.0 && std::fabs(x) < 0.002)
-      std::snprintf(buf, sizeof buf, "%.*E", digits - 1, x);
+      vqi_format_double(buf, sizeof buf, x, 'E', digits - 1);
     else
-      std::snprintf(buf, sizeof buf, "%.*G", digits, x);
+      vqi_format_double(buf, sizeof buf, x, 'G', digits);
     char *e = std::strchr(buf, 'E');
     if (e) {
       int ex = std::atoi(e + 1);
@@ -124,7 +125,8 @@ struct Writer {
       out(" N  %8s  %8d  %12s   %8s  %12s\n", name.c_str(), rank, num(e.dWeight, num1), abs,
           num(e.dRelTol, num2));
     } else {
-      out(" N  %s %6d %12e %12e %12e %3d\n", name.c_str(), rank, e.dWeight, e.dAbsTol, e.dRelTol, sense);
+      out(" N  %s %6d %12s %12s %12s %3d\n", name.c_str(), rank, vqi_double_text(e.dWeight, 'e', 6).c_str(),
+          vqi_double_text(e.dAbsTol, 'e', 6).c_str(), vqi_double_text(e.dRelTol, 'e', 6).c_str(), sense);
     }
   }
   void bound(const char *type, const char *set, const std::string &col, const double *v) {

@@ -19,6 +19,7 @@
 #include "clib/base/model_builder.h"
 #include "clib/base/model_internal.h"
 #include "clib/base/vq_internal.h"
+#include "clib/common/num_text.h"
 #include "clib/simplex/simplex.h"
 #include "clib/io/io_services.h"
 #include "varko.h"
@@ -90,9 +91,8 @@ bool parse_int(const std::string &t, long *v) {
 
 bool parse_double(const std::string &t, double *v) {
   if (t.empty()) return false;
-  char *end = nullptr;
-  double x = std::strtod(t.c_str(), &end);
-  if (*end || !std::isfinite(x)) return false;
+  double x = 0.0;
+  if (vqi_parse_double(t, &x) != t.size() || !std::isfinite(x)) return false;
   *v = x;
   return true;
 }

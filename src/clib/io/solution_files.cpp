@@ -9,6 +9,7 @@
 
 #include "clib/base/model.h"
 #include "clib/base/vq_internal.h"
+#include "clib/common/num_text.h"
 #include "clib/io/text_model.h"
 #include "varko.h"
 
@@ -41,7 +42,7 @@ int write_plain(Model *model, const char *path, const double *x, int status, dou
     default: std::fprintf(f, "SOLUTION %s \n", kind); break;
   }
   std::fprintf(f, "PROBLEM NAME        %s\n", model->pszTitle ? model->pszTitle : "");
-  std::fprintf(f, "OBJECTIVE VALUE     %16.10e\n", obj);
+  std::fprintf(f, "OBJECTIVE VALUE     %16s\n", vqi_double_text(obj, 'e', 10).c_str());
   std::fprintf(f, "\n\nNUMBER  ......COLUMNS...... AT ...ACTIVITY...\n");
   for (int j = 0; j < n; ++j) {
     name[0] = '\0';
@@ -54,7 +55,8 @@ int write_plain(Model *model, const char *path, const double *x, int status, dou
     else if (std::fabs(l - x[j]) <= tol) pos = "LL";
     else if (std::fabs(u - x[j]) <= tol) pos = "UL";
     else pos = "BS";
-    std::fprintf(f, "%6u  %-20.12s%2s   %16.10e\n", static_cast<unsigned>(j + m), name.data(), pos, x[j]);
+    std::fprintf(f, "%6u  %-20.12s%2s   %16s\n", static_cast<unsigned>(j + m), name.data(), pos,
+                 vqi_double_text(x[j], 'e', 10).c_str());
   }
   bool bad = std::ferror(f) != 0;
   if (std::fclose(f) != 0 || bad) return 2002;

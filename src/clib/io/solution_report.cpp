@@ -13,6 +13,7 @@
 
 #include "clib/base/model.h"
 #include "clib/base/vq_internal.h"
+#include "clib/common/num_text.h"
 #include "varko.h"
 
 namespace {
@@ -34,8 +35,8 @@ struct Report {
   static std::string cell(double v, bool ok = true) {
     char b[64];
     if (!ok) std::snprintf(b, sizeof b, "%22s", "NON");
-    else if (std::fabs(v) > 1 && std::log10(std::fabs(v)) >= 11) std::snprintf(b, sizeof b, "%22.14e", v);
-    else std::snprintf(b, sizeof b, "%22.9f", v);
+    else if (std::fabs(v) > 1 && std::log10(std::fabs(v)) >= 11) std::snprintf(b, sizeof b, "%22s", vqi_double_text(v, 'e', 14).c_str());
+    else std::snprintf(b, sizeof b, "%22s", vqi_double_text(v, 'f', 9).c_str());
     return b;
   }
   static const char *basis_cell(int s) {
@@ -61,8 +62,7 @@ struct Report {
     first("  ", name.data());
   }
   void objective(double v) {
-    if (std::fabs(v) > 1 && std::log10(std::fabs(v)) >= 11) put("*    1)      %22.14e\n* \n", v);
-    else put("*    1)      %22.9f\n* \n", v);
+    put("*    1)      %s\n* \n", cell(v).c_str());
   }
   void problem_name(const char *lead) {
     if (model->pszTitle && model->pszTitle[0]) put("*%sPROBLEM NAME     %s\n* \n", lead, model->pszTitle);
@@ -77,7 +77,8 @@ struct Report {
     VQgetVersionInfo(version, build);
     put("* -----------------------------------------------------------------");
     put("\n*                    SOLUTION REPORT                               ");
-    put("\n*                    %08d:%.3f                                    ", date, time);
+    put("\n*                    %08d:%s                                    ", date,
+        vqi_double_text(time, 'f', 3).c_str());
     std::string b;
     for (const char *p = build; *p; ++p) {
       b.push_back(*p);

@@ -5,10 +5,10 @@
 #include "clib/io/text_model.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "clib/common/num_text.h"
 #include "clib/io/vqs_stream.h"
 
 const char *const VQI_LP_NAMESTART = "!\"#$%&(),.;?@_'`{}~";
@@ -113,9 +113,8 @@ int vqi_readValue(const char **cursor, double *value, int *explicitNum) {
   int rc = 0;
   double v;
   if (digits) {
-    // from_chars takes no leading '+' and is locale independent.
-    auto res = std::from_chars(numStart, expEnd, v, std::chars_format::general);
-    if (res.ec != std::errc() || !std::isfinite(v)) rc = 2025;
+    const std::string_view text(numStart, static_cast<size_t>(expEnd - numStart));
+    if (vqi_parse_double(text, &v) != text.size() || !std::isfinite(v)) rc = 2025;
     if (neg) v = -v;
   } else {
     v = neg ? -1.0 : 1.0;

@@ -22,6 +22,7 @@
 #include "clib/base/model.h"
 #include "clib/base/model_builder.h"
 #include "clib/base/vq_internal.h"
+#include "clib/common/num_text.h"
 #include "clib/io/text_model.h"
 #include "varko.h"
 
@@ -183,7 +184,8 @@ struct Grammar {
       if (numLen) {
         std::string s(buf + pos, numLen);
         skip(numLen);
-        double v = s == "." ? 0.0 : std::strtod(s.c_str(), nullptr);
+        double v = 0.0;
+        if (s != ".") vqi_parse_double(s, &v);
         number = sign ? -v : v;
         return T_NUMBER;
       }

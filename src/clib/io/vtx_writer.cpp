@@ -17,6 +17,7 @@
 #include "clib/base/env.h"
 #include "clib/base/model.h"
 #include "clib/base/vq_internal.h"
+#include "clib/common/num_text.h"
 #include "clib/io/io_services.h"
 #include "clib/io/text_model.h"
 #include "clib/io/vtx_writer.h"
@@ -157,10 +158,12 @@ int vqi_write_vtx(Model *m, const char *path) {
       o.flush_if_big();
     }
     if (m->dObjConst != 0.0) {
-      char c[64];
-      std::snprintf(c, sizeof c, "%+.16f", m->dObjConst);
+      std::string s = vqi_double_text(m->dObjConst, 'f', 16);
+      if (s[0] != '-') s.insert(0, 1, '+');
       // Keep the long form when it reads back exactly, else the shortest one.
-      std::string s = std::strtod(c, nullptr) == m->dObjConst ? std::string(c) : vqi_vtx_number(m->dObjConst);
+      double back = 0.0;
+      vqi_parse_double(s, &back);
+      if (back != m->dObjConst) s = vqi_vtx_number(m->dObjConst);
       o.buf += "   " + s + "\n";
     }
     o.buf += "\nSUBJECT TO\n";

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "clib/io/hash_table.h"
+#include "clib/common/num_text.h"
 #include "clib/sprint/sprint.h"
 
 namespace {
@@ -23,13 +24,15 @@ inline void set_err(int64_t *errLine, const DataBlock *b) {
 }
 
 double to_double(std::string_view t) {
-  char buf[64];
-  if (t.size() < sizeof buf) {
-    std::memcpy(buf, t.data(), t.size());
-    buf[t.size()] = '\0';
-    return std::atof(buf);
-  }
-  return std::atof(std::string(t).c_str());
+  double v = 0.0;
+  vqi_parse_double(t, &v);
+  return v;
+}
+
+// A cost, coefficient or right-hand side: 2025 unless finite.
+int finite_value(std::string_view t, double *v) {
+  *v = to_double(t);
+  return std::isfinite(*v) ? 0 : 2025;
 }
 
 int row_index(HashTable *rows, std::string_view name, std::string *scratch) {

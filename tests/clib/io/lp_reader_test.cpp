@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "../base/model_fixture.h"
+#include "../common/comma_locale.h"
 #include "clib/io/text_model.h"
 
 namespace {
@@ -139,15 +140,15 @@ TEST_F(LpTest, LongNamesAndLabels) {
 }
 
 TEST_F(LpTest, NumbersIgnoreTheProcessLocale) {
-  const char *old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  bool have = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-  int rc = read("min\n 1.5E+3 x\nst\n .5 x >= 2.25\n");
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  int rc = 0;
+  {
+    CommaLocaleScope comma;
+    ASSERT_TRUE(comma.ok()) << "localedef could not build the comma-decimal locale";
+    rc = read("min\n 1.5E+3 x\nst\n .5 x >= 2.25\n");
+  }
   ASSERT_EQ(rc, 0);
   EXPECT_DOUBLE_EQ(model->padC[0], 1500);
   EXPECT_DOUBLE_EQ(model->padB[0], 2.25);
-  if (!have) GTEST_SKIP() << "no German locale to switch to";
 }
 
 // The format is linear: an "sos" section is skipped line by line with a
