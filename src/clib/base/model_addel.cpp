@@ -92,14 +92,14 @@ int add_constraints(Model *m, int k, const char *types, char *const *names, cons
     if (types[j] != 'E' && types[j] != 'G' && types[j] != 'L' && types[j] != 'N') return 2004;
   for (int j = 0; names && j < k; ++j)
     if (!names[j]) return 2010;
-  if (vqi_has_nan(rhs, k)) return 2025;
+  if (vqi_has_nonfinite(rhs, k)) return 2025;
   int rc = 0;
   if (beg) {
     if (!vals || !cols) return 2010;
     if (beg[0] < 0) return 2012;
     for (int j = 0; j < k; ++j)
       if (beg[j + 1] < beg[j]) return 2012;
-    if (vqi_has_nan(vals + beg[0], beg[k] - beg[0])) return 2025;
+    if (vqi_has_nonfinite(vals + beg[0], beg[k] - beg[0])) return 2025;
     if ((rc = ensure_colwork(m))) return rc;
     int *seen = m->paiColWork + n;  // second third: last row that used a column, plus 1
     for (int j = 0; j < k && !rc; ++j) {
@@ -188,7 +188,7 @@ int add_variables(Model *m, int k, const char *types, char *const *names, const 
     if (types[j] != 'C' && types[j] != 'I' && types[j] != 'B') return 2024;
   for (int j = 0; names && j < k; ++j)
     if (!names[j]) return 2010;
-  if (vqi_has_nan(c, k) || vqi_has_nan(l, k) || vqi_has_nan(u, k)) return 2025;
+  if (vqi_has_nonfinite(c, k) || vqi_has_nan(l, k) || vqi_has_nan(u, k)) return 2025;
   int64_t z = 0;
   if (beg) {
     if (!vals || !rows) return 2010;
@@ -197,7 +197,7 @@ int add_variables(Model *m, int k, const char *types, char *const *names, const 
       if (len < 0 || beg[j] < 0) return 2012;
       for (int e = beg[j]; e < beg[j] + len; ++e) {
         if (rows[e] < 0 || rows[e] >= nr) return 2012;
-        if (std::isnan(vals[e])) return 2025;
+        if (!std::isfinite(vals[e])) return 2025;
       }
       z += len;
     }

@@ -77,6 +77,15 @@ inline bool vqi_has_nan(const double *v, int64_t n) {
   return false;
 }
 
+// True when any of the n values is NaN or infinite. Costs, matrix
+// coefficients and right-hand sides must be finite; bounds may be infinite.
+inline bool vqi_has_nonfinite(const double *v, int64_t n) {
+  if (!v) return false;
+  for (int64_t i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return true;
+  return false;
+}
+
 // The rows of the cut pool that the LP carries after the model's rows while
 // the cut-row flag is set; 0 otherwise.
 int vqi_cut_rows(const Model *model);

@@ -47,7 +47,7 @@ int load_lp(Model *m, int nCons, int nVars, int nSense, double dObjConst, const 
   if (paiAcols[0] < 0 || slots < 0) return 2048;
   if (nAnnz > slots) return 2053;
   if (nSense != 1 && nSense != -1) return 2007;
-  if (std::isnan(dObjConst)) return 2025;
+  if (!std::isfinite(dObjConst)) return 2025;
   for (int i = 0; i < nCons; ++i)
     if (!valid_row_type(pszConTypes[i])) return 2004;
   // Column starts and lengths.
@@ -64,17 +64,17 @@ int load_lp(Model *m, int nCons, int nVars, int nSense, double dObjConst, const 
   }
   if (nVars > 0 && paiAcols[nVars] > slots) return 2048;
   if (sum != nAnnz) return 2053;
-  // Entries in use: row range and NaN.
+  // Entries in use: row range and finite values.
   for (int j = 0; j < nVars; ++j) {
     int len = panAcols ? panAcols[j] : paiAcols[j + 1] - paiAcols[j];
     const int *r = paiArows + paiAcols[j];
     const double *v = padAcoef + paiAcols[j];
     for (int k = 0; k < len; ++k) {
       if (r[k] < 0 || r[k] >= nCons) return 2012;
-      if (std::isnan(v[k])) return 2025;
+      if (!std::isfinite(v[k])) return 2025;
     }
   }
-  if (vqi_has_nan(padC, nVars) || vqi_has_nan(padB, nCons) || vqi_has_nan(padL, nVars) ||
+  if (vqi_has_nonfinite(padC, nVars) || vqi_has_nonfinite(padB, nCons) || vqi_has_nan(padL, nVars) ||
       vqi_has_nan(padU, nVars))
     return 2025;
 

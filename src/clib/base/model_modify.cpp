@@ -103,7 +103,7 @@ int modify_aj(Model *m, int j, int k, const int *rows, const double *vals) {
   if (k < 0) return 2012;
   int rc = check_rows(m, k, rows);
   if (rc) return rc;
-  if (vqi_has_nan(vals, k)) return 2025;
+  if (vqi_has_nonfinite(vals, k)) return 2025;
   // Sorted copy of the requests; a row given twice is refused.
   std::vector<std::pair<int, double>> req((size_t)k);
   for (int i = 0; i < k; ++i) req[i] = {rows[i], vals ? vals[i] : 0.0};
@@ -319,7 +319,7 @@ int modify_rhs(Model *m, int n, const int *rows, const double *vals) {
   if (!rows || !vals) return 2010;
   int rc = check_rows(m, n, rows);
   if (rc) return rc;
-  if (vqi_has_nan(vals, n)) return 2025;
+  if (vqi_has_nonfinite(vals, n)) return 2025;
   proto::pre(m);
   for (int k = 0; k < n; ++k) m->padB[rows[k]] = vals[k];
   proto::glp(m);
@@ -362,7 +362,7 @@ int modify_objective(Model *m, int n, const int *cols, const double *vals) {
   if (n > 0 && (!cols || !vals)) return 2010;
   int rc = check_cols(m, n, cols);
   if (rc) return rc;
-  if (vqi_has_nan(vals, n)) return 2025;
+  if (vqi_has_nonfinite(vals, n)) return 2025;
   for (int k = 0; k < n; ++k) m->padC[cols[k]] = vals[k];
   proto::loaded(m);
   if (n) proto::pre(m);
@@ -377,7 +377,7 @@ int modify_objective(Model *m, int n, const int *cols, const double *vals) {
 
 int modify_obj_constant(Model *m, double c) {
   if (!m) return 2010;
-  if (std::isnan(c)) return 2025;
+  if (!std::isfinite(c)) return 2025;
   double d = c - m->dObjConst;
   if (SolutionRecord *s = m->sol) {
     int st = s->nSolStatus;

@@ -366,14 +366,10 @@ bool number_ok(std::string_view s) {
 // continue a number; a Fortran 'd' exponent reads as 'e'.
 double to_number(std::string_view s) {
   char tmp[128];
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
   size_t n = 0;
-  if (i < s.size() && s[i] == '+') ++i;
-  for (; i < s.size() && n < sizeof(tmp) - 1; ++i) {
+  for (size_t i = 0; i < s.size() && n < sizeof(tmp); ++i) {
     char c = s[i];
-    if (c == 'd' || c == 'D') c = 'e';
-    tmp[n++] = c;
+    tmp[n++] = (c == 'd' || c == 'D') ? 'e' : c;
   }
   double v = 0.0;
   vqi_parse_double(std::string_view(tmp, n), &v);
@@ -719,6 +715,7 @@ struct Reader {
   }
 
   int apply_coef(int j, std::string_view row, double v) {
+    if (!std::isfinite(v)) return 2025;  // costs and coefficients must be finite
     int r = find(b.rowMap, row);
     if (r >= 0) {
       b.aRow.push_back(r);
@@ -860,11 +857,13 @@ struct Reader {
       double v;
       if (r >= 0) {
         if (num(p + 1, &v)) return 2003;
+        if (!std::isfinite(v)) return 2025;
         b.rhs[r] = v;
       } else if (find(b.freeRowMap, row) >= 0) {
         continue;
       } else if (b.hasObjName && row == b.objName) {
         if (num(p + 1, &v)) return 2003;
+        if (!std::isfinite(v)) return 2025;
         b.objConst = -v;
         warnObjConst = 1;
       } else {
@@ -890,6 +889,7 @@ struct Reader {
       if (r < 0) return 2003;
       double v;
       if (num(p + 1, &v)) return 2003;
+      if (!std::isfinite(v)) return 2025;
       b.ranges[r] = v;
       b.rangeCount[r]++;
     }
@@ -989,6 +989,7 @@ struct Reader {
       if (c1 < 0 || c2 < 0) return 2003;
       double v;
       if (num(3, &v)) return 2003;
+      if (!std::isfinite(v)) return 2025;
       b.quad.push_back({b.quadRow, std::max(c1, c2), std::min(c1, c2), v});
       return 0;
     }
@@ -1486,10 +1487,10 @@ int vqi_read_mps(Model *model, const char *path, int format, int objOrdinal, int
   if (fp) std::fclose(fp);
   if (!rc) {
     rc = install(rd);
-    if (rc == 2003) lastLine = 0;
+    if (rc == 2003 || rc == 2025) lastLine = 0;
     if (!rc) rc = load_pool(rd);
   }
-  if (rc == 2003 && lastLine > 0) vqi_model_set_file_error(model, lastLine, lastText.c_str());
+  if ((rc == 2003 || rc == 2025) && lastLine > 0) vqi_model_set_file_error(model, lastLine, lastText.c_str());
   if (rc) {
     char msg[512];
     VQgetErrorMessage(env, rc, msg);

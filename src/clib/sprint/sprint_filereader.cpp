@@ -385,8 +385,10 @@ int VQIgetNextColumnNameFromFile(DataBlock *b, const std::string &objName, HashT
   *objCoef = 0.0;
   std::string scratch;
   return read_one_column(b, colName, true, endFlag, errLine, [&](std::string_view row, std::string_view val) {
+    double v = 0.0;
+    if (finite_value(val, &v)) return 2025;
     if (row == objName) {
-      *objCoef = to_double(val);
+      *objCoef = v;
       return 0;
     }
     // An entry for a row that ROWS does not define.
@@ -455,7 +457,11 @@ int read_vector_section(DataBlock *b, HashTable *rows, int nRows, const std::str
       return extraCode;
     }
     for (int p = 1; p < nt; p += 2) {
-      double v = to_double(tok[p + 1]);
+      double v = 0.0;
+      if (finite_value(tok[p + 1], &v)) {
+        set_err(errLine, b);
+        return 2025;
+      }
       int r = -1;
       if (tok[p] != objName) {
         r = row_index(rows, tok[p], &scratch);
@@ -604,7 +610,8 @@ int VQIgetNextColumnFromMpsFile(DataBlock *b, const std::string &objName, HashTa
   values->clear();
   std::string scratch;
   return read_one_column(b, colName, false, endOfColumns, errLine, [&](std::string_view row, std::string_view val) {
-    const double v = to_double(val);
+    double v = 0.0;
+    if (finite_value(val, &v)) return 2025;
     if (row == objName) {
       *objCoef = v;
       return 0;

@@ -325,6 +325,11 @@ TEST_F(MpsTest, MalformedFilesGiveCodeAndLine) {
       {"NAME x\nROWS\n N obj\nCOLUMNS\n    x1 obj 1\nQUADOBJ\n    x1 x1 1\nRHS\nQUADOBJ\nENDATA\n", 2003, 9},
       // SOSEND without an open set.
       {"NAME x\nROWS\n N obj\nCOLUMNS\n    M 'MARKER' 'SOSEND'\nRHS\nENDATA\n", 2003, 5},
+      // Non-finite cost, coefficient, right-hand side and range (a bound of 1e400 is no bound).
+      {"NAME x\nROWS\n N obj\n L c1\nCOLUMNS\n    x1 obj 1e400 c1 1\nRHS\nENDATA\n", 2025, 6},
+      {"NAME x\nROWS\n N obj\n L c1\nCOLUMNS\n    x1 obj 1 c1 -1d999\nRHS\nENDATA\n", 2025, 6},
+      {"NAME x\nROWS\n N obj\n L c1\nCOLUMNS\n    x1 c1 1\nRHS\n    rhs c1 1e400\nENDATA\n", 2025, 8},
+      {"NAME x\nROWS\n N obj\n L c1\nCOLUMNS\n    x1 c1 1\nRHS\nRANGES\n    r c1 1e400\nENDATA\n", 2025, 9},
   };
   for (const Case &c : cases) {
     int rcm = 0;
@@ -364,6 +369,14 @@ TEST_F(MpsTest, TruncatedGzipAndLongLines) {
                  " 2\nRHS\n    rhs " + name + " 4\nENDATA\n"),
             0);
   EXPECT_DOUBLE_EQ(model->padB[0], 4.0);
+}
+
+TEST_F(MpsTest, BoundBeyondRangeIsNoBound) {
+  ASSERT_EQ(read("NAME x\nROWS\n N obj\n L c1\nCOLUMNS\n    x1 obj -1 c1 1\nRHS\n    rhs c1 5\n"
+                 "BOUNDS\n UP b x1 1e400\n MI b x1\nENDATA\n"),
+            0);
+  EXPECT_GE(model->padU[0], 1e30);
+  EXPECT_LE(model->padL[0], -1e30);
 }
 
 TEST_F(MpsTest, LoadedModelIsRefused) {

@@ -345,6 +345,10 @@ TEST(SprintLp, RefusalsCarryCodeLineAndRestorePrintLevels) {
       {"ROWS\n N z\n L a\nCOLUMNS\n x z 1 a 1\nRHS\nBOUNDS\n UP b x 1 2\nENDATA\n", 2588, 7},
       {"ROWS\n N z\n N y\n L a\nCOLUMNS\n x z 1 a 1\nRHS\nENDATA\n", 2593, -1},
       {"ROWS\n N z\n L a\nCOLUMNS\n M 'MARKER' 'INTORG'\n x z 1 a 1\nRHS\nENDATA\n", 2589, 4},
+      // Costs, coefficients and right-hand sides must be finite.
+      {"ROWS\n N z\n L a\nCOLUMNS\n x z 1e400 a 1\nRHS\nENDATA\n", 2025, 4},
+      {"ROWS\n N z\n L a\nCOLUMNS\n x z 1 a -1e999\nRHS\nENDATA\n", 2025, 4},
+      {"ROWS\n N z\n L a\nCOLUMNS\n x z 1 a 1\nRHS\n r a 1e400\nENDATA\n", 2025, 6},
   };
   TestEnv e;
   const std::string mps = tmp_path("bad.mps");
