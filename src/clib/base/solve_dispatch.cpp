@@ -112,7 +112,12 @@ static int optimize(Model *model, int method, int *status) {
 
   const int nlpAsLp = vqi_model_int(model, VQ_IPARAM_NLP_SOLVE_AS_LP, 0);
   int decompDone = 0;
-  if (top && pureLP && model->nVars > 0 && model->nCons > 0 && VQI_choose_orient(model, method)) {
+  // Crossed column bounds are answered before any solver runs, so the
+  // answer depends neither on presolve nor on the method.
+  const int crossed = vqi_answer_crossed_bounds(model);
+  if (crossed) {
+    rc = crossed == 1 ? 0 : crossed;
+  } else if (top && pureLP && model->nVars > 0 && model->nCons > 0 && VQI_choose_orient(model, method)) {
     rc = VQIoptimizeDual(model, method, status);
   } else if (sp->in_nlp == 0 && !sp->in_mip && !model->nBlockIndex &&
              ((rc = vqi_solvelp_decomp(model, method, &decompDone)) != 0 || decompDone)) {

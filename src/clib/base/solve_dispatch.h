@@ -12,6 +12,12 @@ int do_the_event_check(Model *model, int result);
 int vqi_accept_priminf(Model *model);
 int vqi_accept_dualinf(Model *model);
 int VQtrivialOptimizer(Model *model);
+// When a column's lower bound lies above its upper one by more than the
+// feasibility tolerance, records the infeasible answer (status 3, objective
+// +1e30 when minimising and -1e30 when maximising, primal infeasibility the
+// largest crossing) and returns 1; else 0.
+// Allocates the solution record when needed (2001 when that fails).
+int vqi_answer_crossed_bounds(Model *model);
 // Model parameter by id, or def when it cannot be read.
 int vqi_model_int(Model *model, int id, int def);
 double vqi_model_dou(Model *model, int id, double def);

@@ -9,8 +9,33 @@
 #include "clib/simplex/simplex.h"
 #include "varko.h"
 
+int vqi_answer_crossed_bounds(Model *model) {
+  if (!model || !model->padL || !model->padU) return 0;
+  const double tol = vqi_model_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
+  double worst = 0.0;
+  for (int j = 0; j < model->nVars; ++j) {
+    const double gap = model->padL[j] - model->padU[j];
+    if (gap > tol && gap > worst) worst = gap;
+  }
+  if (worst == 0.0) return 0;
+  if (!model->sol && VQallocateSolution(model)) return 2001;
+  SolutionRecord *s = model->sol;
+  s->model_status = s->nSolStatus = s->nDualStatus = VQ_STATUS_INFEASIBLE;
+  s->nBasisStatus = VQ_STATUS_UNKNOWN;  // no basis to warm-start from
+  s->dPobj = (model->nObjSense == -1 ? -1.0 : 1.0) * 1e30;
+  s->dPinf = worst;
+  s->dDobj = s->dDinf = 0.0;
+  s->dSimplexIters = s->dBarrierIters = 0;
+  model->nStatus = VQ_STATUS_INFEASIBLE;
+  VQlogmod(model, vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0) > 0,
+           "\nCrossed column bounds (by %g): the model is infeasible.", worst);
+  return 1;
+}
+
 int VQtrivialOptimizer(Model *model) {
   if (!model) return 2010;
+  const int crossed = vqi_answer_crossed_bounds(model);
+  if (crossed) return crossed == 1 ? 0 : crossed;
   int rc = VQallocateSolution(model);
   if (rc) return rc;
   const int top = vqi_is_top_level(model);

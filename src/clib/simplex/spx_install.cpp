@@ -300,13 +300,14 @@ int putsolution(Model *model, SolutionRecord *sol, int stat, const double *x, do
     model->nErrorCode = 2019;
     sol->nSolStatus = sol->nDualStatus = 12;
   }
-  if (stat == XSTAT_OPT && pabs > 10.0 * reps && model->SplexPam &&
-      model->SplexPam->lp_prelevel == 0) {
+  // Crossed internal bounds make a claimed optimum infeasible, whatever
+  // presolve did before.
+  if (stat == XSTAT_OPT && pabs > 10.0 * reps) {
     bool crossed = false;
     for (int j = 0; j < g->n + g->m && !crossed; ++j)
       crossed = g->lo[j] > g->up[j] + 10.0 * reps;
     if (crossed) {
-      sol->dPobj = g->ppfeas;
+      sol->dPobj = sense * 1e30;
       set_model_status(model, 3);
       sol->nSolStatus = sol->nDualStatus = 3;
     }

@@ -507,6 +507,19 @@ int run(Sprint &sp, const char *solPath, int nBasketSize, int nBasketLimit, int 
   SLOG("\n\nStarted sprint solver (%.2f secs).", 0.0);
   int rc = read_file(sp, errLine);
   if (rc) return rc;
+  // A column whose lower bound lies above its upper one makes the LP
+  // infeasible whatever the rows say.
+  double feastol = 1e-7;
+  VQgetModelDouParameter(sp.model, VQ_DPARAM_SOLVER_FEASTOL, &feastol);
+  for (const auto &[name, bnd] : sp.bounds) {
+    if (bnd.lower > bnd.upper + feastol) {
+      SLOG("\nModel is infeasible: column %s has crossed bounds.", name.c_str());
+      *pnStatus = VQ_STATUS_INFEASIBLE;
+      *pnRows = sp.nRows;
+      *pnCols = sp.nCols;
+      return 0;
+    }
+  }
   if (nBasketSize != 0) {
     sp.basketSize = nBasketSize;
     sp.basketLimit = nBasketLimit;

@@ -1,4 +1,6 @@
-// Refusal of non-finite data by loaders and modifiers.
+// VQoptimize on small hand-written LPs with crossed bounds by every simplex
+// route and with presolve on and off; refusal of non-finite data by loaders
+// and modifiers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +13,88 @@
 #include "../common/env_fixture.h"
 
 namespace {
+
+constexpr double kInfObj = 1e30;
+
+// Column-wise LP with its expected outcome. Unbounded models may be
+// reported as infeasible-or-unbounded by the routes that start from the
+// dual; `altStatus` names that second answer.
+struct LpCase {
+  const char *name;
+  int sense;
+  std::vector<double> c, b;
+  std::vector<char> types;
+  std::vector<int> beg, rows;
+  std::vector<double> vals, l, u;
+  int status;
+  double obj;
+  int altStatus = -1;
+
+  int load(pVQmodel m) const {
+    const int nr = static_cast<int>(b.size()), nc = static_cast<int>(c.size());
+    return VQloadLPData(m, nr, nc, sense, 0.0, const_cast<double *>(c.data()), const_cast<double *>(b.data()),
+                        const_cast<char *>(types.data()), static_cast<int>(vals.size()),
+                        const_cast<int *>(beg.data()), nullptr, const_cast<double *>(vals.data()),
+                        const_cast<int *>(rows.data()), const_cast<double *>(l.data()),
+                        const_cast<double *>(u.data()));
+  }
+};
+
+const std::vector<LpCase> &cases() {
+  static const std::vector<LpCase> all = {
+      {"CrossedWithRow", 1, {1, 1}, {1}, {'G'}, {0, 1, 2}, {0, 0}, {1, 1}, {3, 0}, {2, 1e30},
+       VQ_STATUS_INFEASIBLE, kInfObj},
+      {"CrossedNoRows", 1, {1}, {}, {}, {0, 0}, {}, {}, {3}, {2}, VQ_STATUS_INFEASIBLE, kInfObj},
+      {"CrossedNoRowsMax", -1, {1}, {}, {}, {0, 0}, {}, {}, {3}, {2}, VQ_STATUS_INFEASIBLE, -kInfObj},
+      {"CrossedWithinTolerance", 1, {1, 1}, {1}, {'G'}, {0, 1, 2}, {0, 0}, {1, 1}, {1 + 1e-9, 0}, {1, 1e30},
+       VQ_STATUS_BASIC_OPTIMAL, 1.0},
+      {"OptimalMax", -1, {1, 2}, {4}, {'L'}, {0, 1, 2}, {0, 0}, {1, 1}, {0, 0}, {3, 3}, VQ_STATUS_BASIC_OPTIMAL,
+       7.0},
+  };
+  return all;
+}
+
+struct Route {
+  int method;
+  int prelevel;
+};
+
+class SolveOutcome : public ::testing::TestWithParam<Route> {};
+
+TEST_P(SolveOutcome, StatusAndObjectiveFollowTheSense) {
+  const Route route = GetParam();
+  for (const LpCase &c : cases()) {
+    SCOPED_TRACE(c.name);
+    TestEnvModel e;
+    ASSERT_TRUE(e.ready());
+    ASSERT_EQ(VQsetModelIntParameter(e.model, VQ_IPARAM_LP_PRELEVEL, route.prelevel), 0);
+    ASSERT_EQ(c.load(e.model), 0);
+    int status = -1;
+    ASSERT_EQ(VQoptimize(e.model, route.method, &status), 0);
+    if (c.altStatus >= 0 && status == c.altStatus) continue;
+    ASSERT_EQ(status, c.status);
+    double obj = 0.0;
+    ASSERT_EQ(VQgetInfo(e.model, VQ_DINFO_POBJ, &obj), 0);
+    EXPECT_NEAR(obj, c.obj, 1e-9 * (1.0 + std::fabs(c.obj)));
+    if (status == VQ_STATUS_BASIC_OPTIMAL) {
+      std::vector<double> x(c.c.size() + 1);
+      ASSERT_EQ(VQgetPrimalSolution(e.model, x.data()), 0);
+      for (size_t j = 0; j < c.c.size(); ++j) {
+        EXPECT_GE(x[j], c.l[j] - 1e-7);
+        EXPECT_LE(x[j], c.u[j] + 1e-7);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, SolveOutcome,
+                         ::testing::Values(Route{VQ_METHOD_FREE, 0}, Route{VQ_METHOD_FREE, 126},
+                                           Route{VQ_METHOD_PSIMPLEX, 0}, Route{VQ_METHOD_PSIMPLEX, 126},
+                                           Route{VQ_METHOD_DSIMPLEX, 0}, Route{VQ_METHOD_DSIMPLEX, 126}),
+                         [](const ::testing::TestParamInfo<Route> &i) {
+                           return "Method" + std::to_string(i.param.method) + "Pre" +
+                                  std::to_string(i.param.prelevel);
+                         });
 
 // min x + y, x + y >= 2, x - y <= 1, 0 <= x, y <= 10
 struct TwoByTwo {

@@ -372,6 +372,35 @@ TEST(SprintLp, RefusalsCarryCodeLineAndRestorePrintLevels) {
   std::remove(mps.c_str());
 }
 
+TEST(SprintLp, MinimisationSenseAndCrossedBoundsAreAnswered) {
+  TestEnv e;
+  const std::string mps = tmp_path("sense.mps");
+  // An explicit minimisation is solved; crossed bounds (with or without a
+  // row that x appears in) make the file infeasible.
+  struct Case {
+    const char *text;
+    int status;
+    double obj;
+  } cases[] = {
+      {"NAME t\nOBJSENSE\n    MIN\nROWS\n N z\n G a\nCOLUMNS\n x z 1 a 1\nRHS\n r a 2\nENDATA\n",
+       VQ_STATUS_BASIC_OPTIMAL, 2.0},
+      {"ROWS\n N z\n G a\nCOLUMNS\n x z 1 a 1\n y z 1 a 1\nRHS\n r a 1\nBOUNDS\n LO b x 3\n UP b x 2\nENDATA\n",
+       VQ_STATUS_INFEASIBLE, 0.0},
+      {"ROWS\n N z\n G a\nCOLUMNS\n x z 1\n y z 1 a 1\nRHS\n r a 1\nBOUNDS\n LO b x 3\n UP b x 2\nENDATA\n",
+       VQ_STATUS_INFEASIBLE, 0.0},
+  };
+  for (const Case &c : cases) {
+    write_file(mps, c.text);
+    pVQmodel m = e.model();
+    FileResult r = solve_file(m, mps);
+    EXPECT_EQ(r.rc, 0) << c.text;
+    EXPECT_EQ(r.status, c.status) << c.text;
+    if (c.status == VQ_STATUS_BASIC_OPTIMAL) EXPECT_NEAR(r.obj, c.obj, 1e-9) << c.text;
+    VQdeleteModel(&m);
+  }
+  std::remove(mps.c_str());
+}
+
 // ---- netlib -----------------------------------------------------------
 
 namespace {
