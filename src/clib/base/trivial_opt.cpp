@@ -106,6 +106,7 @@ int VQtrivialOptimizer(Model *model) {
         if (std::fabs(r) > pinf) pinf = std::fabs(r);
       }
     }
+    if (s->model_status == 3) s->dPobj = (model->nObjSense == -1 ? -1.0 : 1.0) * 1e30;
     s->dDobj = s->dPobj;
     s->dPinf = pinf;
     s->dDinf = 0.0;

@@ -79,15 +79,17 @@ int putsolution(Model *model, SolutionRecord *sol, int stat, const double *x, do
   const char *rtype = model->pszConTypes;
   const double *lb = model->padL, *ub = model->padU, *c = model->padC, *b = model->padB;
 
-  // Statuses and objective values by outcome.
+  // Statuses and objective values by outcome. With no optimum the objective
+  // is the bound of the model's sense: an infeasible model +1e30 when
+  // minimised and -1e30 when maximised, an unbounded one the opposite.
   double pobj = g->objval, dobj = g->objval;
   int pst = 12, dst = 12, bst = 14;
   switch (stat) {
     case XSTAT_CONT: pobj = dobj = 1e30; pst = 5; dst = 3; break;
     case XSTAT_OPT: pst = 2; dst = 1; bst = 2; break;
-    case XSTAT_INF: pobj = g->ppfeas; dobj = g->dobj; pst = 3; dst = 6; break;
+    case XSTAT_INF: pobj = sense * 1e30; dobj = g->dobj; pst = 3; dst = 6; break;
     case XSTAT_INFORUNB: pobj = g->ddfeas; dobj = g->dobj; pst = 6; dst = 3; break;
-    case XSTAT_UNB: pobj = -1e30; dobj = sol->dDobj; pst = 4; dst = 3; break;
+    case XSTAT_UNB: pobj = -sense * 1e30; dobj = sol->dDobj; pst = 4; dst = 3; break;
     case XSTAT_CUTOFF: pst = 10; dst = 10; break;
     default: break;
   }

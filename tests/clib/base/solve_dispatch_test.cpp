@@ -1,6 +1,6 @@
-// VQoptimize on small hand-written LPs with crossed bounds by every simplex
-// route and with presolve on and off; refusal of non-finite data by loaders
-// and modifiers.
+// VQoptimize on small hand-written LPs whose outcome is not an optimum
+// (crossed bounds, infeasible, unbounded) by every simplex route and with
+// presolve on and off; refusal of non-finite data by loaders and modifiers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,12 +42,32 @@ struct LpCase {
 
 const std::vector<LpCase> &cases() {
   static const std::vector<LpCase> all = {
+      // min x + y, x + y >= 1, 3 <= x <= 2
       {"CrossedWithRow", 1, {1, 1}, {1}, {'G'}, {0, 1, 2}, {0, 0}, {1, 1}, {3, 0}, {2, 1e30},
        VQ_STATUS_INFEASIBLE, kInfObj},
+      // min x, 3 <= x <= 2, no rows
       {"CrossedNoRows", 1, {1}, {}, {}, {0, 0}, {}, {}, {3}, {2}, VQ_STATUS_INFEASIBLE, kInfObj},
       {"CrossedNoRowsMax", -1, {1}, {}, {}, {0, 0}, {}, {}, {3}, {2}, VQ_STATUS_INFEASIBLE, -kInfObj},
+      // Crossed by less than the feasibility tolerance: x sits at 1.
       {"CrossedWithinTolerance", 1, {1, 1}, {1}, {'G'}, {0, 1, 2}, {0, 0}, {1, 1}, {1 + 1e-9, 0}, {1, 1e30},
        VQ_STATUS_BASIC_OPTIMAL, 1.0},
+      // max x + y, x - y <= 1
+      {"UnboundedMax", -1, {1, 1}, {1}, {'L'}, {0, 1, 2}, {0, 0}, {1, -1}, {0, 0}, {1e30, 1e30},
+       VQ_STATUS_UNBOUNDED, kInfObj, VQ_STATUS_INFORUNB},
+      // min -x - y, x - y <= 1
+      {"UnboundedMin", 1, {-1, -1}, {1}, {'L'}, {0, 1, 2}, {0, 0}, {1, -1}, {0, 0}, {1e30, 1e30},
+       VQ_STATUS_UNBOUNDED, -kInfObj, VQ_STATUS_INFORUNB},
+      {"UnboundedMaxNoRows", -1, {1}, {}, {}, {0, 0}, {}, {}, {0}, {1e30}, VQ_STATUS_UNBOUNDED, kInfObj},
+      {"UnboundedMinNoRows", 1, {-1}, {}, {}, {0, 0}, {}, {}, {0}, {1e30}, VQ_STATUS_UNBOUNDED, -kInfObj},
+      // x + y <= -1 with x, y >= 0
+      {"InfeasibleMax", -1, {1, 1}, {-1}, {'L'}, {0, 1, 2}, {0, 0}, {1, 1}, {0, 0}, {1e30, 1e30},
+       VQ_STATUS_INFEASIBLE, -kInfObj},
+      {"InfeasibleMin", 1, {1, 1}, {-1}, {'L'}, {0, 1, 2}, {0, 0}, {1, 1}, {0, 0}, {1e30, 1e30},
+       VQ_STATUS_INFEASIBLE, kInfObj},
+      // 0 >= 1, no columns
+      {"InfeasibleMaxNoColumns", -1, {}, {1}, {'G'}, {0}, {}, {}, {}, {}, VQ_STATUS_INFEASIBLE, -kInfObj},
+      {"InfeasibleMinNoColumns", 1, {}, {1}, {'G'}, {0}, {}, {}, {}, {}, VQ_STATUS_INFEASIBLE, kInfObj},
+      // max x + 2y, x + y <= 4, x <= 3, y <= 3
       {"OptimalMax", -1, {1, 2}, {4}, {'L'}, {0, 1, 2}, {0, 0}, {1, 1}, {0, 0}, {3, 3}, VQ_STATUS_BASIC_OPTIMAL,
        7.0},
   };
