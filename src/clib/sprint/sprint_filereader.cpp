@@ -3,6 +3,7 @@
 // and the column reader of the selection passes. The file is never held
 // whole: a reader keeps one block of whole lines. Tokens and lines may be of
 // any length. Error lines are the number of lines before the offending one.
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -267,10 +268,42 @@ int VQIcheckForMandatoryTags(const char *path, int *fixedFormat) {
   return rc;
 }
 
+namespace {
+
+bool is_max_word(std::string_view w) {
+  std::string up(w);
+  for (char &c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return up == "MAX" || up == "MAXIMIZE" || up == "MAXIMISE";
+}
+
+// Passes over the header lines up to ROWS. The solver minimises, so a file
+// that asks for maximisation (OBJSENSE with MAX on its own line or the
+// next) is refused with 2029 rather than solved as another problem.
+int skip_header(DataBlock *b, int64_t *errLine) {
+  std::string_view line, tok[2];
+  bool senseNext = false;
+  for (;;) {
+    int rc = VQInextLine(b, &line);
+    if (rc) return rc;
+    if (VQIisCommentLine(line, true)) continue;
+    const int nt = VQIsplitTokens(line, tok, 2, true);
+    if (nt < 1) continue;
+    if (tok[0] == "ROWS") return 0;
+    const bool sense = tok[0] == "OBJSENSE";
+    if ((senseNext && is_max_word(tok[0])) || (sense && nt >= 2 && is_max_word(tok[1]))) {
+      set_err(errLine, b);
+      return 2029;
+    }
+    senseNext = sense && nt == 1;
+  }
+}
+
+}  // namespace
+
 int VQIgetConstraintInfoFromMpsFile(DataBlock *b, std::string *objName, int *nRows,
                                     std::vector<std::string> *rowNames, std::vector<char> *rowTypes,
                                     int *nEqRows, int64_t *errLine) {
-  int rc = VQIskipToTag(b, "ROWS");
+  int rc = skip_header(b, errLine);
   if (rc) return rc;
   objName->clear();
   rowNames->clear();

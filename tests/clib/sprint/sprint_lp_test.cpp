@@ -345,6 +345,9 @@ TEST(SprintLp, RefusalsCarryCodeLineAndRestorePrintLevels) {
       {"ROWS\n N z\n L a\nCOLUMNS\n x z 1 a 1\nRHS\nBOUNDS\n UP b x 1 2\nENDATA\n", 2588, 7},
       {"ROWS\n N z\n N y\n L a\nCOLUMNS\n x z 1 a 1\nRHS\nENDATA\n", 2593, -1},
       {"ROWS\n N z\n L a\nCOLUMNS\n M 'MARKER' 'INTORG'\n x z 1 a 1\nRHS\nENDATA\n", 2589, 4},
+      // The solver minimises: a maximisation is refused, not solved as a minimisation.
+      {"NAME t\nOBJSENSE\n    MAX\nROWS\n N z\n L a\nCOLUMNS\n x z 1 a 1\nRHS\n r a 1\nENDATA\n", 2029, 2},
+      {"NAME t\nOBJSENSE MAXIMIZE\nROWS\n N z\n L a\nCOLUMNS\n x z 1 a 1\nRHS\n r a 1\nENDATA\n", 2029, 1},
       // Costs, coefficients and right-hand sides must be finite.
       {"ROWS\n N z\n L a\nCOLUMNS\n x z 1e400 a 1\nRHS\nENDATA\n", 2025, 4},
       {"ROWS\n N z\n L a\nCOLUMNS\n x z 1 a -1e999\nRHS\nENDATA\n", 2025, 4},
