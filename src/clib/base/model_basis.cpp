@@ -62,6 +62,7 @@ int check_row_status(int s) { return (s >= 0 || s == -1 || s == -3 || s == -4) ?
 
 int load_basis(Model *m, const int *cstat, const int *rstat) {
   if (!m) return 2010;
+  if (m->nStatus == VQ_STATUS_UNLOADED) return 2031;
   if ((m->nVars > 0 && !cstat) || (m->nCons > 0 && !rstat)) {
     if (SolutionRecord *s = m->sol) {
       VQfreeSolverMemory(m);
@@ -116,6 +117,7 @@ int load_full_point(Model *m, double **dst, const double *x) {
 
 int load_start(Model *m, const double *x) {
   if (!m) return 2010;
+  if (m->nStatus == VQ_STATUS_UNLOADED) return 2031;
   int rc = load_full_point(m, &m->padPrimalStart, x);
   if (rc || !x) return rc;
   // The presolved copy cannot take the point without replaying its
@@ -247,6 +249,7 @@ int basis_token(const std::string &t) {
 
 int read_start(Model *m, const char *path) {
   if (!m || !path) return 2010;
+  if (m->nStatus == VQ_STATUS_UNLOADED) return 2031;
   VQlogmod(m, 1, "\n\nReading initial solution from file %s", path);
   FILE *f = fopen(path, "r");
   if (!f) {

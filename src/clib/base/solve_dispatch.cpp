@@ -83,7 +83,8 @@ static int optimize(Model *model, int method, int *status) {
     model->paiColWork = nullptr;
     model->nColWorkAlloc = 0;
   }
-  if (model->nStatus == VQ_STATUS_UNLOADED && !model->sol) {
+  // A solution record (a loaded basis or start point) does not make a model.
+  if (model->nStatus == VQ_STATUS_UNLOADED) {
     model->nErrorCode = 2031;
     VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, prelevel);
     return 2031;

@@ -273,6 +273,7 @@ VQ_API int VQwriteBasis(pVQmodel model, const char *pszFname, int nFormat) {
 VQ_API int VQreadBasis(pVQmodel model, const char *pszFname, int nFormat) {
   return vqi_api_guard([&] {
     if (!model || !pszFname) return 2010;
+    if (model->nStatus == VQ_STATUS_UNLOADED) return 2031;
     if (nFormat != 1 && nFormat != -1) return 2024;
     const int n = model->nVars, m = model->nCons;
     std::vector<int> cst(static_cast<size_t>(n) + 1), rst(static_cast<size_t>(m) + 1);

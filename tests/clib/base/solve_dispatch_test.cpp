@@ -1,10 +1,13 @@
 // VQoptimize on small hand-written LPs whose outcome is not an optimum
 // (crossed bounds, infeasible, unbounded) by every simplex route and with
-// presolve on and off; refusal of non-finite data by loaders and modifiers.
+// presolve on and off; refusal of non-finite data by loaders and modifiers;
+// solving a model that was never loaded.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -165,6 +168,41 @@ TEST(SolveInput, NonFiniteCostsCoefficientsAndRightHandSidesAreRefused) {
   double obj = 0;
   ASSERT_EQ(VQgetInfo(e.model, VQ_DINFO_POBJ, &obj), 0);
   EXPECT_NEAR(obj, 2.0, 1e-9);
+}
+
+TEST(SolveInput, ModelNeverLoadedIsNotSolvedAfterBasisOrStartLoads) {
+  const std::string path = "/tmp/varko_unloaded_" + std::to_string(getpid()) + ".bas";
+  // A basis file of a loaded model to read into an empty one.
+  {
+    TestEnvModel e;
+    TwoByTwo lp;
+    ASSERT_EQ(lp.load(e.model), 0);
+    int st = 0;
+    ASSERT_EQ(VQoptimize(e.model, VQ_METHOD_FREE, &st), 0);
+    ASSERT_EQ(VQwriteBasis(e.model, path.c_str(), 1), 0);
+  }
+  int cst[2] = {0, -1}, rst[2] = {-1, 1};
+  double x[2] = {1, 1};
+  struct Load {
+    const char *what;
+    std::function<int(pVQmodel)> call;
+    int rc;
+  } loads[] = {
+      {"VQloadBasis", [&](pVQmodel m) { return VQloadBasis(m, cst, rst); }, VQERR_NO_MODEL_LOADED},
+      {"VQloadVarStartPoint", [&](pVQmodel m) { return VQloadVarStartPoint(m, x); }, VQERR_NO_MODEL_LOADED},
+      {"VQreadBasis", [&](pVQmodel m) { return VQreadBasis(m, path.c_str(), 1); }, VQERR_NO_MODEL_LOADED},
+      {"VQreadBasis missing file", [&](pVQmodel m) { return VQreadBasis(m, "/nonexistent/x.bas", 1); },
+       VQERR_NO_MODEL_LOADED},
+  };
+  for (const Load &l : loads) {
+    SCOPED_TRACE(l.what);
+    TestEnvModel e;
+    EXPECT_EQ(l.call(e.model), l.rc);
+    int st = -1;
+    EXPECT_EQ(VQoptimize(e.model, VQ_METHOD_FREE, &st), VQERR_NO_MODEL_LOADED);
+    EXPECT_NE(st, VQ_STATUS_BASIC_OPTIMAL);
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace
