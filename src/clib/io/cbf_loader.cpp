@@ -227,6 +227,7 @@ extern "C" VQ_API int VQreadCBFFile(pVQmodel model, const char *pszFname) {
     std::memset(&data, 0, sizeof data);
     if (frontend_cbf.read(pszFname, &data, nullptr)) {
       if (data.errLine > 0) vqi_model_set_file_error(model, data.errLine, data.errText);
+      VQlogmod(model, VQI_max_printlevel(model), "\n%sFailed to parse line: %i\n", data.errText, data.errLine);
       return data.errCode ? data.errCode : 2003;
     }
     int rc = 0;

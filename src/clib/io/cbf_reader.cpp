@@ -35,7 +35,6 @@ struct Reader {
     va_start(ap, fmt);
     std::vsnprintf(d->errText, sizeof d->errText, fmt, ap);
     va_end(ap);
-    std::printf("%s", d->errText);
     d->errCode = code;
     return code;
   }
@@ -405,7 +404,6 @@ int cbf_read(const char *path, CBFdata *d, void *) {
   }
   std::fclose(r.f);
   if (rc) {
-    std::printf("Failed to parse line: %i\n", r.line);
     d->errLine = r.line;
     clean(d, nullptr);
     return 1;

@@ -121,10 +121,8 @@ int write_cbf(const char *path, const CBFdata *d) {
 }
 
 int write_mps(const char *path, const CBFdata *d) {
-  if (d->psdConCount > 0 || d->psdVarCount > 0) {
-    std::printf("Positive semidefinite domains are not supported in the selected output file format.\n");
-    return 1;
-  }
+  // Positive semidefinite domains have no form in an MPS file.
+  if (d->psdConCount > 0 || d->psdVarCount > 0) return 1;
   if (d->objsense != 0 && d->objsense != 1) return 1;
   Out o{std::fopen(path, "wt")};
   if (!o.f) return 1;

@@ -24,6 +24,7 @@
 #include "clib/base/vq_internal.h"
 #include "clib/common/num_text.h"
 #include "clib/io/text_model.h"
+#include "clib/simplex/simplex.h"
 #include "varko.h"
 
 namespace {
@@ -189,7 +190,7 @@ struct Grammar {
         number = sign ? -v : v;
         return T_NUMBER;
       }
-      std::fprintf(stderr, "LEX ERROR: %c\n", c);
+      VQlogmod(t.model, VQI_max_printlevel(t.model), "\nLEX ERROR: %c", c);
       skip(1);
     }
   }
@@ -201,8 +202,8 @@ struct Grammar {
   void take() { look = -1; }
 
   int syntax_error() {
-    std::fprintf(stderr, "Parsing Error: %s\n", "parse error");
-    std::fprintf(stderr, "Constraint=%d Term=%d\n", ncons, nterms);
+    VQlogmod(t.model, VQI_max_printlevel(t.model), "\nParsing Error: %s\nConstraint=%d Term=%d", "parse error",
+             ncons, nterms);
     return 2003;
   }
 

@@ -746,25 +746,25 @@ int slu_lusp_len(SluHandle *) { return 0; }
 void slu_eta_roll(SluHandle *) {}
 void slu_reset_lusp(SluHandle *) {}
 
+// The working options, through the handle's log at print levels above 3.
 void slu_disp_params(SluHandle *h) {
   if (!h || h->print_level <= 3) return;
-  printf("\nWorking LU options \n");
-  printf("%s : %d\n", "SLU_IPAR_PRINT_LEVEL", h->print_level);
-  printf("%s : %d\n", "SLU_IPAR_MAX_UPDATES", h->max_updates);
-  printf("%s : %d\n", "SLU_IPAR_NUM_CANDITS", h->num_candits);
-  printf("%s : %d\n", "SLU_IPAR_USE_PIVCOL", h->use_pivcol);
-  printf("%s : %d\n", "SLU_IPAR_MEM_EXP", h->mem_exp);
-  printf("%s : %d\n", "SLU_IPAR_UPDATE_TYPE", h->update_type);
-  printf("%s : %d\n", "SLU_IPAR_MODE", h->mode);
-  printf("%s : %g\n", "SLU_DPAR_INI_RCOND", h->ini_rcond);
-  printf("%s : %g\n", "SLU_DPAR_EPS_NONZ", h->eps_nonz);
-  printf("%s : %g\n", "SLU_DPAR_EPS_DIAG", h->eps_diag);
-  printf("%s : %g\n", "SLU_DPAR_EPS_PIVREL", h->eps_pivrel);
-  printf("%s : %g\n", "SLU_DPAR_EPS_PIVABS", h->eps_pivabs);
-  printf("%s : %g\n", "SLU_DPAR_SPVTOL_UPDATE", h->spvtol_update);
-  printf("%s : %g\n", "SLU_DPAR_SPVTOL_FTRAN", h->spvtol_ftran);
-  printf("%s : %g\n", "SLU_DPAR_SPVTOL_BTRAN", h->spvtol_btran);
-  fflush(stdout);
+  slu_log(h, "\nWorking LU options \n");
+  slu_log(h, "%s : %d\n", "SLU_IPAR_PRINT_LEVEL", h->print_level);
+  slu_log(h, "%s : %d\n", "SLU_IPAR_MAX_UPDATES", h->max_updates);
+  slu_log(h, "%s : %d\n", "SLU_IPAR_NUM_CANDITS", h->num_candits);
+  slu_log(h, "%s : %d\n", "SLU_IPAR_USE_PIVCOL", h->use_pivcol);
+  slu_log(h, "%s : %d\n", "SLU_IPAR_MEM_EXP", h->mem_exp);
+  slu_log(h, "%s : %d\n", "SLU_IPAR_UPDATE_TYPE", h->update_type);
+  slu_log(h, "%s : %d\n", "SLU_IPAR_MODE", h->mode);
+  slu_log(h, "%s : %g\n", "SLU_DPAR_INI_RCOND", h->ini_rcond);
+  slu_log(h, "%s : %g\n", "SLU_DPAR_EPS_NONZ", h->eps_nonz);
+  slu_log(h, "%s : %g\n", "SLU_DPAR_EPS_DIAG", h->eps_diag);
+  slu_log(h, "%s : %g\n", "SLU_DPAR_EPS_PIVREL", h->eps_pivrel);
+  slu_log(h, "%s : %g\n", "SLU_DPAR_EPS_PIVABS", h->eps_pivabs);
+  slu_log(h, "%s : %g\n", "SLU_DPAR_SPVTOL_UPDATE", h->spvtol_update);
+  slu_log(h, "%s : %g\n", "SLU_DPAR_SPVTOL_FTRAN", h->spvtol_ftran);
+  slu_log(h, "%s : %g\n", "SLU_DPAR_SPVTOL_BTRAN", h->spvtol_btran);
 }
 
 int slu_print_fact(SluHandle *h, const char *path) {

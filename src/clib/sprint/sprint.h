@@ -67,8 +67,10 @@ int VQIskipToTag(DataBlock *block, const char *tag);
 
 // Checks the section tags of the file in one pass. *fixedFormat (may be
 // null) becomes 1 when every data line fits the fixed-MPS field layout, so
-// names with spaces and blank set names are read by their fields.
-int VQIcheckForMandatoryTags(const char *path, int *fixedFormat = nullptr);
+// names with spaces and blank set names are read by their fields. Progress
+// lines go to the model's log when `logCond` is set.
+int VQIcheckForMandatoryTags(const char *path, int *fixedFormat = nullptr, pVQmodel model = nullptr,
+                             int logCond = 0);
 // Splits a line of a section: by the fixed-MPS fields when the reader is in
 // fixed mode and the line is a data line (blank first column), else as
 // VQIsplitTokens does. Fixed fields give the type field when it is not
@@ -161,7 +163,8 @@ struct SprintPassInput {
   int basketLimit = 0;
   int64_t nFileCols = 0;
   int fixedFormat = 0;  // data lines are read by the fixed-MPS fields
-  int quiet = 0;        // no progress lines on standard output
+  int quiet = 0;        // no progress lines in the log
+  pVQmodel model = nullptr;  // whose log takes the progress lines
 };
 int VQIgetListOfGoodColumns(const SprintPassInput &in, ColInfo *newCols, int64_t *errLine);
 

@@ -267,8 +267,8 @@ int VQIgetListOfGoodColumns(const SprintPassInput &in, ColInfo *newCols, int64_t
     rc = read_basket(in, &reader, st, &basket, errLine);
     if (!rc && basket.nCols > 0) rc = VQImergeCols(newCols, &basket);
     if (!rc && !in.quiet && (i % 100 == 0 || i == nBaskets - 1))
-      std::printf("\nReviewed %lld out of %lld baskets", static_cast<long long>(i + 1),
-                  static_cast<long long>(nBaskets));
+      VQlogmod(in.model, 1, "\nReviewed %lld out of %lld baskets", static_cast<long long>(i + 1),
+               static_cast<long long>(nBaskets));
     if (in.basketSize <= 0) break;
   }
   VQIcloseDataBlock(&reader);

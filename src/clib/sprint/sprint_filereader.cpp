@@ -10,8 +10,8 @@
 #include <cstring>
 #include <new>
 
-#include "clib/io/hash_table.h"
 #include "clib/common/num_text.h"
+#include "clib/io/hash_table.h"
 #include "clib/sprint/sprint.h"
 
 namespace {
@@ -226,11 +226,11 @@ int VQIskipToTag(DataBlock *b, const char *tag) {
   }
 }
 
-int VQIcheckForMandatoryTags(const char *path, int *fixedFormat) {
+int VQIcheckForMandatoryTags(const char *path, int *fixedFormat, pVQmodel model, int logCond) {
   if (fixedFormat) *fixedFormat = 0;
   DataBlock b;
   if (VQIopenDataBlock(&b, path) == 2002) {
-    std::printf("MPS file not found\n");
+    if (model) VQlogmod(model, logCond, "MPS file not found\n");
     return 2002;
   }
   struct Tag {
@@ -248,7 +248,7 @@ int VQIcheckForMandatoryTags(const char *path, int *fixedFormat) {
   // in the first column.
   bool afterRows = false, fixed = true;
   for (const Tag &t : tags) {
-    std::printf("%s", t.msg);
+    if (model) VQlogmod(model, logCond, "%s", t.msg);
     bool found = false;
     std::string_view line, tok[1];
     while (!found && VQInextLine(&b, &line) == 0) {

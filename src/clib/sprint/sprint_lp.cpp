@@ -106,7 +106,7 @@ struct Sprint {
 #define SLOG(...) VQlogmod(sp.model, sp.logCond, __VA_ARGS__)
 
 int read_file(Sprint &sp, int64_t *errLine) {
-  int rc = VQIcheckForMandatoryTags(sp.path, &sp.fixedFormat);
+  int rc = VQIcheckForMandatoryTags(sp.path, &sp.fixedFormat, sp.model, sp.logCond);
   if (rc) return rc;
   DataBlock b;
   rc = VQIopenDataBlock(&b, sp.path);
@@ -388,6 +388,7 @@ int select(Sprint &sp, double weight, ColInfo *fresh, int64_t *errLine) {
   in.nFileCols = sp.nCols;
   in.fixedFormat = sp.fixedFormat;
   in.quiet = !sp.logCond;
+  in.model = sp.model;
   return VQIgetListOfGoodColumns(in, fresh, errLine);
 }
 

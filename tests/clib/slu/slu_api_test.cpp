@@ -272,12 +272,14 @@ TEST(SluApi, LogDumpAndParamPrint) {
   slu_set_ipar(lu.h, SLU_IPAR_PRINT_LEVEL, 3);
   slu_disp_params(lu.h);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  // Above print level 3 the options go to the log, never to standard output.
+  log.clear();
   testing::internal::CaptureStdout();
   slu_set_ipar(lu.h, SLU_IPAR_PRINT_LEVEL, 4);
   slu_disp_params(lu.h);
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("SLU_IPAR_MODE : 1\n"), std::string::npos);
-  EXPECT_NE(out.find("SLU_DPAR_SPVTOL_BTRAN : 0.1\n"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_NE(log.find("SLU_IPAR_MODE : 1\n"), std::string::npos);
+  EXPECT_NE(log.find("SLU_DPAR_SPVTOL_BTRAN : 0.1\n"), std::string::npos);
 }
 
 }  // namespace
