@@ -2,6 +2,7 @@
 // (scaled, minimisation form, mirrored columns, slack columns, basic values by
 // basis position) into the model's solution record in the model's own terms,
 // and judges the claimed outcome against the model's bounds and rows.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -60,153 +61,176 @@ int compsol(glp *g, const double *xb, double *x) {
   return 0;
 }
 
-int putsolution(Model *model, SolutionRecord *sol, int stat, const double *x, double *y,
-                int flag) {
-  glp *g = model ? model->glp : nullptr;
-  if (!g || !sol || !x || !y) return 2010;
-  const int o = (g->sflags & SFLAG_OBJROW) ? 1 : 0;
-  const int N = g->n;                       // index of the first slack
-  int ncol = g->n - o, nrow = g->m - o;     // the model's columns and rows
-  if (ncol > model->nVars) ncol = model->nVars;
-  if (nrow > model->nCons) nrow = model->nCons;
-  if (ncol < 0) ncol = 0;
-  if (nrow < 0) nrow = 0;
-  const double pft = model->SplexPam ? model->SplexPam->solver_pert_feastol : 0.0;
-  const double sense = g->objsense == -1 ? -1.0 : 1.0;
-  const double reps = g->reps, ceps = g->ceps;
-  const bool sc = scaled(g);
-  const double oscal = g->oscal != 0.0 ? g->oscal : 1.0;
-  const char *rtype = model->pszConTypes;
-  const double *lb = model->padL, *ub = model->padU, *c = model->padC, *b = model->padB;
+namespace {
 
-  // Statuses and objective values by outcome. With no optimum the objective
-  // is the bound of the model's sense: an infeasible model +1e30 when
-  // minimised and -1e30 when maximised, an unbounded one the opposite.
-  double pobj = g->objval, dobj = g->objval;
+// The work of one solution install: the model's own arrays, the instance's
+// scaling and sense, and the measures gathered on the way.
+struct Install {
+  Model *model;
+  glp *g;
+  SolutionRecord *sol;
+  int stat;
+  const double *x;
+  double *y;
+  int flag;
+  int N = 0;  // index of the first slack
+  int ncol = 0, nrow = 0;  // the model's columns and rows
+  double pft = 0.0, sense = 1.0, oscal = 1.0;
+  bool sc = false, recompute = false;
+  const char *rtype = nullptr;
+  const double *lb = nullptr, *ub = nullptr, *c = nullptr, *b = nullptr;
+  // Outcome.
+  double pobj = 0.0, dobj = 0.0;
   int pst = 12, dst = 12, bst = 14;
-  switch (stat) {
-    case XSTAT_CONT: pobj = dobj = 1e30; pst = 5; dst = 3; break;
-    case XSTAT_OPT: pst = 2; dst = 1; bst = 2; break;
-    case XSTAT_INF: pobj = sense * 1e30; dobj = g->dobj; pst = 3; dst = 6; break;
-    case XSTAT_INFORUNB: pobj = g->ddfeas; dobj = g->dobj; pst = 6; dst = 3; break;
-    case XSTAT_UNB: pobj = -sense * 1e30; dobj = sol->dDobj; pst = 4; dst = 3; break;
-    case XSTAT_CUTOFF: pst = 10; dst = 10; break;
+  // Measures.
+  double pabs = 0.0, prel = 0.0, dabs = 0.0, drel = 0.0, dacc = 0.0;
+  int nbas = 0, nfreebas = 0, nfixedbas = 0, nmoved = 0;
+};
+
+// Statuses and objective values by outcome. With no optimum the objective
+// is the bound of the model's sense: an infeasible model +1e30 when
+// minimised and -1e30 when maximised, an unbounded one the opposite.
+void outcome_statuses(Install &t) {
+  glp *g = t.g;
+  t.pobj = t.dobj = g->objval;
+  switch (t.stat) {
+    case XSTAT_CONT: t.pobj = t.dobj = 1e30; t.pst = 5; t.dst = 3; break;
+    case XSTAT_OPT: t.pst = 2; t.dst = 1; t.bst = 2; break;
+    case XSTAT_INF: t.pobj = t.sense * 1e30; t.dobj = g->dobj; t.pst = 3; t.dst = 6; break;
+    case XSTAT_INFORUNB: t.pobj = g->ddfeas; t.dobj = g->dobj; t.pst = 6; t.dst = 3; break;
+    case XSTAT_UNB: t.pobj = -t.sense * 1e30; t.dobj = t.sol->dDobj; t.pst = 4; t.dst = 3; break;
+    case XSTAT_CUTOFF: t.pst = 10; t.dst = 10; break;
     default: break;
   }
-  const bool recompute = (stat >= 6 && stat <= 10);
-  if (flag && stat == XSTAT_OPT) g->pobj = g->dobj = g->objval;
-  if (flag && stat >= 6 && stat <= 9) g->pobj = g->objval;
+  t.recompute = (t.stat >= 6 && t.stat <= 10);
+  if (t.flag && t.stat == XSTAT_OPT) g->pobj = g->dobj = g->objval;
+  if (t.flag && t.stat >= 6 && t.stat <= 9) g->pobj = g->objval;
+}
 
-  // Primal values and column infeasibility against the model's own bounds.
-  double pabs = 0.0, prel = 0.0;
-  for (int j = 0; j < ncol; ++j) {
-    const double xj = x[j];
+// Primal values, slacks and their infeasibility against the model's own
+// bounds and rows; the objective of a point left by a limit.
+void primal_measures(Install &t) {
+  SolutionRecord *sol = t.sol;
+  for (int j = 0; j < t.ncol; ++j) {
+    const double xj = t.x[j];
     if (sol->padX) sol->padX[j] = xj;
-    if (!lb || !ub) continue;
-    double l = relax_lo(lb[j], pft), u = relax_up(ub[j], pft);
+    if (!t.lb || !t.ub) continue;
+    double l = relax_lo(t.lb[j], t.pft), u = relax_up(t.ub[j], t.pft);
     double v = 0.0, bnd = 0.0;
-    if (lb[j] > -1e30 && xj < l) {
+    if (t.lb[j] > -1e30 && xj < l) {
       v = l - xj;
-      bnd = lb[j];
-    } else if (ub[j] < 1e30 && xj > u) {
+      bnd = t.lb[j];
+    } else if (t.ub[j] < 1e30 && xj > u) {
       v = xj - u;
-      bnd = ub[j];
+      bnd = t.ub[j];
     }
     if (v > 0.0) {
-      if (v > pabs) pabs = v;
+      if (v > t.pabs) t.pabs = v;
       double r = v / (std::fabs(bnd) + 1.0);
-      if (r > prel) prel = r;
+      if (r > t.prel) t.prel = r;
     }
   }
 
   // A solve stopped by a limit leaves a point that need not be optimal; its
   // objective is the one of the installed point, in the model's own terms.
-  if (stat >= XSTAT_ITERLIM && stat <= XSTAT_CTRLC && c) {
-    double v = model->dObjConst;
-    for (int j = 0; j < ncol; ++j) v += c[j] * x[j];
-    pobj = v;
+  if (t.stat >= XSTAT_ITERLIM && t.stat <= XSTAT_CTRLC && t.c) {
+    double v = t.model->dObjConst;
+    for (int j = 0; j < t.ncol; ++j) v += t.c[j] * t.x[j];
+    t.pobj = v;
   }
 
-  // Duals.
-  double dacc = model->dObjConst;
-  for (int i = 0; i < nrow; ++i) {
-    const bool grow = rtype && rtype[i] == 'G';
-    if (g->usedual && grow) y[N + i] = -y[N + i];
-    double d = y[N + i];
-    if (sc) d *= g->rscale[i];
-    d /= oscal;
-    if (sense < 0) d = -d;
-    if (sol->padY) sol->padY[i] = d;
-    if (recompute && b) dacc += b[i] * d;
-  }
-
-  // Slacks and row infeasibility.
-  for (int i = 0; i < nrow; ++i) {
-    const char t = rtype ? rtype[i] : 'L';
-    double s = x[N + i];
-    if (t == 'G') s = -s;
+  for (int i = 0; i < t.nrow; ++i) {
+    const char r = t.rtype ? t.rtype[i] : 'L';
+    double s = t.x[t.N + i];
+    if (r == 'G') s = -s;
     if (sol->padSlack) sol->padSlack[i] = s;
     double v = 0.0;
-    if (t == 'G' && s > 0.0) v = s;
-    else if (t == 'L' && s < 0.0) v = -s;
-    else if (t == 'E') v = std::fabs(s);
-    if (v > 0.0 && b && pft > 0.0 && std::fabs(b[i]) > 1.0) {
-      v -= std::fabs(b[i]) * pft;
+    if (r == 'G' && s > 0.0) v = s;
+    else if (r == 'L' && s < 0.0) v = -s;
+    else if (r == 'E') v = std::fabs(s);
+    if (v > 0.0 && t.b && t.pft > 0.0 && std::fabs(t.b[i]) > 1.0) {
+      v -= std::fabs(t.b[i]) * t.pft;
       if (v < 0.0) v = 0.0;
     }
-    if (v > pabs) pabs = v;
-    if (v > prel) prel = v;
+    if (v > t.pabs) t.pabs = v;
+    if (v > t.prel) t.prel = v;
   }
-  if (flag) {
-    g->ppfeas = pabs;
-    g->pinf_rel = prel;
+  if (t.flag) {
+    t.g->ppfeas = t.pabs;
+    t.g->pinf_rel = t.prel;
   }
-  VQlogmod(model, g->prtfg > 0, "\nputsolution: prim infeas: max: %.8e, relmax= %.8e", pabs,
-           prel);
+  VQlogmod(t.model, t.g->prtfg > 0, "\nputsolution: prim infeas: max: %.8e, relmax= %.8e", t.pabs, t.prel);
+}
 
-  // Reduced costs and column statuses; column dual infeasibility.
-  int nbas = 0, nfreebas = 0, nfixedbas = 0, nmoved = 0;
-  double dabs = 0.0, drel = 0.0;
+// The model's status of column j from its instance status and its reduced
+// cost d (already unflipped); counts basic, free basic and fixed basic
+// columns.
+int column_status(Install &t, int j, double d) {
+  const glp *g = t.g;
+  const bool flip = g->flipped && g->flipped[j];
+  int st = g->bpos[j];
+  if (st >= 0) {
+    ++t.nbas;
+    if (g->lo[j] <= -g->inf && g->up[j] >= g->inf) ++t.nfreebas;
+    if (g->up[j] - g->lo[j] <= kEps52) ++t.nfixedbas;
+  } else if (st == BAS_LOWER || st == BAS_UPPER) {
+    if (flip) st = (st == BAS_LOWER) ? BAS_UPPER : BAS_LOWER;
+  } else if (st == BAS_FREE || st == BAS_SUPER) {
+    st = BAS_FREE;
+  } else if (st == BAS_FIXED) {
+    st = d >= 0.0 ? BAS_LOWER : BAS_UPPER;
+  }
+  return st;
+}
+
+// Duals of the rows, then reduced costs, statuses and dual infeasibility of
+// the columns. A cutoff answer moves a boxed column whose reduced cost
+// points the wrong way to its other bound and corrects the objectives.
+void dual_measures(Install &t) {
+  glp *g = t.g;
+  SolutionRecord *sol = t.sol;
+  const int N = t.N;
+  t.dacc = t.model->dObjConst;
+  for (int i = 0; i < t.nrow; ++i) {
+    const bool grow = t.rtype && t.rtype[i] == 'G';
+    if (g->usedual && grow) t.y[N + i] = -t.y[N + i];
+    double d = t.y[N + i];
+    if (t.sc) d *= g->rscale[i];
+    d /= t.oscal;
+    if (t.sense < 0) d = -d;
+    if (sol->padY) sol->padY[i] = d;
+    if (t.recompute && t.b) t.dacc += t.b[i] * d;
+  }
+
   for (int j = 0; j < g->n; ++j) {
     const svcol &cj = g->col[j];
     double d = g->cost[j];
-    for (int k = 0; k < cj.len; ++k) d -= cj.val[k] * y[N + cj.ind[k]];
-    d /= (sc ? g->cscale[j] : 1.0) * oscal;
-    const bool flip = g->flipped && g->flipped[j];
-    if (flip) d = -d;
-    int st = g->bpos[j];
-    if (st >= 0) {
-      ++nbas;
-      if (g->lo[j] <= -g->inf && g->up[j] >= g->inf) ++nfreebas;
-      if (g->up[j] - g->lo[j] <= kEps52) ++nfixedbas;
-    } else if (st == BAS_LOWER || st == BAS_UPPER) {
-      if (flip) st = (st == BAS_LOWER) ? BAS_UPPER : BAS_LOWER;
-    } else if (st == BAS_FREE || st == BAS_SUPER) {
-      st = BAS_FREE;
-    } else if (st == BAS_FIXED) {
-      st = d >= 0.0 ? BAS_LOWER : BAS_UPPER;
-    }
-    if (j >= ncol) continue;  // the objective column is not the model's
+    for (int k = 0; k < cj.len; ++k) d -= cj.val[k] * t.y[N + cj.ind[k]];
+    d /= (t.sc ? g->cscale[j] : 1.0) * t.oscal;
+    if (g->flipped && g->flipped[j]) d = -d;
+    int st = column_status(t, j, d);
+    if (j >= t.ncol) continue;  // the objective column is not the model's
 
-    if (lb && ub) {
-      const bool flo = lb[j] > -1e30, fup = ub[j] < 1e30;
+    if (t.lb && t.ub) {
+      const double l = t.lb[j], u = t.ub[j];
+      const bool flo = l > -1e30, fup = u < 1e30;
       double v = 0.0;
       if (flo && fup) {
         if (st >= 0 && d != 0.0) v = std::fabs(d);
         else if (st == BAS_LOWER && d < 0.0) v = -d;
         else if (st == BAS_UPPER && d > 0.0) v = d;
-        if (stat == XSTAT_CUTOFF && st == BAS_LOWER && d < -ceps) {
+        if (t.stat == XSTAT_CUTOFF && st == BAS_LOWER && d < -g->ceps) {
           st = BAS_UPPER;
-          double delta = d * (ub[j] - lb[j]) * sense;
-          pobj += delta;
-          dobj += delta;
-          ++nmoved;
-        } else if (stat == XSTAT_CUTOFF && st == BAS_UPPER && d > ceps) {
+          double delta = d * (u - l) * t.sense;
+          t.pobj += delta;
+          t.dobj += delta;
+          ++t.nmoved;
+        } else if (t.stat == XSTAT_CUTOFF && st == BAS_UPPER && d > g->ceps) {
           st = BAS_LOWER;
-          double delta = d * (ub[j] - lb[j]) * sense;
-          pobj -= delta;
-          dobj -= delta;
-          ++nmoved;
+          double delta = d * (u - l) * t.sense;
+          t.pobj -= delta;
+          t.dobj -= delta;
+          ++t.nmoved;
         }
       } else if (flo) {
         if (d < 0.0) v = -d;
@@ -215,33 +239,38 @@ int putsolution(Model *model, SolutionRecord *sol, int stat, const double *x, do
       } else if (d != 0.0) {
         v = std::fabs(d);
       }
-      const double cj0 = c ? std::fabs(c[j]) : 0.0;
-      if (v > 0.0 && pft > 0.0 && cj0 > 1.0) {
-        v -= cj0 * pft;
+      const double cj0 = t.c ? std::fabs(t.c[j]) : 0.0;
+      if (v > 0.0 && t.pft > 0.0 && cj0 > 1.0) {
+        v -= cj0 * t.pft;
         if (v < 0.0) v = 0.0;
       }
-      if (v > dabs) dabs = v;
-      if (v / (cj0 + 1.0) > drel) drel = v / (cj0 + 1.0);
+      if (v > t.dabs) t.dabs = v;
+      if (v / (cj0 + 1.0) > t.drel) t.drel = v / (cj0 + 1.0);
     }
-    if (sense < 0) d = -d;
-    if (recompute && lb && ub) {
-      if (st == BAS_LOWER) dacc += lb[j] * d;
-      else if (st == BAS_UPPER) dacc += ub[j] * d;
+    if (t.sense < 0) d = -d;
+    if (t.recompute && t.lb && t.ub) {
+      if (st == BAS_LOWER) t.dacc += t.lb[j] * d;
+      else if (st == BAS_UPPER) t.dacc += t.ub[j] * d;
     }
     if (sol->padDj) sol->padDj[j] = d;
     if (sol->panColBasis) sol->panColBasis[j] = st;
   }
+}
 
-  // Row statuses.
+// Statuses of the rows and the dual infeasibility of their duals. 2015 for
+// a status a row cannot have at this outcome.
+int row_statuses(Install &t) {
+  glp *g = t.g;
+  SolutionRecord *sol = t.sol;
   int rc = 0;
   for (int i = 0; i < g->m && rc == 0; ++i) {
-    int st = g->bpos[N + i];
-    if (st >= 0) ++nbas;
-    if (i >= nrow) continue;
-    const char t = rtype ? rtype[i] : 'L';
+    int st = g->bpos[t.N + i];
+    if (st >= 0) ++t.nbas;
+    if (i >= t.nrow) continue;
+    const char r = t.rtype ? t.rtype[i] : 'L';
     double yn = sol->padY ? sol->padY[i] : 0.0;
-    if (sense < 0) yn = -yn;
-    if (t == 'G') yn = -yn;
+    if (t.sense < 0) yn = -yn;
+    if (r == 'G') yn = -yn;
     double v = 0.0;
     int rs;
     if (st >= 0) {
@@ -249,77 +278,114 @@ int putsolution(Model *model, SolutionRecord *sol, int stat, const double *x, do
       v = std::fabs(yn);
     } else if (st == BAS_LOWER || st == BAS_FIXED) {
       rs = BAS_LOWER;
-      if (st == BAS_LOWER && t != 'E' && yn > 0.0) v = yn;
+      if (st == BAS_LOWER && r != 'E' && yn > 0.0) v = yn;
     } else if (st == BAS_UPPER) {
       rs = BAS_LOWER;
-      if (t != 'E') {
-        if (stat < 6) rc = 2015;
+      if (r != 'E') {
+        if (t.stat < 6) rc = 2015;
         else if (yn < 0.0) v = -yn;
       }
     } else if (st == BAS_FREE || st == BAS_SUPER) {
       rs = BAS_LOWER;
-      if (t != 'N' && stat > 5) rc = 2015;
+      if (r != 'N' && t.stat > 5) rc = 2015;
     } else {
       rs = BAS_LOWER;
       rc = 2015;
     }
     if (rc) break;
-    const double bi = b ? std::fabs(b[i]) : 0.0;
-    if (v > 0.0 && pft > 0.0 && bi > 1.0) {
-      v -= bi * pft;
+    const double bi = t.b ? std::fabs(t.b[i]) : 0.0;
+    if (v > 0.0 && t.pft > 0.0 && bi > 1.0) {
+      v -= bi * t.pft;
       if (v < 0.0) v = 0.0;
     }
-    if (v > dabs) dabs = v;
-    if (v / (bi + 1.0) > drel) drel = v / (bi + 1.0);
+    if (v > t.dabs) t.dabs = v;
+    if (v / (bi + 1.0) > t.drel) t.drel = v / (bi + 1.0);
     if (sol->panRowBasis) sol->panRowBasis[i] = rs;
   }
-
-  if (flag) {
-    g->ddfeas = dabs;
-    g->dinf_rel = drel;
+  if (t.flag) {
+    g->ddfeas = t.dabs;
+    g->dinf_rel = t.drel;
   }
-  if (g->prtfg > 0) {
-    VQlogmod(model, 1, "\nputsolution: dual infeas: max: %.8e, relmax= %.8e", dabs, drel);
-    VQlogmod(model, 1, "\nputsolution: nfreebas: %d: nfixedbas:%d", nfreebas, nfixedbas);
-    if (g->objrow_keep && g->m > 0 && g->n > 0)
-      VQlogmod(model, 1, "\nputsolution: pi_m=%g, cbas[%d]=%d, rbas[%d]=%d", y[N + g->m - 1],
-               g->n - 1, g->bpos[g->n - 1], g->m - 1, g->bhead[g->m - 1]);
-    VQlogmod(model, 1, "\nputsolution: pivj_act_max: %d: pivi_act_max:%d", model->colPivots.nTotal,
-             model->rowPivots.nTotal);
-    std::fflush(stdout);
-  }
+  return rc;
+}
 
-  sol->dPinf = prel;
-  sol->dDinf = dabs;
-  if (recompute) dobj = dacc;
-  sol->dPobj = pobj;
-  sol->dDobj = dobj;
-  sol->nSolStatus = pst;
-  sol->nDualStatus = dst;
-  sol->nBasisStatus = bst;
+void log_measures(const Install &t) {
+  const glp *g = t.g;
+  Model *model = t.model;
+  if (g->prtfg <= 0) return;
+  VQlogmod(model, 1, "\nputsolution: dual infeas: max: %.8e, relmax= %.8e", t.dabs, t.drel);
+  VQlogmod(model, 1, "\nputsolution: nfreebas: %d: nfixedbas:%d", t.nfreebas, t.nfixedbas);
+  if (g->objrow_keep && g->m > 0 && g->n > 0)
+    VQlogmod(model, 1, "\nputsolution: pi_m=%g, cbas[%d]=%d, rbas[%d]=%d", t.y[t.N + g->m - 1], g->n - 1,
+             g->bpos[g->n - 1], g->m - 1, g->bhead[g->m - 1]);
+  VQlogmod(model, 1, "\nputsolution: pivj_act_max: %d: pivi_act_max:%d", model->colPivots.nTotal,
+           model->rowPivots.nTotal);
+}
 
-  if (stat == XSTAT_CUTOFF && sense * dobj < sense * g->cutoffval) {
+// Records the outcome and judges it: a cutoff answer the objective does not
+// support, and a claimed optimum over crossed bounds (infeasible, whatever
+// presolve did before).
+void record_outcome(Install &t) {
+  glp *g = t.g;
+  Model *model = t.model;
+  SolutionRecord *sol = t.sol;
+  sol->dPinf = t.prel;
+  sol->dDinf = t.dabs;
+  if (t.recompute) t.dobj = t.dacc;
+  sol->dPobj = t.pobj;
+  sol->dDobj = t.dobj;
+  sol->nSolStatus = t.pst;
+  sol->nDualStatus = t.dst;
+  sol->nBasisStatus = t.bst;
+
+  if (t.stat == XSTAT_CUTOFF && t.sense * t.dobj < t.sense * g->cutoffval) {
     model->nErrorCode = 2019;
     sol->nSolStatus = sol->nDualStatus = 12;
   }
-  // Crossed internal bounds make a claimed optimum infeasible, whatever
-  // presolve did before.
-  if (stat == XSTAT_OPT && pabs > 10.0 * reps) {
+  if (t.stat == XSTAT_OPT && t.pabs > 10.0 * g->reps) {
     bool crossed = false;
-    for (int j = 0; j < g->n + g->m && !crossed; ++j)
-      crossed = g->lo[j] > g->up[j] + 10.0 * reps;
+    for (int j = 0; j < g->n + g->m && !crossed; ++j) crossed = g->lo[j] > g->up[j] + 10.0 * g->reps;
     if (crossed) {
-      sol->dPobj = sense * 1e30;
+      sol->dPobj = t.sense * 1e30;
       set_model_status(model, 3);
       sol->nSolStatus = sol->nDualStatus = 3;
     }
   }
-  if (nmoved && sense * sol->dPobj < sense * g->cutoffval) {
+  if (t.nmoved && t.sense * sol->dPobj < t.sense * g->cutoffval) {
     model->nErrorCode = 2019;
     sol->nSolStatus = sol->nDualStatus = 12;
   }
+}
+
+}  // namespace
+
+int putsolution(Model *model, SolutionRecord *sol, int stat, const double *x, double *y,
+                int flag) {
+  glp *g = model ? model->glp : nullptr;
+  if (!g || !sol || !x || !y) return 2010;
+  Install t{model, g, sol, stat, x, y, flag};
+  const int o = (g->sflags & SFLAG_OBJROW) ? 1 : 0;
+  t.N = g->n;
+  t.ncol = std::clamp(g->n - o, 0, std::max(model->nVars, 0));
+  t.nrow = std::clamp(g->m - o, 0, std::max(model->nCons, 0));
+  t.pft = model->SplexPam ? model->SplexPam->solver_pert_feastol : 0.0;
+  t.sense = g->objsense == -1 ? -1.0 : 1.0;
+  t.sc = scaled(g);
+  t.oscal = g->oscal != 0.0 ? g->oscal : 1.0;
+  t.rtype = model->pszConTypes;
+  t.lb = model->padL;
+  t.ub = model->padU;
+  t.c = model->padC;
+  t.b = model->padB;
+
+  outcome_statuses(t);
+  primal_measures(t);
+  dual_measures(t);
+  const int rc = row_statuses(t);
+  log_measures(t);
+  record_outcome(t);
   if (rc) return rc;
-  return nbas != g->m ? 2015 : 0;
+  return t.nbas != g->m ? 2015 : 0;
 }
 
 int vqi_spx_install_sol(glp *g, Model *model) {
