@@ -22,6 +22,20 @@ constexpr double kEps = 2.220446049250313e-16;
 
 int print_level(Model *m) { return vqi_model_int(m, VQ_IPARAM_LP_PRINTLEVEL, 0); }
 
+// The settings of the successive retries after a doubtful result.
+struct RetrySetting {
+  int scale;    // VQ_IPARAM_LP_SCALE for the retry
+  int restart;  // VQ_IPARAM_SOLVER_RESTART: 1 drops the kept basis
+  const char *note;
+};
+constexpr RetrySetting kRetries[] = {
+    {0, 0, "\nWarning: scaling off, warm-start on"},
+    {1, 0, "\nWarning: scaling on, warm-start on"},
+    {1, 1, "\nWarning: scaling on, warm-start off"},
+    {0, 1, "\nWarning: scaling off, warm-start off"},
+};
+constexpr int kNumRetries = static_cast<int>(sizeof kRetries / sizeof kRetries[0]);
+
 }  // namespace
 
 int vqi_accept_priminf(Model *model) {
@@ -76,9 +90,9 @@ int vqi_accept_dualinf(Model *model) {
   return 1;
 }
 
-int do_the_event_check(Model *model, int result) {
+LpRetryEvent do_the_event_check(Model *model, int result) {
   glp *g = model->glp;
-  if (!g || !model->sol) return 0;
+  if (!g || !model->sol) return kLpAccept;
   const double F = vqi_model_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
   const double O = vqi_model_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
   const int st = model->sol->nSolStatus;
@@ -86,31 +100,31 @@ int do_the_event_check(Model *model, int result) {
   const bool log = print_level(model) > 0;
   if (g->iter == 0 && result == 2019) {
     VQlogmod(model, log, "\nWarning: initial basis singular,\nWarning: crashing a new basis...");
-    return 6;
+    return kLpSingularStart;
   }
   if (s > 0) {
     if (result == 2019) {
       VQlogmod(model, log, "\nWarning: numerical instability,\nWarning: optimizing unscaled model...");
-      return 1;
+      return kLpUnstableScaled;
     }
     if (st == 2 && g->ppfeas > 10 * F) {
       VQlogmod(model, log, "\nWarning: descaled solution is not primal feasible (ppfeas=%12.6e)", g->ppfeas);
-      if (vqi_accept_priminf(model)) return 0;
+      if (vqi_accept_priminf(model)) return kLpAccept;
       VQlogmod(model, log, "\nWarning: optimizing unscaled model...");
-      return 3;
+      return kLpNotPrimalFeasible;
     }
     if (st == 2 && g->ddfeas > 10 * O) {
       VQlogmod(model, log, "\nWarning: descaled solution is not dual feasible (ddfeas=%12.6e)", g->ddfeas);
-      if (vqi_accept_dualinf(model)) return 0;
+      if (vqi_accept_dualinf(model)) return kLpAccept;
       VQlogmod(model, log, "\nWarning: optimizing unscaled model...");
-      return 4;
+      return kLpNotDualFeasible;
     }
     if (st == 10 && g->ddfeas > 10 * O) {
       VQlogmod(model, log, "\nWarning: descaled cutoff solution is not dual feasible (ddfeas=%12.6e)",
                g->ddfeas);
-      if (vqi_accept_dualinf(model)) return 0;
+      if (vqi_accept_dualinf(model)) return kLpAccept;
       VQlogmod(model, log, "\nWarning: optimizing unscaled model...");
-      return 7;
+      return kLpCutoffNotDualFeasible;
     }
     if (st == 3) {
       if (g->ppfeas < F) {
@@ -118,7 +132,7 @@ int do_the_event_check(Model *model, int result) {
                  "\nWarning: descaled solution is primal feasible (ppfeas=%12.6e, ddfeas=%12.6e),\n"
                  "Warning: optimizing unscaled model...",
                  g->ppfeas, g->ddfeas);
-        return 5;
+        return kLpNearFeasible;
       }
       double ce = g->cond1est * kEps;
       double T = std::pow(10.0, std::min(-1.0, std::floor(std::log10(ce > 0 ? ce : kEps)) + 1));
@@ -127,30 +141,30 @@ int do_the_event_check(Model *model, int result) {
                  "\nWarning: scaled solution is near (primal) feasible (ppfeas=%12.6e, ddfeas=%12.6e),\n"
                  "Warning: optimizing unscaled model...",
                  g->ppfeas, g->ddfeas);
-        return 5;
+        return kLpNearFeasible;
       }
     }
-    return 0;
+    return kLpAccept;
   }
   if (result == 2019) {
     VQlogmod(model, log, "\nWarning: numerical instability,\nWarning: optimizing model using another method...");
-    return 2;
+    return kLpUnstableUnscaled;
   }
   if (s == 0 && st == 2 && g->ppfeas > 10 * F) {
     VQlogmod(model, log, "\nWarning: solution to the original model is not primal feasible (ppfeas=%12.6e)",
              g->ppfeas);
-    if (vqi_accept_priminf(model)) return 0;
+    if (vqi_accept_priminf(model)) return kLpAccept;
     VQlogmod(model, log, "\nWarning: optimizing unscaled model...");
-    return 3;
+    return kLpNotPrimalFeasible;
   }
   if (s == 0 && st == 2 && g->ddfeas > 10 * O) {
     VQlogmod(model, log, "\nWarning: solution to the original model is not dual feasible (ddfeas=%12.6e)",
              g->ddfeas);
-    if (vqi_accept_dualinf(model)) return 0;
+    if (vqi_accept_dualinf(model)) return kLpAccept;
     VQlogmod(model, log, "\nWarning: reoptimizing model...");
-    return 4;
+    return kLpNotDualFeasible;
   }
-  return 0;
+  return kLpAccept;
 }
 
 int pick_imethod_lp(Model *model, int event, int method, int *chosen) {
@@ -184,14 +198,14 @@ int pick_imethod_lp(Model *model, int event, int method, int *chosen) {
       VQfreeSolverMemory(model);
     }
   }
-  if (event >= 1) {
+  if (event > kLpAccept) {
     SolutionRecord *s = model->sol;
     if (s) {
       double F = vqi_model_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
       double O = vqi_model_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
       m = s->dPinf < F ? 1 : (s->dDinf < O ? 2 : 1);
     } else {
-      m = event == 3 ? 2 : (event == 4 ? 1 : 2);
+      m = event == kLpNotDualFeasible ? 1 : 2;
     }
   }
   *chosen = m;
@@ -206,7 +220,7 @@ int ydo_the_lp_opt(Model *model, int method) {
   SplexPam *sp = model->SplexPam;
   sp->in_relay = 1;
   int chosen = 0;
-  int rc = pick_imethod_lp(model, -1, method, &chosen);
+  int rc = pick_imethod_lp(model, kLpStart, method, &chosen);
   if (rc) {
     sp->in_relay = 0;
     return rc;
@@ -230,14 +244,9 @@ int ydo_the_lp_opt(Model *model, int method) {
     sp->in_relay = 0;
     return rc;
   }
-  int E = do_the_event_check(model, rc);
-  static const int kScale[4] = {0, 1, 1, 0};
-  static const int kRestart[4] = {0, 0, 1, 1};
-  static const char *kMsg[4] = {"\nWarning: scaling off, warm-start on", "\nWarning: scaling on, warm-start on",
-                                "\nWarning: scaling on, warm-start off",
-                                "\nWarning: scaling off, warm-start off"};
+  LpRetryEvent E = do_the_event_check(model, rc);
   int attempt = 0;
-  while (E != 0 && attempt < 4) {
+  while (E != kLpAccept && attempt < kNumRetries) {
     if (model->sol) {
       if (model->glp) model->sol->dAccSimplexIters += model->glp->iter;
       model->sol->model_status = 12;
@@ -245,17 +254,19 @@ int ydo_the_lp_opt(Model *model, int method) {
     }
     VQsetModelIntParameter(model, VQ_IPARAM_LP_SCALE, -1);
     VQsetModelIntParameter(model, VQ_IPARAM_SOLVER_RESTART, 0);
-    if (E == 2 || E == 6) {
+    if (E == kLpUnstableUnscaled || E == kLpSingularStart) {
+      // A cold start; after trouble on the unscaled model it is the last try.
       VQfreeSolverMemory(model);
       VQsetModelIntParameter(model, VQ_IPARAM_SOLVER_RESTART, 1);
       pick_imethod_lp(model, E, method, &chosen);
-      if (E == 2) attempt = 4;
+      if (E == kLpUnstableUnscaled) attempt = kNumRetries;
     } else {
+      const RetrySetting &r = kRetries[attempt];
       VQfreeSolverMemory(model);
-      VQsetModelIntParameter(model, VQ_IPARAM_LP_SCALE, kScale[attempt]);
-      VQsetModelIntParameter(model, VQ_IPARAM_SOLVER_RESTART, kRestart[attempt]);
+      VQsetModelIntParameter(model, VQ_IPARAM_LP_SCALE, r.scale);
+      VQsetModelIntParameter(model, VQ_IPARAM_SOLVER_RESTART, r.restart);
       pick_imethod_lp(model, E, method, &chosen);
-      VQlogmod(model, print_level(model) > 0, "%s", kMsg[attempt]);
+      VQlogmod(model, print_level(model) > 0, "%s", r.note);
     }
     rc = model->glp ? VQsplexReoptimize(model, chosen) : VQsplexOptimize(model, chosen);
     if (rc == 2001) break;

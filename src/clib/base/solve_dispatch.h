@@ -7,8 +7,21 @@ struct Model;
 
 int VQoptimizeLP(Model *model, int method);
 int ydo_the_lp_opt(Model *model, int method);
+// What the LP driver's check of a finished simplex solve found, and so which
+// retry follows (kLpStart stands for the first solve).
+enum LpRetryEvent {
+  kLpStart = -1,
+  kLpAccept = 0,                // the result stands
+  kLpUnstableScaled = 1,        // numerical trouble on the scaled model: solve unscaled
+  kLpUnstableUnscaled = 2,      // numerical trouble unscaled: another method from a cold start
+  kLpNotPrimalFeasible = 3,     // a claimed optimum is not primal feasible
+  kLpNotDualFeasible = 4,       // a claimed optimum is not dual feasible
+  kLpNearFeasible = 5,          // a claimed infeasibility is (nearly) feasible
+  kLpSingularStart = 6,         // the initial basis is singular: crash a new one
+  kLpCutoffNotDualFeasible = 7  // a cutoff answer is not dual feasible
+};
 int pick_imethod_lp(Model *model, int event, int method, int *chosen);
-int do_the_event_check(Model *model, int result);
+LpRetryEvent do_the_event_check(Model *model, int result);
 int vqi_accept_priminf(Model *model);
 int vqi_accept_dualinf(Model *model);
 int VQtrivialOptimizer(Model *model);
