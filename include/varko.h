@@ -1039,8 +1039,8 @@ VQ_API int VQgetCLOptArg(pVQenv env, char **arg);
 VQ_API int VQgetCLOptInd(pVQenv env, int *ind);
 /* Processor time of the process in seconds. */
 VQ_API double VQgetTic(void);
-/* Text of an error code into buf (at least 512 bytes for built-in texts;
- * texts of a message file may be longer). env may be null. 0, or 2051 for a
+/* Text of an error code into buf (at least 512 bytes; a longer text of a
+ * message file is cut to 511 characters). env may be null. 0, or 2051 for a
  * code outside 1..2750 (buf then holds "No errors." or "Unknown error."). */
 VQ_API int VQgetErrorMessage(pVQenv env, int nErrorcode, char *pachMessage);
 /* Environment lifecycle. VQcreateEnv returns null on failure with the code in
@@ -1116,7 +1116,7 @@ VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData
  * 2009 when there is none. */
 VQ_API int VQgetErrorRowIndex(pVQmodel model, int *pnRow);
 /* Line number and text of the last failed model-file read; 0 and "" when
- * there is none. Always 0. */
+ * there is none. The text is at most 1023 characters. Always 0. */
 VQ_API int VQgetFileError(pVQmodel model, int *pnLinenum, char *pszLinetxt);
 /* Frees all names of a model (title, row, column, cone and stage names). */
 VQ_API int VQfreeNameData(pVQmodel model);
