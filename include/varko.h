@@ -1073,6 +1073,7 @@ VQ_API const char *VQgetMUMPSDllName(pVQenv env);
 VQ_API pVQrg VQcreateRG(pVQenv env, int nMethod);
 VQ_API pVQrg VQcreateRGMT(pVQenv env, int nMethod);
 VQ_API void VQsetRGSeed(pVQrg rg, int nSeed);
+/* With a null generator: seed 0, draw 0.0, and nLow. */
 VQ_API int VQgetInitSeed(pVQrg rg);
 VQ_API double VQgetDoubleRV(pVQrg rg);
 VQ_API int VQgetInt32RV(pVQrg rg, int nLow, int nHigh);
