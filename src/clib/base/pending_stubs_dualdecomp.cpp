@@ -10,17 +10,26 @@
 #include "clib/base/model_services.h"
 #include "clib/base/params.h"
 #include "clib/simplex/simplex.h"
+#include "clib/simplex/splex_pam.h"
 #include "varko.h"
 
 #define WEAK __attribute__((weak))
 
 // Copies every parameter of the source model that the descriptor table
-// names into the target (values the target refuses are skipped).
+// names into the target (values the target refuses are skipped). The copy
+// has no side effect on the process: the interrupt switch is copied as a
+// value, since setting it would reinstall the process-wide SIGINT handler
+// and clear a pending interrupt (workers of a parallel solve copy their
+// parameters at the same time).
 WEAK int XSP_memCopyPam(Model *dst, Model *src) {
   if (!dst || !src) return 2010;
   int n = 0;
   const ParamDef *defs = vqi_param_defs(&n);
   for (int k = 0; k < n; ++k) {
+    if (defs[k].special == SPC_CNTRLBREAK) {
+      if (dst->SplexPam && src->SplexPam) dst->SplexPam->allow_cntrlbreak = src->SplexPam->allow_cntrlbreak;
+      continue;
+    }
     union {
       int i;
       double d;

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "clib/base/dual_model.h"
 #include "clib/base/model.h"
+#include "clib/simplex/simplex.h"
 #include "varko.h"
 #include "../common/env_fixture.h"
 
@@ -150,4 +153,27 @@ TEST(DecompSolve, InfeasibleBlockIsNeverReportedOptimal) {
     // The parallel region copies with print level 0.
     EXPECT_EQ(f.log.count("WARNING: failed to find a solution to subproblem #2"), threads == 1 ? 1 : 0);
   }
+}
+
+// Copying a model's parameters (every block's sub-model does it, in parallel
+// too) leaves the process's interrupt state alone: a host's SIGINT handler
+// stays installed and a pending interrupt stays pending.
+TEST(DecompSolve, ParameterCopyLeavesTheInterruptStateAlone) {
+  TestEnv e;
+  pVQmodel a = e.model(), b = e.model();
+  struct sigaction host {}, old {}, seen {};
+  host.sa_handler = [](int) {};
+  sigemptyset(&host.sa_mask);
+  ASSERT_EQ(sigaction(SIGINT, &host, &old), 0);
+  EXPECT_EQ(XSP_memCopyPam(b, a), 0);
+  ASSERT_EQ(sigaction(SIGINT, nullptr, &seen), 0);
+  EXPECT_EQ(seen.sa_handler, host.sa_handler);
+  VQcheckuserbreak(SIGINT);  // an interrupt arrives
+  EXPECT_EQ(XSP_memCopyPam(b, a), 0);
+  EXPECT_EQ(VQcheckctrlc(), 1);
+  int v = 0;
+  EXPECT_EQ(VQgetModelIntParameter(b, VQ_IPARAM_ALLOW_CNTRLBREAK, &v), 0);
+  EXPECT_EQ(v, 1);
+  VQresetctrlc();
+  sigaction(SIGINT, &old, nullptr);
 }
