@@ -155,6 +155,28 @@ TEST(DecompSolve, InfeasibleBlockIsNeverReportedOptimal) {
   }
 }
 
+// A block that fails ends the solve with its code on both paths; the whole
+// model is not re-solved behind it. The callback interrupts the blocks'
+// sub-models only.
+TEST(DecompSolve, BlockErrorIsReturnedSeriallyAndInParallel) {
+  struct Parent {
+    pVQmodel model;
+    static int cb(pVQmodel m, int, void *d) { return m == static_cast<Parent *>(d)->model ? 0 : 1; }
+  };
+  for (int threads : {1, 3}) {
+    Fixture f;
+    ASSERT_EQ(load_blocks(f.model, 4), 0);
+    Parent parent{f.model};
+    VQsetCallback(f.model, Parent::cb, &parent);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_DECOMPOSITION_TYPE, 2);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_NUM_THREADS, threads);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_LP_PRINTLEVEL, 1);
+    int st = -1;
+    EXPECT_EQ(VQoptimize(f.model, 0, &st), 2023) << threads;
+    EXPECT_EQ(f.log.count("Reoptimizing the original LP"), 0) << threads;
+  }
+}
+
 // Copying a model's parameters (every block's sub-model does it, in parallel
 // too) leaves the process's interrupt state alone: a host's SIGINT handler
 // stays installed and a pending interrupt stays pending.
