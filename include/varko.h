@@ -1081,6 +1081,7 @@ VQ_API int VQgetRGNumThreads(pVQrg rg, int *pnThreads);
 VQ_API double *VQgetRGBufferPtr(pVQrg rg, int *pnBufferSize);
 VQ_API int VQfillRGBuffer(pVQrg rg);
 VQ_API void VQdisposeRG(pVQrg *prg);
+/* nDistType is a distribution code, 701 to 820 (else null with 2012). */
 VQ_API pVQsampler VQsampCreate(pVQenv env, int nDistType, int *pnErrorCode);
 VQ_API int VQsampDelete(pVQsampler *pSampler);
 
@@ -1368,7 +1369,8 @@ VQ_API int VQfreeSolutionMemory(pVQmodel model);
 VQ_API int VQfreeMIPSolutionMemory(pVQmodel model);
 VQ_API int VQfreeGOPSolutionMemory(pVQmodel model);
 VQ_API int VQfreeHashMemory(pVQmodel model);
-/* Gives up the spare room of the column-wise matrix and the row arrays. */
+/* Gives up the spare room of the column-wise matrix and the row arrays;
+ * 2010 for a null model. */
 VQ_API int VQcompressModel(pVQmodel model);
 /* Statistics of the last LP/NLP solve; every output may be null. */
 VQ_API int VQgetSolutionInfo(pVQmodel model, int *pnMethod, double *pdElapsed, int *pnSpxIter, int *pnBarIter,
@@ -1425,7 +1427,8 @@ VQ_API int VQinstalExternalSolver(pVQenv env, int nVendor, void *pUser, VQxsFunc
                                   VQxsFunc f30, VQxsFunc f31, VQxsFunc f32, VQxsFunc f33);
 VQ_API int VQdeleteExternalSolver(pVQenv env);
 /* Solves the model with an outside command-line solver program (kind 4:
- * "gurobi_cl" found on the search path; kind 6: 2029; other kinds: 0). */
+ * "gurobi_cl" found on the search path; kind 6: 2029; other kinds: 0);
+ * 2010 for a null model. */
 VQ_API int VQsolveExternally(pVQmodel model, int nSolver, int nMethod, int nFormat);
 /* Callbacks of a model. The progress callback receives the location code of
  * the calling solver; a non-zero return stops the solve with 2023. */
@@ -1564,7 +1567,7 @@ VQ_API int VQbioWriteSPVAt(SpvStore *store, unsigned long long nOffset, SPV *vec
 VQ_API int VQbioAppendSPV(SpvStore *store, SPV *vec);
 VQ_API int VQbioReadSPVAt(SpvStore *store, unsigned long long nOffset, SPV *vec);
 /* A zero-filled vector with room for nCapacity entries; null when memory is
- * short. VQdeleteSPV frees it and nulls the reference. */
+ * short or nCapacity is negative. VQdeleteSPV frees it and nulls the reference. */
 VQ_API SPV *VQcreateSPV(void *pReserved, int nCapacity);
 VQ_API int VQdeleteSPV(SPV **pVec);
 
