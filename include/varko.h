@@ -1039,8 +1039,8 @@ VQ_API int VQgetCLOptArg(pVQenv env, char **arg);
 VQ_API int VQgetCLOptInd(pVQenv env, int *ind);
 /* Processor time of the process in seconds. */
 VQ_API double VQgetTic(void);
-/* Text of an error code into buf (at least 512 bytes for built-in texts;
- * texts of a message file may be longer). env may be null. 0, or 2051 for a
+/* Text of an error code into buf (at least 512 bytes; a longer text of a
+ * message file is cut to 511 characters). env may be null. 0, or 2051 for a
  * code outside 1..2750 (buf then holds "No errors." or "Unknown error."). */
 VQ_API int VQgetErrorMessage(pVQenv env, int nErrorcode, char *pachMessage);
 /* Environment lifecycle. VQcreateEnv returns null on failure with the code in
@@ -1073,6 +1073,7 @@ VQ_API const char *VQgetMUMPSDllName(pVQenv env);
 VQ_API pVQrg VQcreateRG(pVQenv env, int nMethod);
 VQ_API pVQrg VQcreateRGMT(pVQenv env, int nMethod);
 VQ_API void VQsetRGSeed(pVQrg rg, int nSeed);
+/* With a null generator: seed 0, draw 0.0, and nLow. */
 VQ_API int VQgetInitSeed(pVQrg rg);
 VQ_API double VQgetDoubleRV(pVQrg rg);
 VQ_API int VQgetInt32RV(pVQrg rg, int nLow, int nHigh);
@@ -1080,6 +1081,7 @@ VQ_API int VQgetRGNumThreads(pVQrg rg, int *pnThreads);
 VQ_API double *VQgetRGBufferPtr(pVQrg rg, int *pnBufferSize);
 VQ_API int VQfillRGBuffer(pVQrg rg);
 VQ_API void VQdisposeRG(pVQrg *prg);
+/* nDistType is a distribution code, 701 to 820 (else null with 2012). */
 VQ_API pVQsampler VQsampCreate(pVQenv env, int nDistType, int *pnErrorCode);
 VQ_API int VQsampDelete(pVQsampler *pSampler);
 
@@ -1116,7 +1118,7 @@ VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData
  * 2009 when there is none. */
 VQ_API int VQgetErrorRowIndex(pVQmodel model, int *pnRow);
 /* Line number and text of the last failed model-file read; 0 and "" when
- * there is none. Always 0. */
+ * there is none. The text is at most 1023 characters. Always 0. */
 VQ_API int VQgetFileError(pVQmodel model, int *pnLinenum, char *pszLinetxt);
 /* Frees all names of a model (title, row, column, cone and stage names). */
 VQ_API int VQfreeNameData(pVQmodel model);
@@ -1367,7 +1369,8 @@ VQ_API int VQfreeSolutionMemory(pVQmodel model);
 VQ_API int VQfreeMIPSolutionMemory(pVQmodel model);
 VQ_API int VQfreeGOPSolutionMemory(pVQmodel model);
 VQ_API int VQfreeHashMemory(pVQmodel model);
-/* Gives up the spare room of the column-wise matrix and the row arrays. */
+/* Gives up the spare room of the column-wise matrix and the row arrays;
+ * 2010 for a null model. */
 VQ_API int VQcompressModel(pVQmodel model);
 /* Statistics of the last LP/NLP solve; every output may be null. */
 VQ_API int VQgetSolutionInfo(pVQmodel model, int *pnMethod, double *pdElapsed, int *pnSpxIter, int *pnBarIter,
@@ -1424,7 +1427,8 @@ VQ_API int VQinstalExternalSolver(pVQenv env, int nVendor, void *pUser, VQxsFunc
                                   VQxsFunc f30, VQxsFunc f31, VQxsFunc f32, VQxsFunc f33);
 VQ_API int VQdeleteExternalSolver(pVQenv env);
 /* Solves the model with an outside command-line solver program (kind 4:
- * "gurobi_cl" found on the search path; kind 6: 2029; other kinds: 0). */
+ * "gurobi_cl" found on the search path; kind 6: 2029; other kinds: 0);
+ * 2010 for a null model. */
 VQ_API int VQsolveExternally(pVQmodel model, int nSolver, int nMethod, int nFormat);
 /* Callbacks of a model. The progress callback receives the location code of
  * the calling solver; a non-zero return stops the solve with 2023. */
@@ -1563,7 +1567,7 @@ VQ_API int VQbioWriteSPVAt(SpvStore *store, unsigned long long nOffset, SPV *vec
 VQ_API int VQbioAppendSPV(SpvStore *store, SPV *vec);
 VQ_API int VQbioReadSPVAt(SpvStore *store, unsigned long long nOffset, SPV *vec);
 /* A zero-filled vector with room for nCapacity entries; null when memory is
- * short. VQdeleteSPV frees it and nulls the reference. */
+ * short or nCapacity is negative. VQdeleteSPV frees it and nulls the reference. */
 VQ_API SPV *VQcreateSPV(void *pReserved, int nCapacity);
 VQ_API int VQdeleteSPV(SPV **pVec);
 

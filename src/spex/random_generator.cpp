@@ -541,12 +541,14 @@ extern "C" VQ_API pVQrg VQcreateRGMT(pVQenv env, int nMethod) {
 
 extern "C" VQ_API void VQsetRGSeed(pVQrg rg, int nSeed) { vqi_set_rg_seed(rg, nSeed); }
 
-extern "C" VQ_API int VQgetInitSeed(pVQrg rg) { return rg->initSeed; }
+// The draws return a value, not a code: a null generator gives the value a
+// fresh generator could never be told from (seed 0, draw 0, the low end).
+extern "C" VQ_API int VQgetInitSeed(pVQrg rg) { return rg ? rg->initSeed : 0; }
 
-extern "C" VQ_API double VQgetDoubleRV(pVQrg rg) { return rg->draw(rg); }
+extern "C" VQ_API double VQgetDoubleRV(pVQrg rg) { return rg ? rg->draw(rg) : 0.0; }
 
 extern "C" VQ_API int VQgetInt32RV(pVQrg rg, int nLow, int nHigh) {
-  return rg->drawInt(rg, nLow, nHigh);
+  return rg ? rg->drawInt(rg, nLow, nHigh) : nLow;
 }
 
 extern "C" VQ_API int VQgetRGNumThreads(pVQrg rg, int *pnThreads) {

@@ -24,6 +24,12 @@ extern "C" VQ_API pVQsampler VQsampCreate(pVQenv env, int nDistType, int *pnErro
     *pnErrorCode = VQERR_ILLEGAL_NULL_POINTER;
     return nullptr;
   }
+  // Distribution codes run from 701 (discrete) to 820 (continuous); a code
+  // outside them names no distribution.
+  if (nDistType < 701 || nDistType > 820) {
+    *pnErrorCode = VQERR_INDEX_OUT_OF_RANGE;
+    return nullptr;
+  }
   auto *s = static_cast<Sampler *>(calloc(1, sizeof(Sampler)));
   if (!s) {
     *pnErrorCode = VQERR_OUT_OF_MEMORY;

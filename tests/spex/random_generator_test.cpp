@@ -162,3 +162,14 @@ TEST_F(RG, BufferedStreamsDoNotDependOnThreadCount) {
   }
   VQdisposeRG(&rg);
 }
+
+// The draws answer a value, never a code: a null generator gives seed 0,
+// draw 0 and the low end of the integer range.
+TEST(RGNull, DrawsFromNoGeneratorAreSafe) {
+  EXPECT_EQ(VQgetInitSeed(nullptr), 0);
+  EXPECT_EQ(VQgetDoubleRV(nullptr), 0.0);
+  EXPECT_EQ(VQgetInt32RV(nullptr, 3, 9), 3);
+  VQsetRGSeed(nullptr, 5);
+  int t = -1;
+  EXPECT_EQ(VQgetRGNumThreads(nullptr, &t), 2010);
+}

@@ -11,6 +11,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -139,7 +140,7 @@ int decompose(Model *model, int method) {
   for (int j = 0; j < model->nVars; ++j) ++cols[bi->paiColBlock[j]];
 
   std::vector<double> workload((size_t)T + 1, 0.0);
-  int shared = 0;
+  std::atomic<int> shared{0};
   if (T < 2) {
     for (int i = 1; i < B; ++i) {
       rc = solve_block(d, i, P, true);
@@ -156,10 +157,7 @@ int decompose(Model *model, int method) {
     const int cnt = (int)order.size();
 #pragma omp parallel for schedule(static) num_threads(T)
     for (int pos = 0; pos < cnt; ++pos) {
-      int stop;
-#pragma omp atomic read
-      stop = shared;
-      if (stop) continue;
+      if (shared.load()) continue;
       const int tid = omp_get_thread_num();
       const double t0 = VQgetTic();
       const int i = order[pos];
@@ -169,10 +167,12 @@ int decompose(Model *model, int method) {
               r.simplexIters + r.barrierIters + r.nlpIters, brc);
       if (tid <= T) workload[tid] += VQgetTic() - t0;
       if (brc) {
-#pragma omp critical(vqi_decomp_lock)
-        if (!shared) shared = brc;
+        int none = 0;
+        shared.compare_exchange_strong(none, brc);
       }
     }
+    // A block's error ends the solve as on the serial path.
+    if (shared.load()) return shared.load();
   }
 
   // Consolidation.
@@ -201,7 +201,7 @@ int decompose(Model *model, int method) {
     if (s->panRowBasis) s->panRowBasis[i] = 0;
   }
 
-  rc = nlpRows ? shared : 0;
+  rc = 0;
   if (!nlpRows) {
     VQlogmod(model, P, "\nReoptimizing the original LP with consolidated basis.");
     const int savedType = vqi_model_int(model, VQ_IPARAM_DECOMPOSITION_TYPE, 1);
@@ -337,10 +337,16 @@ int vqi_block_copy_gopsol(Model *model, int block, int printLevel, Model *sub, D
   GOPSolutionRecord *ss = sub->gopsol;
   if (!ss) return 0;
   int rc = 0;
-  if (!model->gopsol) rc = VQgopallocateSolution(model);
-  if (rc) return rc;
-  GOPSolutionRecord *ms = model->gopsol;
+  GOPSolutionRecord *ms = nullptr;
   const int st = ss->GOPstatus;
+  // Blocks finish in parallel: the first to arrive allocates the record,
+  // under the same lock as the merge.
+#pragma omp critical(vqi_decomp_lock)
+  {
+    if (!model->gopsol) rc = VQgopallocateSolution(model);
+    ms = model->gopsol;
+  }
+  if (rc) return rc;
 #pragma omp critical(vqi_decomp_lock)
   {
     ms->GOPstatus = st;
@@ -358,10 +364,14 @@ int vqi_block_copy_mipsol(Model *model, int block, int printLevel, Model *sub, D
   MIPSolutionRecord *ss = sub->mipsol;
   if (!ss) return 0;
   int rc = 0;
-  if (!model->mipsol) rc = VQmipallocateSolution(model);
-  if (rc) return rc;
-  MIPSolutionRecord *ms = model->mipsol;
+  MIPSolutionRecord *ms = nullptr;
   const int st = ss->MIPstatus;
+#pragma omp critical(vqi_decomp_lock)
+  {
+    if (!model->mipsol) rc = VQmipallocateSolution(model);
+    ms = model->mipsol;
+  }
+  if (rc) return rc;
 #pragma omp critical(vqi_decomp_lock)
   {
     ms->MIPstatus = st;

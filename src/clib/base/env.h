@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 #include "varko.h"
@@ -53,6 +54,9 @@ using EnvExitFunc = void (*)(void *exitData, const char *file, int line, const c
 
 // Number of message slots: codes 0 to 2751.
 constexpr int kMsgSlots = 2752;
+// Longest text a lookup gives: callers pass buffers of 512 bytes, so texts
+// read from a message file are cut to this length.
+constexpr size_t kMaxMessageText = 511;
 // Size of the outside-library name fields of CommonPam, terminator included.
 constexpr int kLibNameSize = 255;
 

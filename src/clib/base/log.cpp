@@ -2,8 +2,10 @@
 // fixed 512-byte buffer (longer texts are cut) and handed to the callback the
 // caller installed; only the last fallback of the environment route writes to
 // standard output.
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <new>
 
 #include "clib/base/env.h"
 #include "clib/base/model.h"
@@ -12,9 +14,16 @@ namespace {
 
 constexpr size_t kLogBuf = 512;
 
-// Process-wide debug hook, the fallback of the environment route.
-VQenvLogFunc g_dbgCaller = nullptr;
-void *g_dbgData = nullptr;
+// Process-wide debug hook, the fallback of the environment route. Function
+// and data travel together behind one atomic pointer, so a reader never
+// pairs one caller's function with another's data. A replaced hook is kept,
+// linked from its successor, since another thread may still be calling it.
+struct DbgHook {
+  VQenvLogFunc func;
+  void *data;
+  const DbgHook *previous;
+};
+std::atomic<const DbgHook *> g_dbgHook{nullptr};
 
 int formatted_length(int n) {
   if (n < 0) return 0;
@@ -29,8 +38,8 @@ int VQlogenv_v(Env *env, int cond, const char *fmt, va_list ap) {
   int n = formatted_length(vsnprintf(buf, sizeof buf, fmt, ap));
   if (env && env->envLogFunc) {
     env->envLogFunc(env, buf, env->envLogData);
-  } else if (g_dbgCaller) {
-    g_dbgCaller(env, buf, g_dbgData);
+  } else if (const DbgHook *hook = g_dbgHook.load(std::memory_order_acquire)) {
+    hook->func(env, buf, hook->data);
   } else {
     fputs(buf, stdout);
   }
@@ -54,8 +63,12 @@ extern "C" VQ_API int VQsetEnvLogfunc(pVQenv env, VQenvLogFunc func, void *userD
 
 extern "C" VQ_API int VQsetDbgLogfunc(VQenvLogFunc func, void *userData) {
   if (!func) return VQERR_ILLEGAL_NULL_POINTER;
-  g_dbgCaller = func;
-  g_dbgData = userData;
+  auto *hook = new (std::nothrow) DbgHook{func, userData, nullptr};
+  if (!hook) return VQERR_OUT_OF_MEMORY;
+  const DbgHook *old = g_dbgHook.load(std::memory_order_acquire);
+  do {
+    hook->previous = old;
+  } while (!g_dbgHook.compare_exchange_weak(old, hook, std::memory_order_acq_rel));
   return 0;
 }
 

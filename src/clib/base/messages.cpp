@@ -5,6 +5,7 @@
 // the offset of its text, or -1.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -308,8 +309,9 @@ int VQreadMessageFile(const char *path, char **pool, int32_t *slots, int32_t *ca
     if (!open) break;
     const char *close = static_cast<const char *>(memchr(open + 1, '"', end - open - 1));
     if (!close) break;
-    rc = append_text(pool, slots, cap, open + 1, static_cast<size_t>(close - open - 1), used,
-                     records);
+    // A text longer than a caller's documented buffer is cut to fit it.
+    const size_t len = std::min(static_cast<size_t>(close - open - 1), kMaxMessageText);
+    rc = append_text(pool, slots, cap, open + 1, len, used, records);
     if (rc) break;
     ++records;
     const char *brace = static_cast<const char *>(memchr(close, '}', end - close));
@@ -359,13 +361,15 @@ void VQfreeErrorMessages(char **pool, int32_t **slots) {
 }
 
 namespace {
+// Copies at most kMaxMessageText characters: the table holds nothing longer,
+// and the bound keeps a caller's buffer safe whatever the table holds.
 void copy_message(const char *pool, const int32_t *slots, int code, char *buf) {
   int32_t off = slots[code];
   if (off < 0) {
     buf[0] = '\0';
     return;
   }
-  strcpy(buf, pool + off);
+  snprintf(buf, kMaxMessageText + 1, "%s", pool + off);
 }
 }  // namespace
 

@@ -181,7 +181,7 @@ int add_constraints(Model *m, int k, const char *types, char *const *names, cons
 int add_variables(Model *m, int k, const char *types, char *const *names, const int *beg, const int *lens,
                   const double *vals, const int *rows, const double *c, const double *l, const double *u) {
   if (!m) return 2010;
-  if (k < 1) return 0;
+  if (k < 1) return k < 0 ? 2012 : 0;
   const int n = m->nVars, nr = m->nCons;
   // Check everything first, the row indices included.
   for (int j = 0; types && j < k; ++j)
@@ -308,12 +308,13 @@ void compact_names(char *buf, int *off, int n, const std::vector<int> &map) {
 }
 
 int delete_constraints(Model *m, int d, const int *rows) {
-  if (d == 0) return 0;
   if (!m) return 2010;
-  if (m->nCons == 0) return 0;
   if (d < 0) return 2012;
+  if (d == 0) return 0;
   if (!rows) return 2010;
   const int nr = m->nCons;
+  for (int k = 0; k < d; ++k)
+    if (rows[k] < 0 || rows[k] >= nr) return 2012;
   std::vector<int> map((size_t)nr, 0);
   for (int k = 0; k < d; ++k) {
     if (rows[k] < 0 || rows[k] >= nr) return 2012;
@@ -471,7 +472,12 @@ void renumber_posd_and_alldiff(Model *m, const int *map) {
 
 int delete_variables(Model *m, int d, const int *cols) {
   if (!m) return 2010;
+  if (d < 0) return 2012;
   if (d > 0 && !cols) return 2010;
+  // An index outside the model refuses the whole call, as for rows; a
+  // repeated index is deleted once.
+  for (int k = 0; k < d; ++k)
+    if (cols[k] < 0 || cols[k] >= m->nVars) return 2012;
   if (!m->paiAcols) return 0;  // nothing loaded: no column to delete
   const int n = m->nVars;
   std::vector<int> map((size_t)n, 0);

@@ -1,6 +1,6 @@
-// Penalty routines of the nonlinear subsystem that the artificial columns
-// (model_artcols.cpp) are built with; VQaddArtColumns and VQdelArtColumns
-// themselves are declared in clib/simplex/spx_driver.h.
+// Penalty routines that the artificial columns are built with (both in
+// model_artcols.cpp); VQaddArtColumns and VQdelArtColumns themselves are
+// declared in clib/simplex/spx_driver.h.
 #pragma once
 
 struct Model;

@@ -1,6 +1,7 @@
 // Builder interface of the model store for the file readers.
 #include "clib/base/model_builder.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "clib/base/alloc.h"
@@ -24,6 +25,10 @@ int vqi_model_set_file_error(Model *model, int line, const char *text) {
   if (!model) return 2010;
   vqi_free(&model->pszFileErrText);
   model->nFileErrLine = line;
-  if (text) return vqi_strdup(&model->pszFileErrText, text);
-  return 0;
+  if (!text) return 0;
+  // A whole file line may be long; VQgetFileError promises at most 1023
+  // characters so that a 1,024-byte buffer always holds the text.
+  char cut[1024];
+  snprintf(cut, sizeof cut, "%s", text);
+  return vqi_strdup(&model->pszFileErrText, cut);
 }

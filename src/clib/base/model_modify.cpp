@@ -89,6 +89,15 @@ int check_rows(const Model *m, int n, const int *idx) {
   return 0;
 }
 
+// The arguments every list modification shares, in the order callers see
+// them refused: no model 2010, a negative count 2012, missing lists 2010.
+int list_args(const Model *m, int n, const void *idx, const void *vals) {
+  if (!m) return 2010;
+  if (n < 0) return 2012;
+  if (n > 0 && (!idx || !vals)) return 2010;
+  return 0;
+}
+
 // Shifts the stored nonlinear positions of column j after entries were
 // inserted: `newPos[p]` is the new position of old entry p.
 void renumber_nlp(Model *m, int j, const std::vector<int> &newPos) {
@@ -267,11 +276,10 @@ void basis_after_bound(Model *m, int j, double oldL, double oldU, bool lower) {
 }
 
 int modify_bounds(Model *m, int n, const int *cols, const double *vals, bool lower) {
-  if (!m || !(lower ? m->padL : m->padU)) return 2010;
-  if (n < 1) return 0;
-  if (!cols || !vals) return 2010;
-  int rc = check_cols(m, n, cols);
-  if (rc) return rc;
+  int rc = list_args(m, n, cols, vals);
+  if (rc || n == 0) return rc;
+  if ((rc = check_cols(m, n, cols))) return rc;
+  if (!(lower ? m->padL : m->padU)) return 2010;
   if (vqi_has_nan(vals, n)) return 2025;
   double *b = lower ? m->padL : m->padU;
   int changed = 0;
@@ -313,12 +321,10 @@ int modify_bounds(Model *m, int n, const int *cols, const double *vals, bool low
 }
 
 int modify_rhs(Model *m, int n, const int *rows, const double *vals) {
-  if (n == 0) return 0;
-  if (!m || !m->padB) return 2010;
-  if (n < 0) return 2012;
-  if (!rows || !vals) return 2010;
-  int rc = check_rows(m, n, rows);
-  if (rc) return rc;
+  int rc = list_args(m, n, rows, vals);
+  if (rc || n == 0) return rc;
+  if ((rc = check_rows(m, n, rows))) return rc;
+  if (!m->padB) return 2010;
   if (vqi_has_nonfinite(vals, n)) return 2025;
   proto::pre(m);
   for (int k = 0; k < n; ++k) m->padB[rows[k]] = vals[k];
@@ -331,12 +337,10 @@ int modify_rhs(Model *m, int n, const int *rows, const double *vals) {
 }
 
 int modify_con_type(Model *m, int n, const int *rows, const char *types) {
-  if (n == 0) return 0;
-  if (!m || !m->pszConTypes) return 2010;
-  if (n < 0) return 2012;
-  if (!rows || !types) return 2010;
-  int rc = check_rows(m, n, rows);
-  if (rc) return rc;
+  int rc = list_args(m, n, rows, types);
+  if (rc || n == 0) return rc;
+  if ((rc = check_rows(m, n, rows))) return rc;
+  if (!m->pszConTypes) return 2010;
   for (int k = 0; k < n; ++k)
     if (!valid_con_type(types[k])) return 2024;
   InstructionList *il = m->instrList;
@@ -357,11 +361,10 @@ int modify_con_type(Model *m, int n, const int *rows, const char *types) {
 }
 
 int modify_objective(Model *m, int n, const int *cols, const double *vals) {
-  if (!m || !m->padC) return 2010;
-  if (n < 0) return 2012;
-  if (n > 0 && (!cols || !vals)) return 2010;
-  int rc = check_cols(m, n, cols);
+  int rc = list_args(m, n, cols, vals);
   if (rc) return rc;
+  if ((rc = check_cols(m, n, cols))) return rc;
+  if (!m->padC) return n == 0 ? 0 : 2010;
   if (vqi_has_nonfinite(vals, n)) return 2025;
   for (int k = 0; k < n; ++k) m->padC[cols[k]] = vals[k];
   proto::loaded(m);
@@ -397,12 +400,9 @@ int modify_obj_constant(Model *m, double c) {
 }
 
 int modify_var_type(Model *m, int n, const int *cols, const char *types) {
-  if (n == 0) return 0;
-  if (!m) return 2010;
-  if (n < 0) return 2012;
-  if (!cols || !types) return 2010;
-  int rc = check_cols(m, n, cols);
-  if (rc) return rc;
+  int rc = list_args(m, n, cols, types);
+  if (rc || n == 0) return rc;
+  if ((rc = check_cols(m, n, cols))) return rc;
   bool inMip = proto::in_mip(m);
   for (int k = 0; k < n; ++k) {
     char t = types[k];

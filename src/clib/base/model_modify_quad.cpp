@@ -51,8 +51,9 @@ bool qc_append_in_place(Model *m, const QCRowSet &s) {
 }
 
 int add_qc_terms(Model *m, int t, const int *rows, const int *c1, const int *c2, const double *coef) {
-  if (t == 0) return 0;
   if (!m) return 2010;
+  if (t < 0) return 2012;
+  if (t == 0) return 0;
   if (has_nlp(m) || m->nConeNnz > 0) return 2030;
   if (!rows || !c1 || !c2 || !coef) return 2010;
   if (t < 0) return 2012;
@@ -85,6 +86,7 @@ int add_qc_terms(Model *m, int t, const int *rows, const int *c1, const int *c2,
 
 int delete_qc_terms(Model *m, int n, const int *rows) {
   if (!m) return 2010;
+  if (n < 0) return 2012;
   bool any = false;
   for (int k = 0; rows && k < n; ++k) {
     int r = rows[k];
@@ -127,8 +129,9 @@ int64_t cone_names_end(const Model *m, int k) {
 
 int add_cones(Model *m, int k, const char *types, const double *alpha, char **names, const int *beg,
               const int *cols) {
-  if (k == 0) return 0;
   if (!m) return 2010;
+  if (k < 0) return 2012;
+  if (k == 0) return 0;
   if (has_nlp(m) || m->nQCnnz > 0) return 2030;
   int64_t total = 0;
   int rc = vqi_check_cones(m, k, types, alpha, beg, cols, m->pachConeMark, &total);
@@ -247,6 +250,7 @@ int modify_cone(Model *m, char t, int c, int n, const int *members, double a) {
 
 int delete_cones(Model *m, int n, const int *idx) {
   if (!m) return 2010;
+  if (n < 0) return 2012;
   std::vector<char> del((size_t)(m->nCones > 0 ? m->nCones : 1), 0);
   bool any = false;
   for (int k = 0; idx && k < n; ++k)
@@ -298,8 +302,9 @@ int delete_cones(Model *m, int n, const int *idx) {
 // ---- Sets ---------------------------------------------------------------------
 
 int add_sets(Model *m, int k, const char *types, const int *card, const int *beg, const int *cols) {
-  if (k == 0) return 0;
   if (!m) return 2010;
+  if (k < 0) return 2012;
+  if (k == 0) return 0;
   int64_t total = 0;
   bool anyCard = false;
   int rc = vqi_check_sets(m, k, types, card, beg, cols, &total, &anyCard);
@@ -380,6 +385,7 @@ int modify_set(Model *m, char t, int s, int n, const int *members) {
 
 int delete_sets(Model *m, int n, const int *idx) {
   if (!m) return 2010;
+  if (n < 0) return 2012;
   std::vector<char> del((size_t)(m->nSETS > 0 ? m->nSETS : 1), 0);
   bool any = false;
   for (int k = 0; idx && k < n; ++k)
@@ -475,6 +481,7 @@ int modify_sc(Model *m, int n, const int *cols, const double *l, const double *u
 
 int delete_sc(Model *m, int n, const int *pos) {
   if (!m) return 2010;
+  if (n < 0) return 2012;
   std::vector<char> del((size_t)(m->nSC > 0 ? m->nSC : 1), 0);
   bool any = false;
   for (int k = 0; pos && k < n; ++k)
@@ -643,8 +650,9 @@ int add_nlp_obj(Model *m, int n, const int *cols, const double *vals) {
 }
 
 int delete_nlp_obj(Model *m, int n, const int *cols) {
-  if (n == 0) return 0;
   if (!m) return 2010;
+  if (n < 0) return 2012;
+  if (n == 0) return 0;
   if (m->nQCnnz > 0 || m->nConeNnz > 0 || m->nNLPobj <= 0 || !m->paiNLPobjPos) return 0;
   if (!cols) return 2010;
   for (int k = 0; k < n; ++k)

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "clib/base/dual_model.h"
 #include "clib/base/env.h"
 #include "clib/base/model.h"
 #include "clib/base/model_services.h"
@@ -14,6 +15,7 @@
 #include "clib/common/xsolver_table.h"
 #include "clib/nlp/instruction_list.h"
 #include "clib/simplex/glp.h"
+#include "clib/simplex/splex_pam.h"
 #include "spex/spdata.h"
 
 // Callback installers of the solve dispatch and the instruction-list
@@ -322,4 +324,30 @@ int XSP_getModelStocDouParameter(SPData *sp, int id, double *value) {
   if (!sp) return 2010;
   if (!dou_sp_par_ok(id)) return 2024;
   return VQI_getStocParameter(sp->SPPam, id, value);
+}
+
+// Copies every parameter of the source model that the descriptor table
+// names into the target (values the target refuses are skipped). The copy
+// has no side effect on the process: the interrupt switch is copied as a
+// value, since setting it would reinstall the process-wide SIGINT handler
+// and clear a pending interrupt (workers of a parallel solve copy their
+// parameters at the same time).
+int XSP_memCopyPam(Model *dst, Model *src) {
+  if (!dst || !src) return 2010;
+  int n = 0;
+  const ParamDef *defs = vqi_param_defs(&n);
+  for (int k = 0; k < n; ++k) {
+    if (defs[k].special == SPC_CNTRLBREAK) {
+      if (dst->SplexPam && src->SplexPam) dst->SplexPam->allow_cntrlbreak = src->SplexPam->allow_cntrlbreak;
+      continue;
+    }
+    union {
+      int i;
+      double d;
+      char text[512];
+    } v;
+    memset(&v, 0, sizeof v);
+    if (VQgetModelParameter(src, defs[k].id, &v) == 0) VQsetModelParameter(dst, defs[k].id, &v);
+  }
+  return 0;
 }

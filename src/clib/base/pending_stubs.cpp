@@ -1,6 +1,7 @@
 // Temporary stand-ins for services of other modules that the model store
 // calls and that are not yet in the tree. Each is weak, so the real
-// definition replaces it as soon as it lands.
+// definition replaces it as soon as it lands. A release routine frees what
+// its record owns; anything else answers 2029 (not available).
 #include <cstdlib>
 
 #include "bnb/cut_pool.h"
@@ -25,29 +26,37 @@ WEAK void VQfreeStocMemory(Model *model) {
     model->spdata = nullptr;
   }
 }
-WEAK void deallocate_poststack(poststack *) {}
-WEAK int VQdeleteInstruction(InstructionList **list) {
-  if (list) *list = nullptr;
+WEAK void deallocate_poststack(poststack *stack) {
+  if (!stack) return;
+  free(stack->paiKind);
+  free(stack->paiBeg);
+  free(stack->paiData);
+  free(stack->padData);
+  stack->paiKind = stack->paiBeg = stack->paiData = nullptr;
+  stack->padData = nullptr;
+  stack->nRecords = stack->nRecordsAlloc = stack->nIntAlloc = stack->nDouAlloc = 0;
+  stack->nIntLen = stack->nDouLen = 0;
+}
+// Nothing in the library builds these records yet; a record that a caller's
+// code placed in the model is released with the C allocator all the same.
+template <class T>
+static int release(T **p) {
+  if (p && *p) {
+    free(static_cast<void *>(*p));
+    *p = nullptr;
+  }
   return 0;
 }
-WEAK int VQdeleteBLTData(Model *) { return 0; }
-WEAK int VQdeleteTLTData(Model *) { return 0; }
-WEAK int VQdeletePerspectiveCutsData(Model *) { return 0; }
-WEAK int VQdeleteASLData(Model *) { return 0; }
-WEAK int VQdeleteConvex_func(Model *) { return 0; }
-WEAK int XSPGA_Free(GeneticData **) { return 0; }
-WEAK void lmat_destroy(lmat **pm) {
-  if (pm) *pm = nullptr;
-}
-WEAK int gss_copy_items(par_list_t *, par_list_t **) { return 0; }
-WEAK int gss_count_items(par_list_t *) { return 0; }
-WEAK void gss_free_items(par_list_t **list) {
-  if (list) *list = nullptr;
-}
-WEAK void VQI_SetParModelRef(Model *) {}
+WEAK int VQdeleteInstruction(InstructionList **list) { return release(list); }
+WEAK int VQdeleteBLTData(Model *m) { return m ? release(&m->pBLTData) : 0; }
+WEAK int VQdeleteTLTData(Model *m) { return m ? release(&m->pTLTData) : 0; }
+WEAK int VQdeletePerspectiveCutsData(Model *m) { return m ? release(&m->pPerspData) : 0; }
+WEAK int VQdeleteASLData(Model *m) { return m ? release(&m->pASLData) : 0; }
+WEAK int VQdeleteConvex_func(Model *) { return 0; }  // the caller frees pConvexFuncs
+WEAK int XSPGA_Free(GeneticData **data) { return release(data); }
 
 // MIP search: without it no dual solution with fixed integers can be had.
-WEAK int VQgetDualMIPsolution(Model *, double *, double *, double *, int *, int *) { return 2009; }
+WEAK int VQgetDualMIPsolution(Model *, double *, double *, double *, int *, int *) { return 2029; }
 // Outside solvers absent: version 0.
 WEAK void vqi_barrier_version(int *major, int *minor, int *revision) { *major = *minor = *revision = 0; }
 WEAK void vqi_nlp_solver_version(float *version, char *suffix, int suffixLen) {

@@ -21,21 +21,12 @@ WEAK int VQlinearizedQCData(Model *model, int n, const int *rows, const int *col
   return VQloadQCData2(model, n, rows, cols1, cols2, coef);
 }
 
-// Objective evaluator: the linear objective with its constant.
-extern "C" WEAK VQ_API int VQcalcObjFunc(pVQmodel model, double *padPrimal, double *pdObjval) {
-  if (!pdObjval) return 2010;
-  *pdObjval = 0;
-  if (!model || !padPrimal) return 2010;
-  double v = model->dObjConst;
-  for (int j = 0; j < model->nVars; ++j) v += model->padC[j] * padPrimal[j];
-  *pdObjval = v;
-  return 0;
-}
-
-// Slack evaluator: right-hand side minus the linear activity of each row.
+// Slack evaluator: right-hand side minus the linear activity of each row;
+// rows with quadratic or nonlinear terms cannot be evaluated here (2029).
 WEAK int VQcalSlacks(Model *model, double *x, double *slacks, int *info, int, int) {
   if (info) *info = 0;
   if (!model || !x || !slacks) return 2010;
+  if (model->nQCnnz > 0 || model->nNLPnnz > 0 || model->nInstrLoaded) return 2029;
   for (int i = 0; i < model->nCons; ++i) slacks[i] = model->padB[i];
   for (int j = 0; j < model->nVars; ++j) {
     const int b = model->paiAcols[j];

@@ -5,12 +5,17 @@
 
 #define WEAK __attribute__((weak))
 
-// Nonlinear evaluation: the linear part serves linear models.
+// Nonlinear evaluation: the linear part serves linear models; rows with
+// quadratic or nonlinear terms cannot be evaluated here (2029).
 WEAK int VQcalSlacks(Model *model, const double *x, double *slack, int *nerr, int, int) {
   if (nerr) *nerr = 0;
   if (!model || !x || !slack) {
     if (nerr) *nerr = 1;
     return 2010;
+  }
+  if (model->nQCnnz > 0 || model->nNLPnnz > 0 || model->nInstrLoaded) {
+    if (nerr) *nerr = 1;
+    return 2029;
   }
   const int m = model->nCons;
   for (int i = 0; i < m; ++i) slack[i] = model->padB ? model->padB[i] : 0.0;

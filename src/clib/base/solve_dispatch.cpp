@@ -3,7 +3,8 @@
 // reports the result (elapsed time, last error, closing callback, summary).
 // Linear models go to the LP driver; models without rows or columns to the
 // trivial optimizer. Routes whose solvers this library does not have
-// (barrier, nonlinear, conic, concurrent) answer 2029.
+// (barrier, nonlinear, conic) answer 2029; an LP asked for several threads
+// is solved serially.
 #include "clib/base/solve_dispatch.h"
 
 #include <cstdlib>
@@ -63,16 +64,15 @@ static int optimize(Model *model, int method, int *status) {
   const bool posd = model->nPOSD > 0;
   const bool pureLP = !nonlinear && !quadratic && !conic && !posd;
 
-  // Concurrent and multi-threaded LP runs are not available in this library.
+  // This library has no concurrent LP solver: an LP asked to run on several
+  // threads is solved on one, and the log says so once per solve.
   if (top) {
     int nthr = vqi_model_int(model, VQ_IPARAM_NUM_THREADS, 1);
     int ithr = vqi_model_int(model, VQ_IPARAM_IPM_NUM_THREADS, 1);
     int decomp = vqi_model_int(model, VQ_IPARAM_DECOMPOSITION_TYPE, 0);
-    if ((nthr > 1 || ithr > 1) && pureLP && method != VQ_METHOD_BARRIER && decomp != 2) {
-      VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, prelevel);
-      model->nErrorCode = 2029;
-      return 2029;
-    }
+    if ((nthr > 1 || ithr > 1) && pureLP && method != VQ_METHOD_BARRIER && decomp != 2)
+      VQlogmod(model, vqi_model_int(model, VQ_IPARAM_LP_PRINTLEVEL, 0) > 0,
+               "\nNote: %d threads requested; the LP is solved on one thread.\n", nthr > ithr ? nthr : ithr);
   }
   if (method == VQ_METHOD_FREE) {
     int pm = vqi_model_int(model, VQ_IPARAM_SOLVER_METHOD, 0);

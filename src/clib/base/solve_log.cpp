@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 #include "clib/base/model.h"
 
@@ -28,6 +29,8 @@ int kept_length(int n, size_t cap) {
 
 int thread_number() { return omp_in_parallel() ? omp_get_thread_num() : 0; }
 
+std::mutex g_threadLogMutex;
+
 }  // namespace
 
 extern "C" VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...) {
@@ -44,7 +47,12 @@ extern "C" VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...
   }
   char line[kMsgBuf];
   snprintf(line, sizeof line, "%cThread%02d: %s", lead, thread_number(), msg);
-  model->logFunc(model, line, model->logData);
+  // Threads of one solve share the parent model's relay, which marks the
+  // model while the caller's function runs: one message at a time.
+  {
+    std::lock_guard<std::mutex> lock(g_threadLogMutex);
+    model->logFunc(model, line, model->logData);
+  }
   return n;
 }
 

@@ -220,7 +220,8 @@ void VQcompressA(Model *m) {
 }
 
 extern "C" VQ_API int VQcompressModel(pVQmodel m) {
-  if (!m || m->nVars <= 0 || !m->panAcols) return 0;
+  if (!m) return 2010;
+  if (m->nVars <= 0 || !m->panAcols) return 0;
   lmat_destroy(&m->pQmat);
   lmat_destroy(&m->pNLPmat1);
   lmat_destroy(&m->pNLPmat2);

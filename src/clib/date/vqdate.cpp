@@ -5,6 +5,7 @@
 // time is read with localtime_r.
 #include <sys/time.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +31,21 @@ BaseDate gBase;
 BaseDate base() {
   std::lock_guard<std::mutex> lock(gBaseMutex);
   return gBase;
+}
+
+// A 64-bit value clamped into the int range: dates whose fields lie beyond
+// what a yyyymmdd integer can hold saturate instead of overflowing.
+int clamp_int(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int>(v));
+}
+
+// A double truncated toward zero into 64 bits; values beyond the range (and
+// NaN, as 0) saturate instead of converting with undefined behaviour.
+int64_t trunc_i64(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 9.2e18) return INT64_C(9200000000000000000);
+  if (v <= -9.2e18) return -INT64_C(9200000000000000000);
+  return static_cast<int64_t>(v);
 }
 
 int julian_day(int d) {
@@ -76,7 +92,9 @@ int hund_since_midnight_to_stamp(int64_t c) {
 
 extern "C" {
 
-VQ_API int VQdateMakeDate(int year, int month, int day) { return year * 10000 + month * 100 + day; }
+VQ_API int VQdateMakeDate(int year, int month, int day) {
+  return clamp_int(static_cast<int64_t>(year) * 10000 + static_cast<int64_t>(month) * 100 + day);
+}
 
 VQ_API double VQdateMakeTime(int hour, int minute, double second) {
   double ts = std::trunc(second);
@@ -88,18 +106,18 @@ VQ_API int VQdateMonth(int date) { return (date % 10000) / 100; }
 VQ_API int VQdateDay(int date) { return date % 100; }
 
 VQ_API int VQdateHour(double time) {
-  int64_t t = static_cast<int64_t>(time * 100);
-  return static_cast<int>(t / 1000000);
+  int64_t t = trunc_i64(time * 100);
+  return clamp_int(t / 1000000);
 }
 
 VQ_API int VQdateMinute(double time) {
-  int64_t t = static_cast<int64_t>(time * 100);
+  int64_t t = trunc_i64(time * 100);
   return static_cast<int>((t % 1000000) / 10000);
 }
 
 VQ_API double VQdateSecond(double time) {
   double tt = std::trunc(time);
-  int64_t x = static_cast<int64_t>(tt) * 100;
+  int64_t x = trunc_i64(tt) % 100 * 100;
   return static_cast<double>((x % 10000) / 100) + (time - tt);
 }
 
@@ -116,7 +134,7 @@ VQ_API int VQdateIsValidDate(int date) {
 }
 
 VQ_API int VQdateIsValidTime(double time) {
-  int64_t t = static_cast<int64_t>(time * 100);
+  int64_t t = trunc_i64(time * 100);
   return ((t % 10000) / 100 < 60 && (t % 1000000) / 10000 < 60 && t / 1000000 < 24) ? 1 : 0;
 }
 
@@ -168,7 +186,7 @@ VQ_API int VQdateDaysToDate(int n) {
       Y += 1;
     }
   }
-  return static_cast<int>(C * 1000000 + Y * 10000 + M * 100 + D);
+  return clamp_int(C * 1000000 + Y * 10000 + M * 100 + D);
 }
 
 VQ_API int VQdateJulianDay(int date) { return julian_day(date); }
@@ -213,19 +231,19 @@ VQ_API int VQdatePrevWeekDay(int date) {
 
 VQ_API int VQdateNextMonth(int date) {
   int m = (date % 10000) / 100;
-  return m == 12 ? date + 8900 : date + 100;
+  return clamp_int(static_cast<int64_t>(date) + (m == 12 ? 8900 : 100));
 }
 
 VQ_API double VQdateTimeToSecs(double time) {
   double tt = std::trunc(time);
-  int64_t t = static_cast<int64_t>(tt);
+  int64_t t = trunc_i64(tt);
   int64_t hh = t / 10000, mm = (t % 10000) / 100, ss = t % 100;
   return static_cast<double>(hh * 3600 + mm * 60 + ss) + (time - tt);
 }
 
 VQ_API double VQdateSecsToTime(double seconds) {
   double s = std::trunc(seconds);
-  int64_t w = static_cast<int64_t>(s);
+  int64_t w = trunc_i64(s);
   int64_t hh = w / 3600, mm = (w % 3600) / 60, ss = w % 60;
   return static_cast<double>(hh * 10000 + mm * 100 + ss) + (seconds - s);
 }
@@ -242,7 +260,7 @@ VQ_API int VQdateScalarSecInverse(double seconds, int *date, double *time) {
   if (!date || !time) return 2010;
   BaseDate b = base();
   double k = std::floor(seconds / 86400.0);
-  *date = VQdateDaysToDate(b.dayNumber + static_cast<int>(k));
+  *date = VQdateDaysToDate(clamp_int(b.dayNumber + trunc_i64(k)));
   *time = VQdateSecsToTime(seconds - 86400.0 * k);
   return 0;
 }
@@ -259,7 +277,10 @@ VQ_API double VQdateJulianHour(int date, double time) { return VQdateJulianSec(d
 
 VQ_API int VQdateJulianSecInverse(double seconds, int *date, double *time) {
   if (!date || !time) return 2010;
-  int64_t n = static_cast<int64_t>(seconds / 86400.0);
+  // Day counts are kept within what a yyyymmdd date can reach.
+  int64_t n = trunc_i64(seconds / 86400.0);
+  if (n > INT32_MAX) n = INT32_MAX;
+  if (n < -INT32_MAX) n = -INT32_MAX;
   int64_t l = n + 68569;
   int64_t k = 4 * l / 146097;
   l = l - (146097 * k + 3) / 4;
@@ -270,7 +291,7 @@ VQ_API int VQdateJulianSecInverse(double seconds, int *date, double *time) {
   l = j / 11;
   int64_t month = j + 2 - 12 * l;
   int64_t year = 100 * (k - 49) + i + l;
-  *date = VQdateMakeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+  *date = VQdateMakeDate(clamp_int(year), clamp_int(month), clamp_int(day));
   *time = VQdateSecsToTime(seconds - 86400.0 * static_cast<double>(n));
   return 0;
 }

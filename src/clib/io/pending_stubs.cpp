@@ -5,10 +5,8 @@
 extern "C" {
 
 __attribute__((weak)) pVQmodel VQcreatePrepModel(pVQmodel model, int *err) {
-  if (err) *err = model ? 2009 : 2010;
+  if (err) *err = model ? 2029 : 2010;
   return nullptr;
 }
-
-__attribute__((weak)) int VQloadBasis(pVQmodel model, int *, int *) { return model ? 2029 : 2010; }
 
 }  // extern "C"

@@ -101,7 +101,7 @@ extern "C" {
 
 VQ_API int VQwriteSolutionOfType(pVQmodel model, const char *pszFname, int nType) {
   return vqi_api_guard([&]() -> int {
-    if (!model) return 2010;
+    if (!model || !pszFname) return 2010;
     switch (nType) {
       case 0:
       case 1:

@@ -5,7 +5,6 @@
 
 #include "clib/simplex/clu.h"
 
-extern int clu_test_fail_alloc;
 void *clu_malloc(int64_t bytes);
 void *clu_calloc(int64_t bytes);
 void clu_free(void *p);

@@ -11,12 +11,13 @@
 #include "clib/simplex/clu.h"
 #include "clib/simplex/clu_internal.h"
 
-// Test hook: when positive, the n-th following allocation of the back end
-// fails (1 = the next one).
-int clu_test_fail_alloc = 0;
+// Fault injection: only the test program defines this function. In the
+// library the weak, hidden reference stays null, so no counter or other
+// mutable state sits in the allocation path of a real solve.
+extern "C" __attribute__((weak, visibility("hidden"))) int vqi_test_alloc_fails();
 
 void *clu_malloc(int64_t bytes) {
-  if (clu_test_fail_alloc > 0 && --clu_test_fail_alloc == 0) return nullptr;
+  if (vqi_test_alloc_fails && vqi_test_alloc_fails()) return nullptr;
   if (bytes <= 0) bytes = 8;
   return std::malloc(static_cast<size_t>(bytes));
 }

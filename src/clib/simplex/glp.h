@@ -587,6 +587,8 @@ struct glp {
   int *violist;
   int nviol;
   int bestviol;
+  // Path of this instance's last factor dump with a built path.
+  char lu_dump_path[4096];
 };
 
 #undef GLP_ALIAS

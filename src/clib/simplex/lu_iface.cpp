@@ -66,8 +66,6 @@ void copy_svec(int m, const svec *from, svec *to) {
   }
 }
 
-char g_dump_path[4096];
-
 }  // namespace
 
 int VQI_lu_datacol(void *userdata, int j, int **ind, double **val) {
@@ -582,11 +580,12 @@ int VQI_lu_redim(glp *g, int newdim) {
 }
 
 int VQI_lu_dump(glp *g, const char *path) {
+  if (!g) return -1;
   if (!path) {
-    const Model *mod = g ? g->model : nullptr;
+    const Model *mod = g->model;
     const char *src = mod ? mod->szSourceName : "";
     if ((!src || !src[0]) && mod && mod->pParentModel) src = mod->pParentModel->szSourceName;
-    const int m = g ? g->m : 0, n = g ? g->n : 0, nf = g ? g->nfact : 0;
+    const int m = g->m, n = g->n, nf = g->nfact;
     if (src && src[0]) {
       // Directory and file name of the model's source file.
       char dir[1024], base[1024], name[1100];
@@ -599,15 +598,14 @@ int VQI_lu_dump(glp *g, const char *path) {
         std::snprintf(dir, sizeof dir, ".");
         std::snprintf(base, sizeof base, "%s", src);
       }
-      const char *ext = (g && g->lukind == LUKIND_SLU) ? ".slu" : (g && g->lukind == LUKIND_CLU) ? ".clu" : ".xlu";
+      const char *ext = g->lukind == LUKIND_SLU ? ".slu" : (g->lukind == LUKIND_CLU ? ".clu" : ".xlu");
       vqi_strcpy_newext(name, base, ext);
-      std::snprintf(g_dump_path, sizeof g_dump_path, "%s/lu/%s.%dx%d.%d", dir, name, m, n, nf);
+      std::snprintf(g->lu_dump_path, sizeof g->lu_dump_path, "%s/lu/%s.%dx%d.%d", dir, name, m, n, nf);
     } else {
-      std::snprintf(g_dump_path, sizeof g_dump_path, "%s/lu/%s.lu.%dx%d.%d", ".", "temp", m, n, nf);
+      std::snprintf(g->lu_dump_path, sizeof g->lu_dump_path, "%s/lu/%s.lu.%dx%d.%d", ".", "temp", m, n, nf);
     }
-    path = g_dump_path;
+    path = g->lu_dump_path;
   }
-  if (!g) return -1;
   switch (g->lukind) {
     case LUKIND_CLU: clu_print_fact(g->clu, path, g->cols, g->rbas); return 0;
     case LUKIND_SLU: if (g->slu) slu_print_fact(g->slu, path); return 0;
@@ -615,9 +613,8 @@ int VQI_lu_dump(glp *g, const char *path) {
   }
 }
 
-// Path the last dump with a built path was written to (shared by all
-// instances).
-const char *vqi_lu_dump_path() { return g_dump_path; }
+// Path the instance's last dump with a built path was written to.
+const char *vqi_lu_dump_path(const glp *g) { return g ? g->lu_dump_path : ""; }
 
 int VQI_lu_sparsify(int n, svec *v, double ratio) {
   if (!v || v->top >= 0 || n <= 0) return 0;

@@ -76,6 +76,8 @@ void *VQI_lu_profiles(glp *g);
 int VQI_lu_num_profiled(glp *g);
 int VQI_lu_redim(glp *g, int newdim);
 int VQI_lu_dump(glp *g, const char *path);
+// Path of the instance's last dump with a built path ("" before any).
+const char *vqi_lu_dump_path(const glp *g);
 int VQI_lu_sparsify(int n, svec *v, double ratio);
 int VQI_lu_map_stat(glp *g);
 // Column fetch and log callbacks handed to the sparse LU package.

@@ -154,6 +154,7 @@ VQ_API int VQbioReadSPVAt(SpvStore *s, unsigned long long nOffset, SPV *v) {
 }
 
 VQ_API SPV *VQcreateSPV(void *, int nCapacity) {
+  if (nCapacity < 0) return nullptr;
   SPV *v = static_cast<SPV *>(std::calloc(1, sizeof(SPV)));
   if (!v) return nullptr;
   v->capacity = nCapacity;

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "clib/base/dual_model.h"
 #include "clib/base/model.h"
+#include "clib/simplex/simplex.h"
 #include "varko.h"
 #include "../common/env_fixture.h"
 
@@ -150,4 +153,49 @@ TEST(DecompSolve, InfeasibleBlockIsNeverReportedOptimal) {
     // The parallel region copies with print level 0.
     EXPECT_EQ(f.log.count("WARNING: failed to find a solution to subproblem #2"), threads == 1 ? 1 : 0);
   }
+}
+
+// A block that fails ends the solve with its code on both paths; the whole
+// model is not re-solved behind it. The callback interrupts the blocks'
+// sub-models only.
+TEST(DecompSolve, BlockErrorIsReturnedSeriallyAndInParallel) {
+  struct Parent {
+    pVQmodel model;
+    static int cb(pVQmodel m, int, void *d) { return m == static_cast<Parent *>(d)->model ? 0 : 1; }
+  };
+  for (int threads : {1, 3}) {
+    Fixture f;
+    ASSERT_EQ(load_blocks(f.model, 4), 0);
+    Parent parent{f.model};
+    VQsetCallback(f.model, Parent::cb, &parent);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_DECOMPOSITION_TYPE, 2);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_NUM_THREADS, threads);
+    VQsetModelIntParameter(f.model, VQ_IPARAM_LP_PRINTLEVEL, 1);
+    int st = -1;
+    EXPECT_EQ(VQoptimize(f.model, 0, &st), 2023) << threads;
+    EXPECT_EQ(f.log.count("Reoptimizing the original LP"), 0) << threads;
+  }
+}
+
+// Copying a model's parameters (every block's sub-model does it, in parallel
+// too) leaves the process's interrupt state alone: a host's SIGINT handler
+// stays installed and a pending interrupt stays pending.
+TEST(DecompSolve, ParameterCopyLeavesTheInterruptStateAlone) {
+  TestEnv e;
+  pVQmodel a = e.model(), b = e.model();
+  struct sigaction host {}, old {}, seen {};
+  host.sa_handler = [](int) {};
+  sigemptyset(&host.sa_mask);
+  ASSERT_EQ(sigaction(SIGINT, &host, &old), 0);
+  EXPECT_EQ(XSP_memCopyPam(b, a), 0);
+  ASSERT_EQ(sigaction(SIGINT, nullptr, &seen), 0);
+  EXPECT_EQ(seen.sa_handler, host.sa_handler);
+  VQcheckuserbreak(SIGINT);  // an interrupt arrives
+  EXPECT_EQ(XSP_memCopyPam(b, a), 0);
+  EXPECT_EQ(VQcheckctrlc(), 1);
+  int v = 0;
+  EXPECT_EQ(VQgetModelIntParameter(b, VQ_IPARAM_ALLOW_CNTRLBREAK, &v), 0);
+  EXPECT_EQ(v, 1);
+  VQresetctrlc();
+  sigaction(SIGINT, &old, nullptr);
 }

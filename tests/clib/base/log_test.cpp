@@ -1,9 +1,12 @@
 // Log routes of environments and models.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "clib/base/env.h"
 #include "clib/base/model.h"
@@ -43,6 +46,38 @@ TEST(Log, DebugHookServesEnvironmentsWithoutLogFunction) {
   ASSERT_EQ(VQsetDbgLogfunc(env_log, nullptr), 0);
   EXPECT_EQ(VQlogenv(nullptr, 1, "hook"), 4);
   EXPECT_EQ(g_seen, "hook");
+}
+
+// The hook's function and data are replaced together: while threads switch
+// between two hooks, every call sees a function with its own data.
+namespace {
+struct Hook {
+  static void a(pVQenv, const char *, void *d) {
+    if (d != &tagA) mismatches.fetch_add(1);
+  }
+  static void b(pVQenv, const char *, void *d) {
+    if (d != &tagB) mismatches.fetch_add(1);
+  }
+  static inline int tagA = 0, tagB = 0;
+  static inline std::atomic<int> mismatches{0};
+};
+}  // namespace
+
+TEST(Log, DebugHookFunctionAndDataStayPaired) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t] {
+      for (int k = 0; k < 2000; ++k) {
+        if (t % 2 == 0) {
+          VQsetDbgLogfunc(k % 2 ? Hook::a : Hook::b, k % 2 ? &Hook::tagA : &Hook::tagB);
+        } else {
+          VQlogenv(nullptr, 1, "x");
+        }
+      }
+    });
+  for (auto &th : threads) th.join();
+  EXPECT_EQ(Hook::mismatches.load(), 0);
+  VQsetDbgLogfunc(env_log, nullptr);
 }
 
 TEST(Log, ModelRouteAndCallbackMark) {

@@ -3,6 +3,7 @@
 // every simplex method, and the whole set once per method in the Slow suite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -172,3 +173,63 @@ TEST_P(LpNetlibSlow, EveryModelReachesItsOptimum) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, LpNetlibSlow, ::testing::ValuesIn(kMethods),
                          [](const ::testing::TestParamInfo<Method> &p) { return std::string(p.param.name); });
+
+namespace {
+
+// Largest violation of the model's rows and bounds by the solve's primal
+// point, recomputed from the loaded data rather than read from the solver.
+double max_violation(pVQmodel m) {
+  int n = 0, rows = 0, nz = 0;
+  VQgetInfo(m, VQ_IINFO_NUM_VARS, &n);
+  VQgetInfo(m, VQ_IINFO_NUM_CONS, &rows);
+  VQgetInfo(m, VQ_IINFO_NUM_NONZ, &nz);
+  std::vector<double> c(n), b(rows), a(nz), l(n), u(n), x(n), act(rows, 0.0);
+  std::vector<int> beg(n + 1), len(n), idx(nz);
+  std::vector<char> types(rows + 1);
+  int sense = 0;
+  double cst = 0;
+  if (VQgetLPData(m, &sense, &cst, c.data(), b.data(), types.data(), beg.data(), len.data(), a.data(),
+                  idx.data(), l.data(), u.data()) != 0 ||
+      VQgetPrimalSolution(m, x.data()) != 0)
+    return 1e30;
+  double worst = 0;
+  for (int j = 0; j < n; ++j) {
+    worst = std::max({worst, l[j] - x[j], x[j] - u[j]});
+    for (int k = beg[j]; k < beg[j] + len[j]; ++k) act[idx[k]] += a[k] * x[j];
+  }
+  for (int i = 0; i < rows; ++i) {
+    const double r = (act[i] - b[i]) / (1 + std::fabs(b[i]));
+    if (types[i] == 'L' || types[i] == 'E') worst = std::max(worst, r);
+    if (types[i] == 'G' || types[i] == 'E') worst = std::max(worst, -r);
+  }
+  return worst;
+}
+
+}  // namespace
+
+// A handful of small models whose files use ranges, bounds of every kind and
+// many equalities, through the LP core by the default and the dual method.
+// Short enough for the sanitizer build, which runs it on every CI pass.
+TEST(LpNetlib, SmallSubsetWithBoundsAndRangesIsSolvedFeasibly) {
+  const std::string dir = netlib_dir();
+  if (!std::ifstream(dir + "boeing2.mps.gz")) GTEST_SKIP() << "no netlib data at " << dir;
+  const Case cases[] = {{"boeing2", -315.018728}, {"bore3d", 1373.080394}, {"recipe", -266.616},
+                        {"sc105", -52.20206121},  {"stocfor1", -41131.97622}, {"grow7", -47787811.81},
+                        {"lotfi", -25.26470606}};
+  for (const Case &c : cases) {
+    for (int method : {VQ_METHOD_FREE, VQ_METHOD_DSIMPLEX}) {
+      SCOPED_TRACE(c.name + " method " + std::to_string(method));
+      int err = 0;
+      pVQenv env = VQcreateEnv(&err, nullptr);
+      ASSERT_NE(env, nullptr);
+      pVQmodel m = VQcreateModel(env, &err);
+      ASSERT_EQ(VQreadMPSFile(m, (dir + c.name + ".mps.gz").c_str(), 1), 0);
+      Outcome r;
+      r.rc = VQoptimize(m, method, &r.status);
+      VQgetObjective(m, &r.obj);
+      expect_optimum(r, c);
+      EXPECT_LE(max_violation(m), 1e-6);
+      VQdeleteEnv(&env);
+    }
+  }
+}

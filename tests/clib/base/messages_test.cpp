@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "clib/base/env.h"
+#include "clib/base/model_builder.h"
 #include "varko.h"
 
 namespace {
@@ -85,11 +87,14 @@ TEST(Messages, IncompleteRecordEndsReadingKeepingEarlierOnes) {
 }
 
 TEST(Messages, LongFileTextsGrowThePool) {
-  std::string big(50000, 'x');
-  std::string path = write_temp("{0,\"" + big + "\"}{1,\"" + big + "\"}");
+  // Texts of the longest kept length, far more than the first pool holds.
+  std::string big(511, 'x'), file;
+  for (int k = 0; k < 200; ++k) file += "{" + std::to_string(k) + ",\"" + big + "\"}";
+  std::string path = write_temp(file);
   Table t;
   ASSERT_EQ(t.build(path.c_str()), 0);
-  EXPECT_EQ(t.text(1).size(), big.size());
+  EXPECT_EQ(t.text(199), big);
+  EXPECT_GT(t.cap, 200 * 511);
   unlink(path.c_str());
 }
 
@@ -111,4 +116,60 @@ TEST(Messages, GetErrorMessageWithoutEnvironment) {
     EXPECT_STREQ(buf, c.text) << c.code;
   }
   EXPECT_EQ(VQgetErrorMessage(nullptr, 2001, nullptr), 2010);
+}
+
+// A message file may hold texts of any length; every lookup, and every
+// caller inside the library that formats a message into a stack buffer, gets
+// at most 511 characters.
+TEST(Messages, LongFileTextsAreCutToTheDocumentedBuffer) {
+  char dir[] = "/tmp/vqlongXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/vqerr.txt";
+  const std::string longText(2000, 'L');
+  {
+    FILE *fp = fopen(file.c_str(), "w");
+    ASSERT_NE(fp, nullptr);
+    for (int code = 0; code <= 2031; ++code) fprintf(fp, "{%d, \"%s\"}\n", code, longText.c_str());
+    fclose(fp);
+  }
+  const char *old = getenv("CVARKO");
+  const std::string saved = old ? old : "";
+  setenv("CVARKO", dir, 1);
+  int rc = -1;
+  pVQenv env = VQcreateEnv(&rc, nullptr);
+  ASSERT_EQ(rc, 0);
+  char buf[512];
+  EXPECT_EQ(VQgetErrorMessage(env, 2002, buf), 0);
+  EXPECT_EQ(std::string(buf), longText.substr(0, 511));
+  // The model-file readers format the text into buffers of their own.
+  pVQmodel model = VQcreateModel(env, &rc);
+  EXPECT_EQ(VQreadMPSFile(model, "/nonexistent/model.mps", 1), 2002);
+  EXPECT_EQ(VQreadLPFile(model, "/nonexistent/model.lp"), 2002);
+  VQdeleteEnv(&env);
+  if (old) setenv("CVARKO", saved.c_str(), 1);
+  else unsetenv("CVARKO");
+  // Without an environment the table is read from the current directory.
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir), 0);
+  EXPECT_EQ(VQgetErrorMessage(nullptr, 2010, buf), 0);
+  EXPECT_EQ(strlen(buf), 511u);
+  EXPECT_EQ(chdir(cwd), 0);
+  unlink(file.c_str());
+  rmdir(dir);
+}
+
+// The failed line of a model file is kept to 1023 characters.
+TEST(Messages, FileErrorLineFitsAKilobyte) {
+  int rc = -1;
+  pVQenv env = VQcreateEnv(&rc, nullptr);
+  pVQmodel model = VQcreateModel(env, &rc);
+  const std::string line = "ROWS " + std::string(5000, 'r');
+  ASSERT_EQ(vqi_model_set_file_error(model, 7, line.c_str()), 0);
+  char buf[1024];
+  int lineNo = 0;
+  EXPECT_EQ(VQgetFileError(model, &lineNo, buf), 0);
+  EXPECT_EQ(lineNo, 7);
+  EXPECT_EQ(std::string(buf), line.substr(0, 1023));
+  VQdeleteEnv(&env);
 }

@@ -84,22 +84,27 @@ TEST_F(ModelTest, DeleteConstraintsRenumbersAndDropsBasisOfNonbasicSlack) {
   EXPECT_EQ(model->sol->nBasisStatus, VQ_STATUS_UNLOADED);
 }
 
-// A model with nothing loaded has no column to delete; the call leaves it
-// as it is.
+// A model with nothing loaded has no column to delete: an index is out of
+// range, and the call leaves the model as it is.
 TEST_F(ModelTest, DeleteVariablesOfAnEmptyModelChangesNothing) {
   int cols[] = {0};
   EXPECT_EQ(VQdeleteVariables(model, 0, cols), 0);
-  EXPECT_EQ(VQdeleteVariables(model, 1, cols), 0);
+  EXPECT_EQ(VQdeleteVariables(model, 1, cols), 2012);
   EXPECT_EQ(model->nVars, 0);
   EXPECT_EQ(model->nStatus, VQ_STATUS_UNLOADED);
 }
 
-TEST_F(ModelTest, DeleteVariablesIgnoresBadIndicesAndRepacks) {
+// An index outside the model refuses the call with nothing deleted; a
+// repeated index deletes its column once.
+TEST_F(ModelTest, DeleteVariablesRefusesBadIndicesAndRepacks) {
   loaded();
   char *vars[] = {(char *)"a", (char *)"b", (char *)"c", (char *)"d"};
   ASSERT_EQ(VQloadNameData(model, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, vars, nullptr), 0);
-  int cols[] = {1, 1, 9, -3};
-  ASSERT_EQ(VQdeleteVariables(model, 4, cols), 0);
+  int bad[] = {1, 1, 9, -3};
+  EXPECT_EQ(VQdeleteVariables(model, 4, bad), 2012);
+  EXPECT_EQ(model->nVars, 4);
+  int cols[] = {1, 1};
+  ASSERT_EQ(VQdeleteVariables(model, 2, cols), 0);
   EXPECT_EQ(model->nVars, 3);
   EXPECT_EQ(model->nAnnz, 5);
   EXPECT_EQ(model->padC[1], 3);

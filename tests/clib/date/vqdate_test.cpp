@@ -1,6 +1,9 @@
 // Tests of the date and time functions.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "varko.h"
 
 TEST(Date, DayNumbersAndCalendar) {
@@ -60,4 +63,35 @@ TEST(Date, TimesAndScales) {
   EXPECT_EQ(VQdateIsDateFuture(29990101, 0), 1);
   char buf[40];
   EXPECT_NE(VQdateLocalTimeStamp(buf), nullptr);
+}
+
+// Fields beyond what a yyyymmdd integer holds saturate; nothing overflows
+// (the sanitizer build checks the arithmetic).
+TEST(Date, ExtremeFieldsSaturate) {
+  EXPECT_EQ(VQdateMakeDate(INT_MAX, 12, 31), INT_MAX);
+  EXPECT_EQ(VQdateMakeDate(INT_MIN, 1, 1), INT_MIN);
+  EXPECT_EQ(VQdateMakeDate(1, INT_MAX, INT_MAX), INT_MAX);
+  EXPECT_EQ(VQdateMakeDate(2024, 2, 29), 20240229);
+  EXPECT_EQ(VQdateNextMonth(INT_MAX), INT_MAX);
+  // Callers of the date builder with huge years.
+  EXPECT_EQ(VQdateMakeDateNum(INT_MAX, 1, 1), VQdateDateNum(INT_MAX));
+  double diff = 0;
+  EXPECT_EQ(VQdateDiffSecs(INT_MAX, 1, 1, 0, 0, 0, 2000, 1, 1, 0, 0, 0, &diff), 2024);
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, wd = 0;
+  double s = 0;
+  EXPECT_EQ(VQdateYmdhms(0, INT_MAX, 1, 1, 0, 0, 0, &y, &mo, &d, &h, &mi, &s, &wd), 2024);
+  EXPECT_EQ(VQdateSetBaseDate(1900, 1, 1), 0);
+  // Times and scales far outside any calendar.
+  int date = 0;
+  double time = 0;
+  for (double v : {1e300, -1e300, std::nan("")}) {
+    VQdateHour(v);
+    VQdateMinute(v);
+    VQdateSecond(v);
+    VQdateIsValidTime(v);
+    VQdateTimeToSecs(v);
+    VQdateSecsToTime(v);
+    EXPECT_EQ(VQdateJulianSecInverse(v, &date, &time), 0);
+    EXPECT_EQ(VQdateScalarSecInverse(v, &date, &time), 0);
+  }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clib/simplex/clu_internal.h"
+#include "fault_injection.h"
 
 namespace {
 

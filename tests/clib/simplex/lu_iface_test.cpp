@@ -14,7 +14,6 @@
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/splex_pam.h"
 
-const char *vqi_lu_dump_path();
 
 namespace {
 
@@ -292,13 +291,18 @@ TEST_P(LuFixture, QueriesAndDumpPath) {
   }
   g->nfact = 2;
   VQI_lu_dump(g, nullptr);
-  EXPECT_EQ(std::string(vqi_lu_dump_path()),
+  EXPECT_EQ(std::string(vqi_lu_dump_path(g)),
             "./lu/temp.lu." + std::to_string(g->m) + "x" + std::to_string(g->n) + ".2");
   std::snprintf(model->szSourceName, sizeof model->szSourceName, "%s", "/nonexistent/dir/model.mps");
   VQI_lu_dump(g, nullptr);
   const char *ext = GetParam() == LUKIND_CLU ? "clu" : "slu";
-  EXPECT_EQ(std::string(vqi_lu_dump_path()), "/nonexistent/dir/lu/model." + std::string(ext) + "." +
-                                                  std::to_string(g->m) + "x" + std::to_string(g->n) + ".2");
+  EXPECT_EQ(std::string(vqi_lu_dump_path(g)), "/nonexistent/dir/lu/model." + std::string(ext) + "." +
+                                                   std::to_string(g->m) + "x" + std::to_string(g->n) + ".2");
+  // The path belongs to the instance: another one has dumped nothing.
+  glp *other = static_cast<glp *>(std::calloc(1, sizeof(glp)));
+  ASSERT_NE(other, nullptr);
+  EXPECT_STREQ(vqi_lu_dump_path(other), "");
+  std::free(other);
 }
 
 TEST(LuSparsify, KeepsDenseUnlessSparseEnough) {
@@ -323,6 +327,7 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, LuFixture, ::testing::Values(LUKIND_CLU, LUKI
 
 #include "clib/simplex/clu.h"
 #include "clib/simplex/clu_internal.h"
+#include "fault_injection.h"
 
 // A failed factorisation is passed on as it is: the condition figures left
 // from before (here a tiny rcond) must not turn it into a singular basis and
