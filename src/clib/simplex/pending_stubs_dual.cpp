@@ -19,7 +19,7 @@ WEAK int VQI_spx_bupdate(glp *g)
         g->nupd = 0;
         if (s == 2) return 2;
         if (s != 0) return 3;
-        g->idbasis = 0;
+        g->nobasis = 0;
         return 0;
     }
     if (g->pivi < 0) return 0;
@@ -35,7 +35,7 @@ WEAK int VQI_spx_bupdate(glp *g)
 }
 WEAK int VQI_spx_save_curbas(glp *g, SavedBasis *sb)
 {
-    if (sb && sb->cbas) std::memcpy(sb->cbas, g->cbas, sizeof(int) * (size_t)(g->n + g->m));
+    if (sb && sb->cbas) std::memcpy(sb->cbas, g->bpos, sizeof(int) * (size_t)(g->n + g->m));
     return 0;
 }
 
