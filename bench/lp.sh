@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Runs varko and the reference LP solvers clp (coinor-clp) and glpsol
-# (glpk-utils) on every model of a test set, checks each objective against
-# the set's optimal.csv (relative 1e-6) and prints per-problem times, the
-# count solved correctly and the ratio of shifted geometric means (shift
-# 10 ms) of varko against each reference.
+# Runs varko and the reference LP solver clp (coinor-clp, dual simplex) on
+# every model of the chosen sets, each with presolve off on both sides and with
+# the default settings, one process per solve, and prints per-problem wall
+# times and iteration counts, the ratio of shifted geometric means (shift
+# 10 ms) per set, the largest single ratio and the ten slowest models.
+# glpsol (glpk-utils) joins with GLPSOL=1.
 #
-# usage: bench/lp.sh [SET_DIR] [VARKO]   (default ../shared/data/netlib, build/tools/varko)
-# The sets are fixed-form MPS: glpsol reads them as such first (free form
-# would split names with blanks and could answer for another model).
+# usage: bench/lp.sh [netlib|large|DIR ...]   (default: netlib large)
+#   netlib  ../shared/data/netlib (override with NETLIB=DIR), objectives
+#           checked against its optimal.csv (relative 1e-6)
+#   large   generated LPs of 10^4 to 10^5 rows (bench/lpgen: multicommodity
+#           flow on a grid, staircase production plans), written once into
+#           build/bench/lpgen-data; objectives checked against clp's
+#           presolve-off optimum. BIG=1 adds two LPs of about 6x10^4 and 10^5 rows.
+#   DIR     any folder of *.mps / *.mps.gz, checked against optimal.csv there
+#           when present, else against clp
+# Environment: VARKO (default build/tools/varko), LPGEN (build/bench/lpgen),
+# TLIM seconds per solve (default 600).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-SET=${1:-../shared/data/netlib}
-VARKO=${2:-build/tools/varko}
-TLIM=${TLIM:-300}
-for p in coinor-clp glpk-utils; do
+VARKO=${VARKO:-build/tools/varko}
+LPGEN=${LPGEN:-build/bench/lpgen}
+NETLIB=${NETLIB:-../shared/data/netlib}
+TLIM=${TLIM:-600}
+GLPSOL=${GLPSOL:-0}
+sets=("$@")
+[ ${#sets[@]} -eq 0 ] && sets=(netlib large)
+
+need=(coinor-clp)
+[ "$GLPSOL" = 1 ] && need+=(glpk-utils)
+for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || {
     s=""; [ "$(id -u)" -ne 0 ] && s=sudo
     $s apt-get install -y -qq "$p" >/dev/null 2>&1 || echo "warning: could not install $p" >&2
@@ -21,32 +37,107 @@ for p in coinor-clp glpk-utils; do
 done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+printf 'VQ_IPARAM_LP_PRELEVEL = 0\n' > "$tmp/nopre.par"
 now() { date +%s.%N; }
 rel_ok() { awk -v a="$1" -v b="$2" 'BEGIN{d=a-b; if(d<0)d=-d; m=(b<0?-b:b); exit !(d <= 1e-6*(1+m))}'; }
-printf "%-12s %14s | %10s %6s | %10s %6s | %10s %6s\n" problem optimum varko ok clp ok glpsol ok
-declare -A tsum cnt ok
-for s in varko clp glpsol; do tsum[$s]=0; cnt[$s]=0; ok[$s]=0; done
-tail -n +2 "$SET/optimal.csv" | while IFS=, read -r name opt rest; do
-  f="$SET/$name.mps.gz"; [ -f "$f" ] || f="$SET/$name.mps"
-  [ -f "$f" ] || continue
-  zcat -f "$f" > "$tmp/m.mps"
-  line=$(printf "%-12s %14s" "$name" "$opt")
-  for s in varko clp glpsol; do
-    t0=$(now)
-    case $s in
-      varko) out=$(timeout "$TLIM" "$VARKO" -l 0 "$f" 2>/dev/null); obj=$(sed -n 's/^Objective  : //p' <<<"$out") ;;
-      clp) out=$(timeout "$TLIM" clp "$tmp/m.mps" -solve 2>/dev/null); obj=$(sed -n 's/.*Objective value: *\([^ ]*\).*/\1/p;s/^Optimal objective \([^ ]*\).*/\1/p' <<<"$out" | tail -1) ;;
-      glpsol) out=$(timeout "$TLIM" glpsol --mps "$tmp/m.mps" 2>/dev/null || timeout "$TLIM" glpsol --freemps "$tmp/m.mps" 2>/dev/null); obj=$(sed -n 's/.*obj = *\([^ ]*\).*/\1/p' <<<"$out" | tail -1) ;;
-    esac
-    t=$(echo "$(now) - $t0" | bc)
-    good=no; [ -n "$obj" ] && rel_ok "$obj" "$opt" && good=yes
-    line+=$(printf " | %10.3f %6s" "$t" "$good")
-    echo "$s $t $good" >> "$tmp/times"
+
+# The generated set: name and lpgen arguments.
+large_models() {
+  echo "mcf16x40 mcf 16 40 4"
+  echo "mcf20x40 mcf 20 40 2"
+  echo "stair250 stair 250 40 30 5"
+  echo "stair300 stair 300 60 40 3"
+  if [ "${BIG:-0}" = 1 ]; then
+    echo "mcf30x60 mcf 30 60 7"
+    echo "stair1k stair 1000 100 100 9"
+  fi
+}
+make_large() {
+  local dir=build/bench/lpgen-data
+  mkdir -p "$dir"
+  [ -x "$LPGEN" ] || { echo "error: $LPGEN not built (cmake --build build --target lpgen)" >&2; exit 1; }
+  large_models | while read -r name args; do
+    [ -s "$dir/$name.mps" ] || "$LPGEN" $args "$dir/$name.mps" >/dev/null || exit 1
   done
-  echo "$line"
+  echo "$dir"
+}
+
+# One solve: prints "seconds iterations objective".
+run() {
+  local solver=$1 f=$2 t0 out obj it t
+  t0=$(now)
+  case $solver in
+    varko_off) out=$(timeout "$TLIM" "$VARKO" -l 0 -p "$tmp/nopre.par" "$f" 2>/dev/null) ;;
+    varko) out=$(timeout "$TLIM" "$VARKO" -l 0 "$f" 2>/dev/null) ;;
+    clp_off) out=$(timeout "$TLIM" clp "$f" -presolve off -dualsimplex 2>/dev/null) ;;
+    clp) out=$(timeout "$TLIM" clp "$f" -dualsimplex 2>/dev/null) ;;
+    glpsol) out=$(timeout "$TLIM" glpsol --mps "$f" 2>/dev/null || timeout "$TLIM" glpsol --freemps "$f" 2>/dev/null) ;;
+  esac
+  t=$(echo "$(now) - $t0" | bc)
+  case $solver in
+    varko*) obj=$(sed -n 's/^Objective  : //p' <<<"$out"); it=$(sed -n 's/^Iterations : //p' <<<"$out") ;;
+    clp*) obj=$(sed -n 's/^Optimal objective \([^ ]*\) - \([0-9]*\) iterations.*/\1/p' <<<"$out" | tail -1)
+          it=$(sed -n 's/^Optimal objective \([^ ]*\) - \([0-9]*\) iterations.*/\2/p' <<<"$out" | tail -1) ;;
+    glpsol) obj=$(sed -n 's/.*obj = *\([^ ]*\).*/\1/p' <<<"$out" | tail -1); it=$(sed -n 's/^\*\? *\([0-9]*\): obj.*/\1/p' <<<"$out" | tail -1) ;;
+  esac
+  echo "$t ${it:--} ${obj:-none}"
+}
+
+solvers=(varko_off clp_off varko clp)
+[ "$GLPSOL" = 1 ] && solvers+=(glpsol)
+for set in "${sets[@]}"; do
+  case $set in
+    netlib) dir=$NETLIB ;;
+    large) dir=$(make_large) || exit 1 ;;
+    *) dir=$set ;;
+  esac
+  [ -d "$dir" ] || { echo "no set at $dir" >&2; continue; }
+  echo "== $set ($dir)"
+  printf "%-10s" problem
+  for s in "${solvers[@]}"; do printf " | %9s %7s %3s" "$s" iters ok; done
+  echo
+  for f in "$dir"/*.mps "$dir"/*.mps.gz; do
+    [ -f "$f" ] || continue
+    name=$(basename "$f"); name=${name%.gz}; name=${name%.mps}
+    ref=""
+    [ -f "$dir/optimal.csv" ] && ref=$(awk -F, -v n="$name" '$1==n{print $2}' "$dir/optimal.csv")
+    [ -f "$dir/optimal.csv" ] && [ -z "$ref" ] && continue
+    zcat -f "$f" > "$tmp/m.mps"
+    line=$(printf "%-10s" "$name")
+    for s in "${solvers[@]}"; do
+      # clp and glpsol read the plain file; varko reads it as given.
+      if [[ $s == varko* ]]; then in=$f; else in=$tmp/m.mps; fi
+      read -r t it obj < <(run "$s" "$in")
+      [ -z "$ref" ] && [ "$s" = clp_off ] && ref=$obj
+      good=no; [ "$obj" != none ] && [ -n "$ref" ] && [ "$ref" != none ] && rel_ok "$obj" "$ref" && good=yes
+      line+=$(printf " | %9.3f %7s %3s" "$t" "$it" "$good")
+      echo "$set $name $s $t $it $good" >> "$tmp/times"
+    done
+    echo "$line"
+  done
+  echo
 done
+
+awk -v solvers="${solvers[*]}" '
+  { k = $1 SUBSEP $3; n[k]++; if ($6 == "yes") g[k]++; s[k] += log($4 + 0.01)
+    t[$1 SUBSEP $2 SUBSEP $3] = $4; it[$1 SUBSEP $2 SUBSEP $3] = $5; sets[$1] = 1; names[$1 SUBSEP $2] = 1 }
+  END {
+    ns = split(solvers, sv, " ")
+    for (st in sets) {
+      printf "-- %s\n", st
+      for (i = 1; i <= ns; i++) { k = st SUBSEP sv[i]
+        printf "%-10s solved %3d/%3d  shifted geomean %8.4f s\n", sv[i], g[k], n[k], exp(s[k] / n[k]) - 0.01 }
+      printf "ratio varko/clp, presolve off: %.3f\n", exp(s[st SUBSEP "varko_off"] / n[st SUBSEP "varko_off"] - s[st SUBSEP "clp_off"] / n[st SUBSEP "clp_off"])
+      printf "ratio varko/clp, defaults:     %.3f\n", exp(s[st SUBSEP "varko"] / n[st SUBSEP "varko"] - s[st SUBSEP "clp"] / n[st SUBSEP "clp"])
+      worst = 0; wname = ""
+      for (nk in names) { split(nk, p, SUBSEP); if (p[1] != st) continue
+        r = (t[st SUBSEP p[2] SUBSEP "varko_off"] + 0.01) / (t[st SUBSEP p[2] SUBSEP "clp_off"] + 0.01)
+        if (r > worst) { worst = r; wname = p[2] } }
+      printf "largest single ratio (presolve off, shifted): %.2f on %s\n", worst, wname
+    }
+  }' "$tmp/times"
 echo
-awk '{ n[$1]++; if ($3=="yes") g[$1]++; s[$1]+=log($2+0.01) }
-     END { for (k in n) printf "%-7s solved %d/%d  shifted geomean %.4f s\n", k, g[k], n[k], exp(s[k]/n[k])-0.01;
-           if (n["clp"]) printf "ratio varko/clp    %.3f\n", exp(s["varko"]/n["varko"]-s["clp"]/n["clp"]);
-           if (n["glpsol"]) printf "ratio varko/glpsol %.3f\n", exp(s["varko"]/n["varko"]-s["glpsol"]/n["glpsol"]) }' "$tmp/times"
+echo "ten slowest (varko, presolve off): time and iterations beside clp's"
+awk '$3=="varko_off"{v[$1" "$2]=$4" "$5} $3=="clp_off"{c[$1" "$2]=$4" "$5}
+     END{for (k in v) print k, v[k], c[k]}' "$tmp/times" | sort -k3,3 -g -r | head -10 |
+  awk '{printf "%-8s %-10s varko %8.3f s %8s it | clp %8.3f s %8s it\n", $1, $2, $3, $4, $5, $6}'

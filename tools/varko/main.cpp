@@ -32,7 +32,7 @@ void usage(FILE *f) {
   std::fprintf(f,
                "usage: varko [options] FILE\n"
                "Reads a model (MPS or LP format by extension: .mps, .lp, each also .gz;\n"
-               "fixed form is tried first for .mps) and solves it.\n"
+               "an MPS file is read in fixed form, else in free form) and solves it.\n"
                "  -m, --method M      0 free, 1 primal, 2 dual, 3 barrier, 11 sifting\n"
                "  -t, --time-limit S  time limit in seconds\n"
                "  -i, --iter-limit N  simplex iteration limit\n"
@@ -48,9 +48,49 @@ void usage(FILE *f) {
                "  -h, --help          print this text\n");
 }
 
-void log_line(pVQmodel, const char *text, void *) {
+// Log lines go to stdout, or into a buffer while a file form is only tried:
+// the lines of a form that does not read the file are dropped unseen.
+struct LogSink {
+  bool hold = false;
+  std::string held;
+};
+
+void log_line(pVQmodel, const char *text, void *user) {
+  auto *sink = static_cast<LogSink *>(user);
+  if (sink && sink->hold) {
+    sink->held += text;
+    return;
+  }
   std::fputs(text, stdout);
   std::fflush(stdout);
+}
+
+// Reads an MPS file in the forms given, in order, each attempt quietly; the
+// first form that reads the file keeps its log lines and says which form it
+// was. When none does, the first attempt's lines and its code stand.
+int read_mps(pVQmodel model, const std::string &file, LogSink &sink, const std::vector<int> &forms) {
+  int firstRc = 0;
+  std::string firstLog;
+  for (size_t k = 0; k < forms.size(); ++k) {
+    sink.hold = true;
+    sink.held.clear();
+    const int rc = VQreadMPSFile(model, file.c_str(), forms[k]);
+    sink.hold = false;
+    if (rc == 0) {
+      std::fputs(sink.held.c_str(), stdout);
+      std::printf("\nRead %s as %s MPS.\n", file.c_str(), forms[k] ? "fixed-form" : "free-form");
+      std::fflush(stdout);
+      return 0;
+    }
+    if (k == 0) {
+      firstRc = rc;
+      firstLog = sink.held;
+    }
+    if (rc != 2003) break;  // not a matter of form (missing file, memory): try no other
+  }
+  std::fputs(firstLog.c_str(), stdout);
+  std::fflush(stdout);
+  return firstRc;
 }
 
 bool ends_with(const std::string &s, const char *suffix) {
@@ -165,7 +205,8 @@ int main(int argc, char **argv) {
     VQdeleteEnv(&env);
     return kError;
   }
-  VQsetModelLogfunc(model, log_line, nullptr);
+  LogSink sink;
+  VQsetModelLogfunc(model, log_line, &sink);
   VQsetModelIntParameter(model, VQ_IPARAM_LP_PRINTLEVEL, printLevel);
   if (!params.empty()) {
     rc = VQreadModelParameter(model, params.c_str());
@@ -181,11 +222,8 @@ int main(int argc, char **argv) {
   if (ends_with(base, ".lp")) {
     rc = VQreadLPFile(model, file.c_str());
   } else if (ends_with(base, ".mps") || ends_with(base, ".fmps") || format >= 0) {
-    rc = VQreadMPSFile(model, file.c_str(), format >= 0 ? format : 1);
-    if (rc == 2003 && format < 0) {  // not fixed form: try free form
-      int fr = VQreadMPSFile(model, file.c_str(), 0);
-      if (fr == 0) rc = 0;
-    }
+    // Fixed form first (its names may hold blanks), then free form.
+    rc = read_mps(model, file, sink, format >= 0 ? std::vector<int>{format} : std::vector<int>{1, 0});
   } else {
     std::fprintf(stderr, "varko: %s: unknown file type (expected .mps, .lp, .mps.gz or .lp.gz)\n", file.c_str());
     VQdeleteEnv(&env);

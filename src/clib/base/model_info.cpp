@@ -32,6 +32,7 @@
 #include "clib/base/model_info.h"
 #include "clib/base/model_internal.h"
 #include "clib/base/params.h"
+#include "clib/base/version.h"
 #include "clib/nlp/instruction_list.h"
 #include "clib/simplex/glp.h"
 #include "clib/simplex/model_stats.h"
@@ -41,8 +42,6 @@ int vqi_splex_cut_rows_flag(const Model *m);
 namespace {
 
 constexpr int kNA = 2009;
-// Library version numbers answered without a model.
-constexpr int kVerMajor = 13, kVerMinor = 0, kVerBuild = 4099, kVerRevision = 270;
 
 // Identifier ranges of the three item sets, inclusive.
 struct IdRange {
@@ -197,10 +196,10 @@ const KKTPool *first_pool(const Model *u) {
 
 int info_library(int id, void *res) {
   switch (id) {
-    case 990: return put_int(res, kVerMajor);
-    case 991: return put_int(res, kVerMinor);
-    case 992: return put_int(res, kVerBuild);
-    case 993: return put_int(res, kVerRevision);
+    case 990: return put_int(res, VQI_VER_MAJOR);
+    case 991: return put_int(res, VQI_VER_MINOR);
+    case 992: return put_int(res, VQI_VER_BUILD);
+    case 993: return put_int(res, VQI_VER_REVISION);
     case 11236: VQgetLibArch(static_cast<char *>(res), nullptr); return 0;
     case 11237: {
       char code = 0;

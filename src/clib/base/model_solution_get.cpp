@@ -10,6 +10,7 @@
 #include "clib/base/env.h"
 #include "clib/base/model.h"
 #include "clib/base/model_internal.h"
+#include "clib/base/version.h"
 #include "clib/base/vq_internal.h"
 
 // Solves the LP with the integers fixed at the MIP solution (MIP search).
@@ -275,7 +276,7 @@ VQ_API int VQgetLibArch(char *pszName, char *pchCode);
 
 VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData) {
   int n = 0;
-  if (pszVersion) n = snprintf(pszVersion, 255, "%d.%d.%d.%03d", 13, 0, 4099, 270);
+  if (pszVersion) n = snprintf(pszVersion, 255, "%s", vqi_version_text());
   if (pszBuildData) {
     int maj = 0, min = 0, rev = 0;
     vqi_barrier_version(&maj, &min, &rev);

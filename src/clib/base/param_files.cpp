@@ -21,6 +21,7 @@
 #include "clib/base/env.h"
 #include "clib/base/model.h"
 #include "clib/base/params.h"
+#include "clib/base/version.h"
 #include "clib/io/mps_reader.h"
 #include "clib/simplex/model_stats.h"
 
@@ -374,7 +375,7 @@ VQ_API int VQwriteModelParameter(pVQmodel model, const char *file) {
   } else {
     f = std::fopen(file, "w");
     if (!f) return 2002;
-    write_banner(f, 1300);
+    write_banner(f, VQI_VER_NUMBER);
   }
   int rc = 0;
   Model *scratch = VQcreateModel(env, &rc);

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "clib/base/params.h"
+#include "clib/base/version.h"
 
 namespace {
 
@@ -36,19 +37,19 @@ constexpr uint8_t field_kind() {
 const ParamDef kDefs[] = {
   {ID(VQ_IPARAM_VER_MAJOR), "Major version number of the library",
    "Major version number of the library (read only).\n",
-   4, 3072, 0, 2147483647, 13, -99, NOFLD, SPC_VERSION, R_NONE, R_SAME, RNG_DESC, 0, 2147483647},
+   4, 3072, 0, 2147483647, VQI_VER_MAJOR, -99, NOFLD, SPC_VERSION, R_NONE, R_SAME, RNG_DESC, 0, 2147483647},
   {ID(VQ_IPARAM_VER_MINOR), "Minor version number of the library",
    "Minor version number of the library (read only).\n",
-   4, 3072, 0, 2147483647, 0, -99, NOFLD, SPC_VERSION, R_NONE, R_SAME, RNG_DESC, 0, 2147483647},
+   4, 3072, 0, 2147483647, VQI_VER_MINOR, -99, NOFLD, SPC_VERSION, R_NONE, R_SAME, RNG_DESC, 0, 2147483647},
   {ID(VQ_IPARAM_VER_BUILD), "Build number of the library",
    "Build number of the library (read only).\n",
-   4, 3072, 0, 2147483647, 4099, -99, NOFLD, SPC_VERSION, R_NONE, R_SAME, RNG_DESC, 0, 2147483647},
+   4, 3072, 0, 2147483647, VQI_VER_BUILD, -99, NOFLD, SPC_VERSION, R_NONE, R_SAME, RNG_DESC, 0, 2147483647},
   {ID(VQ_IPARAM_VER_REVISION), "Revision number of the library",
    "Revision number of the library (read only).\n",
-   4, 3072, 0, 2147483647, 270, -99, NOFLD, SPC_VERSION, R_NONE, R_SAME, RNG_DESC, 0, 2147483647},
+   4, 3072, 0, 2147483647, VQI_VER_REVISION, -99, NOFLD, SPC_VERSION, R_NONE, R_SAME, RNG_DESC, 0, 2147483647},
   {ID(VQ_IPARAM_VER_NUMBER), "Version number of the library",
    "Version number of the library as major times 100 plus minor (read only).\n",
-   4, 3072, 0, 2147483647, 1300, -99, NOFLD, SPC_VERSION, R_NONE, R_SAME, RNG_DESC, 0, 2147483647},
+   4, 3072, 0, 2147483647, VQI_VER_NUMBER, -99, NOFLD, SPC_VERSION, R_NONE, R_SAME, RNG_DESC, 0, 2147483647},
   {ID(VQ_IPARAM_OBJSENSE), "Objective sense of the model",
    "Objective sense of the model.\n1: minimize, -1: maximize.\n",
    4, 2048, -1, 1, 1, -99, MFLD(MF_OBJSENSE, FK_INT), SPC_OBJSENSE, R_NONE, {RF_SET, 0, 0, 0x280ull}, RNG_ROW, -1, 1},

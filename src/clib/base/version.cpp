@@ -1,8 +1,14 @@
-// Library version texts.
-#include "clib/base/vq_internal.h"
+// Library version text, built once from the numbers in version.h.
+#include "clib/base/version.h"
 
-namespace {
-constexpr const char *kVersionText = "0.1.0";
+#include <cstdio>
+
+const char *vqi_version_text() {
+  static const char *text = [] {
+    static char buf[64];
+    std::snprintf(buf, sizeof buf, "%d.%d.%d.%03d", VQI_VER_MAJOR, VQI_VER_MINOR, VQI_VER_BUILD,
+                  VQI_VER_REVISION);
+    return buf;
+  }();
+  return text;
 }
-
-const char *vqi_version_text() { return kVersionText; }

@@ -16,9 +16,9 @@
 // is strictly inside its bounds widened by reps.
 static inline bool dual_row_key2(const glp *g, int i, bool strict_out, double *key)
 {
-    const int j = g->rbas[i];
-    const double x = g->rhs1[i];
-    const double lo = g->clb[j], up = g->cub[j];
+    const int j = g->bhead[i];
+    const double x = g->xb[i];
+    const double lo = g->lo[j], up = g->up[j];
     double d;
     if (strict_out) {
         // Full sort and merge: a value exactly at the widened bound counts.
@@ -67,7 +67,7 @@ void bisort(int k, int *list, const double *key)
 
 void rhspar_reset(glp *g, int full)
 {
-    g->rcandroom = g->rhscndmax;
+    g->rcandroom = g->rhscnd;
     if (full) g->nmerge = g->maxmerge;
     g->rcandpos = 0;
 }
@@ -88,10 +88,10 @@ void rhssort_phase2(glp *g)
         double key;
         if (dual_row_key2(g, i, true, &key)) {
             g->ratval[i] = key;
-            g->rhsf[i] = '0';
+            g->rowkind[i] = '0';
             g->rcand[k++] = i;
         } else {
-            g->rhsf[i] = '1';
+            g->rowkind[i] = '1';
         }
     }
     g->ncinf = k;
@@ -108,10 +108,10 @@ void rhssort_phase1(glp *g)
     for (int i = 0; i < m; ++i) {
         if (std::fabs(v[i]) > g->ceps) {
             g->ratval[i] = v[i] * v[i] / g->dnorms[i];
-            g->rhsf[i] = '0';
+            g->rowkind[i] = '0';
             g->rcand[k++] = i;
         } else {
-            g->rhsf[i] = '1';
+            g->rowkind[i] = '1';
         }
     }
     g->ncinf = k;
@@ -128,7 +128,7 @@ static void rhsmerg_common(glp *g)
     int *rc = g->rcand;
     int *pl = g->ratidx;
     const double *key = g->ratval;
-    char *f = g->rhsf;
+    char *f = g->rowkind;
 
     // Count the old candidates still listed; mark each one met so that a row
     // flagged '0' without being in the list is not lost (it is relisted as new).
@@ -174,11 +174,11 @@ void rhsmerg_phase2(glp *g)
 {
     const int m = g->m;
     for (int i = 0; i < m; ++i) {
-        if (g->rhsf[i] == '3') continue;
+        if (g->rowkind[i] == '3') continue;
         double key;
-        if (!dual_row_key2(g, i, true, &key)) { g->rhsf[i] = '1'; continue; }
+        if (!dual_row_key2(g, i, true, &key)) { g->rowkind[i] = '1'; continue; }
         g->ratval[i] = key;
-        if (g->rhsf[i] != '0') g->rhsf[i] = '2';
+        if (g->rowkind[i] != '0') g->rowkind[i] = '2';
     }
     rhsmerg_common(g);
 }
@@ -189,10 +189,10 @@ void rhsmerg_phase1(glp *g)
     const double *v = g->rhs1ph1->val;
     const double c = g->ceps;
     for (int i = 0; i < m; ++i) {
-        if (g->rhsf[i] == '3') continue;
-        if (-c < v[i] && v[i] < c) { g->rhsf[i] = '1'; continue; }
+        if (g->rowkind[i] == '3') continue;
+        if (-c < v[i] && v[i] < c) { g->rowkind[i] = '1'; continue; }
         g->ratval[i] = v[i] * v[i] / g->dnorms[i];
-        if (g->rhsf[i] != '0') g->rhsf[i] = '2';
+        if (g->rowkind[i] != '0') g->rowkind[i] = '2';
     }
     rhsmerg_common(g);
 }

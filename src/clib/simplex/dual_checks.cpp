@@ -16,9 +16,9 @@
 // costs of columns at an upper bound negated).
 static inline bool dcol_infeasible(const glp *g, int j, double tol, bool ph3, bool exempt_fixed)
 {
-    const int s = g->cbas[j];
+    const int s = g->bpos[j];
     if (s >= 0 || s == -4) return false;
-    if (exempt_fixed && g->clb[j] == g->cub[j]) return false;
+    if (exempt_fixed && g->lo[j] == g->up[j]) return false;
     const double d = g->dj[j];
     if (s == -1) return d < -tol;
     if (s == -2) return ph3 ? d < -tol : d > tol;
@@ -29,7 +29,7 @@ static inline bool dcol_infeasible(const glp *g, int j, double tol, bool ph3, bo
 int check_if_feas_ceps(glp *g, double tol)
 {
     const int nm = g->n + g->m;
-    const bool ph3 = g->dphase == 3;
+    const bool ph3 = g->dualphase == 3;
     for (int j = 0; j < nm; ++j)
         if (dcol_infeasible(g, j, tol, ph3, true)) return 0;
     return 1;
@@ -38,10 +38,10 @@ int check_if_feas_ceps(glp *g, double tol)
 int check_un_oscal_red(glp *g, double tol)
 {
     if (g->oscal >= 1.0) return 0;
-    const bool ph3 = g->dphase == 3;
+    const bool ph3 = g->dualphase == 3;
     int k = 0;
     for (int j = 0; j < g->n; ++j) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s >= 0 || s == -4) continue;
         const double d = g->dj[j] / g->oscal;
         bool bad = false;
@@ -70,7 +70,7 @@ static void dshift_dj(glp *g, int sign, bool ph3)
     // sign -1 removes the shifts from the reduced costs, +1 puts them back.
     const int nm = g->n + g->m;
     for (int j = 0; j < nm; ++j) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s == -1) g->dj[j] += sign * g->cshift[j];
         else if (s == -2) g->dj[j] += (ph3 ? -sign : sign) * g->cshift[j];
     }
@@ -90,9 +90,9 @@ static void dupdate_records(glp *g)
 static int dcutoff(glp *g, int *oscaldone, double *oscalfactor, double ceps0, bool ph3, int psize,
                    const int sites[4])
 {
-    if (!g->usecutoff || g->ndinf != 0 || !(g->compobj > g->objsen * g->cutoffval)) return 0;
+    if (!g->usecutoff || g->ndinf != 0 || !(g->compobj > g->objsense * g->cutoffval)) return 0;
     if ((g->perturb && g->ndinf2 > 0) || g->wfact != 0 ||
-        (g->xstat != XSTAT_CONT && g->xstat != XSTAT_SWITCH))
+        (g->stat != XSTAT_CONT && g->stat != XSTAT_SWITCH))
         return 0;
     if (psize > 0) {
         dreq_wfact(g, WFACT_CHKFSB, "dsimplex", sites[0]);
@@ -105,7 +105,7 @@ static int dcutoff(glp *g, int *oscaldone, double *oscalfactor, double ceps0, bo
             g->ceps = ceps0;
             g->ndinf = k;
             dreq_wfact(g, WFACT_CHKOPT, "dsimplex", sites[1]);
-            if (g->xstat == XSTAT_SWITCH) dset_xstat(g, XSTAT_CONT, "dsimplex", sites[2]);
+            if (g->stat == XSTAT_SWITCH) dset_xstat(g, XSTAT_CONT, "dsimplex", sites[2]);
             *oscalfactor = g->oscal;
             *oscaldone = 1;
             for (int j = 0; j < g->n; ++j) g->cost[j] /= g->oscal;
@@ -137,22 +137,22 @@ static bool drelease_before_verdict(glp *g)
 int check_terminate_phase12(glp *g, int *oscaldone, double *oscalfactor, double ceps0)
 {
     const int psize = VQI_lu_eta_size(g);
-    if (g->wfact != 0 || g->xstat != XSTAT_CONT) return 0;
-    if (psize > 0 && g->dphase == 1 && g->ndinf == 0) {
+    if (g->wfact != 0 || g->stat != XSTAT_CONT) return 0;
+    if (psize > 0 && g->dualphase == 1 && g->ndinf == 0) {
         dreq_wfact(g, WFACT_PHASECHG, "dsimplex", 1425);
         return 0;
     }
-    if (g->ilim >= 0 && g->niter + g->itbase > g->ilim) {
+    if (g->itrlim >= 0 && g->iter + g->iter0 > g->itrlim) {
         dset_xstat(g, XSTAT_ITERLIM, "dsimplex", 1441);
         return 0;
     }
-    int r = timelapsed(g->model, g->time, 1, 0, g->tlim);
+    int r = timelapsed(g->model, g->time, 1, 0, g->timlim);
     if (r > 0) {
         dset_xstat(g, XSTAT_TIMELIM, "dsimplex", 1452);
         return r;
     }
     if (r < 0) {
-        if (g->prtfg > 1) dlog(g, g->prtfg, "\nWarning: user break (stat = %d).", g->xstat);
+        if (g->prtfg > 1) dlog(g, g->prtfg, "\nWarning: user break (stat = %d).", g->stat);
         return r;
     }
     if (g->ncinf == 0) {
@@ -163,7 +163,7 @@ int check_terminate_phase12(glp *g, int *oscaldone, double *oscalfactor, double 
             else if (g->npinf > 0) dreq_wfact(g, WFACT_CHKFSB, "dsimplex", 1513);
             else dreq_wfact(g, WFACT_CHKOPT, "dsimplex", 1509);
             g->perturb = 0;
-            g->dphase = 0;
+            g->dualphase = 0;
         } else if (g->ndinf > 0) {
             dset_xstat(g, XSTAT_INFORUNB, "dsimplex", 1495);
         } else if (g->npinf > 0) {
@@ -182,12 +182,12 @@ int check_terminate_phase12(glp *g, int *oscaldone, double *oscalfactor, double 
 int check_terminate_phase3(glp *g, int *oscaldone, double *oscalfactor, double ceps0)
 {
     const int psize = VQI_lu_eta_size(g);
-    if (g->wfact != 0 || (g->xstat != XSTAT_CONT && g->xstat != XSTAT_SWITCH)) return 0;
-    if (g->ilim >= 0 && g->niter + g->itbase > g->ilim) {
+    if (g->wfact != 0 || (g->stat != XSTAT_CONT && g->stat != XSTAT_SWITCH)) return 0;
+    if (g->itrlim >= 0 && g->iter + g->iter0 > g->itrlim) {
         dset_xstat(g, XSTAT_ITERLIM, "dsimplex", 1147);
         return 0;
     }
-    const int r = timelapsed(g->model, g->time, 1, 0, g->tlim);
+    const int r = timelapsed(g->model, g->time, 1, 0, g->timlim);
     if (r > 0) {
         dset_xstat(g, XSTAT_TIMELIM, "dsimplex", 1158);
         return 0;
@@ -212,17 +212,17 @@ int check_terminate_phase3(glp *g, int *oscaldone, double *oscalfactor, double c
             const int n = g->n;
             int moved = 0;
             for (int j = 0; j < n; ++j) {
-                const int s = g->cbas[j];
-                if (s == -1 && g->cshift[j] > g->ceps && g->dj[j] == 0.0 && g->cub[j] < g->artbnd) {
+                const int s = g->bpos[j];
+                if (s == -1 && g->cshift[j] > g->ceps && g->dj[j] == 0.0 && g->up[j] < g->bndinf) {
                     g->dj[j] = g->cshift[j];
                     g->cshift[j] = 0.0;
-                    g->cbas[j] = -2;
+                    g->bpos[j] = -2;
                     dreq_wfact(g, WFACT_CHKOPT, "dsimplex", 1289);
                     ++moved;
-                } else if (s == -2 && g->cshift[j] < -g->ceps && g->dj[j] == 0.0 && g->cub[j] < g->artbnd) {
+                } else if (s == -2 && g->cshift[j] < -g->ceps && g->dj[j] == 0.0 && g->up[j] < g->bndinf) {
                     g->dj[j] = -g->cshift[j];
                     g->cshift[j] = 0.0;
-                    g->cbas[j] = -1;
+                    g->bpos[j] = -1;
                     dreq_wfact(g, WFACT_CHKOPT, "dsimplex", 1300);
                     ++moved;
                 }
@@ -248,11 +248,11 @@ int check_terminate_phase3(glp *g, int *oscaldone, double *oscalfactor, double c
 static void dlower_ratrange(glp *g, int site)
 {
     const int r = g->ratrange - 1;
-    if (2 <= r && r <= g->ratrangemax && VQI_lu_set_ipar(g, LUOPT_NUM_CANDITS, r) == 0) {
+    if (2 <= r && r <= g->ratrange0 && VQI_lu_set_ipar(g, LUOPT_NUM_CANDITS, r) == 0) {
         g->ratrange = r;
         if (g->prtfg)
-            dlog(g, g->prtfg, "\n%c%6d %8.0f : new ratrange:%d (old:%d), ierr=%d, file=%s(%d)", g->logchar, g->nfact,
-                 g->niter, r, r + 1, 0, "dsimplex", site);
+            dlog(g, g->prtfg, "\n%c%6d %8.0f : new ratrange:%d (old:%d), ierr=%d, file=%s(%d)", g->phasechr, g->nfact,
+                 g->iter, r, r + 1, 0, "dsimplex", site);
     }
 }
 
@@ -261,7 +261,7 @@ static void dtrouble(glp *g, int phase1_stall, int site)
     g->badnum += 1;
     if (g->badnum >= 5) {
         if (phase1_stall && g->prtfg)
-            dlog(g, g->prtfg, "\n%c%6d %8.0f : badnum threshold reached (cnt=%d)..", g->logchar, g->nfact, g->niter,
+            dlog(g, g->prtfg, "\n%c%6d %8.0f : badnum threshold reached (cnt=%d)..", g->phasechr, g->nfact, g->iter,
                  g->badnum);
         dset_xstat(g, XSTAT_SWITCH, "dsimplex", site);
     }
@@ -282,14 +282,14 @@ static void dreset_counters(glp *g)
 
 static void dprogress_end(glp *g)
 {
-    if (g->prtfg && g->xstat != XSTAT_CONT) dlog(g, g->prtfg, "\ncheck progress have set stat=%u.", (unsigned)g->xstat);
+    if (g->prtfg && g->stat != XSTAT_CONT) dlog(g, g->prtfg, "\ncheck progress have set stat=%u.", (unsigned)g->stat);
 }
 
 int check_progress_phase1(glp *g)
 {
-    if (g->xstat == XSTAT_CONT) {
+    if (g->stat == XSTAT_CONT) {
         const double mval = g->dinfsum;
-        const double win = g->niter - g->olditer;
+        const double win = g->iter - g->olditer;
         const int deg = g->toldeg - g->olddeg;
         if (g->prevdinfsum - mval < g->imptol) {
             const int k = g->nnoimp + 1;
@@ -300,8 +300,8 @@ int check_progress_phase1(glp *g)
                     g->badnum += 1;
                     if (g->badnum >= 5) {
                         if (g->prtfg)
-                            dlog(g, g->prtfg, "\n%c%6d %8.0f : badnum threshold reached (cnt=%d)..", g->logchar,
-                                 g->nfact, g->niter, g->badnum);
+                            dlog(g, g->prtfg, "\n%c%6d %8.0f : badnum threshold reached (cnt=%d)..", g->phasechr,
+                                 g->nfact, g->iter, g->badnum);
                         dset_xstat(g, XSTAT_SWITCH, "dsimplex", 1789);
                     }
                     dlower_ratrange(g, 1784);
@@ -364,7 +364,7 @@ static void dprogress23(glp *g, int phase3, double ceps0)
     (void)ceps0;
     const double mval = g->pertobj;
     const double A = std::fabs(mval - g->prevobj);
-    const double win = g->niter - g->olditer;
+    const double win = g->iter - g->olditer;
     const int deg = g->toldeg - g->olddeg;
     bool stalled;
     if (!phase3)
@@ -382,13 +382,13 @@ static void dprogress23(glp *g, int phase3, double ceps0)
                 g->nnoimp = 0;
                 if (phase3) {
                     const double c = 10.0 * g->ceps;
-                    if (g->cepsmin <= c && c <= g->cepsmax) {
+                    if (g->ceps_min <= c && c <= g->ceps_max) {
                         g->ceps = c;
                         if (g->prtfg)
-                            dlog(g, g->prtfg, "\n%c%6d %8.0f : new ceps:%e (factor:%e), file=%s(%d)", g->logchar,
-                                 g->nfact, g->niter, c, 10.0, "dsimplex", 2094);
-                    } else if (c < g->cepsmin) {
-                        g->ceps = g->cepsmin;
+                            dlog(g, g->prtfg, "\n%c%6d %8.0f : new ceps:%e (factor:%e), file=%s(%d)", g->phasechr,
+                                 g->nfact, g->iter, c, 10.0, "dsimplex", 2094);
+                    } else if (c < g->ceps_min) {
+                        g->ceps = g->ceps_min;
                     }
                 }
                 dlower_ratrange(g, s_rr_stall);
@@ -433,7 +433,7 @@ static void dprogress23(glp *g, int phase3, double ceps0)
 
 int check_progress_phase2(glp *g)
 {
-    if (g->xstat == XSTAT_CONT) {
+    if (g->stat == XSTAT_CONT) {
         dprogress23(g, 0, g->ceps);
         dprogress_end(g);
     }
@@ -443,7 +443,7 @@ int check_progress_phase2(glp *g)
 
 int check_progress_phase3(glp *g, double ceps0)
 {
-    if (g->xstat == XSTAT_CONT) {
+    if (g->stat == XSTAT_CONT) {
         dprogress23(g, 1, ceps0);
         dprogress_end(g);
     }

@@ -18,17 +18,17 @@ static inline bool dactive(int s) { return s == -1 || s == -2 || s == -3; }
 
 int reset_nnb(glp *g)
 {
-    if (g->arow == nullptr || g->arowact == nullptr) return 0;
+    if (g->rowmat == nullptr || g->arowact == nullptr) return 0;
     for (int i = 0; i < g->m; ++i) {
-        svcol &row = g->arow[i];
+        svcol &row = g->rowmat[i];
         int k = 0, l = row.len - 1;
         while (k <= l) {
-            if (dactive(g->cbas[row.ind[k]])) { ++k; continue; }
-            if (dactive(g->cbas[row.ind[l]])) {
+            if (dactive(g->bpos[row.ind[k]])) { ++k; continue; }
+            if (dactive(g->bpos[row.ind[l]])) {
                 const int jk = row.ind[k], jl = row.ind[l];
                 if (row.pos) {
-                    g->cols[jk].pos[row.pos[k]] = l;
-                    g->cols[jl].pos[row.pos[l]] = k;
+                    g->col[jk].pos[row.pos[k]] = l;
+                    g->col[jl].pos[row.pos[l]] = k;
                     std::swap(row.pos[k], row.pos[l]);
                 }
                 std::swap(row.ind[k], row.ind[l]);
@@ -48,22 +48,22 @@ int dcrashbas(glp *g, int *cold)
     if (g->prtfg) dlog(g, g->prtfg, "\nCrashing an initial dual basis..");
     std::vector<int> freelist;
     for (int j = 0; j < n; ++j) {
-        if (g->clb[j] == g->cub[j]) {
-            g->cbas[j] = -4;
-        } else if (g->clb[j] <= -g->inf && g->cub[j] >= g->inf) {
-            if (g->dphase == 3) {
-                g->cbas[j] = -1;
+        if (g->lo[j] == g->up[j]) {
+            g->bpos[j] = -4;
+        } else if (g->lo[j] <= -g->inf && g->up[j] >= g->inf) {
+            if (g->dualphase == 3) {
+                g->bpos[j] = -1;
             } else {
-                g->cbas[j] = -3;
-                if (g->cols[j].len == 1) freelist.push_back(j);
+                g->bpos[j] = -3;
+                if (g->col[j].len == 1) freelist.push_back(j);
             }
         } else {
-            g->cbas[j] = -1;
+            g->bpos[j] = -1;
         }
     }
     for (int i = 0; i < m; ++i) {
-        g->cbas[n + i] = i;
-        g->rbas[i] = n + i;
+        g->bpos[n + i] = i;
+        g->bhead[i] = n + i;
     }
     for (int j = 0; j < n; ++j) g->dj[j] = g->cost[j];
     for (int i = 0; i < m; ++i) g->dj[n + i] = 0.0;
@@ -71,22 +71,22 @@ int dcrashbas(glp *g, int *cold)
     // Equality rows: a column singleton without a finite upper bound may
     // replace the row's fixed logical in the basis.
     for (int k = 0; k < m; ++k) {
-        const int lg = g->rbas[k];
-        if (lg < n || g->clb[lg] != 0.0 || g->cub[lg] != 0.0) continue;
-        const svcol &row = g->arow[k];
+        const int lg = g->bhead[k];
+        if (lg < n || g->lo[lg] != 0.0 || g->up[lg] != 0.0) continue;
+        const svcol &row = g->rowmat[k];
         if (row.len == 0) continue;
         int best = -1;
         double bestsc = -0.001, besta = 0.0;
         for (int e = 0; e < row.len; ++e) {
             const int c = row.ind[e];
-            if (c >= n || g->cub[c] < g->inf || g->cols[c].len != 1 || g->cbas[c] < -3 || g->cbas[c] >= 0) continue;
+            if (c >= n || g->up[c] < g->inf || g->col[c].len != 1 || g->bpos[c] < -3 || g->bpos[c] >= 0) continue;
             const double ac = row.val[e];
             if (ac == 0.0) continue;
             double sc = 0.0;
             for (int f = 0; f < row.len; ++f) {
                 if (f == e) continue;
                 const int cf = row.ind[f];
-                if (g->cub[cf] < g->inf) continue;
+                if (g->up[cf] < g->inf) continue;
                 const double A = g->dj[cf];
                 const double w = A - row.val[f] * g->dj[c] / ac;
                 if (A < 0) sc += -A;
@@ -96,9 +96,9 @@ int dcrashbas(glp *g, int *cold)
         }
         if (best < 0) continue;
         const double djc = g->dj[best];
-        g->cbas[best] = k;
-        g->cbas[lg] = -4;
-        g->rbas[k] = best;
+        g->bpos[best] = k;
+        g->bpos[lg] = -4;
+        g->bhead[k] = best;
         *cold = 0;
         for (int f = 0; f < row.len; ++f) {
             const int cf = row.ind[f];
@@ -110,14 +110,14 @@ int dcrashbas(glp *g, int *cold)
     if (!freelist.empty()) {
         if (g->prtfg) dlog(g, g->prtfg, "\nPivoting in %d superbasic columns.", (int)freelist.size());
         for (int c : freelist) {
-            if (g->cbas[c] != -3) continue;
-            const int r = g->cols[c].ind[0];
+            if (g->bpos[c] != -3) continue;
+            const int r = g->col[c].ind[0];
             if (r < 0 || r >= m) continue;
-            const int b = g->rbas[r];
+            const int b = g->bhead[r];
             if (b < n) continue;
-            g->cbas[c] = r;
-            g->rbas[r] = c;
-            g->cbas[b] = -1;
+            g->bpos[c] = r;
+            g->bhead[r] = c;
+            g->bpos[b] = -1;
             *cold = 0;
         }
     }
@@ -170,7 +170,7 @@ int dlpini(glp *g, int *basis)
 {
     const int m = g->m, nm = g->n + g->m;
     g->wfact = WFACT_INIT;
-    g->rcandroom = g->rhscndmax;
+    g->rcandroom = g->rhscnd;
     g->nmerge = g->maxmerge;
     g->fiter = 0;
     g->spdir = 0;
@@ -182,11 +182,11 @@ int dlpini(glp *g, int *basis)
     g->nworse = g->nnoimp = g->badnum = 0;
     if (g->simhist) g->simhist->top = -1;
     if (g->simhist2) g->simhist2->top = -1;
-    g->logchar = 'D';
+    g->phasechr = 'D';
     g->normcnt = 5000;
     g->perturb = 0;
     g->pivikeep = -1;
-    g->expcyclen = 10000;
+    g->expperiod = 10000;
     g->expmaxcyc = 2;
     g->nrestart = 0;
     g->unrejcnt = 0;
@@ -195,7 +195,7 @@ int dlpini(glp *g, int *basis)
     g->solver_mode = vqi_spx_solver_mode(g);
 
     const int quick = vqi_spx_quicksolve(g);
-    switch (g->dprice) {
+    switch (g->dpricing) {
     case 0: g->stpedg = 0; break;
     case 3: g->stpedg = 3; break;
     case 4: g->stpedg = 4; break;
@@ -219,18 +219,18 @@ int dlpini(glp *g, int *basis)
     for (int j = 0; j < nm; ++j) g->cshift[j] = 0.0;
 
     vqi_backup_bnds(g);
-    if (g->dphase == 3) vqi_truncate_bnds(g);
+    if (g->dualphase == 3) vqi_truncate_bnds(g);
     if (vqi_build_rows(g) != 0) {
         vqi_restore_bnds(g);
         return 1;
     }
-    if (dsetbas(g, m, g->n, g->dphase, basis, g->cbas, g->artbnd, g->rbas, &g->idbasis, g->cost, g->clb, g->cub,
-                g->cols, g->dj, g->arow) == 2) {
+    if (dsetbas(g, m, g->n, g->dualphase, basis, g->bpos, g->bndinf, g->bhead, &g->nobasis, g->cost, g->lo, g->up,
+                g->col, g->dj, g->rowmat) == 2) {
         vqi_restore_bnds(g);
         return 1;
     }
     vqi_init_expcyc(g);
-    if (g->arow) reset_nnb(g);
+    if (g->rowmat) reset_nnb(g);
     vqi_do_eps2cond(g);
     if (g->prtfg) vqi_init_msg(g);
     return 0;

@@ -36,8 +36,8 @@ void dreq_wfact(glp *g, int r, const char *file, int site)
         dlog(g, g->prtfg,
              "\n%c%6d %8.0f : new wfact(%d):%s (#cnt:%d), fiter=%d, npinf=%d, ndinf=%d, cbas=%d, pivj=%d, pivi=%d, "
              "vleave=%d, rdc=%g, top=%d, ceps=%g, reps=%g, mkweps=%g, pvteps=%g, file=%s(%d) %s%s %s",
-             g->logchar, g->nfact, g->niter, r, (r >= 0 && r < WFACT_COUNT) ? szWFACT_[r] : "?",
-             g->wfactcnt[r] + 1, g->fiter, g->npinf, g->ndinf, pj >= 0 ? g->cbas[pj] : -99, pj, g->pivi,
+             g->phasechr, g->nfact, g->iter, r, (r >= 0 && r < WFACT_COUNT) ? szWFACT_[r] : "?",
+             g->wfactcnt[r] + 1, g->fiter, g->npinf, g->ndinf, pj >= 0 ? g->bpos[pj] : -99, pj, g->pivi,
              g->pivi >= 0 ? g->vleave : -1, g->rdc, g->simhist ? g->simhist->top : -1, g->ceps, g->reps, g->mkweps,
              g->pvteps, file, site, g->npinf == 0 ? "(PF)" : "", g->ndinf == 0 ? "(DF)" : "",
              r == WFACT_BUPERR ? "(*BERR)" : "");
@@ -48,21 +48,21 @@ void dreq_wfact(glp *g, int r, const char *file, int site)
 
 void dset_xstat(glp *g, int s, const char *file, int site)
 {
-    if (g->xstat == s) return;
+    if (g->stat == s) return;
     if (g->prtfg > 0) {
         dlog(g, g->prtfg,
              "\n%c%6d %8.0f : new xstat(%d):%s (cur:%d), fiter=%d, npinf=%d, ndinf=%d(%d), pivj=%d, pivi=%d, "
              "vleave=%d, pvteps=%g, file=%s(%d) %s%s",
-             g->logchar, g->nfact, g->niter, s, (s >= 0 && s < XSTAT_COUNT) ? szXSTAT_[s] : "?", g->xstat, g->fiter,
+             g->phasechr, g->nfact, g->iter, s, (s >= 0 && s < XSTAT_COUNT) ? szXSTAT_[s] : "?", g->stat, g->fiter,
              g->npinf, g->ndinf, g->ndinf2, g->pivj, g->pivi, g->pivi >= 0 ? g->vleave : -1, g->pvteps, file, site,
              g->npinf == 0 ? "(PF)" : "", g->ndinf == 0 ? "(DF)" : "");
     }
-    g->xstat = s;
+    g->stat = s;
 }
 
 void dprof_add(glp *g, int slot, double t0)
 {
-    if (!(g->proflags & 1) || g->prof == nullptr || slot < 0 || slot >= GLP_NPROF) return;
+    if (!(g->proflevel & 1) || g->prof == nullptr || slot < 0 || slot >= GLP_NPROF) return;
     g->prof->time[slot] += lt_tic_cputime() - t0;
     g->prof->count[slot] += 1.0;
 }
@@ -91,17 +91,17 @@ static void draise_pivtol(glp *g, int site)
         g->mkweps = r;
         if (g->prtfg)
             dlog(g, g->prtfg, "\n%c%6d %8.0f : new _mkweps:%g, fiter:%d, rcond:%g, cond2est:%g, file=%s(%d)",
-                 g->logchar, g->nfact, g->niter, r, g->fiter, g->rcond, g->cond2est, "dsimplex", site);
+                 g->phasechr, g->nfact, g->iter, r, g->fiter, g->rcond, g->cond2est, "dsimplex", site);
     }
 }
 
 static void draise_reps(glp *g, int site)
 {
     const double r = 10.0 * g->reps;
-    if (g->repsmin <= r && r <= g->repsmax) {
+    if (g->reps_min <= r && r <= g->reps_max) {
         g->reps = r;
         if (g->prtfg)
-            dlog(g, g->prtfg, "\n%c%6d %8.0f : new reps:%e (factor:%e), file=%s(%d)", g->logchar, g->nfact, g->niter,
+            dlog(g, g->prtfg, "\n%c%6d %8.0f : new reps:%e (factor:%e), file=%s(%d)", g->phasechr, g->nfact, g->iter,
                  r, 10.0, "dsimplex", site);
     }
 }
@@ -111,30 +111,30 @@ static void draise_reps(glp *g, int site)
 static double dexit_scan(glp *g, bool sum, int *artflag, int site1, int site2)
 {
     const int n = g->n, nm = g->n + g->m;
-    const bool ph3 = g->dphase == 3;
-    const double art = g->artbnd;
+    const bool ph3 = g->dualphase == 3;
+    const double art = g->bndinf;
     double S = 0.0;
     for (int j = 0; j < nm; ++j) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (sum && j < n) {
             double x;
-            if (s >= 0) x = g->rhs1[s];
-            else if (s == -1 || s == -4) x = g->clb[j];
-            else if (s == -2) x = g->cub[j];
+            if (s >= 0) x = g->xb[s];
+            else if (s == -1 || s == -4) x = g->lo[j];
+            else if (s == -2) x = g->up[j];
             else x = 0.0;
             S += g->cost[j] * x;
         }
         if (!ph3) continue;
-        if ((s == -1 || s == -4) && g->clb[j] <= -art) {
-            g->cbas[j] = -3;
+        if ((s == -1 || s == -4) && g->lo[j] <= -art) {
+            g->bpos[j] = -3;
             if (!*artflag) dset_xstat(g, XSTAT_SWITCH, "dsimplex", site1);
             *artflag = 1;
-            g->xstat = XSTAT_SWITCH;
-        } else if (s == -2 && g->cub[j] >= art) {
-            g->cbas[j] = g->clb[j] <= -art ? -3 : -1;
+            g->stat = XSTAT_SWITCH;
+        } else if (s == -2 && g->up[j] >= art) {
+            g->bpos[j] = g->lo[j] <= -art ? -3 : -1;
             if (!*artflag) dset_xstat(g, XSTAT_SWITCH, "dsimplex", site2);
             *artflag = 1;
-            g->xstat = XSTAT_SWITCH;
+            g->stat = XSTAT_SWITCH;
         }
     }
     return S;
@@ -158,15 +158,15 @@ int dsimplex(glp *g)
     // makes no pivot is numerical trouble, never an endless loop.
     int stuck = 0;
     int lastfact = g->nfact;
-    double lastiter = g->niter;
+    double lastiter = g->iter;
 
     g->isdual = 1;
-    if (quick) g->dphase = 0;
-    if (dlpini(g, g->idbasis ? nullptr : g->cbas) != 0) return 2;
+    if (quick) g->dualphase = 0;
+    if (dlpini(g, g->nobasis ? nullptr : g->bpos) != 0) return 2;
     if ((g->prtfg & 0x20000000) && lp >= 0) fwrite_glp(g, nullptr, -lp, 3);
     g->pivi = 0;
     g->pivj = -1;
-    if (wfact0 == 0 && psize == 0 && g->crcflag == 0 && (g->spxflags & 0x200) && g->lukind != 3 &&
+    if (wfact0 == 0 && psize == 0 && g->crcflag == 0 && (g->sflags & 0x200) && g->lukind != 3 &&
         VQI_lu_tpos(g) == 0) {
         g->wfact = 0;
         compute_redcost(g);
@@ -175,13 +175,13 @@ int dsimplex(glp *g)
         compute_pinfeas(g);
         g->pivi = -1;
     }
-    g->spxflags &= ~0x200;
+    g->sflags &= ~0x200;
 
     {
         int k = 0;
         for (int i = 0; i < g->m; ++i) {
-            const int j = g->rbas[i];
-            if (j < g->n && g->clb[j] == g->cub[j]) ++k;
+            const int j = g->bhead[i];
+            if (j < g->n && g->lo[j] == g->up[j]) ++k;
         }
         g->nfixbas = k;
         if (k) {
@@ -192,8 +192,8 @@ int dsimplex(glp *g)
             }
             if (result == 0) {
                 for (int i = 0; i < g->m; ++i) {
-                    const int j = g->rbas[i];
-                    if (j < g->n && g->clb[j] == g->cub[j]) fixv.push_back(j);
+                    const int j = g->bhead[i];
+                    if (j < g->n && g->lo[j] == g->up[j]) fixv.push_back(j);
                 }
                 fixlist = fixv.data();
             }
@@ -211,15 +211,15 @@ int dsimplex(glp *g)
             dlog(g, g->prtfg,
                  "\n%s dual simplex.  (LP=%d, m=%d, n=%d, nonz=%d, nint=%d, xstat = %d, time:%d, tlim:%g, ilim:%g, "
                  "shifts=%d, nfixbas:%d)",
-                 (g->spxflags & 2) ? "Reentering" : "Entering", lp, g->m, g->n, g->nonz, vqi_numint(g), g->xstat,
-                 (int)lt_get_sec(g->time), g->tlim, g->ilim, -1, g->nfixbas);
+                 (g->sflags & 2) ? "Reentering" : "Entering", lp, g->m, g->n, g->nonz, vqi_numint(g), g->stat,
+                 (int)lt_get_sec(g->time), g->timlim, g->itrlim, -1, g->nfixbas);
         dprinfo2h(g);
-        g->olditer = g->niter;
+        g->olditer = g->iter;
     }
 
     while (go == GO_LOOP) {
-        if (g->xstat != XSTAT_CONT && psize == 0) {
-            go = g->xstat != XSTAT_SWITCH ? GO_CONFIRM : GO_ANALYSIS;
+        if (g->stat != XSTAT_CONT && psize == 0) {
+            go = g->stat != XSTAT_SWITCH ? GO_CONFIRM : GO_ANALYSIS;
             break;
         }
         if (g->wfact != 0 || g->pivi >= 0) {
@@ -241,8 +241,8 @@ int dsimplex(glp *g)
         psize = VQI_lu_eta_size(g);
         if (g->nfact != lastfact) {
             lastfact = g->nfact;
-            if (g->niter == lastiter) ++stuck;
-            else { stuck = 0; lastiter = g->niter; }
+            if (g->iter == lastiter) ++stuck;
+            else { stuck = 0; lastiter = g->iter; }
             if (stuck > 60) {
                 if (g->dpswitch >= 5 || quick) { result = 3; go = GO_EXIT; break; }
                 g->dpswitch += 1;
@@ -255,45 +255,45 @@ int dsimplex(glp *g)
             if (vqi_spx_has_dynobj(g) && !poolmode) vqi_spx_call_dynobj(g);
             compute_redcost(g);
             compute_dinfeas(g);
-            if (g->xstat == XSTAT_SWITCH) { go = GO_ANALYSIS; break; }
+            if (g->stat == XSTAT_SWITCH) { go = GO_ANALYSIS; break; }
             choose_dual_phase(g);
             compute_rhs(g);
             compute_pinfeas(g);
             if (poolmode) {
                 const int r = vqi_check_optpool(g, &pc1, &pc2);
                 if (r != 0) { result = r; go = GO_EXIT; break; }
-                if (g->xstat == XSTAT_OPT) { go = GO_CONFIRM; break; }
+                if (g->stat == XSTAT_OPT) { go = GO_CONFIRM; break; }
             }
         }
-        double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
-        const int tr = g->dphase == 3 ? check_terminate_phase3(g, &oscaldone, &oscalfactor, ceps0)
+        double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
+        const int tr = g->dualphase == 3 ? check_terminate_phase3(g, &oscaldone, &oscalfactor, ceps0)
                                       : check_terminate_phase12(g, &oscaldone, &oscalfactor, ceps0);
         dprof_add(g, DPROF_TERMINATE, t0);
-        if (g->spxflags & 0x80) vqi_undo_eps2cond(g);
+        if (g->sflags & 0x80) vqi_undo_eps2cond(g);
         if (tr < 0) { result = 9; go = GO_EXIT; break; }
-        if (g->xstat == XSTAT_ITERLIM || g->xstat == XSTAT_TIMELIM || g->xstat == XSTAT_CUTOFF) {
+        if (g->stat == XSTAT_ITERLIM || g->stat == XSTAT_TIMELIM || g->stat == XSTAT_CUTOFF) {
             go = GO_CONFIRM;
             break;
         }
         if (g->fiter == 0 && g->wfact == 0) {
-            if (g->dphase == 3) check_progress_phase3(g, ceps0);
-            else if (g->dphase == 2) check_progress_phase2(g);
+            if (g->dualphase == 3) check_progress_phase3(g, ceps0);
+            else if (g->dualphase == 2) check_progress_phase2(g);
             else check_progress_phase1(g);
             if (((g->nfact + snap_par) & 1) != 0) {
                 g->olddeg = g->toldeg;
-                g->olditer = g->niter;
+                g->olditer = g->iter;
             }
             dprinfo2(g);
         } else if (vqi_spx_has_dynobj(g) || (g->prtfg & 0x10000)) {
             dprinfo2(g);
         }
-        if (g->xstat == XSTAT_SWITCH) { go = GO_ANALYSIS; break; }
-        if (g->wfact == 0 && g->xstat == XSTAT_CONT) {
-            t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
-            const double it0 = g->niter;
+        if (g->stat == XSTAT_SWITCH) { go = GO_ANALYSIS; break; }
+        if (g->wfact == 0 && g->stat == XSTAT_CONT) {
+            t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
+            const double it0 = g->iter;
             const int r = getrow(g, fixlist);
             dprof_add(g, DPROF_GETROW, t0);
-            if (g->niter == it0 && g->wfact == 0) g->pivi = -1;  // no pivot to apply
+            if (g->iter == it0 && g->wfact == 0) g->pivi = -1;  // no pivot to apply
             if (r == 1) {
                 // No usable pivot is left: numerical trouble, not a proof of
                 // infeasibility.  The primal simplex takes over while allowed.
@@ -318,11 +318,11 @@ int dsimplex(glp *g)
 
     if (go == GO_CONFIRM) {
         vqi_get_basis_cond1est(g);
-        if (g->xstat == XSTAT_INF && g->cond1est > 1e15) {
+        if (g->stat == XSTAT_INF && g->cond1est > 1e15) {
             g->dpswitch += 1;
             dset_xstat(g, XSTAT_SWITCH, "dsimplex", 496);
             if (g->prtfg) dlog(g, g->prtfg, "\nWARNING: ignoring infeasibility signal, set xstat:%d", XSTAT_SWITCH);
-            VQI_spx_set_biden(g, g->cbas, g->rbas);
+            VQI_spx_set_biden(g, g->bpos, g->bhead);
             draise_pivtol(g, 499);
             draise_reps(g, 501);
         }
@@ -330,7 +330,7 @@ int dsimplex(glp *g)
     }
 
     if (go == GO_ANALYSIS) {
-        if ((g->spxflags & 0x10) && g->xstat == XSTAT_INF) {
+        if ((g->sflags & 0x10) && g->stat == XSTAT_INF) {
             g->dpswitch += 1;
             dset_xstat(g, XSTAT_SWITCH, "dsimplex", 509);
             if (g->prtfg)
@@ -340,12 +340,12 @@ int dsimplex(glp *g)
             if (g->cond1est > 1e8) draise_reps(g, 516);
         }
         double sum = 0.0;
-        if (g->xstat == XSTAT_OPT) sum = dexit_scan(g, true, &artflag, 542, 553);
-        else if (g->dphase == 3 && (g->xstat == XSTAT_INF || g->xstat == XSTAT_SWITCH))
+        if (g->stat == XSTAT_OPT) sum = dexit_scan(g, true, &artflag, 542, 553);
+        else if (g->dualphase == 3 && (g->stat == XSTAT_INF || g->stat == XSTAT_SWITCH))
             dexit_scan(g, false, &artflag, 581, 590);
         go = GO_EXIT;
-        if ((g->xstat == XSTAT_OPT || g->xstat == XSTAT_INF) && g->perturb) {
-            if (g->xstat == XSTAT_INF && g->dpswitch > 50) {
+        if ((g->stat == XSTAT_OPT || g->stat == XSTAT_INF) && g->perturb) {
+            if (g->stat == XSTAT_INF && g->dpswitch > 50) {
                 result = 3;
             } else {
                 dset_xstat(g, XSTAT_SWITCH, "dsimplex", 623);
@@ -355,17 +355,17 @@ int dsimplex(glp *g)
                 g->perturb = 0;
                 g->dpswitch += 1;
             }
-        } else if (g->xstat == XSTAT_SWITCH) {
+        } else if (g->stat == XSTAT_SWITCH) {
             if (g->prtfg && g->perturb)
-                dlog(g, g->prtfg, "\nEnding perturbation. wfact=%d, stat=%d, npinf=%d", g->wfact, g->xstat, g->npinf);
+                dlog(g, g->prtfg, "\nEnding perturbation. wfact=%d, stat=%d, npinf=%d", g->wfact, g->stat, g->npinf);
             g->perturb = 0;
             if (g->prtfg && artflag)
                 dlog(g, g->prtfg, "\nWarning: some nonbasics are at artificial bounds. (stat = %d)", XSTAT_SWITCH);
             g->dpswitch += 1;
         }
         if (result == 0) {
-            if (g->xstat == XSTAT_OPT) g->objval = g->dobj = g->objsen * (sum / g->oscal + g->objconst);
-            else if (g->xstat == XSTAT_CUTOFF) g->objval = g->objsen * g->compobj;
+            if (g->stat == XSTAT_OPT) g->objval = g->dobj = g->objsense * (sum / g->oscal + g->objconst);
+            else if (g->stat == XSTAT_CUTOFF) g->objval = g->objsense * g->compobj;
         }
     }
 
@@ -384,12 +384,12 @@ int dsimplex(glp *g)
     if (g->npinf < g->bestnpinf) g->bestnpinf = g->npinf;
     vqi_exit_msg(g, lp);
     if (oscaldone) rescale_oscale(g, oscalfactor);
-    if (g->xstat == XSTAT_OPT && g->wfact != 0) g->spxflags |= 0x200;
-    else g->spxflags &= ~0x200;
+    if (g->stat == XSTAT_OPT && g->wfact != 0) g->sflags |= 0x200;
+    else g->sflags &= ~0x200;
     if (g->lukind == 3) VQI_lu_reset_lusp(g);
     if (result != 9 && timelapsed(g->model, g->time, 1, 1, -1.0) < 0) result = 9;
     vqi_spx_clear_usecutoff(g);
-    if (g->xstat != XSTAT_SWITCH) {
+    if (g->stat != XSTAT_SWITCH) {
         g->ceps = ceps0;
         g->pvteps = g->pvteps0;
         if (result != 2 && result != 3 && result != 9) drecover(g, g->dj);

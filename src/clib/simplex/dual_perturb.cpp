@@ -17,7 +17,7 @@ int vqi_prepert_obj(glp *g, double *shift, double *dj, double tol)
     for (int j = 0; j < g->n; ++j) {
         const double u = vqi_spx_urand(g);
         const double e = u * (10.0 * tol + 1e-7 * g->maxoc + 1e-5 * std::fabs(g->cost[j]));
-        if (g->clb[j] > -1e30) {
+        if (g->lo[j] > -1e30) {
             shift[j] += e;
             dj[j] += e;
         }
@@ -33,7 +33,7 @@ int dperturb(glp *g, int reason)
         const char *what = restart ? "Restarting" : "Starting";
         if (reason == 0 || reason == 2)
             dlog(g, g->prtfg, "\n%s dual perturbation due to degeneracy... (toldeg-olddeg=%d, iter-olditer=%g)", what,
-                 g->toldeg - g->olddeg, g->niter - g->olditer);
+                 g->toldeg - g->olddeg, g->iter - g->olditer);
         else if (reason == 1)
             dlog(g, g->prtfg, "\n%s dual perturbation due to stalling... (nnoimp=%d,nworse=%d,badnum=%d)", what,
                  g->nnoimp, g->nworse, g->badnum);
@@ -42,16 +42,16 @@ int dperturb(glp *g, int reason)
     }
     if (!g->perturb) g->perturb = 1;
     const double c = g->ceps;
-    if (g->dphase == 3) {
+    if (g->dualphase == 3) {
         double h = 1e50;
         for (int j = 0; j < nm; ++j) {
-            const int s = g->cbas[j];
+            const int s = g->bpos[j];
             if (s >= 0 || s == -4) continue;
             if (g->dj[j] > c && g->dj[j] < h) h = g->dj[j];
         }
         h = h < 5e-4 ? 5e-4 : (h < 0.05 ? h : 0.05);
         for (int j = 0; j < nm; ++j) {
-            const int s = g->cbas[j];
+            const int s = g->bpos[j];
             if (s >= 0 || !(g->dj[j] < c)) continue;
             const int k = vqi_spx_irand(g, 0, 2147483647);
             const double v = (std::fabs(g->cost[j]) * h + h) * h * ((double)nm + (double)(k % nm)) / nm + c;
@@ -63,14 +63,14 @@ int dperturb(glp *g, int reason)
     if (reason == -1 && (g->umode & 0x100)) return vqi_prepert_obj(g, g->cshift, g->dj, g->ceps);
     double h = 1e50;
     for (int j = 0; j < nm; ++j) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s >= 0 || s == -4) continue;
         const double a = std::fabs(g->dj[j]);
         if (a > c && a < h) h = a;
     }
     h = h < 5e-4 ? 5e-4 : (h < 0.05 ? h : 0.05);
     for (int j = 0; j < nm; ++j) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s >= 0 || !(std::fabs(g->dj[j]) < c)) continue;
         const int k = vqi_spx_irand(g, 0, nm - 1);
         const double v = (std::fabs(g->cost[j]) * h + h) * h * ((double)nm + (double)k) / nm + c;
@@ -88,7 +88,7 @@ int dperturb(glp *g, int reason)
 
 static void padd_bpert(glp *g, int j, double gch)
 {
-    const svcol &col = g->cols[j];
+    const svcol &col = g->col[j];
     for (int q = 0; q < col.len; ++q) {
         const int k = col.ind[q];
         const double l = gch * col.val[q];
@@ -104,10 +104,10 @@ int pperturb0(glp *g)
     if (g->prtfg) {
         if (g->perturb)
             dlog(g, g->prtfg, "\n%c%6d %8.0f : restarting perturbation(%d), ptval=%e, fiter=%d, file=%s(%d)",
-                 g->logchar, g->nfact, g->niter, g->npert, g->ptval, g->fiter, "pcommon", 301);
+                 g->phasechr, g->nfact, g->iter, g->npert, g->ptval, g->fiter, "pcommon", 301);
         else
             dlog(g, g->prtfg, "\n%c%6d %8.0f : starting   perturbation(%d), ptval=%e, fiter=%d, file=%s(%d)",
-                 g->logchar, g->nfact, g->niter, g->npert, g->ptval, g->fiter, "pcommon", 303);
+                 g->phasechr, g->nfact, g->iter, g->npert, g->ptval, g->fiter, "pcommon", 303);
     }
     if (!g->perturb) g->perturb = 1;
     g->npert += 1;
@@ -115,19 +115,19 @@ int pperturb0(glp *g)
         const double u = vqi_spx_urand(g);
         const int k = vqi_spx_irand(g, 0, m - 1);
         const double r = k + u * (k + 1);
-        const int j = g->rbas[i];
-        const double f = std::fmin(g->cub[j] / 2.0, 1.0);
+        const int j = g->bhead[i];
+        const double f = std::fmin(g->up[j] / 2.0, 1.0);
         double gch = 0.0;
-        if (g->rhsf[i] == 'L') {
+        if (g->rowkind[i] == 'L') {
             gch = r * g->ptval * f / m * 0.5;
-            g->rhs1[i] += gch;
-            if (g->rhs1[i] - g->clb[j] > g->reps) g->rhsf[i] = 'N';
-        } else if (g->rhsf[i] == 'U') {
+            g->xb[i] += gch;
+            if (g->xb[i] - g->lo[j] > g->reps) g->rowkind[i] = 'N';
+        } else if (g->rowkind[i] == 'U') {
             gch = -r * g->ptval * f / m * 0.5;
-            g->rhs1[i] += gch;
-            if (g->cub[j] - g->rhs1[i] > g->reps) g->rhsf[i] = 'N';
+            g->xb[i] += gch;
+            if (g->up[j] - g->xb[i] > g->reps) g->rowkind[i] = 'N';
         }
-        g->pobj += g->objsen * (g->cost[j] * gch) / g->oscal;
+        g->pobj += g->objsense * (g->cost[j] * gch) / g->oscal;
         if (gch != 0.0 && g->bpert) padd_bpert(g, j, gch);
     }
     return 0;
@@ -139,10 +139,10 @@ int pperturb1(glp *g)
     if (g->prtfg) {
         if (g->perturb)
             dlog(g, g->prtfg, "\n%c%6d %8.0f : restarting perturbation(%d), ptval=%e, fiter=%d, file=%s(%d)",
-                 g->logchar, g->nfact, g->niter, g->npert, g->ptval, g->fiter, "pcommon", 153);
+                 g->phasechr, g->nfact, g->iter, g->npert, g->ptval, g->fiter, "pcommon", 153);
         else
             dlog(g, g->prtfg, "\n%c%6d %8.0f : starting   perturbation(%d), ptval=%e, fiter=%d, file=%s(%d)",
-                 g->logchar, g->nfact, g->niter, g->npert, g->ptval, g->fiter, "pcommon", 155);
+                 g->phasechr, g->nfact, g->iter, g->npert, g->ptval, g->fiter, "pcommon", 155);
     }
     if (!g->perturb) g->perturb = 1;
     if (g->ptval > 1e-16 && g->npert % 3 == 0 && g->npert != 0) g->ptval *= 0.5;
@@ -150,21 +150,21 @@ int pperturb1(glp *g)
     const double f = 1.0 - g->ptval;
     for (int i = 0; i < m; ++i) {
         const double u = vqi_spx_urand(g);
-        const int j = g->rbas[i];
+        const int j = g->bhead[i];
         const double gv = u * g->reps * f;
         double h = 0.0;
-        if (g->rhsf[i] == 'L') {
-            const double nv = g->clb[j] + gv;
-            h = nv - g->rhs1[i];
-            g->rhs1[i] = nv;
-            if (nv > g->clb[j] + g->reps) g->rhsf[i] = 'N';
-        } else if (g->rhsf[i] == 'U') {
-            const double nv = g->cub[j] - gv;
-            h = nv - g->rhs1[i];
-            g->rhs1[i] = nv;
-            if (g->cub[j] - nv > g->reps) g->rhsf[i] = 'N';
+        if (g->rowkind[i] == 'L') {
+            const double nv = g->lo[j] + gv;
+            h = nv - g->xb[i];
+            g->xb[i] = nv;
+            if (nv > g->lo[j] + g->reps) g->rowkind[i] = 'N';
+        } else if (g->rowkind[i] == 'U') {
+            const double nv = g->up[j] - gv;
+            h = nv - g->xb[i];
+            g->xb[i] = nv;
+            if (g->up[j] - nv > g->reps) g->rowkind[i] = 'N';
         }
-        g->pobj += g->objsen * (g->cost[j] * h) / g->oscal;
+        g->pobj += g->objsense * (g->cost[j] * h) / g->oscal;
         if (h != 0.0 && g->bpert) padd_bpert(g, j, h);
     }
     return 0;
@@ -178,7 +178,7 @@ int pperturb(glp *g)
 static void pend_perturb(glp *g, int line_rm, int line_req)
 {
     if (g->perturb && g->prtfg)
-        dlog(g, g->prtfg, "\n%c%6d %8.0f : removing perturbation(%d), file=%s(%d)", g->logchar, g->nfact, g->niter,
+        dlog(g, g->prtfg, "\n%c%6d %8.0f : removing perturbation(%d), file=%s(%d)", g->phasechr, g->nfact, g->iter,
              g->npert, "pcommon", line_rm);
     g->perturb = 0;
     dreq_wfact(g, WFACT_ENDPERT, "pcommon", line_req);
@@ -186,10 +186,10 @@ static void pend_perturb(glp *g, int line_rm, int line_req)
 
 static void pswitch_partial(glp *g)
 {
-    if (g->prtfg) dlog(g, g->prtfg, "\n%c%6d %8.0f : switch to partial", g->logchar, g->nfact, g->niter);
+    if (g->prtfg) dlog(g, g->prtfg, "\n%c%6d %8.0f : switch to partial", g->phasechr, g->nfact, g->iter);
     g->ppartial = 2;
     g->stpedg = 0;
-    g->pprice = 0;
+    g->ppricing = 0;
 }
 
 int pevent_noimp(glp *g, int *restarted)
@@ -198,19 +198,19 @@ int pevent_noimp(glp *g, int *restarted)
     if (g->nnoimp <= 10) return 0;
     if (g->ptval > 1e-10) {
         if (g->prtfg)
-            dlog(g, g->prtfg, "\n%c%6d %8.0f : no improvements (cnt=%d).. ptval=%e", g->logchar, g->nfact, g->niter,
+            dlog(g, g->prtfg, "\n%c%6d %8.0f : no improvements (cnt=%d).. ptval=%e", g->phasechr, g->nfact, g->iter,
                  g->nnoimp, g->ptval);
         pperturb(g);
         g->nnoimp = 0;
         *restarted = 1;
     } else if (g->perturb || g->nnoimp > 100) {
         if (g->prtfg)
-            dlog(g, g->prtfg, "\n%c%6d %8.0f : no improvements (cnt=%d).. ptval threshold reached %e", g->logchar,
-                 g->nfact, g->niter, g->nnoimp, g->ptval);
+            dlog(g, g->prtfg, "\n%c%6d %8.0f : no improvements (cnt=%d).. ptval threshold reached %e", g->phasechr,
+                 g->nfact, g->iter, g->nnoimp, g->ptval);
         pend_perturb(g, 651, 653);
         if ((g->dpswitch != 0 || g->nnoimp > 100) && g->maxoc > 0) return 2;
     }
-    if (g->toldeg > 0 && 0.9 * (g->niter - g->olditer) > g->toldeg - g->olddeg) {
+    if (g->toldeg > 0 && 0.9 * (g->iter - g->olditer) > g->toldeg - g->olddeg) {
         g->badnum += 1;
         if (g->badnum == 10) {
             if (g->stpedg != 2) return 0;
@@ -219,9 +219,9 @@ int pevent_noimp(glp *g, int *restarted)
     }
     if (g->badnum >= 25) {
         if (g->prtfg)
-            dlog(g, g->prtfg, "\n%c%6d %8.0f : badnum threshold reached (cnt=%d)..", g->logchar, g->nfact, g->niter,
+            dlog(g, g->prtfg, "\n%c%6d %8.0f : badnum threshold reached (cnt=%d)..", g->phasechr, g->nfact, g->iter,
                  g->badnum);
-        if (!g->perturb) return (g->spxflags & 0x10) ? 2 : 1;
+        if (!g->perturb) return (g->sflags & 0x10) ? 2 : 1;
         pend_perturb(g, 684, 686);
     }
     return 0;
@@ -236,7 +236,7 @@ static void pmkweps_double(glp *g)
         g->mkweps = 2.0 * d;
         if ((rc == 0 || rc == 2010) && g->prtfg)
             dlog(g, g->prtfg, "\n%c%6d %8.0f : new mkweps:%g, fiter:%d, rcond:%g, cond2est:%g, file=%s(%d)",
-                 g->logchar, g->nfact, g->niter, 2.0 * d, g->fiter, g->rcond, g->cond2est, "pcommon", 778);
+                 g->phasechr, g->nfact, g->iter, 2.0 * d, g->fiter, g->rcond, g->cond2est, "pcommon", 778);
     }
 }
 
@@ -246,7 +246,7 @@ int pevent_nworse(glp *g, int *restarted)
     if (c > 20) {
         if (g->ptval > 1e-10) {
             g->nworse = c;
-            if (g->prtfg) dlog(g, g->prtfg, "\n%c%6d %8.0f : inferior solutions", g->logchar, g->nfact, g->niter);
+            if (g->prtfg) dlog(g, g->prtfg, "\n%c%6d %8.0f : inferior solutions", g->phasechr, g->nfact, g->iter);
             pperturb(g);
             *restarted = 1;
         }
@@ -258,12 +258,12 @@ int pevent_nworse(glp *g, int *restarted)
                 skip = true;
             } else {
                 if (g->prtfg)
-                    dlog(g, g->prtfg, "\n%c%6d %8.0f : severe degrading of solutions.", g->logchar, g->nfact, g->niter);
+                    dlog(g, g->prtfg, "\n%c%6d %8.0f : severe degrading of solutions.", g->phasechr, g->nfact, g->iter);
                 pswitch_partial(g);
             }
         }
         if (!skip && g->badnum >= 25) {
-            if (g->spxflags & 0x10) return 2;
+            if (g->sflags & 0x10) return 2;
             if (!g->perturb) return 1;
             pend_perturb(g, 744, 746);
         }
@@ -274,17 +274,17 @@ int pevent_nworse(glp *g, int *restarted)
                 g->refacfrq -= 10;
                 if (g->prtfg)
                     dlog(g, g->prtfg, "\n%c%6d %8.0f : new refactfrq:%d (change:%d), fiter=%d, file=%s(%d)",
-                         g->logchar, g->nfact, g->niter, g->refacfrq, -10, g->fiter, "pcommon", 756);
+                         g->phasechr, g->nfact, g->iter, g->refacfrq, -10, g->fiter, "pcommon", 756);
             }
             if (std::fabs(g->compobj) < 1e10 && g->sinf > 100.0 * g->reps && g->pobj + g->ceps > g->prevobj) {
                 const double f = 0.2 * g->ceps;
-                if (g->cepsmin <= f && f <= g->cepsmax) {
+                if (g->ceps_min <= f && f <= g->ceps_max) {
                     g->ceps = f;
                     if (g->prtfg)
-                        dlog(g, g->prtfg, "\n%c%6d %8.0f : new ceps:%e (factor:%e), file=%s(%d)", g->logchar,
-                             g->nfact, g->niter, f, 0.2, "pcommon", 762);
-                } else if (f < g->cepsmin) {
-                    g->ceps = g->cepsmin;
+                        dlog(g, g->prtfg, "\n%c%6d %8.0f : new ceps:%e (factor:%e), file=%s(%d)", g->phasechr,
+                             g->nfact, g->iter, f, 0.2, "pcommon", 762);
+                } else if (f < g->ceps_min) {
+                    g->ceps = g->ceps_min;
                 }
             }
         }

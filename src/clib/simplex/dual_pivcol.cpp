@@ -14,10 +14,10 @@
 
 static void dset_ratrange3(glp *g, int site)
 {
-    if (g->ratrange != 3 && g->ratrangemax >= 3 && VQI_lu_set_ipar(g, LUOPT_NUM_CANDITS, 3) == 0) {
+    if (g->ratrange != 3 && g->ratrange0 >= 3 && VQI_lu_set_ipar(g, LUOPT_NUM_CANDITS, 3) == 0) {
         if (g->prtfg)
-            dlog(g, g->prtfg, "\n%c%6d %8.0f : set ratrange:%d (old:%d), ierr=%d, file=%s(%d)", g->logchar, g->nfact,
-                 g->niter, 3, g->ratrange, 0, "dgetcol", site);
+            dlog(g, g->prtfg, "\n%c%6d %8.0f : set ratrange:%d (old:%d), ierr=%d, file=%s(%d)", g->phasechr, g->nfact,
+                 g->iter, 3, g->ratrange, 0, "dgetcol", site);
         g->ratrange = 3;
     }
 }
@@ -32,7 +32,7 @@ static void draise_mkweps(glp *g, double frac, int site)
         g->mkweps = t;
         if (g->prtfg)
             dlog(g, g->prtfg, "\n%c%6d %8.0f : new _mkweps:%g, fiter:%d, rcond:%g, cond2est:%g, file=%s(%d)",
-                 g->logchar, g->nfact, g->niter, t, g->fiter, g->rcond, g->cond2est, "dgetcol", site);
+                 g->phasechr, g->nfact, g->iter, t, g->fiter, g->rcond, g->cond2est, "dgetcol", site);
     }
 }
 
@@ -41,7 +41,7 @@ int getcol_phase2(glp *g)
     const int psize = VQI_lu_eta_size(g);
     const int q = g->pivj, pivi = g->pivi, m = g->m;
     svec *w = g->wvec;
-    const svcol &col = g->cols[q];
+    const svcol &col = g->col[q];
     for (int k = 0; k < col.len; ++k) {
         w->ind[k] = col.ind[k];
         w->val[k] = col.val[k];
@@ -49,14 +49,14 @@ int getcol_phase2(glp *g)
     w->top = col.len;
     svec *pc = g->pivcol;
     if (g->stpedg == 1) {
-        std::swap(g->bvec, g->rho);
+        std::swap(g->bvec, g->binvi);
         if (g->lumode2) {
-            VQI_lu_ftran2(g, w, pc, g->bvec, g->rho, 1);
+            VQI_lu_ftran2(g, w, pc, g->bvec, g->binvi, 1);
         } else {
             VQI_lu_ftran(g, w, pc, 1);
-            VQI_lu_ftran(g, g->bvec, g->rho, 0);
+            VQI_lu_ftran(g, g->bvec, g->binvi, 0);
         }
-        g->taunzsum += g->rho->top < 0 ? m : g->rho->top;
+        g->taunzsum += g->binvi->top < 0 ? m : g->binvi->top;
     } else {
         VQI_lu_ftran(g, w, pc, 1);
     }
@@ -65,7 +65,7 @@ int getcol_phase2(glp *g)
         g->pivcoe = pc->val[pivi];
         pc->val[pivi] = 0.0;
         int cnt = 1;
-        const double ze = g->zeroeps;
+        const double ze = g->aijtol;
         for (int i = 0; i < m; ++i)
             if (std::fabs(pc->val[i]) > ze) ++cnt;
         g->pivcl = cnt;
@@ -89,7 +89,7 @@ int getcol_phase2(glp *g)
         dset_ratrange3(g, 276);
         return 2;
     }
-    if (std::fabs(std::fabs(g->pivcoe_d) - a) > g->pivbigtol) {
+    if (std::fabs(std::fabs(g->pivcoe_d) - a) > g->pivbig) {
         if (psize == 0) {
             draise_mkweps(g, 0.2, 341);
             return g->cond2est > 1e12 ? 1 : 0;
@@ -106,7 +106,7 @@ int getcol_phase2(glp *g)
 int getcol(glp *g, int *fixlist)
 {
     (void)fixlist;
-    double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
+    double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
     const int r = getcol_phase2(g);
     dprof_add(g, DPROF_GETCOL, t0);
     return r;
@@ -114,12 +114,12 @@ int getcol(glp *g, int *fixlist)
 
 static inline void dswap_row_entries(glp *g, int r, int p, int c)
 {
-    svcol &row = g->arow[r];
+    svcol &row = g->rowmat[r];
     const int jp = row.ind[p], jc = row.ind[c];
     const int kp = row.pos[p], kc = row.pos[c];
     // The column-store entries point back at their row positions.
-    g->cols[jp].pos[kp] = c;
-    g->cols[jc].pos[kc] = p;
+    g->col[jp].pos[kp] = c;
+    g->col[jc].pos[kc] = p;
     std::swap(row.ind[p], row.ind[c]);
     std::swap(row.pos[p], row.pos[c]);
     std::swap(row.val[p], row.val[c]);
@@ -127,16 +127,16 @@ static inline void dswap_row_entries(glp *g, int r, int p, int c)
 
 int row_update(glp *g)
 {
-    double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
+    double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
     int fail = 0;
     const int v = g->vleave;
-    if (v >= 0 && g->cbas[v] != -4) {
-        const svcol &col = g->cols[v];
+    if (v >= 0 && g->bpos[v] != -4) {
+        const svcol &col = g->col[v];
         for (int k = 0; k < col.len && !fail; ++k) {
             const int r = col.ind[k];
             const int p = col.pos[k];
             const int c = g->arowact[r];
-            if (p < 0 || c < 0 || c >= g->arow[r].len) { fail = 1; break; }
+            if (p < 0 || c < 0 || c >= g->rowmat[r].len) { fail = 1; break; }
             if (p < c) continue;  // already active
             if (p != c) dswap_row_entries(g, r, p, c);
             g->arowact[r] += 1;
@@ -144,7 +144,7 @@ int row_update(glp *g)
     }
     const int q = g->pivj;
     if (!fail && q >= 0 && g->pivjstat != -4) {
-        const svcol &col = g->cols[q];
+        const svcol &col = g->col[q];
         for (int k = 0; k < col.len; ++k) {
             const int r = col.ind[k];
             const int p = col.pos[k];
@@ -164,7 +164,7 @@ int drecover(glp *g, double *v)
 {
     const int n = g->n, nm = g->n + g->m;
     for (int j = n; j < nm; ++j) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s == -1 || s == -4) v[j] = -v[j];
     }
     return 0;

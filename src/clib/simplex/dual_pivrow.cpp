@@ -18,7 +18,7 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
     w->top = 1;
     w->ind[0] = pivi;
     w->val[0] = 1.0;
-    svec *rho = g->rho;
+    svec *rho = g->binvi;
     VQI_lu_btran(g, w, rho);
 
     const double c = rho->top < 0 ? (double)m : (double)rho->top;
@@ -27,11 +27,11 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
     g->rhonzsum += c;
     g->rhonorm2 = 0.0;
 
-    const int r = g->rbas[pivi];
-    const bool fixedleave = r < n && g->clb[r] == g->cub[r];
+    const int r = g->bhead[pivi];
+    const bool fixedleave = r < n && g->lo[r] == g->up[r];
     int nfix = 0;
-    const double ze = g->zeroeps;
-    svec *p = g->prow;
+    const double ze = g->aijtol;
+    svec *p = g->pivrow;
     const bool sparse = rho->top > 0 && (double)m * (double)n > 3.0 * (double)rho->top * (double)g->nonz;
 
     if (!sparse) {
@@ -39,12 +39,12 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
         for (int j = 0; j < nm; ++j) pv[j] = 0.0;
         auto use_row = [&](int i, double v) {
             g->rhonorm2 += v * v;
-            const svcol &row = g->arow[i];
+            const svcol &row = g->rowmat[i];
             const int act = g->arowact[i];
             for (int k = 0; k < act; ++k) pv[row.ind[k]] += row.val[k] * v;
             if (fixedleave) {
                 const int l = n + i;
-                if (g->clb[l] == g->cub[l]) { pv[l] += v; ++nfix; }
+                if (g->lo[l] == g->up[l]) { pv[l] += v; ++nfix; }
             }
         };
         if (rho->top < 0) {
@@ -57,13 +57,13 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
         }
         pv[r] = 1.0;
         p->top = -1;
-        if (g->dphase == 3) {
+        if (g->dualphase == 3) {
             const int lv = g->lvdir;
             for (int j = 0; j < nm; ++j) {
                 double a = pv[j];
                 if (a == 0.0) continue;
                 if (std::fabs(a) <= ze) { pv[j] = 0.0; continue; }
-                const int s = g->cbas[j];
+                const int s = g->bpos[j];
                 if (s == -3) pv[j] = -std::fabs(a);
                 else if (lv != 0 && s == -1) pv[j] = -a;
                 else if (lv == 0 && s == -2) pv[j] = -a;
@@ -80,7 +80,7 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
             const int i = rho->ind[k];
             const double v = rho->val[k];
             g->rhonorm2 += v * v;
-            const svcol &row = g->arow[i];
+            const svcol &row = g->rowmat[i];
             const int act = g->arowact[i];
             for (int q = 0; q < act; ++q) {
                 const int j = row.ind[q];
@@ -89,7 +89,7 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
             }
             if (fixedleave) {
                 const int l = n + i;
-                if (g->clb[l] == g->cub[l]) {
+                if (g->lo[l] == g->up[l]) {
                     if (!mark[l]) { mark[l] = 1; p->ind[cnt++] = l; }
                     acc[l] += v;
                     ++nfix;
@@ -111,10 +111,10 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
             }
         }
         p->top = kept;
-        if (g->dphase == 3) {
+        if (g->dualphase == 3) {
             const int lv = g->lvdir;
             for (int k = 0; k < kept; ++k) {
-                const int s = g->cbas[p->ind[k]];
+                const int s = g->bpos[p->ind[k]];
                 const double a = p->val[k];
                 if (s == -3) p->val[k] = -std::fabs(a);
                 else if (lv != 0 && s == -1) p->val[k] = -a;

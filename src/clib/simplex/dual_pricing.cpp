@@ -23,20 +23,20 @@ static inline double dscore(glp *g, int i, double inf)
 
 static inline double dinfeas2(const glp *g, int i)
 {
-    const int j = g->rbas[i];
-    const double x = g->rhs1[i];
-    if (x - g->clb[j] < -g->reps) return g->clb[j] - x;
-    if (x - g->cub[j] > g->reps) return x - g->cub[j];
+    const int j = g->bhead[i];
+    const double x = g->xb[i];
+    if (x - g->lo[j] < -g->reps) return g->lo[j] - x;
+    if (x - g->up[j] > g->reps) return x - g->up[j];
     return 0.0;
 }
 
 static inline bool deligible1(const glp *g, int i)
 {
-    const int j = g->rbas[i];
+    const int j = g->bhead[i];
     const double v = g->rhs1ph1->val[i];
     const double c = g->ceps;
-    return (g->clb[j] == g->cub[j] && std::fabs(v) > c) || (g->cub[j] < 1e30 && v < -c) ||
-           (g->clb[j] > -1e30 && v > c);
+    return (g->lo[j] == g->up[j] && std::fabs(v) > c) || (g->up[j] < 1e30 && v < -c) ||
+           (g->lo[j] > -1e30 && v > c);
 }
 
 void dual_scan_full_phase1(glp *g)
@@ -44,7 +44,7 @@ void dual_scan_full_phase1(glp *g)
     double best = -g->inf;
     g->pivi = -1;
     for (int i = 0; i < g->m; ++i) {
-        if (g->rhsf[i] == '3' || !deligible1(g, i)) continue;
+        if (g->rowkind[i] == '3' || !deligible1(g, i)) continue;
         const double sc = dscore(g, i, g->rhs1ph1->val[i]);
         if (sc > best) { best = sc; g->pivi = i; }
     }
@@ -56,7 +56,7 @@ void dual_scan_cand_phase1(glp *g)
     for (int pass = 0; pass < 2; ++pass) {
         while (g->rcandpos < g->ncinf) {
             const int i = g->rcand[g->rcandpos++];
-            if (g->rhsf[i] == '0' && deligible1(g, i)) { g->pivi = i; return; }
+            if (g->rowkind[i] == '0' && deligible1(g, i)) { g->pivi = i; return; }
         }
         if (pass == 1) return;
         g->nmerge -= 1;
@@ -70,7 +70,7 @@ void dual_scan_full_phase2(glp *g)
     double best = -g->inf;
     g->pivi = -1;
     for (int i = 0; i < g->m; ++i) {
-        if (g->rhsf[i] == '3') continue;
+        if (g->rowkind[i] == '3') continue;
         const double d = dinfeas2(g, i);
         if (d == 0.0) continue;
         const double sc = dscore(g, i, d);
@@ -86,7 +86,7 @@ static int dwalk_list2(glp *g)
     g->pivi = -1;
     while (g->rcandpos < g->ncinf) {
         const int i = g->rcand[g->rcandpos++];
-        if (g->rhsf[i] == '0') { g->pivi = i; return 0; }
+        if (g->rowkind[i] == '0') { g->pivi = i; return 0; }
     }
     g->nmerge -= 1;
     if (g->nmerge < 0) return 1;
@@ -99,10 +99,10 @@ static int dwalk_list2(glp *g)
 // Leaving side of phases 2 and 3; false when the row is within tolerance.
 static bool dside2(glp *g)
 {
-    const int i = g->pivi, j = g->rbas[i];
-    const double x = g->rhs1[i];
-    if (x - g->cub[j] >= g->reps) { g->lvdir = 1; return true; }
-    if (x - g->clb[j] <= -g->reps) { g->lvdir = 0; return true; }
+    const int i = g->pivi, j = g->bhead[i];
+    const double x = g->xb[i];
+    if (x - g->up[j] >= g->reps) { g->lvdir = 1; return true; }
+    if (x - g->lo[j] <= -g->reps) { g->lvdir = 0; return true; }
     return false;
 }
 
@@ -110,14 +110,14 @@ static void dend_perturbation(glp *g, int psize)
 {
     if (g->perturb && g->prtfg)
         dlog(g, g->prtfg, "\nEnding perturbation. psize_=%d, wfact=%d, stat=%d, npinf=%d, ncinf=%d", psize, g->wfact,
-             g->xstat, g->npinf, g->ncinf);
+             g->stat, g->npinf, g->ncinf);
     g->perturb = 0;
 }
 
 // Rebuild the list after rejected rows were released on fresh factors.
 static void drebuild_list(glp *g)
 {
-    const int ph1 = g->dphase != 2 && g->dphase != 3;
+    const int ph1 = g->dualphase != 2 && g->dualphase != 3;
     if (g->dpickrow != 0) { if (ph1) rhsfull_phase1(g); else rhsfull_phase2(g); }
     else if (ph1) rhssort_phase1(g);
     else rhssort_phase2(g);
@@ -133,7 +133,7 @@ static int dno_row(glp *g, int phase, int psize)
         if (phase == 2 && g->prtfg)
             dlog(g, g->prtfg,
                  "\n%c%6d %8.0f : no leaving vars (pivi=%d) yet rejected pivots. psize_=%d, wfact=%d, stat=%d, dpickrow=%d",
-                 g->logchar, g->nfact, g->niter, g->pivi, psize, g->wfact, g->xstat, g->dpickrow);
+                 g->phasechr, g->nfact, g->iter, g->pivi, psize, g->wfact, g->stat, g->dpickrow);
         vqi_unreject_allrow(g);
         if (psize > 0) {
             dreq_wfact(g, WFACT_CHKFSB, "dgetrow", s_rej[phase]);
@@ -166,11 +166,11 @@ static int dno_row(glp *g, int phase, int psize)
     if (g->perturb) {
         dreq_wfact(g, WFACT_CHKFSB, "dgetrow", phase == 1 ? 1900 : 2183);
         dend_perturbation(g, psize);
-        g->dphase = 0;
+        g->dualphase = 0;
         return 0;
     }
     if (phase == 1) {
-        if (g->xstat != XSTAT_INFORUNB) g->xstat = XSTAT_INFORUNB;
+        if (g->stat != XSTAT_INFORUNB) g->stat = XSTAT_INFORUNB;
         return 0;
     }
     if (g->npinf != 0) {
@@ -193,15 +193,15 @@ static int dual_find_pivi_phase1(glp *g, int psize, int *numerr)
         *numerr = dno_row(g, 1, psize);
         return 3;
     }
-    const int j = g->rbas[g->pivi];
+    const int j = g->bhead[g->pivi];
     const double v = g->rhs1ph1->val[g->pivi];
     const double c = g->ceps;
-    if (g->clb[j] == g->cub[j]) {
+    if (g->lo[j] == g->up[j]) {
         if (v >= c) g->lvdir = 0;
         else if (v <= -c) g->lvdir = 1;
-    } else if (g->cub[j] < 1e30 && v < -c) {
+    } else if (g->up[j] < 1e30 && v < -c) {
         g->lvdir = 1;
-    } else if (g->clb[j] > -1e30 && v > c) {
+    } else if (g->lo[j] > -1e30 && v > c) {
         g->lvdir = 0;
     }
     return g->lvdir < 0 ? 2 : 0;
@@ -259,7 +259,7 @@ int dreject_row(glp *g, int psize)
 {
     const int i = g->pivi;
     svec *rj = g->rjlist;
-    g->rhsf[i] = '3';
+    g->rowkind[i] = '3';
     for (int k = 0; k < rj->top; ++k)
         if (rj->ind[k] == i) return 0;  // already listed
     if (rj->top + 1 > g->m) {
@@ -278,7 +278,7 @@ int dreject_row(glp *g, int psize)
 
 static int dmake_pivot(glp *g, int *fixlist, int longstep)
 {
-    const int ph = g->dphase;
+    const int ph = g->dualphase;
     const int q = g->pivj, r = g->pivi;
     if (ph == 3) {
         update_basis_swap(g);
@@ -287,7 +287,7 @@ static int dmake_pivot(glp *g, int *fixlist, int longstep)
         } else {
             g->degpiv += 1;
             if (g->perturb) {
-                if (g->cbas[q] == -1) g->cshift[q] -= g->dj[q];
+                if (g->bpos[q] == -1) g->cshift[q] -= g->dj[q];
                 else g->cshift[q] += g->dj[q];
                 g->dj[q] = 0.0;
             }
@@ -302,12 +302,12 @@ static int dmake_pivot(glp *g, int *fixlist, int longstep)
             g->toldeg += 1;
         }
     }
-    const int v = g->rbas[r];
+    const int v = g->bhead[r];
     g->vleave = v;
-    g->rbas[r] = q;
-    if (g->clb[v] == g->cub[v]) {
+    g->bhead[r] = q;
+    if (g->lo[v] == g->up[v]) {
         if (ph != 3 && g->degpiv != 0) g->toldeg -= 1;
-        g->cbas[v] = -4;
+        g->bpos[v] = -4;
         if (v < g->n && fixlist) {
             for (int k = 0; k < g->nfixbas; ++k) {
                 if (fixlist[k] == v) {
@@ -317,17 +317,17 @@ static int dmake_pivot(glp *g, int *fixlist, int longstep)
             }
         }
     } else {
-        g->cbas[v] = g->lvdir != 0 ? -2 : -1;
+        g->bpos[v] = g->lvdir != 0 ? -2 : -1;
     }
-    g->vleavestat = g->cbas[v];
-    g->pivjstat = g->cbas[q];
-    g->cbas[q] = r;
+    g->vleavestat = g->bpos[v];
+    g->pivjstat = g->bpos[q];
+    g->bpos[q] = r;
     g->fiter += 1;
     if (row_update(g) != 0) return 1;
     if (g->simhist) simhist_update(g, g->simhist);
     update_redcost(g);
     update_rhs(g);
-    g->niter += 1;
+    g->iter += 1;
     if (longstep) g->nbflip += g->nbpass - 1;
     return 0;
 }
@@ -342,8 +342,8 @@ int getrow(glp *g, int *fixlist)
         g->pivi = -1;
         if (tries > maxtries) return 1;
         int numerr = 0, ans;
-        if (g->dphase == 3) ans = dual_find_pivi_phase3(g, psize, &numerr);
-        else if (g->dphase == 2) ans = dual_find_pivi_phase2(g, fixlist, psize, &numerr);
+        if (g->dualphase == 3) ans = dual_find_pivi_phase3(g, psize, &numerr);
+        else if (g->dualphase == 2) ans = dual_find_pivi_phase2(g, fixlist, psize, &numerr);
         else ans = dual_find_pivi_phase1(g, psize, &numerr);
         g->pivikeep = -1;
         if (ans == 3) return numerr ? 1 : 0;
@@ -356,7 +356,7 @@ int getrow(glp *g, int *fixlist)
 
         int nfixslack = 0, dense = 0;
         dual_calc_pivrow(g, &nfixslack, &dense);
-        if (g->rho->top == 0) {
+        if (g->binvi->top == 0) {
             if (psize < 1) return 1;
             dreq_wfact(g, WFACT_CHKFSB, "dgetrow", 6123);
             return 2;
@@ -366,8 +366,8 @@ int getrow(glp *g, int *fixlist)
         const int longstep = (dratio == 1 || dratio == 2);
         int rt;
         if (longstep) {
-            if (g->dphase == 3) rt = dual_ratios_long_phase3(g, g->bpq, nfixslack, dense);
-            else if (g->dphase == 2) rt = dual_ratios_long_phase2(g, g->bpq, nfixslack, dense);
+            if (g->dualphase == 3) rt = dual_ratios_long_phase3(g, g->bpq, nfixslack, dense);
+            else if (g->dualphase == 2) rt = dual_ratios_long_phase2(g, g->bpq, nfixslack, dense);
             else rt = dual_ratios_long_phase1(g, g->bpq, nfixslack, dense);
             if (rt == 2) {
                 if (g->pivi >= 0) g->pivikeep = g->pivi;
@@ -382,7 +382,7 @@ int getrow(glp *g, int *fixlist)
         }
         if (rt == 3) {
             // The row is within tolerance after all: drop it from this choice.
-            g->rhsf[g->pivi] = '1';
+            g->rowkind[g->pivi] = '1';
             continue;
         }
         if (rt == 4) {

@@ -63,12 +63,12 @@ int queue_take(bpqrec *h, int *cnt, bool ismax)
 
 static inline int dcol_of(const glp *g, int index, int dense)
 {
-    return dense ? index : g->prow->ind[index];
+    return dense ? index : g->pivrow->ind[index];
 }
 
 static inline double dentry_of(const glp *g, int index)
 {
-    return g->prow->val[index];  // dense: by column; sparse: by position
+    return g->pivrow->val[index];  // dense: by column; sparse: by position
 }
 
 // ---------------------------------------------------------------------------
@@ -81,10 +81,10 @@ static inline double dentry_of(const glp *g, int index)
 // dual infeasible at its lower bound moves like one at its upper bound.
 static inline bool dharris_entry(const glp *g, int j, double a, double *b, double *d)
 {
-    const int s = g->cbas[j];
+    const int s = g->bpos[j];
     const double pv = g->pvteps;
     const double dj = g->dj[j];
-    if (g->dphase == 3) {
+    if (g->dualphase == 3) {
         if (!(a < -pv)) return false;
         if (s == -1 || s == -2) { *b = a; *d = dj; return true; }
         if (s == -3) { *b = a; *d = std::fabs(dj); return true; }
@@ -93,8 +93,8 @@ static inline bool dharris_entry(const glp *g, int j, double a, double *b, doubl
     const double F = g->cepsoscal ? g->ceps * g->oscal : g->ceps;
     const double ap = g->lvdir == 1 ? a : -a;
     if (s == -1) {
-        if (ap > pv && (dj >= -F || g->dphase == 2)) { *b = -ap; *d = dj; return true; }
-        if (ap < -pv && dj < -F && g->dphase != 2) { *b = ap; *d = -dj; return true; }
+        if (ap > pv && (dj >= -F || g->dualphase == 2)) { *b = -ap; *d = dj; return true; }
+        if (ap < -pv && dj < -F && g->dualphase != 2) { *b = ap; *d = -dj; return true; }
     } else if (s == -2) {
         if (ap < -pv) { *b = ap; *d = -dj; return true; }
     } else if (s == -3) {
@@ -107,7 +107,7 @@ static inline bool dharris_entry(const glp *g, int j, double a, double *b, doubl
 int dual_ratio1_harris(glp *g, int dense, double *theta_out, int *count, int *fixflag, int nfixslack)
 {
     (void)nfixslack;
-    const svec *p = g->prow;
+    const svec *p = g->pivrow;
     const double ce = g->ceps;
     double theta = -g->inf;
     int cnt = 0;
@@ -124,11 +124,11 @@ int dual_ratio1_harris(glp *g, int dense, double *theta_out, int *count, int *fi
     if (dense) {
         const int nm = g->n + g->m;
         for (int j = 0; j < nm; ++j)
-            if (p->val[j] != 0.0 && g->cbas[j] < 0) one(j, j, p->val[j]);
+            if (p->val[j] != 0.0 && g->bpos[j] < 0) one(j, j, p->val[j]);
     } else {
         for (int k = 0; k < p->top; ++k) {
             const int j = p->ind[k];
-            if (g->cbas[j] < 0) one(k, j, p->val[k]);
+            if (g->bpos[j] < 0) one(k, j, p->val[k]);
         }
     }
     *theta_out = theta;
@@ -174,7 +174,7 @@ int dual_ratio2_harris(glp *g, int dense, int count, int fixflag, double theta)
     }
     // The step belongs to the winner alone; a reduced cost inside the
     // tolerance but on the wrong side gives a degenerate step.
-    if (g->dphase == 3) {
+    if (g->dualphase == 3) {
         g->mrat = g->dj[g->pivj] / g->pivcoe_d;
     } else {
         const double t = (bestd > 0.0 ? bestd : 0.0) / -best;
@@ -193,18 +193,18 @@ static inline double dlong_F(const glp *g) { return g->cepsoscal ? g->ceps * g->
 
 static bool dfixed_structural_leaves(const glp *g)
 {
-    const int r = g->rbas[g->pivi];
-    return r < g->n && g->clb[r] == g->cub[r];
+    const int r = g->bhead[g->pivi];
+    return r < g->n && g->lo[r] == g->up[r];
 }
 
 // Fixed logical columns offered when a fixed structural column leaves and
 // nothing else can enter.
 static void dqueue_fixslack(glp *g, bpqrec *h, int dense, double G, int *cnt, bool ismax)
 {
-    const svec *p = g->prow;
+    const svec *p = g->pivrow;
     const double pv = g->pvteps;
     auto one = [&](int idx, int j, double a) {
-        if (j < g->n || g->cbas[j] != -4 || !(std::fabs(a) > pv)) return;
+        if (j < g->n || g->bpos[j] != -4 || !(std::fabs(a) > pv)) return;
         queue_put(h, cnt, idx, (std::fabs(g->dj[j]) + G) / std::fabs(a), ismax);
     };
     if (dense) {
@@ -220,11 +220,11 @@ int queue_dual_ratios_phase2(glp *g, bpqrec *h, int dense, int nfixslack, int *c
 {
     const double F = dlong_F(g), G = 0.995 * F, pv = g->pvteps;
     const int lv = g->lvdir;
-    const svec *p = g->prow;
+    const svec *p = g->pivrow;
     int cnt = 0;
     double amax = 0.0;
     auto one = [&](int idx, int j, double a) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s >= 0) return;
         const double ap = lv == 1 ? a : -a;
         const double d = g->dj[j];
@@ -256,11 +256,11 @@ int queue_dual_ratios_phase1(glp *g, bpqrec *h, int dense, int nfixslack, int *c
 {
     const double F = dlong_F(g), G = 0.995 * F, pv = g->pvteps;
     const int lv = g->lvdir;
-    const svec *p = g->prow;
+    const svec *p = g->pivrow;
     int cnt = 0;
     double amax = 0.0;
     auto one = [&](int idx, int j, double a) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s >= 0) return;
         const double ap = lv == 1 ? a : -a;
         const double d = g->dj[j];
@@ -296,11 +296,11 @@ int queue_dual_ratios_phase1(glp *g, bpqrec *h, int dense, int nfixslack, int *c
 int queue_dual_ratios_phase3(glp *g, bpqrec *h, int dense, int nfixslack, int *count)
 {
     const double c = std::fmax(g->ceps, 1e-8), pv = g->pvteps;
-    const svec *p = g->prow;
+    const svec *p = g->pivrow;
     int cnt = 0;
     double amaxs = -1e300;
     auto one = [&](int idx, int j, double a) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s >= 0) return;
         if (a > amaxs) amaxs = a;
         if (!(a < -pv) || s == -4) return;
@@ -336,12 +336,12 @@ static int dlong_fail(glp *g, int phase)
         if (g->prtfg) {
             if (phase == 1)
                 dlog(g, g->prtfg, "\nEnding perturbation. psize_=%d, wfact=%d, stat=%d, npinf=%d, ncinf=%d", 0, 5,
-                     g->xstat, g->npinf, g->ncinf);
+                     g->stat, g->npinf, g->ncinf);
             else
-                dlog(g, g->prtfg, "\nEnding perturbation. psize_=%d, wfact=%d, stat=%d, npinf=%d", 0, 5, g->xstat,
+                dlog(g, g->prtfg, "\nEnding perturbation. psize_=%d, wfact=%d, stat=%d, npinf=%d", 0, 5, g->stat,
                      g->npinf);
         }
-        g->dphase = 0;
+        g->dualphase = 0;
         g->perturb = 0;
         return 2;
     }
@@ -359,7 +359,7 @@ static void dlong_improve(glp *g, bpqrec *h, int nbp, int remaining, int dense)
     int slot = remaining;  // slot of the entering breakpoint
     const double prev_mrat = g->mrat;
     for (int s = remaining + 1; s <= nbp - 1; ++s) {
-        if (!(std::fabs(g->pivcoe_d) <= g->pivbigtol / 10.0)) break;
+        if (!(std::fabs(g->pivcoe_d) <= g->pivbig / 10.0)) break;
         const double a = dentry_of(g, h[s].index);
         if (std::fabs(a) > std::fabs(g->pivcoe_d)) {
             const double old = g->pivcoe_d;
@@ -370,7 +370,7 @@ static void dlong_improve(glp *g, bpqrec *h, int nbp, int remaining, int dense)
             slot = s;
             if (g->prtfg & 0x400)
                 dlog(g, g->prtfg & 0x400, "\n%c%6d %8.0f : dual ratio found new pivj=%d, pivcoe_d=%e (%e), mrat=%e (%e)",
-                     g->logchar, g->nfact, g->niter, g->pivj, a, old, h[s].ratio, std::fabs(prev_mrat));
+                     g->phasechr, g->nfact, g->iter, g->pivj, a, old, h[s].ratio, std::fabs(prev_mrat));
         }
     }
     (void)slot;
@@ -379,8 +379,8 @@ static void dlong_improve(glp *g, bpqrec *h, int nbp, int remaining, int dense)
 int dual_ratios_long_phase2(glp *g, bpqrec *h, int nfixslack, int dense)
 {
     int nbp = 0;
-    const int r = g->rbas[g->pivi];
-    double s = g->lvdir == 1 ? g->rhs1[g->pivi] - g->cub[r] : g->clb[r] - g->rhs1[g->pivi];
+    const int r = g->bhead[g->pivi];
+    double s = g->lvdir == 1 ? g->xb[g->pivi] - g->up[r] : g->lo[r] - g->xb[g->pivi];
     if (!(s > g->reps)) return 3;  // not infeasible beyond the tolerance: no proof of anything
     queue_dual_ratios_phase2(g, h, dense, nfixslack, &nbp);
     g->nbp = 0;
@@ -395,7 +395,7 @@ int dual_ratios_long_phase2(glp *g, bpqrec *h, int nfixslack, int dense)
         const double a = dentry_of(g, h[slot].index);
         const int j = dcol_of(g, h[slot].index, dense);
         const double t = std::fabs(s / a);
-        const double range = g->cub[j] - g->clb[j];
+        const double range = g->up[j] - g->lo[j];
         if (t > range || (t == range && cnt > 0)) {
             s -= std::fabs(a) * range;
             if (cnt == 0) break;  // the last one enters
@@ -439,9 +439,9 @@ int dual_ratios_long_phase1(glp *g, bpqrec *h, int nfixslack, int dense)
             if (s >= -ce) { enter = p_slot; break; }
             p_pending = false;
         }
-        const int st = g->cbas[j];
+        const int st = g->bpos[j];
         if (st == -1) {
-            if (g->cub[j] >= 1e30) s += std::fabs(a);
+            if (g->up[j] >= 1e30) s += std::fabs(a);
         } else if (st == -2) {
             // nothing
         } else {
@@ -470,18 +470,18 @@ int dual_ratios_long_phase3(glp *g, bpqrec *h, int nfixslack, int dense)
     g->nbp = nbp;
     g->nbpass = 0;
     g->mrat = -g->inf;
-    const int r = g->rbas[g->pivi];
-    double x = g->rhs1[g->pivi];
+    const int r = g->bhead[g->pivi];
+    double x = g->xb[g->pivi];
     int cnt = nbp, enter = -1;
     while (cnt > 0) {
         const int slot = queue_take(h, &cnt, true);
         if (cnt == 0) { enter = slot; break; }
         const int j = dcol_of(g, h[slot].index, dense);
         const double a = dentry_of(g, h[slot].index);
-        const double s = g->lvdir != 0 ? g->cub[r] - x : x - g->clb[r];
+        const double s = g->lvdir != 0 ? g->up[r] - x : x - g->lo[r];
         const double t = std::fabs(s / a);
-        const double range = g->cub[j] - g->clb[j];
-        if (range == t || (range < t && t < g->artbnd / 100.0)) {
+        const double range = g->up[j] - g->lo[j];
+        if (range == t || (range < t && t < g->bndinf / 100.0)) {
             if (g->lvdir != 0) x += a * range; else x -= a * range;
             continue;
         }
@@ -503,19 +503,19 @@ int update_basis_swap(glp *g)
     const int k = g->nbpass;
     if (k <= 1) return 0;
     const int m = g->m, nbp = g->nbp;
-    const int dense = g->prow->top < 0;
+    const int dense = g->pivrow->top < 0;
     svec *w = g->wvec;
     for (int i = 0; i < m; ++i) w->val[i] = 0.0;
     w->top = -1;
     bool any = false;
     for (int s = nbp - 1; s >= nbp - k + 1; --s) {
         const int j = dcol_of(g, g->bpq[s].index, dense);
-        double delta = g->cub[j] - g->clb[j];
-        const int st = g->cbas[j];
-        if (st == -1) { g->cbas[j] = -2; delta = -delta; }
-        else if (st == -2) { g->cbas[j] = -1; }
+        double delta = g->up[j] - g->lo[j];
+        const int st = g->bpos[j];
+        if (st == -1) { g->bpos[j] = -2; delta = -delta; }
+        else if (st == -2) { g->bpos[j] = -1; }
         if (delta != 0.0 && std::isfinite(delta)) {
-            const svcol &col = g->cols[j];
+            const svcol &col = g->col[j];
             for (int q = 0; q < col.len; ++q) w->val[col.ind[q]] += delta * col.val[q];
             any = true;
         }
@@ -525,12 +525,12 @@ int update_basis_swap(glp *g)
     VQI_lu_ftran(g, w, b, 0);
     auto apply = [&](int i, double v) {
         if (v == 0.0) return;
-        g->rhs1[i] += v;
-        const int j = g->rbas[i];
-        if (g->clb[j] - g->rhs1[i] < g->reps && g->cub[j] - g->rhs1[i] > -g->reps) {
-            g->rhsf[i] = '1';
+        g->xb[i] += v;
+        const int j = g->bhead[i];
+        if (g->lo[j] - g->xb[i] < g->reps && g->up[j] - g->xb[i] > -g->reps) {
+            g->rowkind[i] = '1';
         } else {
-            g->rhsf[i] = '2';
+            g->rowkind[i] = '2';
             g->rcandroom -= 1;
         }
     };

@@ -19,20 +19,20 @@ static inline double dtol(const glp *g)
 
 int compute_redcost(glp *g)
 {
-    double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
+    double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
     const int m = g->m, nm = g->n + g->m;
     g->cbnorm = 0.0;
     g->ynorm = 0.0;
     if (g->wfact == WFACT_CHKOPT || g->wfact == WFACT_CHKFSB) {
         if (g->prtfg && g->perturb)
-            dlog(g, g->prtfg, "\n%c%6d %8.0f : Ending perturbation", g->logchar, g->nfact, g->niter);
+            dlog(g, g->prtfg, "\n%c%6d %8.0f : Ending perturbation", g->phasechr, g->nfact, g->iter);
         g->perturb = 0;
     }
     const bool pert = g->perturb != 0;
     svec *w = g->wvec;
     double cb = 0.0;
     for (int i = 0; i < m; ++i) {
-        const int j = g->rbas[i];
+        const int j = g->bhead[i];
         const double c = pert ? g->cost[j] + g->cshift[j] : g->cost[j];
         w->val[i] = c;
         cb += c * c;
@@ -50,11 +50,11 @@ int compute_redcost(glp *g)
     }
     double yn = 0.0;
     auto sub_row = [&](int i, double yi) {
-        const svcol &r = g->arow[i];
+        const svcol &r = g->rowmat[i];
         for (int k = 0; k < r.len; ++k) g->dj[r.ind[k]] -= r.val[k] * yi;
     };
     if (y->top < 0) {
-        const double ze = g->zeroeps;
+        const double ze = g->aijtol;
         for (int i = 0; i < m; ++i) {
             const double yi = y->val[i];
             yn += yi * yi;
@@ -84,7 +84,7 @@ static inline void dbasic_err(glp *g, int j, double c)
 
 static inline bool dfixed(const glp *g, int j, int s)
 {
-    return s == -4 || g->clb[j] == g->cub[j];
+    return s == -4 || g->lo[j] == g->up[j];
 }
 
 void compute_dinfeas_phase1(glp *g)
@@ -111,17 +111,17 @@ void compute_dinfeas_phase1(glp *g)
     hi->top = 0;
     double sum = 0.0;
     for (int j = 0; j < nm; ++j) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s >= 0) { dbasic_err(g, j, c); continue; }
         if (dfixed(g, j, s)) continue;
         const double d = g->dj[j];
         if (s == -2) {
-            if (d > c) g->cbas[j] = -1;
+            if (d > c) g->bpos[j] = -1;
             // a column moved to its lower bound is dual feasible there
         } else if (s == -1) {
             if (d < -c) {
-                if (g->cub[j] < 1e30) {
-                    g->cbas[j] = -2;
+                if (g->up[j] < 1e30) {
+                    g->bpos[j] = -2;
                 } else {
                     lo->ind[lo->top++] = j;
                     sum += -d;
@@ -146,7 +146,7 @@ void compute_dinfeas_phase2(glp *g)
     lo->top = 0;
     hi->top = 0;
     for (int j = 0; j < nm; ++j) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s >= 0) { dbasic_err(g, j, c); continue; }
         if (dfixed(g, j, s)) continue;
         const double d = g->dj[j];
@@ -178,7 +178,7 @@ void compute_dinfeas_phase2r(glp *g)
     lo->top = 0;
     hi->top = 0;
     for (int j = 0; j < nm; ++j) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s >= 0) { dbasic_err(g, j, c); continue; }
         if (dfixed(g, j, s)) continue;
         double d = g->dj[j];
@@ -214,33 +214,33 @@ void compute_dinfeas_phase3(glp *g)
     const int nm = g->n + g->m;
     const double c = dtol(g);
     const double e = std::fmin(1e-6, 100.0 * g->ceps);
-    const double art = g->artbnd;
+    const double art = g->bndinf;
     g->nbaserr = 0;
     g->dbasmaxerr = 0.0;
     g->ndinf = 0;
     g->dinfsum = 0.0;
     for (int j = 0; j < nm; ++j) {
-        int s = g->cbas[j];
+        int s = g->bpos[j];
         if (s >= 0) { dbasic_err(g, j, c); continue; }
         if (dfixed(g, j, s)) continue;
         double d = g->dj[j];
-        if (s == -2 && g->cub[j] >= art) {
+        if (s == -2 && g->up[j] >= art) {
             if (d > c) {
-                g->cbas[j] = s = -1;
-                if (g->clb[j] <= -art) { g->ndinf++; g->dinfsum += std::fabs(d); }
+                g->bpos[j] = s = -1;
+                if (g->lo[j] <= -art) { g->ndinf++; g->dinfsum += std::fabs(d); }
             } else if (d < -c) {
                 g->ndinf++;
                 g->dinfsum += std::fabs(d);
             } else {
-                g->cbas[j] = s = -1;
+                g->bpos[j] = s = -1;
             }
         }
         if (s == -1) {
             if (d < -c) {
                 g->ndinf++;
                 g->dinfsum += std::fabs(d);
-                if (g->niter == 0 && g->cub[j] <= art) {
-                    g->cbas[j] = -2;
+                if (g->iter == 0 && g->up[j] <= art) {
+                    g->bpos[j] = -2;
                     g->dj[j] = -d;
                 } else {
                     const double t = vqi_spx_urand(g) * 9.0 * e + e;
@@ -253,8 +253,8 @@ void compute_dinfeas_phase3(glp *g)
             if (d > c) {
                 g->ndinf++;
                 g->dinfsum += std::fabs(d);
-                if (g->niter == 0) {
-                    g->cbas[j] = -1;
+                if (g->iter == 0) {
+                    g->bpos[j] = -1;
                 } else {
                     const double t = vqi_spx_urand(g) * 9.0 * e + e;
                     g->cshift[j] += -t - d;
@@ -272,27 +272,27 @@ void compute_dinfeas_phase3(glp *g)
 
 static void dset_ceps_scaled(glp *g, double f, int site)
 {
-    if (g->cepsmin <= f && f <= g->cepsmax) {
+    if (g->ceps_min <= f && f <= g->ceps_max) {
         g->ceps = f;
         if (g->prtfg)
-            dlog(g, g->prtfg, "\n%c%6d %8.0f : new ceps:%e (factor:%e), file=%s(%d)", g->logchar, g->nfact,
-                 g->niter, f, 0.1, "dredcost", site);
-    } else if (f < g->cepsmin) {
-        g->ceps = g->cepsmin;
+            dlog(g, g->prtfg, "\n%c%6d %8.0f : new ceps:%e (factor:%e), file=%s(%d)", g->phasechr, g->nfact,
+                 g->iter, f, 0.1, "dredcost", site);
+    } else if (f < g->ceps_min) {
+        g->ceps = g->ceps_min;
     }
 }
 
 int check_degeneracy(glp *g)
 {
-    const double win = g->niter - g->olditer;
+    const double win = g->iter - g->olditer;
     const int deg = g->toldeg - g->olddeg;
-    if (g->dphase == 2) {
+    if (g->dualphase == 2) {
         if ((g->nfact & 1) && (g->dinflo->top || g->dinfhi->top) && deg > 0.95 * win)
             dperturb(g, 0);
         if (g->badnum > 3 && g->nworse == 0 && std::fabs(g->pertobj) > 1e9 &&
-            g->niter - g->toldeg > 0.05 * g->niter && (double)g->m > 3.0 * g->niter)
+            g->iter - g->toldeg > 0.05 * g->iter && (double)g->m > 3.0 * g->iter)
             g->badnum -= 1;
-    } else if (g->dphase == 3) {
+    } else if (g->dualphase == 3) {
         if (g->ndinf != 0) {
             if ((g->nfact & 1) && deg > 0.95 * win) {
                 dperturb(g, 0);
@@ -301,24 +301,24 @@ int check_degeneracy(glp *g)
                 g->degpiv = 0;
             }
         }
-        if (!(g->ndinf - g->prevndinf > 10 && g->niter != 0 && g->wfact != WFACT_CHKOPT)) return 0;
+        if (!(g->ndinf - g->prevndinf > 10 && g->iter != 0 && g->wfact != WFACT_CHKOPT)) return 0;
         const int r = g->ratrange - 1;
-        if (r >= 2 && r <= g->ratrangemax) {
+        if (r >= 2 && r <= g->ratrange0) {
             const int rc = VQI_lu_set_ipar(g, LUOPT_NUM_CANDITS, r);
             if (rc == 0) {
                 if (g->prtfg)
-                    dlog(g, g->prtfg, "\n%c%6d %8.0f : new ratrange:%d (old:%d), ierr=%d, file=%s(%d)", g->logchar,
-                         g->nfact, g->niter, r, g->ratrange, rc, "dredcost", 474);
+                    dlog(g, g->prtfg, "\n%c%6d %8.0f : new ratrange:%d (old:%d), ierr=%d, file=%s(%d)", g->phasechr,
+                         g->nfact, g->iter, r, g->ratrange, rc, "dredcost", 474);
                 g->ratrange = r;
             }
         }
         dset_ceps_scaled(g, 0.1 * g->ceps, 475);
-        if (g->ratrange < 3 && g->ratrangemax >= 3) {
+        if (g->ratrange < 3 && g->ratrange0 >= 3) {
             const int rc = VQI_lu_set_ipar(g, LUOPT_NUM_CANDITS, 3);
             if (rc == 0) {
                 if (g->prtfg)
-                    dlog(g, g->prtfg, "\n%c%6d %8.0f : set ratrange:%d (old:%d), ierr=%d, file=%s(%d)", g->logchar,
-                         g->nfact, g->niter, 3, g->ratrange, rc, "dredcost", 477);
+                    dlog(g, g->prtfg, "\n%c%6d %8.0f : set ratrange:%d (old:%d), ierr=%d, file=%s(%d)", g->phasechr,
+                         g->nfact, g->iter, 3, g->ratrange, rc, "dredcost", 477);
                 g->ratrange = 3;
             }
         }
@@ -328,10 +328,10 @@ int check_degeneracy(glp *g)
 
 int compute_dinfeas(glp *g)
 {
-    double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
+    double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
     vqi_set_dynceps(g);
-    if (g->dphase == 3) compute_dinfeas_phase3(g);
-    else if (g->dphase == 2) {
+    if (g->dualphase == 3) compute_dinfeas_phase3(g);
+    else if (g->dualphase == 2) {
         if (g->umode & 0x80) compute_dinfeas_phase2r(g);
         else compute_dinfeas_phase2(g);
     } else {
@@ -340,23 +340,23 @@ int compute_dinfeas(glp *g)
     if (g->nbaserr > 0 && g->prtfg > 0)
         dlog(g, g->prtfg,
              "\n%c%6d %8.0f :WARNING: fiter=%d, nbaserr=%d, dbasmaxerr=%e, ynorm=%g, cond2est:%g, rcond:%g, file=%s(%d)",
-             g->logchar, g->nfact, g->niter, g->fiter, g->nbaserr, g->dbasmaxerr, g->ynorm, g->cond2est, g->rcond,
+             g->phasechr, g->nfact, g->iter, g->fiter, g->nbaserr, g->dbasmaxerr, g->ynorm, g->cond2est, g->rcond,
              "dredcost", 1260);
-    if (g->xstat != XSTAT_SWITCH) check_degeneracy(g);
+    if (g->stat != XSTAT_SWITCH) check_degeneracy(g);
     dprof_add(g, DPROF_COMPUTE_DINFEAS, t0);
     return 0;
 }
 
 int choose_dual_phase(glp *g)
 {
-    if (g->dphase == 3) return 0;
-    if (g->dphase == 2 && (g->dinflo->top || g->dinfhi->top)) g->perturb = 1;
-    if (g->ndinf > 0 && (g->dphase == 0 || g->dphase == 2)) {
-        if (g->prtfg > 0) dlog(g, g->prtfg, g->dphase == 0 ? "\nPhase 1 started:" : "\nSwitched to phase 1:");
-        g->dphase = 1;
-    } else if (g->ndinf == 0 && g->dphase != 2) {
+    if (g->dualphase == 3) return 0;
+    if (g->dualphase == 2 && (g->dinflo->top || g->dinfhi->top)) g->perturb = 1;
+    if (g->ndinf > 0 && (g->dualphase == 0 || g->dualphase == 2)) {
+        if (g->prtfg > 0) dlog(g, g->prtfg, g->dualphase == 0 ? "\nPhase 1 started:" : "\nSwitched to phase 1:");
+        g->dualphase = 1;
+    } else if (g->ndinf == 0 && g->dualphase != 2) {
         if (g->prtfg > 0) dlog(g, g->prtfg, "\nPhase 2 started:");
-        g->dphase = 2;
+        g->dualphase = 2;
     }
     return 0;
 }
@@ -371,12 +371,12 @@ static void update_redcost_phase1(glp *g)
     if (g->mrat == 0.0) { g->degpiv = 1; return; }
     const double c = dtol(g);
     const double mr = g->mrat;
-    const double ze = g->zdroprow ? g->zeroeps : -1.0;
+    const double ze = g->zdroprow ? g->aijtol : -1.0;
     double ds = 0.0;
     int dn = 0;
     auto one = [&](int j, double rj) {
         if (rj == 0.0 || std::fabs(rj) <= ze) return;
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         if (s == -4) return;
         const double old = g->dj[j];
         const double nw = old - mr * rj;
@@ -384,10 +384,10 @@ static void update_redcost_phase1(glp *g)
         const bool ob = old < -c, oa = old > c;
         const bool nb = nw < -c, na = nw > c;
         if (s == -2) {
-            if (na) g->cbas[j] = -1;
+            if (na) g->bpos[j] = -1;
         } else if (s == -1) {
             if (nb) {
-                if (g->cub[j] < 1e30) g->cbas[j] = -2;
+                if (g->up[j] < 1e30) g->bpos[j] = -2;
                 else if (ob) ds += old - nw;
                 else { lo->ind[lo->top++] = j; ds += -nw; dn++; }
             } else if (ob) {
@@ -411,7 +411,7 @@ static void update_redcost_phase1(glp *g)
             else if (oa && g->pivjstat == -3) { hi->ind[hi->top++] = ~j; ds += -old; dn--; }
         }
     };
-    const svec *p = g->prow;
+    const svec *p = g->pivrow;
     if (p->top < 0) {
         const int nm = g->n + g->m;
         for (int j = 0; j < nm; ++j) one(j, p->val[j]);
@@ -424,10 +424,10 @@ static void update_redcost_phase1(glp *g)
 
 int update_redcost(glp *g)
 {
-    double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
-    const svec *p = g->prow;
+    double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
+    const svec *p = g->pivrow;
     const int nm = g->n + g->m;
-    if (g->dphase == 3) {
+    if (g->dualphase == 3) {
         if (g->degpiv == 0 && g->pivj >= 0) {
             const double th = -g->dj[g->pivj] / g->pivcoe_d;
             if (th != 0.0) {
@@ -449,10 +449,10 @@ int update_redcost(glp *g)
                 g->dj[j] = std::fabs(g->dj[j]);
             }
         }
-    } else if (g->dphase == 2) {
+    } else if (g->dualphase == 2) {
         if (g->pivj >= 0 && g->mrat != 0.0) {
             const double mr = g->mrat;
-            const double ze = g->zdroprow ? g->zeroeps : -1.0;
+            const double ze = g->zdroprow ? g->aijtol : -1.0;
             if (p->top < 0) {
                 for (int j = 0; j < nm; ++j) {
                     const double r = p->val[j];

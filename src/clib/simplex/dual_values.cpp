@@ -16,11 +16,11 @@
 // Flag row i of phases 2 and 3 after its value changed.
 static inline void dflag_row2(glp *g, int i, int j)
 {
-    const double x = g->rhs1[i];
-    if (g->clb[j] - g->reps < x && x < g->cub[j] + g->reps) {
-        g->rhsf[i] = '1';
+    const double x = g->xb[i];
+    if (g->lo[j] - g->reps < x && x < g->up[j] + g->reps) {
+        g->rowkind[i] = '1';
     } else {
-        g->rhsf[i] = '2';
+        g->rowkind[i] = '2';
         g->rcandroom -= 1;
     }
 }
@@ -29,9 +29,9 @@ static inline void dflag_row1(glp *g, int i)
 {
     const double v = g->rhs1ph1->val[i];
     if (-g->ceps < v && v < g->ceps) {
-        g->rhsf[i] = '1';
+        g->rowkind[i] = '1';
     } else {
-        g->rhsf[i] = '2';
+        g->rowkind[i] = '2';
         g->rcandroom -= 1;
     }
 }
@@ -39,31 +39,31 @@ static inline void dflag_row1(glp *g, int i)
 // Basic values of phases 2 and 3: B^-1 (rhs - sum of nonbasic columns at a bound).
 void calc_rhs1_phase2(glp *g)
 {
-    double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
+    double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
     const int m = g->m, nm = g->n + g->m;
     svec *b = g->bvec;
     for (int i = 0; i < m; ++i) b->val[i] = g->rhs[i];
     b->top = -1;
     for (int j = 0; j < nm; ++j) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         double x;
-        if (s == -1 || s == -4) x = g->clb[j];
-        else if (s == -2) x = g->cub[j];
+        if (s == -1 || s == -4) x = g->lo[j];
+        else if (s == -2) x = g->up[j];
         else continue;
         if (x == 0.0) continue;
-        const int len = g->cols[j].len;
-        const int *ind = g->cols[j].ind;
-        const double *val = g->cols[j].val;
+        const int len = g->col[j].len;
+        const int *ind = g->col[j].ind;
+        const double *val = g->col[j].val;
         for (int k = 0; k < len; ++k) b->val[ind[k]] -= val[k] * x;
     }
     VQI_lu_ftran(g, b, g->wvec, 0);
     svec *w = g->wvec;
     if (w->top < 0) {
-        std::swap(w->val, g->rhs1);
+        std::swap(w->val, g->xb);
     } else {
         // A sparse answer to a dense right-hand side: scatter it.
-        for (int i = 0; i < m; ++i) g->rhs1[i] = 0.0;
-        for (int k = 0; k < w->top; ++k) g->rhs1[w->ind[k]] = w->val[k];
+        for (int i = 0; i < m; ++i) g->xb[i] = 0.0;
+        for (int k = 0; k < w->top; ++k) g->xb[w->ind[k]] = w->val[k];
     }
     dprof_add(g, DPROF_CALC_RHS1, t0);
 }
@@ -71,7 +71,7 @@ void calc_rhs1_phase2(glp *g)
 // Auxiliary values of phase 1: B^-1 (sum over dinflo - sum over dinfhi).
 void calc_rhs1_phase1(glp *g)
 {
-    double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
+    double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
     const int m = g->m;
     svec *b = g->bvec;
     for (int i = 0; i < m; ++i) b->val[i] = 0.0;
@@ -82,9 +82,9 @@ void calc_rhs1_phase1(glp *g)
         for (int k = 0; k < l->top; ++k) {
             const int j = l->ind[k];
             if (j < 0) continue;
-            const int len = g->cols[j].len;
-            const int *ind = g->cols[j].ind;
-            const double *val = g->cols[j].val;
+            const int len = g->col[j].len;
+            const int *ind = g->col[j].ind;
+            const double *val = g->col[j].val;
             for (int q = 0; q < len; ++q) b->val[ind[q]] += s * val[q];
         }
     }
@@ -110,11 +110,11 @@ static void dset_unit_weights(glp *g)
 static void dinit_weights(glp *g)
 {
     const int m = g->m;
-    if (g->idbasis == 1) { dset_unit_weights(g); return; }
+    if (g->nobasis == 1) { dset_unit_weights(g); return; }
     switch (g->stpedg) {
     case 1:
         if (g->wfact == WFACT_INIT) {
-            if (g->spxflags & 2) {
+            if (g->sflags & 2) {
                 if (g->prtfg) VQlogmod(g->model, g->prtfg, "\nSetting dual norms to unity for reopt...");
                 dset_unit_weights(g);
             } else {
@@ -137,7 +137,7 @@ static void dinit_weights(glp *g)
         break;
     case 4:
         for (int i = 0; i < m; ++i) {
-            int len = g->arow[i].len;
+            int len = g->rowmat[i].len;
             g->dnorms[i] = len > 0 ? (double)len : 1.0;
         }
         break;
@@ -161,9 +161,9 @@ static void dlist_after_recompute(glp *g, int phase1, bool forced)
 
 int compute_rhs(glp *g)
 {
-    double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
-    if (!(g->spxflags & 0x80)) vqi_set_dynreps(g);
-    const int ph = g->dphase;
+    double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
+    if (!(g->sflags & 0x80)) vqi_set_dynreps(g);
+    const int ph = g->dualphase;
     const int m = g->m;
     const double avg = g->pcolnz;
     const double T = (double)m * g->pcolal;
@@ -193,7 +193,7 @@ int compute_rhs(glp *g)
     if (reset) { dinit_weights(g); forced = true; }
     dlist_after_recompute(g, phase1, forced);
     if (phase1 && g->ncinf == 0 && g->prtfg > 0)
-        VQlogmod(g->model, g->prtfg, "\nWarning: pivot row candidate list is empty (%d)", g->dphase);
+        VQlogmod(g->model, g->prtfg, "\nWarning: pivot row candidate list is empty (%d)", g->dualphase);
     rhspar_reset(g, 1);
     dprof_add(g, DPROF_COMPUTE_RHS, t0);
     return 0;
@@ -211,9 +211,9 @@ static void dupdate_weights(glp *g)
     double *w = g->dnorms;
     const svec *pc = g->pivcol;
     const int m = g->m;
-    const double ze = g->zeroeps;
+    const double ze = g->aijtol;
     const double *tau = nullptr;
-    const svec *rho = g->rho;
+    const svec *rho = g->binvi;
     if (mode == 1) {
         if (rho->top >= 0) {
             for (int k = 0; k < rho->top; ++k) g->ratval[rho->ind[k]] = rho->val[k];
@@ -286,34 +286,34 @@ static void update_rhs_phase23(glp *g, int phase3)
     double c, b;
     if (!phase3) {
         const int s = g->pivjstat;
-        c = (s == -1 || s == -4) ? g->clb[q] : (s == -2 ? g->cub[q] : 0.0);
-        const int t = g->cbas[v];
-        b = (t == -1 || t == -4) ? g->clb[v] : (t == -2 ? g->cub[v] : 0.0);
+        c = (s == -1 || s == -4) ? g->lo[q] : (s == -2 ? g->up[q] : 0.0);
+        const int t = g->bpos[v];
+        b = (t == -1 || t == -4) ? g->lo[v] : (t == -2 ? g->up[v] : 0.0);
     } else {
-        c = g->pivjstat == -1 ? g->clb[q] : g->cub[q];
-        const int t = g->cbas[v];
-        b = (t == -1 || t == -4) ? g->clb[v] : g->cub[v];
+        c = g->pivjstat == -1 ? g->lo[q] : g->up[q];
+        const int t = g->bpos[v];
+        b = (t == -1 || t == -4) ? g->lo[v] : g->up[v];
     }
-    const double theta = (g->rhs1[r] - b) / g->pivcoe;
-    g->rhs1[r] = c + theta;
+    const double theta = (g->xb[r] - b) / g->pivcoe;
+    g->xb[r] = c + theta;
     dflag_row2(g, r, q);
     dpivcol_stats(g, p);
     const svec *pc = g->pivcol;
     if (theta != 0.0) {
         if (pc->top < 0) {
-            const double ze = g->zdropcol ? g->zeroeps : -1.0;
+            const double ze = g->zdropcol ? g->aijtol : -1.0;
             for (int i = 0; i < g->m; ++i) {
                 const double a = pc->val[i];
                 if (i == r || a == 0.0 || std::fabs(a) <= ze) continue;
-                g->rhs1[i] -= a * theta;
-                dflag_row2(g, i, g->rbas[i]);
+                g->xb[i] -= a * theta;
+                dflag_row2(g, i, g->bhead[i]);
             }
         } else {
             for (int k = 0; k < pc->top; ++k) {
                 const int i = pc->ind[k];
                 if (i == r) continue;
-                g->rhs1[i] -= pc->val[k] * theta;
-                dflag_row2(g, i, g->rbas[i]);
+                g->xb[i] -= pc->val[k] * theta;
+                dflag_row2(g, i, g->bhead[i]);
             }
         }
     }
@@ -323,7 +323,7 @@ static void update_rhs_phase23(glp *g, int phase3)
 // Phase-1 right-hand-side change from this iteration's list changes.
 void update_rhs_swap_phase1(glp *g)
 {
-    double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
+    double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
     svec *b = g->bvec;
     double *acc = g->ratval;
     int *mark = g->ratidx;
@@ -335,9 +335,9 @@ void update_rhs_swap_phase1(glp *g)
             int e = l->ind[k];
             double s = side;
             if (e < 0) { e = ~e; s = -s; }
-            const int len = g->cols[e].len;
-            const int *ind = g->cols[e].ind;
-            const double *val = g->cols[e].val;
+            const int len = g->col[e].len;
+            const int *ind = g->col[e].ind;
+            const double *val = g->col[e].val;
             for (int q = 0; q < len; ++q) {
                 const int i = ind[q];
                 if (!mark[i]) { mark[i] = 1; b->ind[cnt++] = i; }
@@ -394,7 +394,7 @@ static void update_rhs_phase1(glp *g)
     const svec *pc = g->pivcol;
     if (theta != 0.0) {
         if (pc->top < 0) {
-            const double ze = g->zdropcol ? g->zeroeps : -1.0;
+            const double ze = g->zdropcol ? g->aijtol : -1.0;
             for (int i = 0; i < g->m; ++i) {
                 const double a = pc->val[i];
                 if (i == r || a == 0.0 || std::fabs(a) <= ze) continue;
@@ -415,9 +415,9 @@ static void update_rhs_phase1(glp *g)
 
 void update_rhs(glp *g)
 {
-    double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
-    if (g->dphase == 3) update_rhs_phase23(g, 1);
-    else if (g->dphase == 2) update_rhs_phase23(g, 0);
+    double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
+    if (g->dualphase == 3) update_rhs_phase23(g, 1);
+    else if (g->dualphase == 2) update_rhs_phase23(g, 0);
     else update_rhs_phase1(g);
     dprof_add(g, DPROF_UPDATE_RHS, t0);
 }
@@ -436,16 +436,16 @@ static void compute_pinfeas_phase23(glp *g, int phase3)
     const double c = g->ceps;
     (void)n;
     for (int j = 0; j < nm; ++j) {
-        const int s = g->cbas[j];
+        const int s = g->bpos[j];
         double x;
         if (s >= 0) {
-            x = g->rhs1[s];
-            if (x < g->clb[j] - g->reps) { g->pinfsum += g->clb[j] - x; g->npinf++; }
-            else if (x > g->cub[j] + g->reps) { g->pinfsum += x - g->cub[j]; g->npinf++; }
+            x = g->xb[s];
+            if (x < g->lo[j] - g->reps) { g->pinfsum += g->lo[j] - x; g->npinf++; }
+            else if (x > g->up[j] + g->reps) { g->pinfsum += x - g->up[j]; g->npinf++; }
         } else if (s == -1 || s == -4) {
-            x = g->clb[j];
+            x = g->lo[j];
         } else if (s == -2) {
-            x = g->cub[j];
+            x = g->up[j];
         } else {
             x = 0.0;
         }
@@ -453,7 +453,7 @@ static void compute_pinfeas_phase23(glp *g, int phase3)
             S += g->cost[j] * x;
             if (pert) Sp += (g->cost[j] + g->cshift[j]) * x;
         }
-        if (!cnt2 || g->clb[j] == g->cub[j] || s == -4) continue;
+        if (!cnt2 || g->lo[j] == g->up[j] || s == -4) continue;
         const double dj = g->dj[j];
         const double sh = g->cshift[j];
         if (s >= 0) {
@@ -470,9 +470,9 @@ static void compute_pinfeas_phase23(glp *g, int phase3)
     }
     g->compobj = S / g->oscal + g->objconst;
     g->pertobj = pert ? Sp / g->oscal + g->objconst : g->compobj;
-    g->dobj = g->compobj * g->objsen;
+    g->dobj = g->compobj * g->objsense;
     if (!phase3 && g->ncinf == 0 && g->npinf > 0 && g->prtfg > 0)
-        VQlogmod(g->model, g->prtfg, "\nWarning: pivot row candidate list is empty (%d)", g->dphase);
+        VQlogmod(g->model, g->prtfg, "\nWarning: pivot row candidate list is empty (%d)", g->dualphase);
     if (phase3 && pending == WFACT_CHKOPT && g->npinf > 0)
         dset_xstat(g, XSTAT_SWITCH, "drhs", 2010);
 }
@@ -482,9 +482,9 @@ void compute_pinfeas_phase3(glp *g) { compute_pinfeas_phase23(g, 1); }
 
 int compute_pinfeas(glp *g)
 {
-    double t0 = (g->proflags & 1) ? lt_tic_cputime() : 0.0;
-    if (g->dphase == 3) compute_pinfeas_phase3(g);
-    else if (g->dphase == 2) compute_pinfeas_phase2(g);
+    double t0 = (g->proflevel & 1) ? lt_tic_cputime() : 0.0;
+    if (g->dualphase == 3) compute_pinfeas_phase3(g);
+    else if (g->dualphase == 2) compute_pinfeas_phase2(g);
     g->wfact = 0;
     g->wfactcnt[0] += 1;
     dprof_add(g, DPROF_COMPUTE_PINFEAS, t0);
@@ -498,13 +498,13 @@ void vqi_unreject_allrow(glp *g)
     if (g->prtfg)
         VQlogmod(g->model, g->prtfg,
                  "\n%c%6d %8.0f : reseting %d rejected pivot row(s). pivi=%d, fiter=%d, condest2:%g, rcond:%g",
-                 g->logchar, g->nfact, g->niter, rj->top, g->pivi, g->fiter, g->cond2est, g->rcond);
-    const int ph = g->dphase;
+                 g->phasechr, g->nfact, g->iter, rj->top, g->pivi, g->fiter, g->cond2est, g->rcond);
+    const int ph = g->dualphase;
     for (int k = 0; k < rj->top; ++k) {
         const int i = rj->ind[k];
         if (i < 0 || i >= g->m) continue;
-        if (g->dpickrow != 0) g->rhsf[i] = '0';
-        else if (ph == 2 || ph == 3) dflag_row2(g, i, g->rbas[i]);
+        if (g->dpickrow != 0) g->rowkind[i] = '0';
+        else if (ph == 2 || ph == 3) dflag_row2(g, i, g->bhead[i]);
         else dflag_row1(g, i);
     }
     rj->top = 0;

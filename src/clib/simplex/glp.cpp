@@ -218,7 +218,7 @@ int VQI_spx_malloc(glp *g) {
   }
   if (g->pivhist_on) {
     int size = 2 * (g->refacfrq > 0 ? g->refacfrq : 200);
-    if (!(g->pivhist = new_simhist(size, 1)) || !(g->proghist = new_simhist(size, 2))) return 2001;
+    if (!(g->simhist = new_simhist(size, 1)) || !(g->simhist2 = new_simhist(size, 2))) return 2001;
   }
   g->prof = rec_calloc<glpprof>(1);
   if (!g->prof) return 2001;
@@ -481,7 +481,7 @@ glp *lpini(Model *model, int objsense, int m, int n, const double *cost, const i
   const SplexPam *pam = model->SplexPam;
   if (pam && pam->lp_printlevel > 0)
     VQlogmod(model, 1, "\nInitializing a new GLP instance, lp_print_level:%d", pam->lp_printlevel);
-  g->tstart = lt_get_cputime();
+  g->time = lt_get_cputime();
   const int64_t nnz = sum_len(n, collen);
   int rc = 0;
   if (int64_t{m} + nnz + n + 2 > INT32_MAX) rc = 2001;  // pool positions are 32-bit
@@ -514,7 +514,7 @@ glp *vqi_spx_glpsub(glp *parent, int rows, const int *rowlist, int k, const int 
     if (err) *err = 2001;
     return nullptr;
   }
-  g->tstart = lt_get_cputime();
+  g->time = lt_get_cputime();
   int64_t nz = rows;
   int rc = 0;
   for (int t = 0; t < k && !rc; ++t) {
@@ -560,9 +560,9 @@ void freeglp(glp *g) {
     freesparsv(*v);
     *v = nullptr;
   }
-  free_simhist(&g->pivhist);
-  free_simhist(&g->proghist);
-  free_list(&g->poollist);
+  free_simhist(&g->simhist);
+  free_simhist(&g->simhist2);
+  free_list(&g->djnul);
   // Blocks: the saved halves of the bound blocks belong to lo and up.
   VQIFree(&g->lo);
   VQIFree(&g->up);

@@ -6,11 +6,6 @@
 // Layout: n structural columns 0..n-1, then one logical (slack) column per row
 // n..n+m-1 (nt = n + m variables). Arrays over variables have nt entries,
 // arrays over basis positions m entries.
-//
-// Several fields are known under two names: the builder and driver code uses
-// one set (stat, bpos, lo, iter, ...), the iteration loops and LU code the other
-// (xstat, cbas, clb, niter, ...). Such pairs share storage through anonymous
-// unions, so either name reads and writes the same field.
 #pragma once
 
 #include <cstdint>
@@ -116,7 +111,7 @@ enum : int {
   CMARK_OBJROW = 0x100
 };
 
-// State bits glp.sflags / glp.spxflags.
+// State bits glp.sflags.
 enum : unsigned {
   SFLAG_REOPT = 0x2,           // re-optimisation / re-entering after another method
   SFLAG_MSWORKER = 0x4,        // model carries a multistart worker link
@@ -212,7 +207,7 @@ struct SavedBasis {
   };
   double cond2est;
   double rcond;
-  double iter;     // iteration count at the save
+  double iter;                      // iteration count at the save
 };
 using savedbas = SavedBasis;
 
@@ -291,45 +286,39 @@ struct glpprof {
 struct glp;
 using glp_dynobjfn_fn = int (*)(glp *g, int flag, void *splexpam);
 
-#define GLP_ALIAS(type, a, b) \
-  union {                     \
-    type a;                   \
-    type b;                   \
-  }
-
 // ---------------------------------------------------------------------------
 struct glp {
   // ---- Settings and identity ----
-  GLP_ALIAS(double, itrlim, ilim);  // iteration limit, negative none
+  double itrlim;                    // iteration limit, negative none
   int prtfg;                        // VQ_IPARAM_LP_PRTFG
   int dbgexport;                    // bit 0x80000 of prtfg
-  GLP_ALIAS(int, prtfg25, dumplu);  // bit 0x2000000 of prtfg: dump factors
+  int prtfg25;                      // bit 0x2000000 of prtfg: dump factors
   int palloc;                       // LU allocation factor
   int scale;                        // scaling mode, 0 unscaled
   int badnum;                       // numerical-trouble events
-  GLP_ALIAS(int, objsense, objsen); // 1 minimise, -1 maximise
+  int objsense;                     // 1 minimise, -1 maximise
   int m;
   int n;
   int nzcap;                        // pool capacity: m + nnz (+ n + 2 with objective row)
   int nonz;                         // nonzeros of the matrix with logical columns
 
   // ---- Problem data ----
-  GLP_ALIAS(svcol *, col, cols);    // nt columns
+  svcol *col;                       // nt columns
   double *objbak;                   // objective backup
   double *cost;                     // nt costs (times oscal)
   double *cost0;                    // nt + 1 model costs, objective row only
   double *costsave;                 // structural costs kept by psimplex_phase1_mode
   double *rhs;                      // m
-  GLP_ALIAS(double *, lo, clb);     // current lower bounds (first half of a 2nt block)
-  GLP_ALIAS(double *, lob, clb0);   // saved lower bounds (second half)
-  GLP_ALIAS(double *, up, cub);
-  GLP_ALIAS(double *, upb, cub0);
-  GLP_ALIAS(double *, xwork, shiftamt);  // nt: primal bound shift amounts
-  GLP_ALIAS(int *, iwork, shiftside);    // nt: 0 none, -1 lower, -2 upper shifted
-  GLP_ALIAS(int, nshift, npshift);
+  double *lo;                       // current lower bounds (first half of a 2nt block)
+  double *lob;                      // saved lower bounds (second half)
+  double *up;
+  double *upb;
+  double *xwork;                    // nt: primal bound shift amounts
+  int *iwork;                       // nt: 0 none, -1 lower, -2 upper shifted
+  int npshift;
   int nshiftrm;
   int ndshift;
-  GLP_ALIAS(int, stat, xstat);      // XSTAT_*
+  int stat;                         // XSTAT_*
   double objval;
   double pobj;
   double dobj;
@@ -351,12 +340,12 @@ struct glp {
   double sumpinf, sumdinf, maxpinf, maxdinf, presid;
 
   // ---- Basis and solution ----
-  GLP_ALIAS(int *, bpos, cbas);     // nt statuses / basis positions
+  int *bpos;                        // nt statuses / basis positions
   double *xfull;                    // nt primal values
   double *dj;                       // nt reduced costs (times oscal)
-  GLP_ALIAS(svcol *, rowmat, arow); // row-wise copy with logical entries
+  svcol *rowmat;                    // row-wise copy with logical entries
   int *arowact;                     // m: leading active entries of each arow record
-  GLP_ALIAS(int *, bhead, rbas);    // m: variable at each basis position
+  int *bhead;                       // m: variable at each basis position
   int *bheadwork;                   // m
   union {
     SavedBasis sbas[3];
@@ -369,15 +358,15 @@ struct glp {
   double *rscale;                   // m
   double *cscale;                   // n
   double oscal;
-  GLP_ALIAS(double *, xb, rhs1);    // m + 1 basic values
+  double *xb;                       // m + 1 basic values
   int *flipped;                     // nt: 1 for a mirrored column
 
   // ---- Work vectors ----
-  GLP_ALIAS(svec *, pivrow, prow);  // nt
+  svec *pivrow;                     // nt
   svec *pivcol;                     // m
-  GLP_ALIAS(svec *, binvi, rho);    // m
+  svec *binvi;                      // m
   svec *blist;                      // nt
-  GLP_ALIAS(svec *, svm1, wvec);    // m
+  svec *wvec;                       // m
   svec *bvec;                       // nt (index array doubles as a column list)
   svec *sevec;                      // m
   svec *rhs1ph1;                    // m
@@ -396,26 +385,26 @@ struct glp {
   // ---- Counters and state ----
   int wfact;                        // WFACT_*
   int wfactcnt[GLP_NWFACTCNT];      // the twenty-entry counter block
-  GLP_ALIAS(int, nobasis, idbasis); // 1: no starting basis of its own (slack basis)
+  int nobasis;                      // 1: no starting basis of its own (slack basis)
   int nflip;
   int *fliplist;                    // n
-  GLP_ALIAS(double, iter, niter);   // iterations of this solve
+  double iter;                      // iterations of this solve
   double spare_d0;
   double olditer;
-  GLP_ALIAS(double, iter0, itbase); // iterations carried in
+  double iter0;                     // iterations carried in
   int nfact;
   int nupd;                         // LU updates since the last factorisation
   int fiter;                        // iterations since the last factorisation
   int *intlist, *gintlist, *binlist;  // n each (one block of 3n)
   int nintcol, ngintcol, nbincol;
   int minus1;                       // an int set to -1
-  GLP_ALIAS(simhist_t *, pivhist, simhist);    // kind 1 ring
-  GLP_ALIAS(simhist_t *, proghist, simhist2);  // kind 2 ring
+  simhist_t *simhist;               // kind 1 ring
+  simhist_t *simhist2;              // kind 2 ring
   int usedual;
   int dpswitch;
   int isdual;                       // 1 while the dual drives the instance
   double inf;                       // 1e30
-  GLP_ALIAS(double, bndinf, artbnd);
+  double bndinf;
   int nloop;
   int nrestart;
   int nphasechg;
@@ -424,29 +413,29 @@ struct glp {
   // Tolerances.
   double reps, reps0, reps_step;
   double ceps, ceps0, ceps1, ceps_step;
-  GLP_ALIAS(double, reps_min, repsmin);
-  GLP_ALIAS(double, reps_max, repsmax);
-  GLP_ALIAS(double, ceps_min, cepsmin);
-  GLP_ALIAS(double, ceps_max, cepsmax);
+  double reps_min;
+  double reps_max;
+  double ceps_min;
+  double ceps_max;
   double pvteps, pvteps0;
-  GLP_ALIAS(double, pvteps_min, pvtmin);
+  double pvteps_min;
   double pvteps_max;
-  GLP_ALIAS(double, pivbig, pivbigtol);
-  GLP_ALIAS(double, aijtol, zeroeps);
+  double pivbig;
+  double aijtol;
   int ratrange;
-  GLP_ALIAS(int, ratrange0, ratrangemax);
-  GLP_ALIAS(int, ppricing, pprice);
-  GLP_ALIAS(int, dpricing, dprice);
+  int ratrange0;
+  int ppricing;
+  int dpricing;
   int stpedg;
   double mkweps;                    // LU relative pivot tolerance (option 1103)
   double reps2;
   double ptval;                     // perturbation size (2e-4)
-  GLP_ALIAS(int, expperiod, expcyclen);  // iterations of one expanding cycle
+  int expperiod;                    // iterations of one expanding cycle
   int expmaxcyc;
 
   int ncostnz;
-  GLP_ALIAS(char *, rowkind, rhsf); // m row markers
-  GLP_ALIAS(int, rhscnd, rhscndmax);
+  char *rowkind;                    // m row markers
+  int rhscnd;
   int rcandroom;
   int nmerge;
   int maxmerge;
@@ -459,23 +448,23 @@ struct glp {
   double pcolnzsum, prownzsum, rhonzsum, taunzsum;
   double pcolnz, prownz, rhonz;
   double pcolnzsum0, prownzsum0, rhonzsum0;
-  GLP_ALIAS(double, bigm, bigM);
+  double bigM;
   double bigm0;                     // phase-1 penalty before the objective's magnitude is applied
-  GLP_ALIAS(int, dualphase, dphase);
+  int dualphase;
   int phase;                        // primal phase 1 or 2
   int ppartial;
-  GLP_ALIAS(int *, sbind, splist);  // superbasic list
-  GLP_ALIAS(double *, sbval, spval);
+  int *sbind;                       // superbasic list
+  double *sbval;
   int nsuperbas;
   int numsp;
   Model *model;
   int crcflag;
   int bshift;
   int iusol;
-  GLP_ALIAS(double, timlim, tlim);
+  double timlim;
   int usecutoff;
   double cutoffval;
-  GLP_ALIAS(lt_time, tstart, time);
+  lt_time time;
   int fromprep;
   void *colrec;                     // array of n records (owner: driver)
   void *profrec;                    // model profiler record (not owned)
@@ -483,15 +472,15 @@ struct glp {
 
   // Current pivot.
   int pivi, pivj, pivikeep, xray, vleave, vleavestat;
-  GLP_ALIAS(int, pivjstat, pivbas);
+  int pivjstat;
   int pivcl;
   double pivcoe, pivcoe2, pivcoe_d, pivrat, mrat, rdc, pivrdc, pivcn, pivcolnrm;
   double rhonorm2;
   int spdir;
   int lvdir;
-  GLP_ALIAS(int, nrat, nratcand);
+  int nratcand;
   int degpiv;
-  GLP_ALIAS(int, toldeg, ndegit);
+  int toldeg;
   int olddeg;
   int dynobjcnt;
   int ndinf, ndinf2, npinf, prevndinf, prevnpinf;
@@ -507,19 +496,19 @@ struct glp {
   int flagmode;
 
   // Dual data.
-  GLP_ALIAS(double *, cshift, dpert);  // nt dual cost shifts
+  double *cshift;                   // nt dual cost shifts
   double *cshift0;
-  GLP_ALIAS(double *, dnorms, dsew);
-  GLP_ALIAS(double *, dnorms0, dsew_sv);
+  double *dnorms;
+  double *dnorms0;
   int normcnt;
   double pcolal, mergefact, pertfact;
   int unrejcnt;
   double *duals;
 
   // Primal data.
-  GLP_ALIAS(double *, norms, pdevw);   // nt primal pricing weights
+  double *norms;                    // nt primal pricing weights
   double *norms0;
-  GLP_ALIAS(double *, bpert, ppert);   // m + 1 right-hand-side perturbation
+  double *bpert;                    // m + 1 right-hand-side perturbation
   double *bpert0;                      // saved copy of bpert (only when kept)
   double bpert2;
   int *pricelist;
@@ -537,27 +526,24 @@ struct glp {
   void *glu;
   SluHandle *slu;
   void *xlu;
-  GLP_ALIAS(int, lukind, lucore);
+  int lukind;
   int lumode2;
   int lutot, luatt;
   RandomGenerator *rg;
   int nfullprice;
   int nnormreset;
   int nrdcdiff;
-  GLP_ALIAS(char, phasechr, logchar);
+  char phasechr;
   // Zero reduced costs collected by vqi_calc_djnul: in solution-pool mode the
   // circular candidate list that the primal's pricing walks.
-  GLP_ALIAS(list *, djnul, poollist);
+  list *djnul;
   double rcond, cbnorm, ynorm, cond1est, cond2est, cond4est, bnorm1;
   uint64_t bhash;
   int luupdtype;
-  GLP_ALIAS(int *, cmark, colflag); // nt column marks (CMARK_*)
-  GLP_ALIAS(int, nreject, nrejcol);
-  GLP_ALIAS(int, nexclude, nexcol);
-  union {
-    unsigned sflags;                // SFLAG_*
-    int spxflags;
-  };
+  int *cmark;                       // nt column marks (CMARK_*)
+  int nrejcol;
+  int nexcol;
+  unsigned sflags;                  // SFLAG_*
   int *nwork;                       // n
   int xmode, oprfree, umode;
   int nzhist, objrow, objrow_keep, xmode80;
@@ -578,7 +564,7 @@ struct glp {
   int solver_mode;
   int pivhist_on;
   int intswitch;                    // internal switch copied from the parameter block
-  GLP_ALIAS(int, proflevel, proflags);
+  int proflevel;
   glpprof *prof;
   glp_dynobjfn_fn dynobjfn;
   int nintvio;
@@ -591,7 +577,6 @@ struct glp {
   char lu_dump_path[4096];
 };
 
-#undef GLP_ALIAS
 
 // Number of variables of an instance.
 inline int glp_nt(const glp *g) { return g->n + g->m; }

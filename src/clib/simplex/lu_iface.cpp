@@ -32,7 +32,7 @@ struct ProfScope {
   int slot;
   double t0 = 0.0;
   ProfScope(glp *gg, int s) : g(gg), slot(s) {
-    if (g && (g->proflags & PROF_TIME) && g->prof) {
+    if (g && (g->proflevel & PROF_TIME) && g->prof) {
       t0 = lt_tic_cputime();
       g->prof->count[slot] += 1.0;
     } else {
@@ -70,14 +70,14 @@ void copy_svec(int m, const svec *from, svec *to) {
 
 int VQI_lu_datacol(void *userdata, int j, int **ind, double **val) {
   glp *g = static_cast<glp *>(userdata);
-  if (!g || !g->cols || j < 0 || j >= g->n + g->m) {
+  if (!g || !g->col || j < 0 || j >= g->n + g->m) {
     if (ind) *ind = nullptr;
     if (val) *val = nullptr;
     return 0;
   }
-  if (ind) *ind = g->cols[j].ind;
-  if (val) *val = g->cols[j].val;
-  return g->cols[j].len;
+  if (ind) *ind = g->col[j].ind;
+  if (val) *val = g->col[j].val;
+  return g->col[j].len;
 }
 
 void VQI_lback_slu(void *lu, const char *text, void *userdata) {
@@ -100,7 +100,7 @@ int VQI_lu_create(glp *g) {
   switch (g->lukind) {
     case LUKIND_CLU: {
       int rfq = g->refacfrq;
-      g->clu = clu_create(g->cols, g->m, g->n, g->nonz, g->palloc > 0 ? g->palloc : 5, rfq, &code);
+      g->clu = clu_create(g->col, g->m, g->n, g->nonz, g->palloc > 0 ? g->palloc : 5, rfq, &code);
       if (!g->clu && code == 0) code = 2001;
       if (code != 0) return code;
       break;
@@ -172,8 +172,8 @@ int VQI_lu_fact(glp *g) {
       case LUKIND_CLU:
         if (!g->clu) return 2;
         g->clu->ratrange = clamp_ratrange(g->ratrange);
-        if (g->zeroeps > 0.0) g->clu->eps = g->zeroeps;
-        s = clu_fact(g->clu, g->cols, g->rbas);
+        if (g->aijtol > 0.0) g->clu->eps = g->aijtol;
+        s = clu_fact(g->clu, g->col, g->bhead);
         break;
       case LUKIND_GLU:
         s = glu_fact(g);
@@ -188,7 +188,7 @@ int VQI_lu_fact(glp *g) {
         slu_set_iinfo(g->slu, SLU_IINFO_ITER, it);
         slu_set_iinfo(g->slu, SLU_IINFO_ITER2, lpc);
         slu_get_iinfo(g->slu, SLU_IINFO_NUM_FACTOR, &dummy);
-        s = slu_do_factor(g->slu, g->rbas);
+        s = slu_do_factor(g->slu, g->bhead);
         break;
       }
       default:
@@ -201,7 +201,7 @@ int VQI_lu_fact(glp *g) {
     double x = 0.0;
     if (VQI_lu_get_dpar(g, LUOPT_EPS_PIVREL, &x) == 0) g->mkweps = x;
   }
-  if (g->dumplu) VQI_lu_dump(g, nullptr);
+  if (g->prtfg25) VQI_lu_dump(g, nullptr);
   return 0;
 }
 
@@ -230,7 +230,7 @@ int VQI_lu_ftran(glp *g, svec *in, svec *out, int flag) {
   switch (g->lukind) {
     case LUKIND_CLU:
       if (!g->clu) return 0;
-      g->clu->slackbas = g->idbasis;
+      g->clu->slackbas = g->nobasis;
       clu_do_ftran(g->clu, in, out);
       break;
     case LUKIND_SLU: {
@@ -284,7 +284,7 @@ int VQI_lu_btran(glp *g, svec *in, svec *out) {
   switch (g->lukind) {
     case LUKIND_CLU:
       if (!g->clu) return 0;
-      g->clu->slackbas = g->idbasis;
+      g->clu->slackbas = g->nobasis;
       clu_do_btran(g->clu, in, out);
       break;
     case LUKIND_SLU: {
@@ -607,7 +607,7 @@ int VQI_lu_dump(glp *g, const char *path) {
     path = g->lu_dump_path;
   }
   switch (g->lukind) {
-    case LUKIND_CLU: clu_print_fact(g->clu, path, g->cols, g->rbas); return 0;
+    case LUKIND_CLU: clu_print_fact(g->clu, path, g->col, g->bhead); return 0;
     case LUKIND_SLU: if (g->slu) slu_print_fact(g->slu, path); return 0;
     default: return 2009;
   }

@@ -16,12 +16,12 @@ namespace {
 
 const char *const kUnit = "bupdate";
 
-int hist_top(const glp *g) { return g->pivhist ? g->pivhist->top : -1; }
+int hist_top(const glp *g) { return g->simhist ? g->simhist->top : -1; }
 
 // Nothing to recover on the slack basis: reset the pricing weights to their
 // starting values.
 bool identity_basis(glp *g) {
-  if (!g->idbasis) return false;
+  if (!g->nobasis) return false;
   if (g->stpedg == 1 && g->dnorms)
     for (int i = 0; i < g->m; ++i) g->dnorms[i] = 1.0;
   if (g->stpedg == 2 && g->norms)
@@ -30,17 +30,17 @@ bool identity_basis(glp *g) {
 }
 
 void flip_swing(glp *g, int j, bool warn) {
-  int &st = g->cbas[j];
+  int &st = g->bpos[j];
   if (st == BAS_LOWER)
     st = BAS_UPPER;
   else if (st == BAS_UPPER)
     st = BAS_LOWER;
   else if (warn)
-    VQlogmod(g->model, g->prtfg, "\nWARNING: swing bound cbas[%d]=%d, lb=%g, ub=%g", j, st, g->clb[j], g->cub[j]);
+    VQlogmod(g->model, g->prtfg, "\nWARNING: swing bound cbas[%d]=%d, lb=%g, ub=%g", j, st, g->lo[j], g->up[j]);
 }
 
 inline char row_letter(const glp *g, int v) {
-  const double lb = g->clb[v];
+  const double lb = g->lo[v];
   return (lb <= -g->inf || lb >= g->inf) ? 'F' : 'N';
 }
 
@@ -49,16 +49,16 @@ inline char row_letter(const glp *g, int v) {
 void vqi_undo_failed_pivot(glp *g) {
   if (!g || g->pivi == -2 || g->pivj < 0) return;
   if (g->pivi >= 0) {
-    g->cbas[g->vleave] = g->pivi;
-    g->rbas[g->pivi] = g->vleave;
-    g->cbas[g->pivj] = g->pivjstat;
-    if (g->rhsf) g->rhsf[g->pivi] = row_letter(g, g->vleave);
+    g->bpos[g->vleave] = g->pivi;
+    g->bhead[g->pivi] = g->vleave;
+    g->bpos[g->pivj] = g->pivjstat;
+    if (g->rowkind) g->rowkind[g->pivi] = row_letter(g, g->vleave);
   } else {
     flip_swing(g, g->pivj, false);
   }
   VQlogmod(g->model, g->prtfg & PRTFG_LUTRACE,
            "\n%c%6d %8.0f :Previous basis is restored, pivi:%d, in:%d, out:%d (rej:%d)", vqi_logchar(g), g->nfact,
-           g->niter, g->pivi, g->vleave, g->pivj, 1);
+           g->iter, g->pivi, g->vleave, g->pivj, 1);
   vqi_reject_col(g, g->pivj, kUnit, 301);
 }
 
@@ -67,14 +67,14 @@ int VQI_spx_save_curbas(glp *g, SavedBasis *sb) {
   const int nt = g->n + g->m;
   if (!sb->cbas && IntCalloc(&sb->cbas, static_cast<uint64_t>(nt > 0 ? nt : 1), "lu_recover.cpp", __LINE__))
     return 2;
-  sb->iter = g->niter;
+  sb->iter = g->iter;
   sb->hist_idx = hist_top(g);
   sb->cond2est = g->cond2est;
   sb->rcond = g->rcond;
   int changes = 0;
   for (int j = 0; j < nt; ++j) {
-    if (sb->nused && g->cbas[j] < 0 && g->cbas[j] != sb->cbas[j]) ++changes;
-    sb->cbas[j] = g->cbas[j];
+    if (sb->nused && g->bpos[j] < 0 && g->bpos[j] != sb->cbas[j]) ++changes;
+    sb->cbas[j] = g->bpos[j];
   }
   // Perturbation snapshot, each only where the instance keeps the copy.
   if (g->cshift && g->cshift0) std::memcpy(g->cshift0, g->cshift, sizeof(double) * static_cast<size_t>(nt));
@@ -88,12 +88,12 @@ int VQI_spx_save_curbas(glp *g, SavedBasis *sb) {
   } else if (sb->nused) {
     VQlogmod(g->model, g->prtfg & PRTFG_LUTRACE,
              "\n%c%6d %8.0f :WARNING: current basis already the fallback basis, top:%d, bhash=%llx", vqi_logchar(g),
-             g->nfact, g->niter, hist_top(g), static_cast<unsigned long long>(g->bhash));
+             g->nfact, g->iter, hist_top(g), static_cast<unsigned long long>(g->bhash));
     return 0;
   }
   VQlogmod(g->model, g->prtfg & PRTFG_LUTRACE,
            "\n%c%6d %8.0f :Saved current basis as the %s basis, top:%d, cond2est:%g, rcond:%g, bhash=%llx",
-           vqi_logchar(g), g->nfact, g->niter, sb->isbest ? "best" : "fallback", hist_top(g), g->cond2est, g->rcond,
+           vqi_logchar(g), g->nfact, g->iter, sb->isbest ? "best" : "fallback", hist_top(g), g->cond2est, g->rcond,
            static_cast<unsigned long long>(g->bhash));
   return 0;
 }
@@ -103,25 +103,25 @@ int vqi_restore_bas(glp *g, SavedBasis *sb) {
   if (!sb->cbas) return 3;  // nothing was ever saved into this record
   ++sb->nused;
   ++sb->ncalls;
-  g->spxflags |= SFLAG_BASRESTORED;
+  g->sflags |= SFLAG_BASRESTORED;
   const int nt = g->n + g->m;
   const bool dual = g->isdual != 0;
   for (int j = 0; j < nt; ++j) {
     int st = sb->cbas[j];
     if (st < 0) {
-      if (g->dphase == DPHASE_3) {
-        const double lb = g->clb[j], ub = g->cub[j];
-        if (lb <= -g->inf || (dual && lb <= -g->artbnd))
+      if (g->dualphase == DPHASE_3) {
+        const double lb = g->lo[j], ub = g->up[j];
+        if (lb <= -g->inf || (dual && lb <= -g->bndinf))
           st = BAS_FREE;
-        else if (ub >= g->inf || (dual && ub >= g->artbnd))
+        else if (ub >= g->inf || (dual && ub >= g->bndinf))
           st = BAS_LOWER;
       }
-      g->cbas[j] = st;
+      g->bpos[j] = st;
     } else {
-      g->cbas[j] = st;
+      g->bpos[j] = st;
       if (st < g->m) {
-        g->rbas[st] = j;
-        if (!dual && g->rhsf) g->rhsf[st] = g->clb[j] <= -g->inf ? 'F' : 'N';
+        g->bhead[st] = j;
+        if (!dual && g->rowkind) g->rowkind[st] = g->lo[j] <= -g->inf ? 'F' : 'N';
       }
     }
   }
@@ -130,7 +130,7 @@ int vqi_restore_bas(glp *g, SavedBasis *sb) {
   VQlogmod(g->model, g->prtfg,
            "\n%c%6d %8.0f : restored fallback basis (#nused:%d, #ncalls:%d, iter-saved:%g, hist_idx:%d, "
            "cond2est:%g, rcond:%g, bhash:%llx)",
-           vqi_logchar(g), g->nfact, g->niter, sb->nused, sb->ncalls, sb->iter, sb->hist_idx, sb->cond2est, sb->rcond,
+           vqi_logchar(g), g->nfact, g->iter, sb->nused, sb->ncalls, sb->iter, sb->hist_idx, sb->cond2est, sb->rcond,
            0ULL);
   int rc = vqi_reset_norms(g, 1);
   if (g->npshift) vqi_remove_pshifts(g);
@@ -142,18 +142,18 @@ int vqi_restore_bestbas(glp *g) { return g ? vqi_restore_bas(g, &g->bestbas) : 3
 
 int vqi_restore_prevbas(glp *g, int rej) {
   if (!g) return -1;
-  simhist_t *h = g->pivhist;
+  simhist_t *h = g->simhist;
   const int top = h ? h->top : -1;
   const char lc = vqi_logchar(g);
   if (top < 0) {
     VQlogmod(g->model, g->prtfg & PRTFG_LUTRACE,
-             "\n%c%6d %8.0f : WARNING: cannot rollback, no iterations were logged (top:%d)", lc, g->nfact, g->niter,
+             "\n%c%6d %8.0f : WARNING: cannot rollback, no iterations were logged (top:%d)", lc, g->nfact, g->iter,
              top);
     return -1;
   }
   if (top == h->tail) {
     VQlogmod(g->model, g->prtfg & PRTFG_LUTRACE, "\n%c%6d %8.0f : WARNING: cannot rollback, reached to tail:%d (top:%d)",
-             lc, g->nfact, g->niter, h->tail, top);
+             lc, g->nfact, g->iter, h->tail, top);
     return -1;
   }
   const simhistrec e = h->rec[top];
@@ -161,10 +161,10 @@ int vqi_restore_prevbas(glp *g, int rej) {
   if (e.pivj < 0 || e.pivj >= nt) return -1;
   if (e.pivi >= 0) {
     if (e.pivi >= g->m || e.vleave < 0 || e.vleave >= nt) return -1;
-    g->cbas[e.vleave] = e.pivi;
-    g->rbas[e.pivi] = e.vleave;
-    g->cbas[e.pivj] = e.pivbas;
-    if (g->rhsf) g->rhsf[e.pivi] = row_letter(g, e.vleave);
+    g->bpos[e.vleave] = e.pivi;
+    g->bhead[e.pivi] = e.vleave;
+    g->bpos[e.pivj] = e.pivbas;
+    if (g->rowkind) g->rowkind[e.pivi] = row_letter(g, e.vleave);
   } else {
     flip_swing(g, e.pivj, g->prtfg != 0);
   }
@@ -174,15 +174,15 @@ int vqi_restore_prevbas(glp *g, int rej) {
   h->top = nt2;
   VQlogmod(g->model, g->prtfg & PRTFG_LUTRACE,
            "\n%c%6d %8.0f : Basis is rolled back to iter %g (top:%d), pivi:%d, in:%d, out:%d, pivbas=%d (rej:%d)", lc,
-           g->nfact, g->niter, h->rec[nt2].it, nt2, e.pivi, e.vleave, e.pivj, e.pivbas, rej);
+           g->nfact, g->iter, h->rec[nt2].it, nt2, e.pivi, e.vleave, e.pivj, e.pivbas, rej);
   if (rej) vqi_reject_col(g, e.pivj, kUnit, 302);
   return nt2;
 }
 
 int vqi_restore_prevfac(glp *g, int *nsteps) {
   if (nsteps) *nsteps = 0;
-  if (!g || !g->pivhist) return -1;
-  simhist_t *h = g->pivhist;
+  if (!g || !g->simhist) return -1;
+  simhist_t *h = g->simhist;
   auto prev_of = [&](int t) -> int {
     if (t < 0) return -1;
     if (t > 0) return t - 1;
@@ -202,7 +202,7 @@ int vqi_restore_prevfac(glp *g, int *nsteps) {
   vqi_reset_norms(g, 1);
   if (nsteps) *nsteps = steps;
   VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : rolled back to previous fact in %d steps, top:%d, size:%d",
-           vqi_logchar(g), g->nfact, g->niter, steps, res, h->size);
+           vqi_logchar(g), g->nfact, g->iter, steps, res, h->size);
   if (g->isdual) reset_nnb(g);
   return res;
 }
@@ -213,7 +213,7 @@ void vqi_reset_prgstats(glp *g) {
   g->pivi = 0;
   if ((g->prtfg & PRTFG_LUTRACE) && g->perturb)
     VQlogmod(g->model, g->prtfg & PRTFG_LUTRACE, "\n%c%6d %8.0f : removing perturbation(%d), file=%s(%d)",
-             vqi_logchar(g), g->nfact, g->niter, g->npert, kUnit, 401);
+             vqi_logchar(g), g->nfact, g->iter, g->npert, kUnit, 401);
   g->crcflag = 1;
   g->perturb = 0;
   g->bestobj = g->prevobj = g->prevsinf = g->bestsinf = 1e30;
@@ -226,7 +226,7 @@ void vqi_adjust_param(glp *g) {
   if (f >= g->refacfrqmin) {
     g->refacfrq = f;
     VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : new refactfrq:%d (change:%d), fiter=%d, file=%s(%d)",
-             vqi_logchar(g), g->nfact, g->niter, f, -10, g->fiter, kUnit, 402);
+             vqi_logchar(g), g->nfact, g->iter, f, -10, g->fiter, kUnit, 402);
   }
 }
 
@@ -236,7 +236,7 @@ int recover_basis1(glp *g, int *nfacts) {
   if (identity_basis(g)) return 0;
   int rc = vqi_restore_oldbas(g);
   if (rc) return rc;
-  if (g->refacfrq <= g->refacfrqmin || g->niter == 0) return 3;
+  if (g->refacfrq <= g->refacfrqmin || g->iter == 0) return 3;
   int s = VQI_lu_fact(g);
   if (nfacts) ++*nfacts;
   if (s == 0) {
@@ -262,13 +262,13 @@ int recover_basis2(glp *g, int *nfacts, int *nart) {
   if (res == LU_NOSPACE || res == LU_NOFACT) res = LU_NUMERR;
   if (res == LU_SINGULAR) {
     for (int pass = 0;; ++pass) {
-      VQlogmod(g->model, t, "\n%c%6d %8.0f : %s: Pivoting in artificials...", lc, g->nfact, g->niter, who);
+      VQlogmod(g->model, t, "\n%c%6d %8.0f : %s: Pivoting in artificials...", lc, g->nfact, g->iter, who);
       int c = 0;
       VQI_lu_sing_num(g, &c);
       if (c <= 0 || pass > g->m) {
         VQlogmod(g->model, t, "\n%c%6d %8.0f : %s: Warning -- no dependent rows/cols were found.", lc, g->nfact,
-                 g->niter, who);
-        VQlogmod(g->model, t, "\n%c%6d %8.0f : %s: Terminating with numerical error.", lc, g->nfact, g->niter, who);
+                 g->iter, who);
+        VQlogmod(g->model, t, "\n%c%6d %8.0f : %s: Terminating with numerical error.", lc, g->nfact, g->iter, who);
         res = LU_NUMERR;
         break;
       }
@@ -280,17 +280,17 @@ int recover_basis2(glp *g, int *nfacts, int *nart) {
           break;
         }
         g->pivj = g->n + r;
-        g->vleave = g->rbas[p];
+        g->vleave = g->bhead[p];
         int pos = -1;
         if (vqi_spx_baschg(g, g->pivj, g->vleave, BAS_LOWER, &pos) != 0) {
           failed = true;
           break;
         }
         g->pivi = p;
-        VQlogmod(g->model, t, "\n%c%6d %8.0f : %s: pivout=%6d, pivin=%6d at row=%6d", lc, g->nfact, g->niter, who,
+        VQlogmod(g->model, t, "\n%c%6d %8.0f : %s: pivout=%6d, pivin=%6d at row=%6d", lc, g->nfact, g->iter, who,
                  g->vleave, g->pivj, g->pivi);
-        g->niter += 1;
-        if (g->pivhist) simhist_update(g, g->pivhist);
+        g->iter += 1;
+        if (g->simhist) simhist_update(g, g->simhist);
       }
       if (failed) {
         g->pivj = -1;
@@ -302,10 +302,10 @@ int recover_basis2(glp *g, int *nfacts, int *nart) {
       int s = VQI_lu_fact(g);
       if (nfacts) ++*nfacts;
       VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : pivoted-in %d artificial vars, rank:%d (%d)", lc, g->nfact,
-               g->niter, c, VQI_lu_get_rank(g), g->m);
+               g->iter, c, VQI_lu_get_rank(g), g->m);
       if (s == LU_SINGULAR) {
         VQlogmod(g->model, t, "\n%c%6d %8.0f :%s: Repaired basis is still singular... Adding more artificial vars...",
-                 lc, g->nfact, g->niter, "recover_basis2");
+                 lc, g->nfact, g->iter, "recover_basis2");
         continue;
       }
       if (s == 0) {
@@ -330,17 +330,17 @@ int recover_basis3(glp *g, int *nfacts, int *nrolls) {
   if (identity_basis(g)) return 0;
   const char lc = vqi_logchar(g);
   int rolls = 0;
-  if ((g->prtfg & 0x140) == 0x140 && g->pivhist) dbg_disp_simhist(g, g->pivhist, g->oldbas.iter);
+  if ((g->prtfg & 0x140) == 0x140 && g->simhist) dbg_disp_simhist(g, g->simhist, g->oldbas.iter);
   vqi_undo_failed_pivot(g);
   int steps = 0;
   if (vqi_restore_prevfac(g, &steps) == -1) return recover_basis1(g, nfacts);
   rolls += steps;
   ++rolls;
-  if (g->ratrange != 2 && g->ratrangemax >= 2) {
+  if (g->ratrange != 2 && g->ratrange0 >= 2) {
     int ierr = VQI_lu_set_ipar(g, LUOPT_NUM_CANDITS, 2);
     if (ierr == 0) {
       VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : set ratrange:%d (old:%d), ierr=%d, file=%s(%d)", lc, g->nfact,
-               g->niter, 2, g->ratrange, ierr, kUnit, 403);
+               g->iter, 2, g->ratrange, ierr, kUnit, 403);
       g->ratrange = 2;
     }
   }
@@ -349,11 +349,11 @@ int recover_basis3(glp *g, int *nfacts, int *nrolls) {
   const int t = g->prtfg & PRTFG_LUTRACE;
   int res = s;
   if (s == LU_SINGULAR) {
-    VQlogmod(g->model, t, "\n%c%6d %8.0f : Repaired basis is still singular... ", lc, g->nfact, g->niter);
+    VQlogmod(g->model, t, "\n%c%6d %8.0f : Repaired basis is still singular... ", lc, g->nfact, g->iter);
   } else if (s == LU_NUMERR) {
-    VQlogmod(g->model, t, "\n%c%6d %8.0f : Numeric error during basis recovery. ", lc, g->nfact, g->niter);
+    VQlogmod(g->model, t, "\n%c%6d %8.0f : Numeric error during basis recovery. ", lc, g->nfact, g->iter);
   } else if (s == LU_NOMEM) {
-    VQlogmod(g->model, t, "\n%c%6d %8.0f : Out-of-memory during basis recovery. ", lc, g->nfact, g->niter);
+    VQlogmod(g->model, t, "\n%c%6d %8.0f : Out-of-memory during basis recovery. ", lc, g->nfact, g->iter);
   } else if (s == 0) {
     g->pivj = -1;
     g->pivi = 0;

@@ -24,7 +24,7 @@ struct ProfSlot {
   int slot;
   double t0 = 0.0;
   ProfSlot(glp *gg, int s) : g(gg), slot(s) {
-    if (g && (g->proflags & PROF_TIME) && g->prof) {
+    if (g && (g->proflevel & PROF_TIME) && g->prof) {
       t0 = lt_tic_cputime();
       g->prof->count[slot] += 1.0;
     } else {
@@ -36,24 +36,24 @@ struct ProfSlot {
   }
 };
 
-int hist_top(const glp *g) { return g->pivhist ? g->pivhist->top : -1; }
+int hist_top(const glp *g) { return g->simhist ? g->simhist->top : -1; }
 
 }  // namespace
 
 char vqi_logchar(const glp *g) {
   if (!g) return ' ';
-  if (g->logchar) return g->logchar;
+  if (g->phasechr) return g->phasechr;
   return g->isdual ? 'D' : 'P';
 }
 
 void vqi_set_wfact(glp *g, int r, const char *file, int line, const char *suffix) {
   if (!g || r < 0 || r >= WFACT_COUNT) return;
   if (g->prtfg > 0) {
-    const int cb = g->pivj >= 0 ? g->cbas[g->pivj] : -99;
+    const int cb = g->pivj >= 0 ? g->bpos[g->pivj] : -99;
     VQlogmod(g->model, g->prtfg,
              "\n%c%6d %8.0f : new wfact(%d):%s (#cnt:%d), fiter=%d, npinf=%d, ndinf=%d, cbas=%d, pivj=%d, "
              "pivi=%d, vleave=%d, rdc=%g, top=%d, ceps=%g, reps=%g, mkweps=%g, pvteps=%g, file=%s(%d) %s%s %s",
-             vqi_logchar(g), g->nfact, g->niter, r, szWFACT_[r], g->wfactcnt[r] + 1, g->fiter, g->npinf,
+             vqi_logchar(g), g->nfact, g->iter, r, szWFACT_[r], g->wfactcnt[r] + 1, g->fiter, g->npinf,
              g->ndinf, cb, g->pivj, g->pivi, g->pivi < 0 ? -1 : g->vleave, g->rdc, hist_top(g), g->ceps,
              g->reps, g->mkweps, g->pvteps, file ? file : kUnit, line, g->npinf == 0 ? "(PF)" : "",
              g->ndinf == 0 ? "(DF)" : "", suffix ? suffix : "");
@@ -81,7 +81,7 @@ int VQI_spx_pupdate(glp *g) {
   if (s == LU_NOMEM) return LU_NOMEM;
   if (s == LU_NOSPACE) {
     VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f :WARNING: LU update returned CLU_OUT_OF_SPACE, pivj=%d",
-             vqi_logchar(g), g->nfact, g->niter, g->pivj);
+             vqi_logchar(g), g->nfact, g->iter, g->pivj);
     vqi_set_wfact(g, WFACT_LUSPACE, kUnit, 101, "");
     return LU_NOSPACE;
   }
@@ -89,7 +89,7 @@ int VQI_spx_pupdate(glp *g) {
     VQlogmod(g->model, g->prtfg,
              "\n%c%6d %8.0f :WARNING: LU update returned CLU_SINGULAR, pivj=%d, rcond:%g, m=%d, rank=%d, "
              "ratrange=%d",
-             vqi_logchar(g), g->nfact, g->niter, g->pivj, VQI_lu_get_rcond(g), g->m, VQI_lu_get_rank(g),
+             vqi_logchar(g), g->nfact, g->iter, g->pivj, VQI_lu_get_rcond(g), g->m, VQI_lu_get_rank(g),
              g->ratrange);
     vqi_set_wfact(g, WFACT_BUPERR, kUnit, 102, "(*BERR)");
     return LU_SINGULAR;
@@ -107,7 +107,7 @@ int VQI_spx_pupdate(glp *g) {
       VQlogmod(g->model, g->prtfg & PRTFG_LUTRACE,
                "\n%c%6d %8.0f : WARNING: too small rcond:%g, cond2est:%g, fiter=%d, pivi=%d, pivj=%d, "
                "vleave:%d, %s(%d)",
-               vqi_logchar(g), g->nfact, g->niter, g->rcond, g->cond2est, g->fiter, g->pivi, g->pivj,
+               vqi_logchar(g), g->nfact, g->iter, g->rcond, g->cond2est, g->fiter, g->pivi, g->pivj,
                g->vleave, kUnit, 103);
     }
     vqi_set_wfact(g, WFACT_BUPERR, kUnit, 104, "(*BERR)");
@@ -125,21 +125,21 @@ int recover(glp *g, int f, int forced) {
   VQlogmod(g->model, g->prtfg,
            "\n%c%6d %8.0f :WARNING: LU factorz returned CLU_SINGULAR(%d), recovering (pivj=%d, rcond:%g, m=%d, "
            "rank=%d, top:%d, ratrange:%d), bhash:%llx",
-           lc, g->nfact, g->niter, forced, g->pivj, VQI_lu_get_rcond(g), g->m, VQI_lu_get_rank(g), hist_top(g),
+           lc, g->nfact, g->iter, forced, g->pivj, VQI_lu_get_rcond(g), g->m, VQI_lu_get_rank(g), hist_top(g),
            g->ratrange, static_cast<unsigned long long>(g->bhash));
   int r = g->basrecov;
   if (r == 1 && f == LU_SINGULAR &&
       (g->oldbas.nused > 7 || (g->oldbas.nused > 1 && g->cond1est > kTwo52))) {
     r = 2;
-    VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : Switched to basis recovery method %d", lc, g->nfact, g->niter, r);
+    VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : Switched to basis recovery method %d", lc, g->nfact, g->iter, r);
   }
   // Fewer pivot candidates.
   const int nr = g->ratrange - 1;
-  if (nr >= 2 && nr <= g->ratrangemax) {
+  if (nr >= 2 && nr <= g->ratrange0) {
     int ierr = VQI_lu_set_ipar(g, LUOPT_NUM_CANDITS, nr);
     if (ierr == 0) {
       VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : new ratrange:%d (old:%d), ierr=%d, file=%s(%d)", lc, g->nfact,
-               g->niter, nr, g->ratrange, ierr, kUnit, 201);
+               g->iter, nr, g->ratrange, ierr, kUnit, 201);
       g->ratrange = nr;
     }
   }
@@ -151,14 +151,14 @@ int recover(glp *g, int f, int forced) {
   if (g->mkweps <= x && x <= 0.9) {
     VQI_lu_set_dpar(g, LUOPT_EPS_PIVREL, x);
     VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : new _mkweps:%g, fiter:%d, rcond:%g, cond2est:%g, file=%s(%d)",
-             lc, g->nfact, g->niter, g->mkweps, g->fiter, g->rcond, g->cond2est, kUnit, 202);
+             lc, g->nfact, g->iter, g->mkweps, g->fiter, g->rcond, g->cond2est, kUnit, 202);
   }
   int nfacts = 0, nart = 0, nrolls = 0, res;
   if (r <= 1) {
     if (g->isdual) {
       g->dpickrow = g->dpickrow == 0 ? 2 : g->dpickrow + 1;
       VQlogmod(g->model, g->prtfg & PRTFG_LUTRACE, "\n%c%6d %8.0f :Warning: increased dpickrow = %d", lc,
-               g->nfact, g->niter, g->dpickrow);
+               g->nfact, g->iter, g->dpickrow);
     }
     res = recover_basis1(g, &nfacts);
   } else if (r == 3) {
@@ -170,7 +170,7 @@ int recover(glp *g, int f, int forced) {
   switch (res) {
     case 0: {
       VQlogmod(g->model, t, "\n%c%6d %8.0f : Stable basis is constructed, #nrolls:%d, top:%d", lc, g->nfact,
-               g->niter, r == 3 ? nrolls : 0, hist_top(g));
+               g->iter, r == 3 ? nrolls : 0, hist_top(g));
       char text[64];
       std::snprintf(text, sizeof text, "%s (%d) ", " basis recovery", r);
       if (countbas(g, text) != 0)
@@ -181,18 +181,18 @@ int recover(glp *g, int f, int forced) {
       break;
     }
     case 1:
-      VQlogmod(g->model, t, "\n%c%6d %8.0f : Singularity persists during basis recovery. ", lc, g->nfact, g->niter);
+      VQlogmod(g->model, t, "\n%c%6d %8.0f : Singularity persists during basis recovery. ", lc, g->nfact, g->iter);
       break;
     case 2:
       VQlogmod(g->model, t, "\n%c%6d %8.0f : Ran out of memory during basis recovery, quiting...", lc, g->nfact,
-               g->niter);
+               g->iter);
       break;
     case 3:
-      VQlogmod(g->model, t, "\n%c%6d %8.0f : Numeric error during basis recovery. ", lc, g->nfact, g->niter);
+      VQlogmod(g->model, t, "\n%c%6d %8.0f : Numeric error during basis recovery. ", lc, g->nfact, g->iter);
       break;
     case 4:
       VQlogmod(g->model, t, "\n%c%6d %8.0f : Ran out of space during basis recovery, quiting...", lc, g->nfact,
-               g->niter);
+               g->iter);
       break;
     default:
       break;
@@ -222,12 +222,12 @@ int VQI_spx_refactor(glp *g) {
     g->pivj = -1;
     g->pivi = 0;
     if (g->isdual) reset_nnb(g);
-  } else if (w == WFACT_NUMERR && (g->spxflags & SFLAG_NUMERR_RESTORE)) {
+  } else if (w == WFACT_NUMERR && (g->sflags & SFLAG_NUMERR_RESTORE)) {
     if (g->usebest)
       vqi_restore_bestbas(g);
     else
       vqi_restore_oldbas(g);
-    g->spxflags &= ~static_cast<int>(SFLAG_NUMERR_RESTORE);
+    g->sflags &= ~static_cast<int>(SFLAG_NUMERR_RESTORE);
     g->pivj = -1;
     g->pivi = 0;
   }
@@ -243,7 +243,7 @@ int VQI_spx_refactor(glp *g) {
         if (g->prtfg & PRTFG_LUTRACE)
           VQlogmod(g->model, g->prtfg & PRTFG_LUTRACE,
                    "\n%c%6d %8.0f : WARNING: too high cond2est:%g, fiter=%d, pivi=%d, pivj=%d, vleave:%d, %s(%d)",
-                   vqi_logchar(g), g->nfact, g->niter, g->cond2est, g->fiter, g->pivi, g->pivj, g->vleave, kUnit,
+                   vqi_logchar(g), g->nfact, g->iter, g->cond2est, g->fiter, g->pivi, g->pivj, g->vleave, kUnit,
                    105);
         s = LU_SINGULAR;
         forced = 1;
@@ -263,11 +263,11 @@ int VQI_spx_refactor(glp *g) {
   ++g->nfact;
   g->nupd = 0;
   if (s == 0) {
-    g->idbasis = 0;
+    g->nobasis = 0;
     if (g->isdual && g->dpickrow) {
       if ((g->prtfg & PRTFG_LUTRACE) && g->dpickrow > 1)
         VQlogmod(g->model, g->prtfg & PRTFG_LUTRACE, "\n%c%6d %8.0f :Warning: reset dpickrow = 1",
-                 vqi_logchar(g), g->nfact, g->niter);
+                 vqi_logchar(g), g->nfact, g->iter);
       g->dpickrow = 1;
     }
     VQI_spx_save_curbas(g, &g->oldbas);

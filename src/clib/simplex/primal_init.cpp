@@ -36,12 +36,12 @@ static inline double pviol(double x, double l, double u) {
 // Makes column j basic in row position i; the old basic column becomes
 // nonbasic fixed.
 static void pcrash_enter(glp *g, int j, int i) {
-  const int old = g->rbas[i];
-  g->cbas[old] = BAS_FIXED;
-  g->cbas[j] = i;
-  g->rbas[i] = j;
-  if (g->rhsf) g->rhsf[i] = (g->clb[j] <= -g->inf && g->cub[j] >= g->inf) ? 'F' : 'N';
-  g->idbasis = 0;
+  const int old = g->bhead[i];
+  g->bpos[old] = BAS_FIXED;
+  g->bpos[j] = i;
+  g->bhead[i] = j;
+  if (g->rowkind) g->rowkind[i] = (g->lo[j] <= -g->inf && g->up[j] >= g->inf) ? 'F' : 'N';
+  g->nobasis = 0;
 }
 
 int pcrashbas(glp *g) {
@@ -55,28 +55,28 @@ int pcrashbas(glp *g) {
     kptr.resize(n);
     cand.resize(n);
   } catch (...) {
-    g->idbasis = 1;
+    g->nobasis = 1;
     if (g->prtfg) VQlogmod(g->model, g->prtfg, "\nRan out of memory. Reverting to identity matrix.");
     return 2;
   }
-  double *r = g->rhs1;
+  double *r = g->xb;
   for (int i = 0; i < m; i++) r[i] = g->rhs[i];
   int nempty = 0;
   double djmin = 1e30;
   for (int j = 0; j < n; j++) {
-    const svcol &c = g->cols[j];
+    const svcol &c = g->col[j];
     if (c.len == 0) {
       nempty++;
       if (g->cost[j] < djmin) djmin = g->cost[j];
     }
-    const int s = g->cbas[j];
-    if ((s == BAS_LOWER || s == BAS_FIXED) && g->clb[j] != 0.0)
-      for (int k = 0; k < c.len; k++) r[c.ind[k]] -= g->clb[j] * c.val[k];
+    const int s = g->bpos[j];
+    if ((s == BAS_LOWER || s == BAS_FIXED) && g->lo[j] != 0.0)
+      for (int k = 0; k < c.len; k++) r[c.ind[k]] -= g->lo[j] * c.val[k];
   }
   // Value of the basic variable of row i for residual x (logical coefficient).
   auto basic_viol = [&](int i, double x) {
-    const int b = g->rbas[i];
-    const svcol &cb = g->cols[b];
+    const int b = g->bhead[i];
+    const svcol &cb = g->col[b];
     double coef = 1.0;
     for (int k = 0; k < cb.len; k++)
       if (cb.ind[k] == i) {
@@ -84,21 +84,21 @@ int pcrashbas(glp *g) {
         break;
       }
     const double v = coef != 0.0 ? x / coef : x;
-    return pviol(v, g->clb[b], g->cub[b]);
+    return pviol(v, g->lo[b], g->up[b]);
   };
   // Stage 3: bound moves.
   int nc = 0;
   for (int j = 0; j < n; j++) {
-    if (g->cub[j] < g->inf && g->cbas[j] != BAS_FIXED && g->cbas[j] < 0) {
-      keys[j] = (g->cub[j] - g->clb[j]) * g->cost[j];
+    if (g->up[j] < g->inf && g->bpos[j] != BAS_FIXED && g->bpos[j] < 0) {
+      keys[j] = (g->up[j] - g->lo[j]) * g->cost[j];
       kptr[nc++] = &keys[j];
     }
   }
   std::qsort(kptr.data(), nc, sizeof(double *), double_comp);
   for (int t = 0; t < nc; t++) {
     const int j = static_cast<int>(kptr[t] - keys.data());
-    const double d = g->cub[j] - g->clb[j];
-    const svcol &c = g->cols[j];
+    const double d = g->up[j] - g->lo[j];
+    const svcol &c = g->col[j];
     bool move;
     if (c.len == 0) {
       move = g->cost[j] < 0;
@@ -111,24 +111,24 @@ int pcrashbas(glp *g) {
       move = ch > 0 || (ch == 0 && g->cost[j] < 0);
     }
     if (move) {
-      g->cbas[j] = BAS_UPPER;
+      g->bpos[j] = BAS_UPPER;
       for (int k = 0; k < c.len; k++) r[c.ind[k]] -= c.val[k] * d;
     }
   }
   auto fixed_basic = [&](int i) {
-    const int b = g->rbas[i];
-    return g->clb[b] == g->cub[b];
+    const int b = g->bhead[i];
+    return g->lo[b] == g->up[b];
   };
   // Stages 4 and 5: singleton columns into rows with a fixed basic column.
   for (int sweep = 0; sweep < 2; sweep++) {
     for (int j = 0; j < n; j++) {
-      const svcol &c = g->cols[j];
-      if (c.len != 1 || g->cub[j] < g->inf || g->cbas[j] >= 0) continue;
+      const svcol &c = g->col[j];
+      if (c.len != 1 || g->up[j] < g->inf || g->bpos[j] >= 0) continue;
       const int i = c.ind[0];
       const double a = c.val[0];
       if (!fixed_basic(i)) continue;
-      g->idbasis = 0;
-      if (sweep == 1 || g->clb[j] <= -g->inf || (a > 0 && r[i] >= 0) || (a < 0 && r[i] <= 0)) pcrash_enter(g, j, i);
+      g->nobasis = 0;
+      if (sweep == 1 || g->lo[j] <= -g->inf || (a > 0 && r[i] >= 0) || (a < 0 && r[i] <= 0)) pcrash_enter(g, j, i);
     }
   }
   // Stage 6: triangular part on the rows whose basic column is fixed.
@@ -138,15 +138,15 @@ int pcrashbas(glp *g) {
     count.assign(n, 0);
     order.resize(n);
   } catch (...) {
-    g->idbasis = 1;
+    g->nobasis = 1;
     return 2;
   }
   for (int i = 0; i < m; i++) open[i] = fixed_basic(i) ? 1 : 0;
   const int noncand = 2 * m + 10;
   int bucket[11] = {0};
   for (int j = 0; j < n; j++) {
-    const int s = g->cbas[j];
-    const svcol &c = g->cols[j];
+    const int s = g->bpos[j];
+    const svcol &c = g->col[j];
     if ((s == BAS_LOWER || s == BAS_UPPER || s == BAS_FREE) && c.len < 10) {
       int ct = -1;
       for (int k = 0; k < c.len; k++)
@@ -168,7 +168,7 @@ int pcrashbas(glp *g) {
     int fill[11];
     for (int L = 0; L <= 10; L++) fill[L] = start[L];
     for (int j = 0; j < n; j++)
-      if (count[j] >= 0 && count[j] <= 9 && count[j] != noncand) order[fill[g->cols[j].len]++] = j;
+      if (count[j] >= 0 && count[j] <= 9 && count[j] != noncand) order[fill[g->col[j].len]++] = j;
   }
   (void)nord;
   for (int L = 1; L <= 9; L++) {
@@ -176,7 +176,7 @@ int pcrashbas(glp *g) {
       for (int t = start[L]; t < start[L] + bucket[L]; t++) {
         const int j = order[t];
         if (count[j] < 0 || count[j] > k) continue;
-        const svcol &c = g->cols[j];
+        const svcol &c = g->col[j];
         int best = -1;
         double ba = -1.0;
         for (int e = 0; e < c.len; e++) {
@@ -197,7 +197,7 @@ int pcrashbas(glp *g) {
           const int i = c.ind[e];
           if (!open[i]) continue;
           open[i] = 0;
-          const svcol &row = g->arow[i];
+          const svcol &row = g->rowmat[i];
           for (int q = 0; q < row.len; q++) {
             const int jj = row.ind[q];
             if (jj < n && count[jj] >= 0 && count[jj] <= 9) count[jj]--;
@@ -222,17 +222,17 @@ static int pdalloc(double **p, uint64_t n) {
 static int psetbas(glp *g, int *basis) {
   const int m = g->m;
   if (basis) {
-    g->idbasis = 0;
+    g->nobasis = 0;
     const int k2 = vqi_copy_inibas(g, basis, 1);
     if (k2 == m) {
       if (g->prtfg)
         VQlogmod(g->model, g->prtfg, "\n(P) Setting specified basis (B) as initial basis (bhash=%llx).",
                  (unsigned long long)g->bhash);
-      int r = vqi_check_condest(g, &g->idbasis);
+      int r = vqi_check_condest(g, &g->nobasis);
       if (r == 2) return 1;
-      if (g->idbasis == 1) {
+      if (g->nobasis == 1) {
         if (pcrashbas(g) == 2) return 1;
-        r = vqi_check_condest(g, &g->idbasis);
+        r = vqi_check_condest(g, &g->nobasis);
         if (r == 2) return 1;
       }
     } else {
@@ -241,14 +241,14 @@ static int psetbas(glp *g, int *basis) {
                  -1);
         VQlogmod(g->model, g->prtfg, "\nWARNING: and reverting back to identity matrix");
       }
-      g->idbasis = 1;
-      VQI_spx_set_biden(g, g->cbas, g->rbas);
+      g->nobasis = 1;
+      VQI_spx_set_biden(g, g->bpos, g->bhead);
     }
   } else {
-    g->idbasis = 1;
-    VQI_spx_set_biden(g, g->cbas, g->rbas);
+    g->nobasis = 1;
+    VQI_spx_set_biden(g, g->bpos, g->bhead);
     if (pcrashbas(g) == 2) return 1;
-    if (vqi_check_condest(g, &g->idbasis) == 2) return 1;
+    if (vqi_check_condest(g, &g->nobasis) == 2) return 1;
   }
   return 0;
 }
@@ -268,7 +268,7 @@ int plpini(glp *g, int *basis) {
   g->reps2 = g->reps;
   g->npert = 0;
   g->perturb = 0;
-  g->logchar = 'P';
+  g->phasechr = 'P';
   g->isdual = 0;
   g->kcycle = 5;
   g->dinfmax = g->pinfmax = 0;
@@ -281,15 +281,15 @@ int plpini(glp *g, int *basis) {
   if (g->simhist2) g->simhist2->top = -1;
   for (int j = 0; j < nt; j++) g->dj[j] = g->cost[j];
   // Rejection and exclusion marks go together with their counters.
-  if (g->colflag)
-    for (int j = 0; j < nt; j++) g->colflag[j] &= ~(CMARK_REJECT | CMARK_EXCLUDE);
+  if (g->cmark)
+    for (int j = 0; j < nt; j++) g->cmark[j] &= ~(CMARK_REJECT | CMARK_EXCLUDE);
   g->nrejcol = 0;
   g->nexcol = 0;
   for (int j = 0; j < nt; j++)
-    if (g->cbas[j] < -5) g->cbas[j] += BAS_REJECT_OFFSET;
+    if (g->bpos[j] < -5) g->bpos[j] += BAS_REJECT_OFFSET;
 
   if (g->ppartial == 0) g->ppartial = 2;
-  if ((g->pprice != -1 && g->pprice != 0 && g->numsp == 0) || (g->pprice == -1 && g->dpswitch > 1))
+  if ((g->ppricing != -1 && g->ppricing != 0 && g->numsp == 0) || (g->ppricing == -1 && g->dpswitch > 1))
     g->stpedg = 2;
   else
     g->stpedg = 0;
@@ -308,14 +308,14 @@ int plpini(glp *g, int *basis) {
   if (!g->ratidx) err |= IntCalloc(&g->ratidx, nt + 1, __FILE__, __LINE__);
   if (!g->pwork) err |= IntCalloc(&g->pwork, 2 * nt + 2, __FILE__, __LINE__);
   if (!g->iwork2) err |= IntCalloc(&g->iwork2, 2 * nt + 2, __FILE__, __LINE__);
-  if (!g->colflag) err |= IntCalloc(&g->colflag, nt, __FILE__, __LINE__);
+  if (!g->cmark) err |= IntCalloc(&g->cmark, nt, __FILE__, __LINE__);
   if (err) return 1;
 
   if (g->model && g->model->SplexPam) g->solver_mode = g->model->SplexPam->solver_mode;
   if (vqi_spx_is_poolmode(g)) {
-    if (g->poollist)
-      list_destroy_nodes(g->poollist);
-    else if (!(g->poollist = list_create(UINT64_MAX)))
+    if (g->djnul)
+      list_destroy_nodes(g->djnul);
+    else if (!(g->djnul = list_create(UINT64_MAX)))
       return 1;
   }
   if (g->rhs1ph1)
@@ -335,7 +335,7 @@ int plpini(glp *g, int *basis) {
   if (vqi_build_rows(g) != 0) return 1;
   if (psetbas(g, basis) != 0) return 1;
   if (g->oldbas.cbas) VQI_spx_set_biden(g, g->oldbas.cbas, nullptr);
-  if (g->idbasis != 1 && countbas(g, "psetbas") != 0) VQI_spx_set_biden(g, g->cbas, g->rbas);
+  if (g->nobasis != 1 && countbas(g, "psetbas") != 0) VQI_spx_set_biden(g, g->bpos, g->bhead);
   vqi_verify_objrow_bas(g);
   if (g->stpedg == 2) {
     vqi_reset_norms(g, 0);

@@ -21,7 +21,7 @@
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/splex_pam.h"
 
-#define PFX(g) (g)->logchar, (g)->nfact, (g)->niter
+#define PFX(g) (g)->phasechr, (g)->nfact, (g)->iter
 
 static std::atomic<int> cntlp{0};
 
@@ -54,7 +54,7 @@ void psetwfact(glp *g, int r, const char *file, int line) {
              "\n%c%6d %8.0f : new wfact(%d):%s (#cnt:%d), fiter=%d, npinf=%d, ndinf=%d, cbas=%d, pivj=%d, pivi=%d, "
              "vleave=%d, rdc=%g, top=%d, ceps=%g, reps=%g, mkweps=%g, pvteps=%g, file=%s(%d) %s%s %s",
              PFX(g), r, r < WFACT_COUNT ? szWFACT_[r] : "?", g->wfactcnt[r] + 1, g->fiter, g->npinf, g->ndinf,
-             g->pivj >= 0 ? g->cbas[g->pivj] : -99, g->pivj, g->pivi, g->pivi >= 0 ? g->vleave : -1, g->rdc, top,
+             g->pivj >= 0 ? g->bpos[g->pivj] : -99, g->pivj, g->pivi, g->pivi >= 0 ? g->vleave : -1, g->rdc, top,
              g->ceps, g->reps, g->mkweps, g->pvteps, file, line, g->npinf == 0 ? "(PF)" : "",
              g->ndinf == 0 ? "(DF)" : "", "");
   }
@@ -67,16 +67,16 @@ void psetxstat(glp *g, int s, const char *file, int line) {
     VQlogmod(g->model, g->prtfg,
              "\n%c%6d %8.0f : new xstat(%d):%s (cur:%d), fiter=%d, npinf=%d, ndinf=%d(%d), pivj=%d, pivi=%d, "
              "vleave=%d, pvteps=%g, file=%s(%d) %s%s",
-             PFX(g), s, (s >= 0 && s < XSTAT_COUNT) ? szXSTAT_[s] : "?", g->xstat, g->fiter, g->npinf, g->ndinf,
+             PFX(g), s, (s >= 0 && s < XSTAT_COUNT) ? szXSTAT_[s] : "?", g->stat, g->fiter, g->npinf, g->ndinf,
              g->ndinf2, g->pivj, g->pivi, g->pivi >= 0 ? g->vleave : -1, g->pvteps, file, line,
              g->npinf == 0 ? "(PF)" : "", g->ndinf == 0 ? "(DF)" : "");
   }
-  g->xstat = s;
+  g->stat = s;
 }
 
 static void pswitch(glp *g, int line) {
   g->dpswitch++;
-  if (g->xstat != XSTAT_SWITCH) psetxstat(g, XSTAT_SWITCH, "psimplex", line);
+  if (g->stat != XSTAT_SWITCH) psetxstat(g, XSTAT_SWITCH, "psimplex", line);
 }
 
 int precover(glp *g, double *dj) {
@@ -86,7 +86,7 @@ int precover(glp *g, double *dj) {
     if ((g->prtfg & PRTFG_DUALCHK) && std::fabs(dj[n + i] - g->duals[i]) >= DBL_EPSILON) {
       const int j = n + i;
       VQlogmod(g->model, g->prtfg & PRTFG_DUALCHK, "\n i=%6d, rdc[j]=%16e dual[i]=%16e, cbas=%2d, lj=%16e, uj=%16e, %c",
-               i, dj[j], g->duals[i], g->cbas[j], g->clb[j], g->cub[j], g->cbas[j] >= 0 ? g->rhsf[g->cbas[j]] : ' ');
+               i, dj[j], g->duals[i], g->bpos[j], g->lo[j], g->up[j], g->bpos[j] >= 0 ? g->rowkind[g->bpos[j]] : ' ');
     }
     dj[n + i] = g->duals[i];
   }
@@ -94,7 +94,7 @@ int precover(glp *g, double *dj) {
 }
 
 int vqi_psanity(glp *g) {
-  const int s = g->xstat;
+  const int s = g->stat;
   if (s == XSTAT_OPT || s == XSTAT_INF || s == XSTAT_UNB) {
     if (g->perturb && g->prtfg) VQlogmod(g->model, g->prtfg, "\nWARNING: unexpected value 'perturb=%d'", g->perturb);
     const int ps = VQI_lu_eta_size(g);
@@ -105,11 +105,11 @@ int vqi_psanity(glp *g) {
 }
 
 int vqi_check_optpool(glp *g, int *repeats, int *tries) {
-  int d = g->poollist ? static_cast<int>(list_count(g->poollist)) : 0;
+  int d = g->djnul ? static_cast<int>(list_count(g->djnul)) : 0;
   if (d == 0) {
-    vqi_calc_djnul(g, g->cbas, g->dj, &d, g->ceps);
+    vqi_calc_djnul(g, g->bpos, g->dj, &d, g->ceps);
     if (d == 0) {
-      if (g->xstat != XSTAT_OPT) psetxstat(g, XSTAT_OPT, "psimplex", 801);
+      if (g->stat != XSTAT_OPT) psetxstat(g, XSTAT_OPT, "psimplex", 801);
       return 0;
     }
     if (g->model && g->model->SplexPam && g->model->SplexPam->lp_printlevel > 1)
@@ -176,9 +176,9 @@ int pfinish_pivot(glp *g) {
     const int r = pbasupd(g);
     if (r != 0) return r;
   }
-  const int st = g->xstat;
+  const int st = g->stat;
   pdrhs(g);
-  g->xstat = st;
+  g->stat = st;
   g->pivi = -2;
   g->pivj = -1;
   return 0;
@@ -197,8 +197,8 @@ static int psimplex_core(glp *g) {
   {
     std::vector<int> start;
     int *basis = nullptr;
-    if (g->idbasis == 0) {
-      start.assign(g->cbas, g->cbas + glp_nt(g));
+    if (g->nobasis == 0) {
+      start.assign(g->bpos, g->bpos + glp_nt(g));
       basis = start.data();
     }
     if (plpini(g, basis) != 0) {
@@ -207,7 +207,7 @@ static int psimplex_core(glp *g) {
     }
   }
   if ((g->prtfg & PRTFG_DBGEXPORT) && lp >= 0) fwrite_glp(g, "psimplex", -lp, 0);
-  if (g->cond1est > 1e12 && g->ratrange > 2 && g->ratrangemax >= g->ratrange - 1) {
+  if (g->cond1est > 1e12 && g->ratrange > 2 && g->ratrange0 >= g->ratrange - 1) {
     const int ierr = VQI_lu_set_ipar(g, LUOPT_NUM_CANDITS, g->ratrange - 1);
     if (ierr == 0) {
       if (g->prtfg)
@@ -218,8 +218,8 @@ static int psimplex_core(glp *g) {
   }
   int nfix = 0;
   for (int i = 0; i < g->m; i++) {
-    const int k = g->rbas[i];
-    if (k < g->n && g->clb[k] == g->cub[k]) nfix++;
+    const int k = g->bhead[i];
+    if (k < g->n && g->lo[k] == g->up[k]) nfix++;
   }
   g->nfixbas = nfix;
   int repeats = 0, tries = 0;
@@ -227,8 +227,8 @@ static int psimplex_core(glp *g) {
     VQlogmod(g->model, g->prtfg,
              "\n%s primal simplex. (LP=%d, m=%d, n=%d, nonz=%d, nint=%d, xstat=%d, time:%d, tlim:%g, ilim:%g, "
              "shifts=%d, nfixbas:%d, pertmode:%d)",
-             (g->spxflags & SFLAG_REOPT) ? "Reentering" : "Entering", lp, g->m, g->n, g->nonz, vqi_numint(g),
-             g->xstat, 0, g->tlim, g->ilim, -1, g->nfixbas, (g->umode & 0x20) ? 1 : 0);
+             (g->sflags & SFLAG_REOPT) ? "Reentering" : "Entering", lp, g->m, g->n, g->nonz, vqi_numint(g),
+             g->stat, 0, g->timlim, g->itrlim, -1, g->nfixbas, (g->umode & 0x20) ? 1 : 0);
   g->pivi = 0;
   g->pivj = -1;
   g->xray = -1;
@@ -238,11 +238,11 @@ static int psimplex_core(glp *g) {
   bool to_exit = false;  // leave through the exit processing, skipping the closing block
   for (;;) {  // outer loop
     g->nrestart++;
-    g->olditer = g->niter;
+    g->olditer = g->iter;
     bool resume = true;
     while (resume) {
       resume = false;
-      while (g->xstat == XSTAT_CONT && !to_exit) {
+      while (g->stat == XSTAT_CONT && !to_exit) {
         // Step 1: basis update.
         bool skip_to_6 = false;
         if (g->wfact == 0 && g->pivi == -2) {
@@ -257,12 +257,12 @@ static int psimplex_core(glp *g) {
             break;
           }
           psize = VQI_lu_eta_size(g);
-          if (g->pprice == -1) pckstp(g);
+          if (g->ppricing == -1) pckstp(g);
         }
         if (!skip_to_6) {
           // Step 2: basic values.
           pdrhs(g);
-          if (g->xstat != XSTAT_CONT) break;
+          if (g->stat != XSTAT_CONT) break;
           // Step 3: is a check due?
           bool due;
           if (vqi_spx_is_poolmode(g)) {
@@ -280,7 +280,7 @@ static int psimplex_core(glp *g) {
             if (vqi_spx_is_poolmode(g)) {
               const int pr = vqi_check_optpool(g, &repeats, &tries);
               if (pr == 0) {
-                if (g->xstat == XSTAT_OPT) break;
+                if (g->stat == XSTAT_OPT) break;
               } else if (pr == 2 || pr == 11 || pr == 12) {
                 pundo_mods(g);
                 prestore_tols(g, sv);
@@ -305,7 +305,7 @@ static int psimplex_core(glp *g) {
             }
             if (v == 4) continue;
             if (v == 2) pswitch(g, 191);
-            if (g->xstat != XSTAT_CONT) break;
+            if (g->stat != XSTAT_CONT) break;
             if (g->wfact != 0) {
               // A refactorisation is pending (a stall event ended the
               // perturbation): the next pass refactorises and checks again.
@@ -326,7 +326,7 @@ static int psimplex_core(glp *g) {
           if (pgetpj(g) > 0) break;
         }
         // Step 8: no leaving row.
-        if (g->xstat == XSTAT_CONT && g->pivi == -2 && g->wfact == 0) {
+        if (g->stat == XSTAT_CONT && g->pivi == -2 && g->wfact == 0) {
           if (psize == 0) {
             g->crcflag = 1;
             if (g->npinf == 0) {
@@ -353,20 +353,20 @@ static int psimplex_core(glp *g) {
         // Step 9.
         vqi_psanity(g);
         // Step 10: iteration limit.
-        if (g->ilim >= 0 && g->ilim <= g->itbase + g->niter) {
-          if (g->xstat != XSTAT_ITERLIM) psetxstat(g, XSTAT_ITERLIM, "psimplex", 244);
-          if (g->xstat == XSTAT_ITERLIM) rc = pfinish_pivot(g);
+        if (g->itrlim >= 0 && g->itrlim <= g->iter0 + g->iter) {
+          if (g->stat != XSTAT_ITERLIM) psetxstat(g, XSTAT_ITERLIM, "psimplex", 244);
+          if (g->stat == XSTAT_ITERLIM) rc = pfinish_pivot(g);
           break;
         }
         // Step 11: time and interrupt.
-        const int t = timelapsed(g->model, g->time, 0, 0, g->tlim);
+        const int t = timelapsed(g->model, g->time, 0, 0, g->timlim);
         if (t > 0) {
           psetxstat(g, XSTAT_TIMELIM, "psimplex", 250);
-          if (g->xstat == XSTAT_TIMELIM) rc = pfinish_pivot(g);
+          if (g->stat == XSTAT_TIMELIM) rc = pfinish_pivot(g);
           break;
         }
         if (t < 0) {
-          const int r = g->xstat == XSTAT_CONT ? pfinish_pivot(g) : 0;
+          const int r = g->stat == XSTAT_CONT ? pfinish_pivot(g) : 0;
           rc = r ? r : 9;
           to_exit = true;
           break;
@@ -375,16 +375,16 @@ static int psimplex_core(glp *g) {
       if (to_exit) break;
       // Closing block.
       const int undone = pundo_mods(g);
-      const int s = g->xstat;
+      const int s = g->stat;
       if (!undone || (s != XSTAT_OPT && s != XSTAT_INF && s != XSTAT_UNB && s != XSTAT_CUTOFF)) break;
       if (g->ndinf != 0) {
         if (g->badnum < 25) {
           g->pivi = -1;
           g->pivj = -1;
-          g->xstat = XSTAT_CONT;
+          g->stat = XSTAT_CONT;
           g->nrestart++;
           g->wfact = WFACT_INIT;
-          g->olditer = g->niter;
+          g->olditer = g->iter;
           resume = true;
           continue;
         }
@@ -394,12 +394,12 @@ static int psimplex_core(glp *g) {
         pswitch(g, 281);
         break;
       }
-      g->xstat = XSTAT_CONT;
+      g->stat = XSTAT_CONT;
       if (g->stpedg == 2) {
         if (g->prtfg) VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : switch to partial", PFX(g));
         g->ppartial = 2;
         g->stpedg = 0;
-        g->pprice = 0;
+        g->ppricing = 0;
       }
       g->pivi = -1;
       g->pivj = -1;
@@ -415,16 +415,16 @@ static int psimplex_core(glp *g) {
 
   // Exit processing.
   pcalcstat(g, g->cost, g->objconst, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1);
-  if (g->xstat != XSTAT_SWITCH) {
+  if (g->stat != XSTAT_SWITCH) {
     if (rc == 0) vqi_get_basis_cond1est(g);
     const bool smallduals = g->dinfmax < g->ceps;
-    const bool cut = (g->spxflags & SFLAG_OBJCUT) != 0;
+    const bool cut = (g->sflags & SFLAG_OBJCUT) != 0;
     // A verdict is turned into optimality only when the point is feasible
     // within the loaded tolerance.
     const bool feas = g->pinfmax <= sv.reps;
-    if (g->xstat == XSTAT_INF) {
+    if (g->stat == XSTAT_INF) {
       int ns = XSTAT_INF;
-      if (!(g->spxflags & SFLAG_PFEAS)) {
+      if (!(g->sflags & SFLAG_PFEAS)) {
         if (cut && smallduals && feas) ns = XSTAT_OPT;
       } else {
         const double rl = g->m > 0 ? g->rhs[g->m - 1] : 0.0;
@@ -441,7 +441,7 @@ static int psimplex_core(glp *g) {
         psetxstat(g, XSTAT_OPT, "psimplex", 323);
         if (g->prtfg) VQlogmod(g->model, g->prtfg, "\nWARNING: overridden infeasibility signal, set xstat:%d", 2);
       }
-    } else if (g->xstat == XSTAT_UNB) {
+    } else if (g->stat == XSTAT_UNB) {
       int ns = XSTAT_UNB;
       if (!g->cepsoscal && g->dinfmax < g->ceps * g->oscal && feas) {
         ns = XSTAT_OPT;
@@ -459,13 +459,13 @@ static int psimplex_core(glp *g) {
       }
       if (g->prtfg && g->pinfmax > g->reps)
         VQlogmod(g->model, g->prtfg, "\nWARNING: unscaled infeasibility is %g", g->pinfmax);
-    } else if (g->xstat == XSTAT_OPT && !feas) {
+    } else if (g->stat == XSTAT_OPT && !feas) {
       // Not within the feasibility tolerance: let the dual finish when allowed.
       if (g->prtfg)
         VQlogmod(g->model, g->prtfg, "\nWARNING: unscaled infeasibility is %g", g->pinfmax);
       if (g->dpswitch < 3) pswitch(g, 349);
     }
-    if (g->xstat != XSTAT_SWITCH) precover(g, g->dj);
+    if (g->stat != XSTAT_SWITCH) precover(g, g->dj);
   }
   pprinfo2(g);
   vqi_exit_msg(g, lp);
@@ -474,12 +474,12 @@ static int psimplex_core(glp *g) {
   if (rc != 9) {
     if (timelapsed(g->model, g->time, 0, 1, -1) < 0) rc = 9;
   }
-  if (g->xstat == XSTAT_OPT && g->wfact != 0)
-    g->spxflags |= SFLAG_OPTREFACT;
+  if (g->stat == XSTAT_OPT && g->wfact != 0)
+    g->sflags |= SFLAG_OPTREFACT;
   else
-    g->spxflags &= ~SFLAG_OPTREFACT;
+    g->sflags &= ~SFLAG_OPTREFACT;
   if (g->lukind == LUKIND_CLU) VQI_lu_reset_lusp(g);
-  if (g->xstat == XSTAT_SWITCH && g->npinf != 0 && g->maxoc != 0) {
+  if (g->stat == XSTAT_SWITCH && g->npinf != 0 && g->maxoc != 0) {
     if (g->bigM < 1e10 && g->maxoc > g->bigM * g->ceps / 100)
       psetbigm(g, std::fmin(g->maxoc * 100 / g->ceps, 1e10), 381);
     else if (g->bigM > 1e9)
@@ -491,7 +491,7 @@ static int psimplex_core(glp *g) {
     if (g->simhist) dbg_disp_simhist(g, g->simhist, 0);
     if (g->simhist2) dbg_disp_simhist(g, g->simhist2, 0);
   }
-  if (g->xstat != XSTAT_SWITCH) prestore_tols(g, sv);
+  if (g->stat != XSTAT_SWITCH) prestore_tols(g, sv);
   return rc;
 }
 
@@ -506,13 +506,13 @@ static bool phas_costs(const glp *g) {
 
 int psimplex(glp *g) {
   const int r = psimplex_core(g);
-  if (r == 0 && g->xstat == XSTAT_INF && !(g->spxflags & SFLAG_FEASFIRST) && phas_costs(g)) {
+  if (r == 0 && g->stat == XSTAT_INF && !(g->sflags & SFLAG_FEASFIRST) && phas_costs(g)) {
     // The composite objective can end at a violated point when big-M does not
     // dominate the costs: confirm with a pass on the violations alone, from
     // the current basis.
     if (g->prtfg) VQlogmod(g->model, g->prtfg, "\nVerifying infeasibility by a feasibility pass...");
     psetxstat(g, XSTAT_CONT, "psimplex", 411);
-    g->idbasis = 0;
+    g->nobasis = 0;
     g->flagmode = 1;
     return psimplex_phase1_mode(g);
   }
@@ -521,12 +521,12 @@ int psimplex(glp *g) {
 
 int psimplex_phase1_mode(glp *g) {
   const int n = g->n, nt = glp_nt(g);
-  const bool had_flag = (g->spxflags & SFLAG_FEASFIRST) != 0;
-  g->spxflags |= SFLAG_FEASFIRST;
+  const bool had_flag = (g->sflags & SFLAG_FEASFIRST) != 0;
+  g->sflags |= SFLAG_FEASFIRST;
   if (!g->costsave) {
     if (DoubleCalloc(&g->costsave, static_cast<uint64_t>(nt) + 1, __FILE__, __LINE__) != 0) {
       g->costsave = nullptr;
-      if (!had_flag) g->spxflags &= ~SFLAG_FEASFIRST;
+      if (!had_flag) g->sflags &= ~SFLAG_FEASFIRST;
       return 2;
     }
   }
@@ -541,37 +541,37 @@ int psimplex_phase1_mode(glp *g) {
   for (int j = 0; j < n; j++) g->cost[j] = g->costsave[j];
   g->bigM = bigM0;
   g->maxoc = maxoc0;
-  if (r == 0 && g->xstat == XSTAT_OPT) {
+  if (r == 0 && g->stat == XSTAT_OPT) {
     psetxstat(g, XSTAT_CONT, "psimplex", 441);
     g->flagmode = 1;
-    g->idbasis = 0;
+    g->nobasis = 0;
     r = psimplex(g);
-  } else if (r == 0 && g->xstat == XSTAT_INF && g->iusol) {
+  } else if (r == 0 && g->stat == XSTAT_INF && g->iusol) {
     if (bigM0 < 1e10 && maxoc0 > bigM0 * g->ceps / 100)
       psetbigm(g, std::fmin(maxoc0 * 100 / g->ceps, 1e10), 447);
     else if (bigM0 > 1e9)
       psetbigm(g, 1e10, 449);
     psetxstat(g, XSTAT_CONT, "psimplex", 451);
     g->flagmode = 1;
-    g->idbasis = 0;
+    g->nobasis = 0;
     r = psimplex(g);
   } else if (r != 0 && g->npinf == 0) {
     double sum = 0.0;
     for (int j = 0; j < n; j++) {
-      const int s = g->cbas[j];
+      const int s = g->bpos[j];
       double v = 0.0;
       if (s == BAS_LOWER || s == BAS_FIXED)
-        v = g->clb[j];
+        v = g->lo[j];
       else if (s == BAS_UPPER)
-        v = g->cub[j];
+        v = g->up[j];
       else if (s >= 0)
-        v = g->rhs1[s];
+        v = g->xb[s];
       sum += g->cost[j] * v;
     }
     g->pobj = sum / (g->oscal != 0 ? g->oscal : 1.0) + g->objconst;
-    g->objval = g->pobj * g->objsen;
-    if (g->prtfg) VQlogmod(g->model, g->prtfg, "\n#pivot = %g, optimal value = %f", g->niter, g->objval);
+    g->objval = g->pobj * g->objsense;
+    if (g->prtfg) VQlogmod(g->model, g->prtfg, "\n#pivot = %g, optimal value = %f", g->iter, g->objval);
   }
-  if (!had_flag) g->spxflags &= ~SFLAG_FEASFIRST;
+  if (!had_flag) g->sflags &= ~SFLAG_FEASFIRST;
   return r;
 }

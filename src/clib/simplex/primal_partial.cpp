@@ -13,16 +13,16 @@
 #include "clib/common/list.h"
 #include "clib/simplex/simplex.h"
 
-#define PFX(g) (g)->logchar, (g)->nfact, (g)->niter
+#define PFX(g) (g)->phasechr, (g)->nfact, (g)->iter
 
 namespace {
 
-inline bool pflagged(const glp *g, int j) { return (g->colflag[j] & (CMARK_REJECT | CMARK_EXCLUDE)) != 0; }
+inline bool pflagged(const glp *g, int j) { return (g->cmark[j] & (CMARK_REJECT | CMARK_EXCLUDE)) != 0; }
 
 inline bool pcand(int code) { return code == BAS_LOWER || code == BAS_UPPER || code == BAS_FREE; }
 
 inline double prc(const glp *g, int j) {
-  const svcol &c = g->cols[j];
+  const svcol &c = g->col[j];
   double s = g->cost[j];
   const double *y = g->duals;
   for (int k = 0; k < c.len; k++) s -= c.val[k] * y[c.ind[k]];
@@ -71,7 +71,7 @@ int pkey3(int code, double d) {
 }
 
 void punreject(glp *g, int j) {
-  g->colflag[j] &= ~CMARK_REJECT;
+  g->cmark[j] &= ~CMARK_REJECT;
   if (g->nrejcol > 0) g->nrejcol--;
   if (g->prtfg)
     VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : unrejected col %d, total: %d, %s(%d)", PFX(g), j, g->nrejcol,
@@ -90,7 +90,7 @@ struct PScan {
 
 // Common pricing step; returns true when the column is a hit.
 bool pprice(glp *g, int j, PScan &ps, bool halfrule) {
-  const int code = g->cbas[j];
+  const int code = g->bpos[j];
   if (!pcand(code)) return false;
   const double d = prc(g, j);
   if (code == BAS_FREE) {
@@ -174,7 +174,7 @@ void pbuckets_from_dj(glp *g) {
   const int nt = glp_nt(g);
   for (int b = 0; b <= 100; b++) g->bkhead[b] = g->bktail[b] = -1;
   for (int j = 0; j < nt; j++) {
-    const int k = pkey3(g->cbas[j], g->dj[j]);
+    const int k = pkey3(g->bpos[j], g->dj[j]);
     if (k > 0) pbucket_append(g, k, j);
   }
 }
@@ -184,9 +184,9 @@ void pbuckets_from_dj(glp *g) {
 void ppdual(glp *g) {
   const int m = g->m;
   if (g->flagmode == 2) {
-    const svec *r = g->rho;
+    const svec *r = g->binvi;
     if (r->top < 0) {
-      const double tol = g->zeroeps * (g->npinf > 0 ? g->bigM : 1.0);
+      const double tol = g->aijtol * (g->npinf > 0 ? g->bigM : 1.0);
       for (int i = 0; i < m; i++)
         if (std::fabs(r->val[i]) > tol) g->duals[i] += r->val[i];
     } else {
@@ -197,15 +197,15 @@ void ppdual(glp *g) {
   }
   svec *w = g->wvec;
   for (int i = 0; i < m; i++) {
-    double c = g->cost[g->rbas[i]];
-    if (g->rhsf[i] == 'B')
+    double c = g->cost[g->bhead[i]];
+    if (g->rowkind[i] == 'B')
       c -= g->bigM;
-    else if (g->rhsf[i] == 'A')
+    else if (g->rowkind[i] == 'A')
       c += g->bigM;
     w->val[i] = c;
   }
   w->top = -1;
-  svec *out = g->rho;
+  svec *out = g->binvi;
   out->keep_input = 0;
   VQI_lu_btran(g, w, out);
   w->top = 0;
@@ -224,8 +224,8 @@ void pprdc1(glp *g) {
   const double eps = ppriceeps(g);
   int nd = 0;
   for (int j = 0; j < nt; j++) {
-    if (g->colflag[j] & CMARK_REJECT) punreject(g, j);
-    const int code = g->cbas[j];
+    if (g->cmark[j] & CMARK_REJECT) punreject(g, j);
+    const int code = g->bpos[j];
     if (pcand(code)) {
       const double d = prc(g, j);
       g->dj[j] = d;
@@ -258,7 +258,7 @@ void pprdc2(glp *g) {
   int nd = 0, p = 0;
   for (; p < nt && nd < L; p++) {
     const int j = g->pricelist[p];
-    const int code = g->cbas[j];
+    const int code = g->bpos[j];
     if (pcand(code)) {
       const double d = prc(g, j);
       g->dj[j] = d;
@@ -282,8 +282,8 @@ void pprdc3(glp *g) {
   int nd = 0;
   for (int b = 0; b <= 100; b++) g->bkhead[b] = g->bktail[b] = -1;
   for (int j = 0; j < nt; j++) {
-    if (g->colflag[j] & CMARK_REJECT) punreject(g, j);
-    const int code = g->cbas[j];
+    if (g->cmark[j] & CMARK_REJECT) punreject(g, j);
+    const int code = g->bpos[j];
     int k = 0;
     if (pcand(code)) {
       const double d = prc(g, j);
@@ -307,7 +307,7 @@ double ppscanfull(glp *g) {
   int front = 0, back = nt - 1, natt = 0;
   for (int j = 0; j < nt; j++) {
     if (pflagged(g, j)) continue;
-    const int code = g->cbas[j];
+    const int code = g->bpos[j];
     bool att = false;
     if (pcand(code)) {
       const double d = prc(g, j);
@@ -500,7 +500,7 @@ double pgetpj3(glp *g) {
   for (int t = 0; t < nwalk; t++) {
     const int c = walked[t];
     if (c == choice) continue;
-    const int code = g->cbas[c];
+    const int code = g->bpos[c];
     if (code != BAS_LOWER && code != BAS_UPPER) continue;
     int b = pkey3w(g->dj[c]) - 2;
     if (b < 1) b = 1;
@@ -517,7 +517,7 @@ double pgetp0j(glp *g) {
   int choice = -1;
   for (int j = 0; j < nt; j++) {
     if (pflagged(g, j)) continue;
-    const int code = g->cbas[j];
+    const int code = g->bpos[j];
     if (!pcand(code)) continue;
     const double d = prc(g, j);
     g->dj[j] = d;
@@ -538,16 +538,16 @@ double pgetpLj(glp *g) {
   g->scannedfull = 0;
   g->ndinf = 0;
   g->pivj = -1;
-  if (!g->poollist) return 0.0;
-  lnode *nd = list_del_first(g->poollist);
+  if (!g->djnul) return 0.0;
+  lnode *nd = list_del_first(g->djnul);
   if (!nd) return 0.0;
   const double *p = static_cast<const double *>(lnode_get(nd));
   const int j = static_cast<int>(p - g->dj);
-  if (j < 0 || j >= glp_nt(g) || g->cbas[j] < -5) {
+  if (j < 0 || j >= glp_nt(g) || g->bpos[j] < -5) {
     lnode_destroy(nd);
     return 0.0;
   }
-  list_append(g->poollist, nd);
+  list_append(g->djnul, nd);
   g->pivj = j;
   return g->dj[j];
 }

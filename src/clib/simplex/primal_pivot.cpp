@@ -14,7 +14,7 @@
 #include "clib/common/list.h"
 #include "clib/simplex/simplex.h"
 
-#define PFX(g) (g)->logchar, (g)->nfact, (g)->niter
+#define PFX(g) (g)->phasechr, (g)->nfact, (g)->iter
 
 // Raises the LU pivot threshold by 0.05 while it stays within [mkweps, 0.9].
 static void pbump_mkweps(glp *g, int line) {
@@ -42,7 +42,7 @@ static void plower_refacfrq(glp *g, int above, int line) {
 
 int pgetcol(glp *g, int j) {
   const int m = g->m;
-  const svcol &cj = g->cols[j];
+  const svcol &cj = g->col[j];
   svec *w = g->wvec;
   for (int k = 0; k < cj.len; k++) {
     w->ind[k] = cj.ind[k];
@@ -62,7 +62,7 @@ int pgetcol(glp *g, int j) {
       const double a = pc->val[k];
       if (dense && !(std::fabs(a) > pv)) continue;
       const int i = dense ? k : pc->ind[k];
-      const svcol &c = g->cols[g->rbas[i]];
+      const svcol &c = g->col[g->bhead[i]];
       for (int t = 0; t < c.len; t++) s[c.ind[t]] += a * c.val[t];
     }
     for (int t = 0; t < cj.len; t++) s[cj.ind[t]] -= cj.val[t];
@@ -77,7 +77,7 @@ int pgetcol(glp *g, int j) {
     for (int k = 0; k < cnt; k++) {
       const double a = pc->val[k];
       if (dense && !(std::fabs(a) > pv)) continue;
-      sweep(g->cols[g->rbas[dense ? k : pc->ind[k]]]);
+      sweep(g->col[g->bhead[dense ? k : pc->ind[k]]]);
     }
     sweep(cj);
     if (!(maxerr > pv)) maxerr = 0.0;
@@ -96,7 +96,7 @@ int pgetcol(glp *g, int j) {
     if (maxerr > 0.1 * thr) plower_refacfrq(g, 150, 115);
   }
 
-  const int st = g->cbas[j];
+  const int st = g->bpos[j];
   if (st == BAS_UPPER)
     g->spdir = 1;
   else if (st == BAS_LOWER)
@@ -110,7 +110,7 @@ int pgetcol(glp *g, int j) {
   if (dense) {
     int nz = 0;
     for (int i = 0; i < m; i++)
-      if (std::fabs(pc->val[i]) > g->zeroeps) nz++;
+      if (std::fabs(pc->val[i]) > g->aijtol) nz++;
     g->pivcl = nz;
   } else {
     g->pivcl = pc->top;
@@ -149,10 +149,10 @@ static inline void ppiventry(const glp *g, int *row, double *a) {
 
 int vqi_spx_ppivot_bassta(glp *g) {
   const int q = g->pivj;
-  if ((g->prtfg & PRTFG_DENSECOL) && q >= 0 && q < g->n && g->cols[q].len > 0.1 * g->m)
+  if ((g->prtfg & PRTFG_DENSECOL) && q >= 0 && q < g->n && g->col[q].len > 0.1 * g->m)
     VQlogmod(g->model, g->prtfg & PRTFG_DENSECOL,
-             "\niter:%g: Dense col[%d]=%d will enter B (act=%d), nzj=%d (%.2f) ", g->niter, q,
-             g->cols[q].len, g->pivcl, g->cols[q].len, (double)g->cols[q].len / (g->m ? g->m : 1));
+             "\niter:%g: Dense col[%d]=%d will enter B (act=%d), nzj=%d (%.2f) ", g->iter, q,
+             g->col[q].len, g->pivcl, g->col[q].len, (double)g->col[q].len / (g->m ? g->m : 1));
   int row;
   double a;
   ppiventry(g, &row, &a);
@@ -164,12 +164,12 @@ int vqi_spx_ppivot_bassta(glp *g) {
                PFX(g), a, g->fiter, q, g->pivi, g->kcycle, "pgetcol", 201);
     if (g->fiter == 0) pbump_mkweps(g, 203);
   }
-  const int l = g->rbas[row];
+  const int l = g->bhead[row];
   g->vleave = l;
   const bool tiny = std::fabs(a) * std::fabs(g->mrat) < g->reps;
-  const bool eq = g->clb[l] == g->cub[l];
+  const bool eq = g->lo[l] == g->up[l];
   int s;
-  switch (g->rhsf[row]) {
+  switch (g->rowkind[row]) {
     case 'A': s = a >= 0 ? (eq ? BAS_FIXED : BAS_UPPER) : BAS_FREE; break;
     case 'B': s = a >= 0 ? BAS_FREE : (eq ? BAS_FIXED : BAS_LOWER); break;
     case 'L': s = a >= 0 ? BAS_LOWER : (tiny ? BAS_LOWER : BAS_UPPER); break;
@@ -181,17 +181,17 @@ int vqi_spx_ppivot_bassta(glp *g) {
   // A column made nonbasic free would be placed at zero by the next
   // recomputation; one with a finite bound leaves at that bound instead.
   if (s == BAS_FREE) {
-    if (g->cub[l] < g->inf)
+    if (g->up[l] < g->inf)
       s = BAS_UPPER;
-    else if (g->clb[l] > -g->inf)
+    else if (g->lo[l] > -g->inf)
       s = BAS_LOWER;
   }
   g->vleavestat = s;
-  if ((s == BAS_LOWER && g->clb[l] <= -g->inf) || (s == BAS_UPPER && g->cub[l] >= g->inf)) {
+  if ((s == BAS_LOWER && g->lo[l] <= -g->inf) || (s == BAS_UPPER && g->up[l] >= g->inf)) {
     g->pivi = -2;
     g->pivj = -1;
-    if (g->xstat != XSTAT_UNB) psetxstat(g, XSTAT_UNB, "pgetcol", 241);
-    g->xstat = XSTAT_UNB;
+    if (g->stat != XSTAT_UNB) psetxstat(g, XSTAT_UNB, "pgetcol", 241);
+    g->stat = XSTAT_UNB;
   }
   return 0;
 }
@@ -200,8 +200,8 @@ static inline void pcolstats(glp *g) {
   g->pcolnz = (g->pivcl + g->pcolnz * g->fiter) / (g->fiter + 1.0);
   g->pcolnzsum += g->pivcl;
   g->fiter++;
-  g->niter += 1;
-  g->spxflags &= ~SFLAG_BASRESTORED;
+  g->iter += 1;
+  g->sflags &= ~SFLAG_BASRESTORED;
 }
 
 int vqi_spx_ppivot_swing(glp *g) {
@@ -211,14 +211,14 @@ int vqi_spx_ppivot_swing(glp *g) {
     g->numsp--;
     g->pivjstat = g->numsp;
   } else {
-    g->pivjstat = g->cbas[j];
+    g->pivjstat = g->bpos[j];
   }
   if (g->prtfg & PRTFG_RATIO)
     VQlogmod(g->model, g->prtfg & PRTFG_RATIO,
              "\n%c%6d %8.0f :Switch bound clb=%e cub=%e cbas=%d mrat=%g, fiter=%u", PFX(g),
-             g->clb[j], g->cub[j], g->cbas[j], g->mrat, (unsigned)g->fiter);
-  const double l = g->clb[j], u = g->cub[j];
-  const int old = g->cbas[j];
+             g->lo[j], g->up[j], g->bpos[j], g->mrat, (unsigned)g->fiter);
+  const double l = g->lo[j], u = g->up[j];
+  const int old = g->bpos[j];
   int s;
   if (l <= -g->inf && u >= g->inf)
     s = BAS_FREE;
@@ -230,23 +230,23 @@ int vqi_spx_ppivot_swing(glp *g) {
     g->pivj = -1;
     return 0;
   }
-  if (g->pshiftok && g->shiftside && g->shiftside[j] != 0) {
+  if (g->pshiftok && g->iwork && g->iwork[j] != 0) {
     if (s == BAS_UPPER) {
-      g->clb[j] = g->clb0[j];
-      if (g->prtfg && std::fabs(g->cub0[j] - g->cub[j]) > DBL_EPSILON)
+      g->lo[j] = g->lob[j];
+      if (g->prtfg && std::fabs(g->upb[j] - g->up[j]) > DBL_EPSILON)
         VQlogmod(g->model, g->prtfg, "\nWARNING: pivj=%d, fabs(cub0[pivj]-cub[pivj])=%g > DBL_EPSILON",
-                 j, std::fabs(g->cub0[j] - g->cub[j]));
+                 j, std::fabs(g->upb[j] - g->up[j]));
     } else {
-      g->cub[j] = g->cub0[j];
-      if (g->prtfg && std::fabs(g->clb0[j] - g->clb[j]) > DBL_EPSILON)
+      g->up[j] = g->upb[j];
+      if (g->prtfg && std::fabs(g->lob[j] - g->lo[j]) > DBL_EPSILON)
         VQlogmod(g->model, g->prtfg, "\nWARNING: pivj=%d, fabs(clb0[pivj]-clb[pivj])=%g > DBL_EPSILON",
-                 j, std::fabs(g->clb0[j] - g->clb[j]));
+                 j, std::fabs(g->lob[j] - g->lo[j]));
     }
-    g->shiftside[j] = 0;
-    g->shiftamt[j] = 0.0;
+    g->iwork[j] = 0;
+    g->xwork[j] = 0.0;
     if (g->npshift > 0) g->npshift--;
   }
-  g->cbas[j] = s;
+  g->bpos[j] = s;
   return 0;
 }
 
@@ -271,19 +271,19 @@ int vqi_spx_ppivot_step(glp *g) {
   const double s = std::fabs(g->pivcoe) * g->mrat;
   const double e = std::fmin(g->reps, g->pvteps);
   const bool deg = g->degobj ? (-g->ceps < s * g->rdc && s * g->rdc < g->ceps) : (-e < s && s < e);
-  const int oldst = g->cbas[q];
-  if (deg && oldst != BAS_FREE && g->rhsf[r] != 'X' && !pool) g->toldeg++;
+  const int oldst = g->bpos[q];
+  if (deg && oldst != BAS_FREE && g->rowkind[r] != 'X' && !pool) g->toldeg++;
   if (g->numsp > 0) {
     g->numsp--;
     g->pivjstat = g->numsp;
   } else {
     g->pivjstat = oldst;
   }
-  g->cbas[q] = r;
-  g->cbas[l] = g->vleavestat;
-  g->rbas[r] = q;
-  if (pool && g->poollist) {
-    lnode *nd = list_last(g->poollist);
+  g->bpos[q] = r;
+  g->bpos[l] = g->vleavestat;
+  g->bhead[r] = q;
+  if (pool && g->djnul) {
+    lnode *nd = list_last(g->djnul);
     if (nd) lnode_put(nd, &g->dj[l]);
   }
   if (g->stpedg == 0 && g->ppartial == 3) {
@@ -308,9 +308,9 @@ int vqi_spx_ppivot_step(glp *g) {
     g->bktail[b] = l;
   }
   if (g->stpedg == 2) {
-    if (g->pprice == 1)
+    if (g->ppricing == 1)
       pupdnorm1(g);
-    else if (g->pprice == 3)
+    else if (g->ppricing == 3)
       pupdnorm3(g);
     else
       pupdnorm2(g);
@@ -350,23 +350,23 @@ int pbasupd(glp *g) {
 
 void pckstp(glp *g) {
   const int w = g->wfact;
-  if (w == 0 || g->niter == 0 || g->numsp != 0) return;
+  if (w == 0 || g->iter == 0 || g->numsp != 0) return;
   if (w == WFACT_CHKOPT || w == WFACT_CHKFSB || w == WFACT_NUMERR || w == WFACT_CHKUNB) return;
-  if (g->niter == g->olditer) return;
+  if (g->iter == g->olditer) return;
   const double m = g->m > 0 ? g->m : 1;
   const double lnz = VQI_lu_num_lnonz(g), unz = VQI_lu_num_unonz(g);
   const double f0 = lnz + unz - 1.5 * m;
   const double fill = f0 * f0 / (g->nonz > 0 ? g->nonz : 1) / m;
-  const double deg = (g->toldeg - g->olddeg) / (g->niter - g->olditer);
+  const double deg = (g->toldeg - g->olddeg) / (g->iter - g->olditer);
   if (g->stpedg == 0 && !vqi_spx_has_dynobj(g)) {
-    if (deg + fill > 1.2 || g->niter > g->m + g->n) {
+    if (deg + fill > 1.2 || g->iter > g->m + g->n) {
       if (g->prtfg) VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : switch to devex", PFX(g));
       g->stpedg = 2;
       vqi_reset_norms(g, 0);
     }
   } else if (g->phase == 1 && g->npinf == 0) {
     g->phase = 2;
-    if (deg + fill < 1 && g->niter < g->m + g->n) {
+    if (deg + fill < 1 && g->iter < g->m + g->n) {
       if (g->prtfg) VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : switch to partial", PFX(g));
       g->stpedg = 0;
     }
@@ -380,12 +380,12 @@ int vqi_get_xray(glp *g, double *dj) {
   int res = -1;
   if (g->npinf == 0) {
     const double d = g->dj[q];
-    const int s = g->cbas[q];
-    const bool att = !(g->colflag[q] & (CMARK_REJECT | CMARK_EXCLUDE)) &&
+    const int s = g->bpos[q];
+    const bool att = !(g->cmark[q] & (CMARK_REJECT | CMARK_EXCLUDE)) &&
                      ((s == BAS_FREE && std::fabs(d) > t) || (s == BAS_LOWER && d < -t) ||
                       (s == BAS_UPPER && d > t));
     if (att) {
-      g->spxflags |= SFLAG_XRAY;
+      g->sflags |= SFLAG_XRAY;
       *dj = d;
       if (g->prtfg)
         VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : pchuzc will try pivj=%d rdc=%g, cbas=%d as xray, ceps=%g",
@@ -403,7 +403,7 @@ int vqi_num_dinfs(glp *g) {
   const int nt = glp_nt(g);
   int c = 0;
   for (int j = 0; j < nt; j++) {
-    const int s = g->cbas[j];
+    const int s = g->bpos[j];
     const double d = g->dj[j];
     if ((s == BAS_FREE && std::fabs(d) > t) || (s == BAS_UPPER && d > t) || (s == BAS_LOWER && d < -t)) c++;
   }

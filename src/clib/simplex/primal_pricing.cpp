@@ -8,7 +8,7 @@
 
 #include "clib/simplex/simplex.h"
 
-#define PFX(g) (g)->logchar, (g)->nfact, (g)->niter
+#define PFX(g) (g)->phasechr, (g)->nfact, (g)->iter
 
 static void premove_pert(glp *g, int line) {
   if (g->prtfg)
@@ -23,13 +23,13 @@ static void pempty_actions(glp *g) {
     vqi_remove_pshifts(g);
     g->pflags |= 1;
   }
-  if (g->reps2halve && g->repsmin < 0.5 * g->reps2) {
+  if (g->reps2halve && g->reps_min < 0.5 * g->reps2) {
     g->reps2 *= 0.5;
     if (g->prtfg)
       VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : set reps2:%e, fiter=%d, file=%s(%d)", PFX(g), g->reps2,
                g->fiter, "pgetpj", 31);
   }
-  if ((g->spxflags & SFLAG_PFEAS) && 0.5 * g->ptval > 1e-12) {
+  if ((g->sflags & SFLAG_PFEAS) && 0.5 * g->ptval > 1e-12) {
     g->ptval *= 0.5;
     if (g->prtfg)
       VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : set ptval:%e, fiter=%d, file=%s(%d)", PFX(g), g->ptval,
@@ -41,10 +41,10 @@ int pchuzc(glp *g) {
   g->rdc = 0.0;
   g->pivj = -1;
   if (g->numsp > 0) {
-    const int j = g->splist[g->numsp - 1];
-    if (g->cbas[j] < -5) return -1;  // rejected in this pricing call
+    const int j = g->sbind[g->numsp - 1];
+    if (g->bpos[j] < -5) return -1;  // rejected in this pricing call
     if (g->flagmode != 1) ppdual(g);
-    const svcol &c = g->cols[j];
+    const svcol &c = g->col[j];
     double d = g->cost[j];
     for (int k = 0; k < c.len; k++) d -= c.val[k] * g->duals[c.ind[k]];
     g->rdc = d;
@@ -108,7 +108,7 @@ int pscanfirstrdc(glp *g, int *scratch, double *dinfmax) {
   double dm = 0.0;
   int found = nt;
   for (int j = 0; j < nt; j++) {
-    const int code = g->cbas[j];
+    const int code = g->bpos[j];
     const double d = g->dj[j];
     if (code == BAS_FREE) {
       if (std::fabs(d) > eps) {
@@ -145,7 +145,7 @@ void pcalcrdc(glp *g) {
   vqi_set_dynceps(g);
   const double eps = ppriceeps(g);
   if (g->stpedg == 2) {
-    pdrdc(g, g->n, g->m, g->cost, g->cols, g->cbas, eps, g->dj, g->duals, &g->ndinf);
+    pdrdc(g, g->n, g->m, g->cost, g->col, g->bpos, eps, g->dj, g->duals, &g->ndinf);
     return;
   }
   const bool pool = vqi_spx_is_poolmode(g);
@@ -185,11 +185,11 @@ int prestore_rejlist(glp *g, int nreject) {
   if (g->prtfg & PRTFG_COLREJ)
     VQlogmod(g->model, g->prtfg & PRTFG_COLREJ,
              "\n%c%6d %8.0f :reseting reject list: nreject=%u, ndinf=%u numsp=%u npinf=%u stat=%u ", PFX(g),
-             (unsigned)nreject, (unsigned)g->ndinf, (unsigned)g->numsp, (unsigned)g->npinf, (unsigned)g->xstat);
+             (unsigned)nreject, (unsigned)g->ndinf, (unsigned)g->numsp, (unsigned)g->npinf, (unsigned)g->stat);
   int cnt = 0;
   for (int j = 0; j < nt; j++) {
-    if (g->cbas[j] < -5) {
-      g->cbas[j] += BAS_REJECT_OFFSET;
+    if (g->bpos[j] < -5) {
+      g->bpos[j] += BAS_REJECT_OFFSET;
       const bool c = std::fabs(g->dj[j]) > eps;
       if (c) cnt++;
       if (g->prtfg & PRTFG_COLDETAIL)
@@ -217,8 +217,8 @@ struct PGetpj {
       VQlogmod(g->model, g->prtfg & PRTFG_COLREJ,
                "\n%c%6d %8.0f :getpj loop rejecting pivj=%d, pivi=%d, pivcn=%e, pivcl=%d, cbas[pivj]=%d, "
                "npinf=%d(%c), ndinf=%d, numsp=%d, psize=%d",
-               PFX(g), j, g->pivi, g->pivcn, g->pivcl, g->cbas[j], g->npinf, letter, g->ndinf, g->numsp, psize);
-    if (g->cbas[j] >= -4 && g->cbas[j] < 0) g->cbas[j] -= BAS_REJECT_OFFSET;
+               PFX(g), j, g->pivi, g->pivcn, g->pivcl, g->bpos[j], g->npinf, letter, g->ndinf, g->numsp, psize);
+    if (g->bpos[j] >= -4 && g->bpos[j] < 0) g->bpos[j] -= BAS_REJECT_OFFSET;
     nreject++;
   }
 
@@ -239,7 +239,7 @@ struct PGetpj {
       reject(j, g->npinf > 0 ? 'I' : 'U');
       return 1;
     }
-    if (g->mrat >= g->inf && g->cub[j] >= g->inf) {
+    if (g->mrat >= g->inf && g->up[j] >= g->inf) {
       const bool hasent = g->pivcl > 0;
       if (hasent && psize > 0) {
         if (g->npinf > 0) {
@@ -270,7 +270,7 @@ struct PGetpj {
           return 1;
         } else {
           g->xray = j;
-          if (g->xstat != XSTAT_UNB) psetxstat(g, XSTAT_UNB, "pgetpj", 321);
+          if (g->stat != XSTAT_UNB) psetxstat(g, XSTAT_UNB, "pgetpj", 321);
         }
       } else {
         if (g->npinf > 0 && g->numsp == 0) {
@@ -284,7 +284,7 @@ struct PGetpj {
             g->xray = j;
             if (psize > 0)
               psetwfact(g, WFACT_CHKUNB, "pgetpj", 333);
-            else if (g->xstat != XSTAT_UNB)
+            else if (g->stat != XSTAT_UNB)
               psetxstat(g, XSTAT_UNB, "pgetpj", 335);
           }
         }
@@ -292,10 +292,10 @@ struct PGetpj {
       return 0;
     }
     if (g->numsp == 0) {
-      if (g->cub[j] < g->inf && g->mrat > g->cub[j] - g->clb[j]) g->pivi = -1;
+      if (g->up[j] < g->inf && g->mrat > g->up[j] - g->lo[j]) g->pivi = -1;
     } else {
-      const double v = g->spval[g->numsp - 1];
-      if ((g->spdir == 1 && g->mrat > v - g->clb[j]) || (g->spdir != 1 && g->mrat > g->cub[j] - v)) g->pivi = -1;
+      const double v = g->sbval[g->numsp - 1];
+      if ((g->spdir == 1 && g->mrat > v - g->lo[j]) || (g->spdir != 1 && g->mrat > g->up[j] - v)) g->pivi = -1;
     }
     return 0;
   }
@@ -324,7 +324,7 @@ int pgetpj(glp *g) {
   if (g->dynpvt) vqi_set_dynpvteps(g);
   g->scannedfull = 0;
   g->rdc = 1e30;
-  g->spxflags &= ~SFLAG_XRAY;
+  g->sflags &= ~SFLAG_XRAY;
   g->pflags &= ~2;
   if ((g->nworse || g->nnoimp) && g->simhist) {
     if (simhist_chkcyc(g, g->simhist, -1, 50, g->kcycle, 1) >= 0) {
@@ -353,7 +353,7 @@ restart:
     }
     // Step 6: after the pass.
     const int left = st.nreject > 0 ? prestore_rejlist(g, st.nreject) : 0;
-    if (g->pivj >= 0 || g->xstat != XSTAT_CONT || g->numsp > 0 || g->pivi != -2 || st.nreject == 0) break;
+    if (g->pivj >= 0 || g->stat != XSTAT_CONT || g->numsp > 0 || g->pivi != -2 || st.nreject == 0) break;
     if (g->prtfg)
       VQlogmod(g->model, g->prtfg,
                "\n%c%6d %8.0f : WARNING: no pivots possible, dealing with %d post-rejections, left=%d, (pivj=%d, "
@@ -388,10 +388,10 @@ restart:
                    PFX(g), st.nreject, st.ninf, left);
         if (!infeas) g->xray = g->pivj;
         const int s = infeas ? XSTAT_INF : XSTAT_UNB;
-        if (g->xstat != s) psetxstat(g, s, "pgetpj", 421);
+        if (g->stat != s) psetxstat(g, s, "pgetpj", 421);
         ret = 1;
       } else {
-        if (g->xstat != XSTAT_SWITCH) psetxstat(g, XSTAT_SWITCH, "pgetpj", 424);
+        if (g->stat != XSTAT_SWITCH) psetxstat(g, XSTAT_SWITCH, "pgetpj", 424);
         ret = 2;
       }
     } else {
@@ -404,15 +404,15 @@ restart:
       if (st.reject_cyc > 0)
         random = true;
       else if (infeas) {
-        if (g->xstat != XSTAT_INF) psetxstat(g, XSTAT_INF, "pgetpj", 435);
+        if (g->stat != XSTAT_INF) psetxstat(g, XSTAT_INF, "pgetpj", 435);
         ret = 1;
       } else if (g->ndinf == 0) {
         // The full pricing finds no attractive column: the basis is optimal.
-        if (g->xstat != XSTAT_OPT) psetxstat(g, XSTAT_OPT, "pgetpj", 439);
+        if (g->stat != XSTAT_OPT) psetxstat(g, XSTAT_OPT, "pgetpj", 439);
         ret = 1;
       } else {
         g->xray = g->pivj;
-        if (g->xstat != XSTAT_UNB) psetxstat(g, XSTAT_UNB, "pgetpj", 443);
+        if (g->stat != XSTAT_UNB) psetxstat(g, XSTAT_UNB, "pgetpj", 443);
         ret = 1;
       }
     }
@@ -449,7 +449,7 @@ restart:
         // pass, through its rejection mark (its status stays a true bound
         // status for the value computations).
         st.reject(g->pivj, 'S');
-        g->cbas[g->pivj] += BAS_REJECT_OFFSET;
+        g->bpos[g->pivj] += BAS_REJECT_OFFSET;
         vqi_reject_col(g, g->pivj, "pgetpj", 507);
         if (++guard <= 4) goto restart;
         g->pivj = -1;
@@ -460,18 +460,18 @@ restart:
       }
     }
   }
-  if (g->wfact == 0 && g->pivi >= 0 && g->xstat != XSTAT_UNB) {
+  if (g->wfact == 0 && g->pivi >= 0 && g->stat != XSTAT_UNB) {
     const int q = g->pivj;
     vqi_spx_ppivot_bassta(g);
     // An unbounded ray met while updates are held is checked on fresh factors.
-    if (g->xstat == XSTAT_UNB && st.psize > 0) {
-      g->xstat = XSTAT_CONT;
+    if (g->stat == XSTAT_UNB && st.psize > 0) {
+      g->stat = XSTAT_CONT;
       g->xray = q;
       psetwfact(g, WFACT_CHKUNB, "pgetpj", 521);
     }
   }
   // Step 8.
-  if (g->wfact == 0 && g->xstat == XSTAT_CONT) {
+  if (g->wfact == 0 && g->stat == XSTAT_CONT) {
     if (g->pivi == -2) {
       if (st.psize > 0) {
         const int r = pcheckterm(g);
@@ -479,7 +479,7 @@ restart:
       } else if (g->perturb) {
         premove_pert(g, 531);
       } else if (g->npinf > 0) {
-        g->xstat = XSTAT_INF;
+        g->stat = XSTAT_INF;
       } else if (g->ndinf > 0) {
         if (g->nexcol > 0 || !g->scannedfull) {
           st.fullrescan();
@@ -487,13 +487,13 @@ restart:
             g->xray = g->pivj;
             psetwfact(g, WFACT_CHKUNB, "pgetpj", 539);
           } else {
-            g->xstat = XSTAT_OPT;
+            g->stat = XSTAT_OPT;
           }
         } else {
-          g->xstat = XSTAT_UNB;
+          g->stat = XSTAT_UNB;
         }
       } else {
-        g->xstat = XSTAT_OPT;
+        g->stat = XSTAT_OPT;
       }
     } else if (g->pivi == -1 && g->pivj >= 0) {
       vqi_spx_ppivot_swing(g);

@@ -10,7 +10,7 @@
 
 #include "clib/simplex/simplex.h"
 
-#define PFX(g) (g)->logchar, (g)->nfact, (g)->niter
+#define PFX(g) (g)->phasechr, (g)->nfact, (g)->iter
 
 static inline void pdinf_add(int s, double d, double *sum, double *mx) {
   double v = 0.0;
@@ -31,22 +31,22 @@ int pcalcstat(glp *g, const double *cost, double objconst, double *obj, double *
   const int n = g->n, m = g->m;
   double sum = 0.0, dsum = 0.0, dmax = 0.0;
   for (int j = 0; j < n; j++) {
-    const int s = g->cbas[j];
+    const int s = g->bpos[j];
     double v = 0.0;
     if (s >= 0)
-      v = g->rhs1[s];
+      v = g->xb[s];
     else if (s == BAS_UPPER)
-      v = g->cub[j];
+      v = g->up[j];
     else if (s == BAS_LOWER || s == BAS_FIXED)
-      v = g->clb[j];
+      v = g->lo[j];
     sum += cost[j] * v;
     if (s < 0) pdinf_add(s, g->dj[j], &dsum, &dmax);
   }
   double psum = 0.0, pmax = 0.0, sinf = 0.0, cbn = 0.0, yn = 0.0;
   for (int i = 0; i < m; i++) {
-    const int k = g->rbas[i];
-    if (g->rhsf[i] != 'F') {
-      const double l = g->clb[k], u = g->cub[k], x = g->rhs1[i];
+    const int k = g->bhead[i];
+    if (g->rowkind[i] != 'F') {
+      const double l = g->lo[k], u = g->up[k], x = g->xb[i];
       double viol = 0.0;
       if (x < l)
         viol = l - x;
@@ -59,7 +59,7 @@ int pcalcstat(glp *g, const double *cost, double objconst, double *obj, double *
       }
     }
     cbn += cost[k] * cost[k];
-    const int s = g->cbas[n + i];
+    const int s = g->bpos[n + i];
     if (s < 0) pdinf_add(s, g->dj[n + i], &dsum, &dmax);
     if (g->duals) yn += g->duals[i] * g->duals[i];
   }
@@ -67,7 +67,7 @@ int pcalcstat(glp *g, const double *cost, double objconst, double *obj, double *
     dsum /= g->bigM;
     dmax /= g->bigM;
   }
-  for (int s = 0; s < g->numsp; s++) sum += cost[g->splist[s]] * g->spval[s];
+  for (int s = 0; s < g->numsp; s++) sum += cost[g->sbind[s]] * g->sbval[s];
   const double osc = g->oscal != 0 ? g->oscal : 1.0;
   dsum /= osc;
   dmax /= osc;
@@ -87,7 +87,7 @@ int pcalcstat(glp *g, const double *cost, double objconst, double *obj, double *
   if (final) {
     g->cbnorm = std::sqrt(cbn);
     g->ynorm = std::sqrt(yn);
-    g->objval = pobj * g->objsen;
+    g->objval = pobj * g->objsense;
     g->compobj = sinf * g->bigM + g->objval;
   }
   return 0;
@@ -113,7 +113,7 @@ static void pringrecs(simhist_t *h, simhistrec **cur, simhistrec **prev) {
 }
 
 static int pprogress_body(glp *g) {
-  g->spxflags &= ~SFLAG_PROGIMP;
+  g->sflags &= ~SFLAG_PROGIMP;
   if (g->simhist2) simhist_update(g, g->simhist2);
   simhistrec *cur, *prev;
   pringrecs(g->simhist2, &cur, &prev);
@@ -130,9 +130,9 @@ static int pprogress_body(glp *g) {
       vqi_exclude_col(g, c, "pcommon", 401);
       g->kcycle++;
       int nr = -1;
-      if (g->ratrange < 3 && g->ratrangemax > 3)
+      if (g->ratrange < 3 && g->ratrange0 > 3)
         nr = 4;
-      else if (g->ratrange != 3 && g->ratrangemax > 2)
+      else if (g->ratrange != 3 && g->ratrange0 > 2)
         nr = 3;
       if (nr > 0) {
         const int ierr = VQI_lu_set_ipar(g, LUOPT_NUM_CANDITS, nr);
@@ -148,7 +148,7 @@ static int pprogress_body(glp *g) {
     }
   }
   double pobj0 = g->prevobj, psinf0 = g->prevsinf;
-  if (g->nfact >= 3 && prev && (g->spxflags & SFLAG_BASRESTORED)) {
+  if (g->nfact >= 3 && prev && (g->sflags & SFLAG_BASRESTORED)) {
     pobj0 = prev->pobj;
     psinf0 = prev->sumpinf;
     g->prevobj = pobj0;
@@ -197,8 +197,8 @@ static int pprogress_body(glp *g) {
         VQI_spx_save_curbas(g, &g->bestbas);
         g->nworse = 0;
         g->nimprove++;
-        g->spxflags |= SFLAG_PROGIMP;
-        if (g->nimprove >= 31 && g->ratrange >= 1 && g->ratrange < g->ratrangemax) {
+        g->sflags |= SFLAG_PROGIMP;
+        if (g->nimprove >= 31 && g->ratrange >= 1 && g->ratrange < g->ratrange0) {
           const int ierr = VQI_lu_set_ipar(g, LUOPT_NUM_CANDITS, g->ratrange + 1);
           if (ierr == 0) {
             if (g->prtfg)
@@ -224,10 +224,10 @@ static int pprogress_body(glp *g) {
   const int w = g->wfact;
   const bool chk = w == WFACT_CHKOPT || w == WFACT_CHKFSB || w == WFACT_NUMERR || w == WFACT_CHKUNB;
   if (!restarted) {
-    const double win = g->niter - g->olditer;
+    const double win = g->iter - g->olditer;
     if (g->nfact % 20 == 1 && g->nfact >= 3 && !chk && win > 0.75 * 20 * g->refacfrq &&
-        !(g->spxflags & SFLAG_PROGIMP)) {
-      if (g->toldeg - g->olddeg > 0.9 * win && g->ptval > 1e-12 && g->niter != 0) {
+        !(g->sflags & SFLAG_PROGIMP)) {
+      if (g->toldeg - g->olddeg > 0.9 * win && g->ptval > 1e-12 && g->iter != 0) {
         if (g->prtfg)
           VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : too many degenerate iterations.(%d/%g)", PFX(g),
                    g->toldeg - g->olddeg, win);
@@ -240,7 +240,7 @@ static int pprogress_body(glp *g) {
   }
   if (g->nfact % 20 == 1) {
     g->olddeg = g->toldeg;
-    g->olditer = g->niter;
+    g->olditer = g->iter;
   }
   if (g->bestsinf < 0) {
     g->bestsinf = g->sinf;
@@ -270,7 +270,7 @@ static int pcheckterm_body(glp *g) {
         psetwfact(g, WFACT_ENDPERT, "pcommon", 602);
         g->perturb = 0;
       }
-      if (g->xstat != XSTAT_SWITCH) psetxstat(g, XSTAT_SWITCH, "pcommon", 605);
+      if (g->stat != XSTAT_SWITCH) psetxstat(g, XSTAT_SWITCH, "pcommon", 605);
       return 2;
     }
     return 0;
@@ -288,16 +288,16 @@ static int pcheckterm_body(glp *g) {
     return 0;
   }
   if (g->npinf != 0) {
-    if (g->xstat != XSTAT_INF) psetxstat(g, XSTAT_INF, "pcommon", 621);
+    if (g->stat != XSTAT_INF) psetxstat(g, XSTAT_INF, "pcommon", 621);
     return 1;
   }
   if (vqi_spx_is_poolmode(g)) return 0;
-  if (g->xstat != XSTAT_OPT) psetxstat(g, XSTAT_OPT, "pcommon", 626);
+  if (g->stat != XSTAT_OPT) psetxstat(g, XSTAT_OPT, "pcommon", 626);
   return 1;
 }
 
 int pcheckterm(glp *g) {
   const int r = pcheckterm_body(g);
-  if (!vqi_spx_is_poolmode(g) && (g->spxflags & SFLAG_EPS2COND)) vqi_undo_eps2cond(g);
+  if (!vqi_spx_is_poolmode(g) && (g->sflags & SFLAG_EPS2COND)) vqi_undo_eps2cond(g);
   return r;
 }

@@ -8,7 +8,7 @@
 
 #include "clib/simplex/simplex.h"
 
-#define PFX(g) (g)->logchar, (g)->nfact, (g)->niter
+#define PFX(g) (g)->phasechr, (g)->nfact, (g)->iter
 
 namespace {
 
@@ -58,7 +58,7 @@ int pchoose(glp *g, const PivAccess &pa, int nc, double b, double tp, bool allow
       const int pos = idx[k];
       if (bland) {
         // Smallest basic column index, with its own ratio as the step.
-        const int bc = g->rbas[pa.row(pos)];
+        const int bc = g->bhead[pa.row(pos)];
         if (chosen < 0 || bc < bestbas) {
           chosen = pos;
           bestbas = bc;
@@ -84,11 +84,11 @@ int pchoose(glp *g, const PivAccess &pa, int nc, double b, double tp, bool allow
     const double negtol = which == 1 ? -g->pvteps : -tp;
     if (best < 100 * g->reps || *step < negtol) {
       const int i = pa.row(chosen);
-      const int kb = g->rbas[i];
+      const int kb = g->bhead[i];
       VQlogmod(g->model, g->prtfg & PRTFG_RATIO,
                "\n%c%6d %8.0f : WARNING: rat1=%e, mrat1=%e, pivcoe=%e, rhsi=%e, rhsi-u=%e, rhsf=%c, "
                "npcand=%d, randix=%d, ix=%d",
-               PFX(g), b, *step, best, g->rhs1[i], g->rhs1[i] - g->cub[kb], g->rhsf[i], nc, randix, chosen);
+               PFX(g), b, *step, best, g->xb[i], g->xb[i] - g->up[kb], g->rowkind[i], nc, randix, chosen);
     }
   }
   return chosen;
@@ -122,7 +122,7 @@ bool small_rows_allow(glp *g, int nc, double bs, double *b) {
 int ratio2(glp *g, double tp, double *step) {
   const PivAccess pa(g);
   const double r2 = g->reps2, inf = g->inf;
-  const double *x = g->rhs1;
+  const double *x = g->xb;
   double b = inf;
   int nc = 0;
   *step = inf;
@@ -130,14 +130,14 @@ int ratio2(glp *g, double tp, double *step) {
   for (int pos = 0; pos < pa.cnt; pos++) {
     const double a = pa.val(pos);
     const int i = pa.row(pos);
-    const int k = g->rbas[i];
+    const int k = g->bhead[i];
     double t, rel;
-    if (a > 0.0 && g->rhsf[i] != 'F' && g->clb[k] > -inf) {
-      t = (x[i] - g->clb[k]) / a;
-      rel = (x[i] - g->clb[k] + r2) / a;
-    } else if (a < 0.0 && g->cub[k] < inf) {
-      t = (x[i] - g->cub[k]) / a;
-      rel = (x[i] - g->cub[k] - r2) / a;
+    if (a > 0.0 && g->rowkind[i] != 'F' && g->lo[k] > -inf) {
+      t = (x[i] - g->lo[k]) / a;
+      rel = (x[i] - g->lo[k] + r2) / a;
+    } else if (a < 0.0 && g->up[k] < inf) {
+      t = (x[i] - g->up[k]) / a;
+      rel = (x[i] - g->up[k] - r2) / a;
     } else {
       continue;
     }
@@ -171,33 +171,33 @@ int ratio1(glp *g, int type, double tp, double *step) {
   (void)type;
   const PivAccess pa(g);
   const double r2 = g->reps2, inf = g->inf;
-  const double *x = g->rhs1;
+  const double *x = g->xb;
   double b = inf, bs = inf;
   int nc = 0;
   *step = inf;
   for (int pos = 0; pos < pa.cnt; pos++) {
     const double a = pa.val(pos);
     const int i = pa.row(pos);
-    const int k = g->rbas[i];
-    const char c = g->rhsf[i];
+    const int k = g->bhead[i];
+    const char c = g->rowkind[i];
     double t, rel;
     if (a > 0.0) {
       if (c == 'A') {
-        t = (x[i] - g->cub[k]) / a;
-        rel = (x[i] - g->cub[k] + r2) / a;
-      } else if ((c == 'N' || c == 'U' || c == 'L' || c == 'X') && g->clb[k] > -inf) {
-        t = (x[i] - g->clb[k]) / a;
-        rel = (x[i] - g->clb[k] + r2) / a;
+        t = (x[i] - g->up[k]) / a;
+        rel = (x[i] - g->up[k] + r2) / a;
+      } else if ((c == 'N' || c == 'U' || c == 'L' || c == 'X') && g->lo[k] > -inf) {
+        t = (x[i] - g->lo[k]) / a;
+        rel = (x[i] - g->lo[k] + r2) / a;
       } else {
         continue;
       }
     } else if (a < 0.0) {
       if (c == 'B') {
-        t = (x[i] - g->clb[k]) / a;
-        rel = (x[i] - g->clb[k] - r2) / a;
-      } else if (((c == 'L' || c == 'N') && g->cub[k] < inf) || c == 'U' || c == 'X') {
-        t = (x[i] - g->cub[k]) / a;
-        rel = (x[i] - g->cub[k] - r2) / a;
+        t = (x[i] - g->lo[k]) / a;
+        rel = (x[i] - g->lo[k] - r2) / a;
+      } else if (((c == 'L' || c == 'N') && g->up[k] < inf) || c == 'U' || c == 'X') {
+        t = (x[i] - g->up[k]) / a;
+        rel = (x[i] - g->up[k] - r2) / a;
       } else {
         continue;
       }
@@ -290,14 +290,14 @@ int pchuzr2(glp *g) {
                    PFX(g), g->pivj, g->pivcoe2, g->pvteps, g->pivrat);
         if (g->fiter > 0) {
           pivi = -2;
-        } else if (g->pivcoe2 > g->pvtmin) {
+        } else if (g->pivcoe2 > g->pvteps_min) {
           pivi = p0;
           step = s0;
         } else {
           pivi = -3;
-          if ((g->spxflags & SFLAG_XRAY) && g->pivj >= 0) {
+          if ((g->sflags & SFLAG_XRAY) && g->pivj >= 0) {
             vqi_reject_col(g, g->pivj, "pratio", 301);
-            g->spxflags &= ~SFLAG_XRAY;
+            g->sflags &= ~SFLAG_XRAY;
           }
         }
       }

@@ -35,25 +35,25 @@ static inline char pclass(const glp *g, double x, double l, double u) {
 // Records a bound shift of column k by d (side -1 lower, -2 upper).
 static void pshift_bound(glp *g, int k, int side, double d) {
   if (side == -1)
-    g->clb[k] += d;
+    g->lo[k] += d;
   else
-    g->cub[k] -= d;
-  if (g->shiftside[k] == 0) g->npshift++;
-  g->shiftside[k] = side;
-  g->shiftamt[k] += d;
+    g->up[k] -= d;
+  if (g->iwork[k] == 0) g->npshift++;
+  g->iwork[k] = side;
+  g->xwork[k] += d;
 }
 
 // Classifies row i (basic column k, value x) with the shift rule of shifted
 // iterations: once feasible, a would-be infeasible variable gets its bound
 // moved instead.
 static inline char pclass_shift(glp *g, int k, double x, bool shifted) {
-  char c = pclass(g, x, g->clb[k], g->cub[k]);
-  if (shifted && g->pshiftbas && (g->spxflags & SFLAG_PFEAS)) {
+  char c = pclass(g, x, g->lo[k], g->up[k]);
+  if (shifted && g->pshiftbas && (g->sflags & SFLAG_PFEAS)) {
     if (c == 'B') {
-      pshift_bound(g, k, -1, (x + g->reps) - g->clb[k]);
+      pshift_bound(g, k, -1, (x + g->reps) - g->lo[k]);
       c = 'L';
     } else if (c == 'A') {
-      pshift_bound(g, k, -2, g->cub[k] - (x - g->reps));
+      pshift_bound(g, k, -2, g->up[k] - (x - g->reps));
       c = 'U';
     }
   }
@@ -77,7 +77,7 @@ static void pdrhs_update(glp *g) {
   const int m = g->m;
   svec *wv = g->wvec;
   svec *pc = g->pivcol;
-  double *x = g->rhs1;
+  double *x = g->xb;
   const double bigM = g->bigM;
   int nw = 0;
   int dcount = 0;
@@ -89,9 +89,9 @@ static void pdrhs_update(glp *g) {
   int r = g->pivi;
   if (r < 0) {
     if (j < 0) return;
-    const double lj = g->clb[j], uj = g->cub[j];
-    if (g->pivjstat >= 0 && g->spval) {
-      const double v = g->spval[g->pivjstat];
+    const double lj = g->lo[j], uj = g->up[j];
+    if (g->pivjstat >= 0 && g->sbval) {
+      const double v = g->sbval[g->pivjstat];
       if (lj > -g->inf || uj < g->inf) {
         if (g->spdir == 1)
           step = v - lj;
@@ -109,7 +109,7 @@ static void pdrhs_update(glp *g) {
     wv->ind[0] = r;
     wv->val[0] = g->rdc;
     nw = 1;
-    const char old = g->rhsf[r];
+    const char old = g->rowkind[r];
     if (old == 'B') {
       g->dj[l] += bigM;
       dcount--;
@@ -118,8 +118,8 @@ static void pdrhs_update(glp *g) {
       dcount--;
     }
     const double xr = x[r];
-    double b = (g->vleavestat == BAS_LOWER) ? g->clb[l] : g->cub[l];
-    if (std::fabs(b) >= g->inf) b = (g->vleavestat == BAS_LOWER) ? g->cub[l] : g->clb[l];
+    double b = (g->vleavestat == BAS_LOWER) ? g->lo[l] : g->up[l];
+    if (std::fabs(b) >= g->inf) b = (g->vleavestat == BAS_LOWER) ? g->up[l] : g->lo[l];
     if (std::fabs(b) >= g->inf) b = xr;
     const double sgn = (g->spdir == 1) ? -1.0 : 1.0;
     double theta = (xr - b) / g->pivcoe;  // signed change of the entering variable
@@ -132,23 +132,23 @@ static void pdrhs_update(glp *g) {
         // Leaving variable after the clamped step, its bound moved to fit it.
         const double xl = xr - step * (g->pivcoe * sgn);
         if (g->vleavestat == BAS_LOWER)
-          pshift_bound(g, l, -1, xl - g->clb[l]);
+          pshift_bound(g, l, -1, xl - g->lo[l]);
         else if (g->vleavestat == BAS_UPPER)
-          pshift_bound(g, l, -2, g->cub[l] - xl);
+          pshift_bound(g, l, -2, g->up[l] - xl);
       }
     }
     theta = step * sgn;
     // New value of row r: the entering variable.
     double pos = 0.0;
-    if (g->pivjstat >= 0 && g->spval)
-      pos = g->spval[g->pivjstat];
+    if (g->pivjstat >= 0 && g->sbval)
+      pos = g->sbval[g->pivjstat];
     else if (g->pivjstat == BAS_UPPER)
-      pos = g->cub[j];
+      pos = g->up[j];
     else if (g->pivjstat == BAS_LOWER || g->pivjstat == BAS_FIXED)
-      pos = g->clb[j];
+      pos = g->lo[j];
     x[r] = pos + theta;
     const char c = pclass_shift(g, j, x[r], shifted);
-    g->rhsf[r] = c;
+    g->rowkind[r] = c;
     if (c == 'B') {
       wv->val[0] -= bigM;
       dcount++;
@@ -161,7 +161,7 @@ static void pdrhs_update(glp *g) {
   // Every other row along the pivot column.
   const bool dense = pc->top < 0;
   const int cnt = dense ? m : pc->top;
-  const double ze = g->zeroeps;
+  const double ze = g->aijtol;
   if (step != 0.0) {
     for (int k = 0; k < cnt; k++) {
       const int i = dense ? k : pc->ind[k];
@@ -172,7 +172,7 @@ static void pdrhs_update(glp *g) {
       }
       if (i == r) continue;
       x[i] -= step * a;
-      const char old = g->rhsf[i];
+      const char old = g->rowkind[i];
       double e = 0.0;
       if (old == 'B') {
         e += bigM;
@@ -182,8 +182,8 @@ static void pdrhs_update(glp *g) {
         dcount--;
       }
       {
-        const char c = pclass_shift(g, g->rbas[i], x[i], shifted);
-        g->rhsf[i] = c;
+        const char c = pclass_shift(g, g->bhead[i], x[i], shifted);
+        g->rowkind[i] = c;
         if (c == 'B') {
           e -= bigM;
           dcount++;
@@ -219,51 +219,51 @@ static void pdrhs_recompute(glp *g) {
     }
   }
   for (int j = 0; j < nt; j++) {
-    const int s = g->cbas[j];
+    const int s = g->bpos[j];
     double v;
     if (s == BAS_LOWER || s == BAS_FIXED)
-      v = g->clb[j];
+      v = g->lo[j];
     else if (s == BAS_UPPER)
-      v = g->cub[j];
+      v = g->up[j];
     else
       continue;
     if (v == 0.0) continue;
-    const svcol &c = g->cols[j];
+    const svcol &c = g->col[j];
     for (int k = 0; k < c.len; k++) b[c.ind[k]] -= v * c.val[k];
   }
   for (int s = 0; s < g->numsp; s++) {
-    const int j = g->splist[s];
-    const double v = g->spval[s];
+    const int j = g->sbind[s];
+    const double v = g->sbval[s];
     if (v == 0.0) continue;
-    const svcol &c = g->cols[j];
+    const svcol &c = g->col[j];
     for (int k = 0; k < c.len; k++) b[c.ind[k]] -= v * c.val[k];
   }
   g->bvec->top = -1;
   g->wvec->top = -1;
   VQI_lu_ftran(g, g->bvec, g->wvec, 0);
   pdensify(g, g->wvec, m);
-  std::swap(g->wvec->val, g->rhs1);
+  std::swap(g->wvec->val, g->xb);
   g->wvec->top = 0;
   g->bvec->top = 0;
   int np = 0;
   for (int i = 0; i < m; i++) {
-    const int k = g->rbas[i];
-    const char c = pclass(g, g->rhs1[i], g->clb[k], g->cub[k]);
-    g->rhsf[i] = c;
+    const int k = g->bhead[i];
+    const char c = pclass(g, g->xb[i], g->lo[k], g->up[k]);
+    g->rowkind[i] = c;
     if (c == 'B' || c == 'A') np++;
   }
   g->npinf = np;
-  if (!g->perturb && np == 0) g->spxflags |= SFLAG_PFEAS;
-  if (np > 0 && (g->spxflags & SFLAG_PFEAS) && g->scannedfull && g->ndinf == 0) {
+  if (!g->perturb && np == 0) g->sflags |= SFLAG_PFEAS;
+  if (np > 0 && (g->sflags & SFLAG_PFEAS) && g->scannedfull && g->ndinf == 0) {
     g->ndinf = vqi_num_dinfs(g);
-    if (g->ndinf == 0 && g->xstat != XSTAT_SWITCH) psetxstat(g, XSTAT_SWITCH, "prhs", 201);
+    if (g->ndinf == 0 && g->stat != XSTAT_SWITCH) psetxstat(g, XSTAT_SWITCH, "prhs", 201);
   }
   g->wfact = 0;
   g->wfactcnt[0]++;
 }
 
 void pdrhs(glp *g) {
-  if (!(g->spxflags & SFLAG_EPS2COND)) vqi_set_dynreps(g);
+  if (!(g->sflags & SFLAG_EPS2COND)) vqi_set_dynreps(g);
   if (g->fiter != 0)
     pdrhs_update(g);
   else

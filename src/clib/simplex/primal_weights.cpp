@@ -11,16 +11,16 @@
 
 #include "clib/simplex/simplex.h"
 
-#define PFX(g) (g)->logchar, (g)->nfact, (g)->niter
+#define PFX(g) (g)->phasechr, (g)->nfact, (g)->iter
 
 namespace {
 
-inline bool pflagged(const glp *g, int j) { return (g->colflag[j] & (CMARK_REJECT | CMARK_EXCLUDE)) != 0; }
+inline bool pflagged(const glp *g, int j) { return (g->cmark[j] & (CMARK_REJECT | CMARK_EXCLUDE)) != 0; }
 
 // Price of column j with reduced cost d (0 when not attractive); free
 // attractive columns report -1 through *isfree.
 inline double pdprice(const glp *g, int j, double d, double eps, bool *isfree) {
-  const int code = g->cbas[j];
+  const int code = g->bpos[j];
   *isfree = false;
   if (code == BAS_FREE) {
     if (d > eps || d < -eps) {
@@ -60,14 +60,14 @@ double pgamma(glp *g, int r, int l, double p) {
   if (pc->top < 0) {
     for (int i = 0; i < g->m; i++) {
       const double a = pc->val[i];
-      if (i == r || !(std::fabs(a) > g->zeroeps)) continue;
-      if (g->norms[g->rbas[i]] > 0) gam += a * a;
+      if (i == r || !(std::fabs(a) > g->aijtol)) continue;
+      if (g->norms[g->bhead[i]] > 0) gam += a * a;
     }
   } else {
     for (int k = 0; k < pc->top; k++) {
       const int i = pc->ind[k];
       if (i == r) continue;
-      if (g->norms[g->rbas[i]] > 0) gam += pc->val[k] * pc->val[k];
+      if (g->norms[g->bhead[i]] > 0) gam += pc->val[k] * pc->val[k];
     }
   }
   return gam;
@@ -79,10 +79,10 @@ void prowr(glp *g, int r) {
   w->top = 1;
   w->ind[0] = r;
   w->val[0] = 1.0;
-  g->rho->keep_input = 0;
-  VQI_lu_btran(g, w, g->rho);
+  g->binvi->keep_input = 0;
+  VQI_lu_btran(g, w, g->binvi);
   w->top = 0;
-  const double c = g->rho->top < 0 ? g->m : g->rho->top;
+  const double c = g->binvi->top < 0 ? g->m : g->binvi->top;
   g->rhonz = (c + g->rhonz * g->fiter) / (g->fiter + 1.0);
   g->rhonzsum += c;
   pgetrow(g, 1);
@@ -90,12 +90,12 @@ void prowr(glp *g, int r) {
 
 template <class F>
 void pforrow(glp *g, F f) {
-  const svec *pr = g->prow;
+  const svec *pr = g->pivrow;
   if (pr->top < 0) {
     const int nt = glp_nt(g);
     for (int j = 0; j < nt; j++) {
       const double a = pr->val[j];
-      if (std::fabs(a) > g->zeroeps) f(j, a);
+      if (std::fabs(a) > g->aijtol) f(j, a);
     }
   } else {
     for (int k = 0; k < pr->top; k++) f(pr->ind[k], pr->val[k]);
@@ -106,9 +106,9 @@ void pforrow(glp *g, F f) {
 
 void pgetrow(glp *g, int flag) {
   const int m = g->m, nt = glp_nt(g);
-  const svec *rho = g->rho;
-  svec *pr = g->prow;
-  double tol = g->zeroeps;
+  const svec *rho = g->binvi;
+  svec *pr = g->pivrow;
+  double tol = g->aijtol;
   if (flag == 0 && g->npinf > 0) tol *= g->bigM;
   const int t = rho->top;
   if (t > 0 && (double)g->n * m > 3.0 * g->nonz * t) {
@@ -117,7 +117,7 @@ void pgetrow(glp *g, int flag) {
     int nz = 0;
     for (int k = 0; k < t; k++) {
       const double v = rho->val[k];
-      const svcol &row = g->arow[rho->ind[k]];
+      const svcol &row = g->rowmat[rho->ind[k]];
       for (int e = 0; e < row.len; e++) {
         const int j = row.ind[e];
         if (!mark[j]) {
@@ -147,14 +147,14 @@ void pgetrow(glp *g, int flag) {
     for (int i = 0; i < m; i++) {
       const double v = rho->val[i];
       if (!(std::fabs(v) > tol)) continue;
-      const svcol &row = g->arow[i];
+      const svcol &row = g->rowmat[i];
       for (int e = 0; e < row.len; e++) pr->val[row.ind[e]] += v * row.val[e];
     }
   } else {
     for (int k = 0; k < t; k++) {
       const double v = rho->val[k];
       if (!(std::fabs(v) > tol)) continue;
-      const svcol &row = g->arow[rho->ind[k]];
+      const svcol &row = g->rowmat[rho->ind[k]];
       for (int e = 0; e < row.len; e++) pr->val[row.ind[e]] += v * row.val[e];
     }
   }
@@ -166,8 +166,8 @@ int pdrdc(glp *g, int n, int m, const double *cost, svcol *cols, const int *stat
   const int nt = n + m;
   int nd = 0;
   for (int j = 0; j < nt; j++) {
-    if (g->colflag[j] & CMARK_REJECT) {
-      g->colflag[j] &= ~CMARK_REJECT;
+    if (g->cmark[j] & CMARK_REJECT) {
+      g->cmark[j] &= ~CMARK_REJECT;
       if (g->nrejcol > 0) g->nrejcol--;
       if (g->prtfg)
         VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : unrejected col %d, total: %d, %s(%d)", PFX(g), j,
@@ -277,7 +277,7 @@ double pdupdrdc(glp *g) {
   pforrow(g, [&](int j, double v) {
     g->dj[j] -= v;
     nupd++;
-    if (!(std::fabs(v) > g->zeroeps) || pflagged(g, j)) return;
+    if (!(std::fabs(v) > g->aijtol) || pflagged(g, j)) return;
     bool isfree;
     const double p = pdprice(g, j, g->dj[j], eps, &isfree);
     if (!(p > 0)) return;
@@ -338,17 +338,17 @@ void pupdual(glp *g) {
     const double v = wv->val[0];
     if (q >= 0 && v != g->rdc) g->dj[q] += v - g->rdc;
     const double s = v / g->pivcoe;
-    svec *pr = g->prow;
+    svec *pr = g->pivrow;
     if (pr->top < 0) {
       const int nt = glp_nt(g);
       for (int j = 0; j < nt; j++)
-        if (std::fabs(pr->val[j]) > g->zeroeps) pr->val[j] *= s;
+        if (std::fabs(pr->val[j]) > g->aijtol) pr->val[j] *= s;
     } else {
       for (int k = 0; k < pr->top; k++) pr->val[k] *= s;
     }
     // The change row is applied by pdupdrdc; the duals follow the change of
     // the basic cost of row r through rho = e_r B^-1 scaled alike.
-    svec *rho = g->rho;
+    svec *rho = g->binvi;
     if (rho->top < 0) {
       for (int i = 0; i < g->m; i++) rho->val[i] *= s;
     } else {
@@ -360,8 +360,8 @@ void pupdual(glp *g) {
   if (wv->top <= 0) {
     // No change of the basic costs: nothing pending for the duals or the
     // reduced costs.
-    g->rho->top = 0;
-    if (weighted) g->prow->top = 0;
+    g->binvi->top = 0;
+    if (weighted) g->pivrow->top = 0;
     return;
   }
   if (weighted) {
@@ -371,10 +371,10 @@ void pupdual(glp *g) {
       if (q >= 0 && v != g->rdc) g->dj[q] += v - g->rdc;
       k0 = 1;
     }
-    for (int k = k0; k < wv->top; k++) g->dj[g->rbas[wv->ind[k]]] += wv->val[k];
+    for (int k = k0; k < wv->top; k++) g->dj[g->bhead[wv->ind[k]]] += wv->val[k];
   }
-  g->rho->keep_input = 0;
-  VQI_lu_btran(g, wv, g->rho);
+  g->binvi->keep_input = 0;
+  VQI_lu_btran(g, wv, g->binvi);
   if (weighted) pgetrow(g, 0);
   if (g->flagmode == 1) g->flagmode = 2;
 }
@@ -413,10 +413,10 @@ void pupdnorm1(glp *g) {
   const double *vv = sdense ? se->val : v;
   if (!sdense)
     for (int k = 0; k < se->top; k++) v[se->ind[k]] = se->val[k];
-  const double ze = g->zeroeps;
+  const double ze = g->aijtol;
   pforrow(g, [&](int j, double a) {
     if (j == l) return;
-    const svcol &c = g->cols[j];
+    const svcol &c = g->col[j];
     double s = 0.0;
     for (int k = 0; k < c.len; k++) {
       const double x = vv[c.ind[k]];
@@ -439,7 +439,7 @@ void pupdnorm2(glp *g) {
   const double gg = pgamma(g, r, l, p) / (p * p);
   g->norms[l] = gg;
   pforrow(g, [&](int j, double a) {
-    if (!(std::fabs(a) > g->zeroeps)) return;
+    if (!(std::fabs(a) > g->aijtol)) return;
     const double lo = 1 + gg * a * a;
     if (g->norms[j] < lo) g->norms[j] = lo;
   });
@@ -458,5 +458,5 @@ void pupdnorm3(glp *g) {
     if (g->norms[j] < a2 + 1) g->norms[j] = a2 + 1;
     g->norms[j] += a2 * (h - 2);
   });
-  g->norms[q] = g->cols[q].len + 1.0;
+  g->norms[q] = g->col[q].len + 1.0;
 }

@@ -157,7 +157,7 @@ int countbas(glp *g, const char *who) {
   int b = 0;
   for (int v = 0; v < nt; ++v)
     if (g->bpos[v] >= 0) ++b;
-  const int top = g->pivhist ? g->pivhist->top : -1;
+  const int top = g->simhist ? g->simhist->top : -1;
   const unsigned long long bh = g->bhash;
   if (b != g->m) {
     VQlogmod(g->model, g->prtfg, "failed (top:%d, bhash:%llx)", top, bh);
@@ -200,10 +200,10 @@ void vqi_verify_objrow_bas(glp *g) {
 int vqi_calc_primal(glp *g, double *x, int withpert, int *ninf) {
   if (!g || !x) return 2010;
   const int m = g->m, nt = g->n + g->m;
-  svec *r = g->svm1, *out = g->blist;
+  svec *r = g->wvec, *out = g->blist;
   if (!r || !out) return 2015;
   double *rv = r->val;
-  for (int i = 0; i < m; ++i) rv[i] = g->rhs[i] + ((withpert && g->ppert) ? g->ppert[i] : 0.0);
+  for (int i = 0; i < m; ++i) rv[i] = g->rhs[i] + ((withpert && g->bpert) ? g->bpert[i] : 0.0);
   auto sub_col = [&](int j, double xv) {
     if (xv == 0.0) return;
     const svcol &c = g->col[j];
@@ -238,15 +238,15 @@ int vqi_calc_primal(glp *g, double *x, int withpert, int *ninf) {
 void vqi_calc_djnul(glp *g, const int *status, const double *dj, int *count, double tol) {
   if (!g || !status || !dj || !count) return;
   if (g->oprfree_10) tol *= g->oscal;
-  if (g->npinf) tol *= g->bigm;
+  if (g->npinf) tol *= g->bigM;
   *count = 0;
   const int nt = g->n + g->m;
   for (int i = 0; i < nt; ++i) {
     if (g->cmark[i] & CMARK_REJECT) {
       g->cmark[i] &= ~CMARK_REJECT;
-      g->nreject -= 1;
+      g->nrejcol -= 1;
       VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : unrejected col %d, total: %d, %s(%d)",
-               g->phasechr, g->nfact, g->iter, i, g->nreject, kFile, __LINE__);
+               g->phasechr, g->nfact, g->iter, i, g->nrejcol, kFile, __LINE__);
     }
     const int s = status[i];
     if ((s == -1 || s == -2 || s == -3) && std::fabs(dj[i]) <= tol && g->col[i].len > 0) {
@@ -263,10 +263,10 @@ void vqi_restore_pertold(glp *g) {
   if (!g) return;
   const size_t nt = static_cast<size_t>(g->n + g->m), m = static_cast<size_t>(g->m);
   if (g->usedual) {
-    if (g->dpert && g->cshift0) std::memcpy(g->dpert, g->cshift0, nt * sizeof(double));
-    if (g->dsew && g->dsew_sv) std::memcpy(g->dsew, g->dsew_sv, m * sizeof(double));
+    if (g->cshift && g->cshift0) std::memcpy(g->cshift, g->cshift0, nt * sizeof(double));
+    if (g->dnorms && g->dnorms0) std::memcpy(g->dnorms, g->dnorms0, m * sizeof(double));
   } else {
-    if (g->pdevw && g->norms0) std::memcpy(g->pdevw, g->norms0, nt * sizeof(double));
+    if (g->norms && g->norms0) std::memcpy(g->norms, g->norms0, nt * sizeof(double));
     // The right-hand-side perturbation has no saved copy in this instance.
   }
 }
@@ -274,18 +274,18 @@ void vqi_restore_pertold(glp *g) {
 int vqi_reset_norms(glp *g, int restore) {
   if (!g) return 0;
   const int nt = g->n + g->m;
-  if (g->stpedg == 1 && g->dsew) {
-    if (g->iter == 0.0 || !g->dsew_sv) {
-      for (int i = 0; i < g->m; ++i) g->dsew[i] = 1.0;
+  if (g->stpedg == 1 && g->dnorms) {
+    if (g->iter == 0.0 || !g->dnorms0) {
+      for (int i = 0; i < g->m; ++i) g->dnorms[i] = 1.0;
     } else {
-      std::memcpy(g->dsew, g->dsew_sv, static_cast<size_t>(g->m) * sizeof(double));
+      std::memcpy(g->dnorms, g->dnorms0, static_cast<size_t>(g->m) * sizeof(double));
     }
-  } else if (g->stpedg == 2 && g->pdevw) {
+  } else if (g->stpedg == 2 && g->norms) {
     if (g->ppricing == -1 || g->ppricing == 1 || g->ppricing == 2) {
-      for (int j = 0; j < nt; ++j) g->pdevw[j] = g->bpos[j] >= 0 ? 0.0 : 1.0;
+      for (int j = 0; j < nt; ++j) g->norms[j] = g->bpos[j] >= 0 ? 0.0 : 1.0;
       g->normcnt = 5000;
     } else if (g->ppricing == 3) {
-      for (int j = 0; j < nt; ++j) g->pdevw[j] = g->bpos[j] >= 0 ? 0.0 : g->col[j].len;
+      for (int j = 0; j < nt; ++j) g->norms[j] = g->bpos[j] >= 0 ? 0.0 : g->col[j].len;
       g->normcnt = 5000;
     }
   }

@@ -259,7 +259,7 @@ int VQsplexOptimize(Model *model, int method) {
     }
     model->glp = g;
     g->sflags &= ~0xFu;
-    g->tstart = stamp;
+    g->time = stamp;
     g->fromprep = 0;
     g->usedual = (method == kMethodDual) ? 1 : 0;
 
@@ -380,6 +380,6 @@ int VQsplexReoptimize(Model *model, int method) {
 void VQsplexResetTime(Model *model) {
   if (!model) return;
   lt_time now = lt_get_cputime();
-  if (model->glp) model->glp->tstart = now;
+  if (model->glp) model->glp->time = now;
   if (model->sol) model->sol->tStamp = now;
 }

@@ -31,7 +31,7 @@ void simhist_update(glp *g, simhist *ring) {
   r.pivi = g->pivi;
   r.pivbas = g->pivjstat;
   r.vleave = (g->pivi != -1) ? g->vleave : g->pivj;
-  r.nrat = g->nrat;
+  r.nrat = g->nratcand;
   r.npinf = g->npinf;
   r.ndinf = g->ndinf;
   r.per = g->perturb;
@@ -48,7 +48,7 @@ void simhist_update(glp *g, simhist *ring) {
   r.fiter = g->fiter;
   r.nloop = g->nloop;
   r.pivcoe = g->pivcoe;
-  r.deg = static_cast<double>(g->ndegit);
+  r.deg = static_cast<double>(g->toldeg);
   r.nintvio = g->nintvio;
   r.nrestart = g->nrestart;
   r.dynobjcnt = g->dynobjcnt;
@@ -82,7 +82,7 @@ int simhist_chkcyc(glp *g, simhist *ring, int start, int depth, int threshold, i
 
 int simhist_search_pivj(glp *g, int count, int j) {
   if (!g) return 0;
-  simhist *ring = g->pivhist;
+  simhist *ring = g->simhist;
   if (!ring || !ring->rec || ring->top < 0) return 0;
   const int size = ring->size;
   if (count >= size) count = size - 10;

@@ -29,7 +29,7 @@ inline double pert_obj(const glp *g) { return g->pertobj; }
 inline int tries(const glp *) { return 0; }  // no try capacity is kept: print 0
 
 double elapsed(const glp *g) {
-  lt_time start = g->tstart;
+  lt_time start = g->time;
   if (g->model && g->model->sol && (g->model->sol->tStamp.sec || g->model->sol->tStamp.msec))
     start = g->model->sol->tStamp;
   lt_time now = lt_get_cputime();
@@ -167,7 +167,7 @@ void user_line(glp *g, bool dual) {
   }
   const double el = elapsed(g);
   std::snprintf(line, sizeof line, "\n%12g %6.2f %s %s %s %7d %s %4s", g->iter,
-                100.0 * g->ndegit / (1.0 + g->iter), VQS_FormatDou(model, 1, 18, 7, obj),
+                100.0 * g->toldeg / (1.0 + g->iter), VQS_FormatDou(model, 1, 18, 7, obj),
                 VQS_FormatDou(model, 2, 17, 7, pinf), VQS_FormatDou(model, 3, 17, 7, dinf), cnt,
                 VQS_FormatDou(model, 4, 12, 2, el), dual ? "(D)" : "(P)");
   char letter = status_letter(g->stat);
@@ -180,7 +180,7 @@ void trace_line(glp *g, bool dual) {
   const int c = g->prtfg;
   const int un = VQI_lu_num_unonz(g), ln = VQI_lu_num_lnonz(g), pn = VQI_lu_num_pnonz(g);
   const double t = elapsed(g);
-  const int deg = (!dual && vqi_spx_has_dynobj(g)) ? g->nintvio : g->ndegit;
+  const int deg = (!dual && vqi_spx_has_dynobj(g)) ? g->nintvio : g->toldeg;
   const int tr = tries(g);
   const unsigned long long bh = g->bhash;
   const int pcl = static_cast<int>(g->pcolnz);
@@ -202,13 +202,13 @@ void trace_line(glp *g, bool dual) {
       if (dual)
         VQlogmod(model, c,
                  "\nD%6d %8.0f %8d %6d %6d %6d %6d %18.10e %18.10e %14.6e %14.6e [%3d,%3d,%3d] %8.2f %3d",
-                 g->nfact, g->iter, g->ndegit, tr, g->ndinf2, g->npinf, g->ndinf, pert_obj(g), g->dobj,
+                 g->nfact, g->iter, g->toldeg, tr, g->ndinf2, g->npinf, g->ndinf, pert_obj(g), g->dobj,
                  two ? sum_pinf(g) : max_pinf(g), two ? sum_dinf(g) : max_dinf(g), g->nnoimp,
                  g->nworse, g->nbpass, t, g->perturb);
       else
         VQlogmod(model, c,
                  "\nP%6d %8.0f %8d %6d %6d %6d %6d %18.10e %18.10e %14.6e %14.6e [%3d,%3d,%3d] %8.2f %3d",
-                 g->nfact, g->iter, deg, tr, g->nshift, g->npinf, g->ndinf, g->pobj, true_obj(g),
+                 g->nfact, g->iter, deg, tr, g->npshift, g->npinf, g->ndinf, g->pobj, true_obj(g),
                  presid(g), two ? max_dinf(g) : sum_dinf(g), g->nnoimp, g->nworse, g->nbpass, t,
                  g->perturb);
       break;
@@ -222,7 +222,7 @@ void trace_line(glp *g, bool dual) {
       else
         VQlogmod(model, c,
                  "\nP%6d %8.0f %8d %6d %6d %6d %6d %6d %18.10e %18.10e %14.6e %14.6e [%3d,%3d,%3d] %8.2f %3d",
-                 g->nfact, g->iter, g->ndegit, un, ln, pn, g->npinf, g->ndinf, g->pobj, true_obj(g),
+                 g->nfact, g->iter, g->toldeg, un, ln, pn, g->npinf, g->ndinf, g->pobj, true_obj(g),
                  presid(g), max_dinf(g), g->nnoimp, g->nworse, g->nbpass, t, g->perturb);
       break;
     case 0x10:
@@ -238,23 +238,23 @@ void trace_line(glp *g, bool dual) {
     case 0x20:
       if (dual)
         VQlogmod(model, c, "\nD%6d %8.0f %8d %6d %6d %6d %16.8e %16.8e %16.8e [%3d,%3d]", g->nfact,
-                 g->iter, g->ndegit, g->nbflip, g->npinf, g->ndinf, g->dobj, g->mrat, g->pivcoe2,
+                 g->iter, g->toldeg, g->nbflip, g->npinf, g->ndinf, g->dobj, g->mrat, g->pivcoe2,
                  g->nnoimp, g->nworse);
       else
         VQlogmod(model, c, "\nP%6d %8.0f %8d %6d %6d %6d %16.8e %16.8e %16.8e[%3d,%3d]", g->nfact,
-                 g->iter, g->ndegit, g->nbflip, g->npinf, g->ndinf, g->pobj, g->mrat, g->pivcoe2,
+                 g->iter, g->toldeg, g->nbflip, g->npinf, g->ndinf, g->pobj, g->mrat, g->pivcoe2,
                  g->nnoimp, g->nworse);
       break;
     case 0x40:
       VQlogmod(model, c, "\n%c%6d %8.0f %8d %8.1e %8.1e %6d %6d %18.10e %18.10e %14.6e [%3d,%3d]",
-               dual ? 'D' : 'P', g->nfact, g->iter, g->ndegit, g->ceps, g->reps, g->npinf, g->ndinf,
+               dual ? 'D' : 'P', g->nfact, g->iter, g->toldeg, g->ceps, g->reps, g->npinf, g->ndinf,
                0.0, dual ? g->dobj : g->pobj, dual ? sum_pinf(g) : presid(g), g->nnoimp, g->nworse);
       break;
     case 0x80:
-      if (dual) shift_stats(g, g->dpert, nullptr, &big, &nb, &nn);
+      if (dual) shift_stats(g, g->cshift, nullptr, &big, &nb, &nn);
       else shift_stats(g, g->xwork, g->iwork, &big, &nb, &nn);
       VQlogmod(model, c, "\n%c%6d %8.0f %8d %8.1e %8.1e %6d %6d %18.10e %18.10e %14.6e [%6d,%6d]",
-               dual ? 'D' : 'P', g->nfact, g->iter, g->ndegit, g->ceps, g->reps, g->npinf, g->ndinf,
+               dual ? 'D' : 'P', g->nfact, g->iter, g->toldeg, g->ceps, g->reps, g->npinf, g->ndinf,
                big, g->pobj, presid(g), nb, nn);
       break;
     default:
@@ -296,7 +296,7 @@ void vqi_init_msg(glp *g) {
   VQlogmod(model, c,
            "\nTolerances: reps=%e, ceps=%e, pvteps=%e (%d), bigM=%e, mkweps=%e, scal:%d, lptool:%d, prtfg:%d",
            g->reps, g->ceps, g->oprfree_4000 ? g->pvteps0 : g->pvteps, g->oprfree_4000 ? 1 : 0,
-           g->bigm, mk, g->scale, g->oprfree, g->prtfg);
+           g->bigM, mk, g->scale, g->oprfree, g->prtfg);
   VQlogmod(model, c,
            "\nParameters: pprice=%d, stpedg=%d, rhscndmax=%d, crcflag=%d, basrecov=%d, pcolal=%g, expand=%d, pertfact=%g, dynof=%g",
            g->ppricing, g->stpedg, g->rhscnd, g->crcflag, g->basrecov, g->pcolal, g->oprfree_2,
@@ -304,7 +304,7 @@ void vqi_init_msg(glp *g) {
   VQlogmod(model, c,
            "\nParameters: dprice=%d, dphase=%d, dratio=%d, dpswitch=%d, time:%d, tlim:%g, ilim:%g, pord:%d",
            g->dpricing, g->dualphase, model && model->SplexPam ? model->SplexPam->lp_dratio : 0,
-           g->dpswitch, g->tstart.sec, g->timlim, g->itrlim, g->usedual);
+           g->dpswitch, g->time.sec, g->timlim, g->itrlim, g->usedual);
   VQlogmod(model, c, "\nScale:%d,  minoc=%e,  maxoc=%e,  avgoc=%e", g->scale, g->minoc, g->maxoc,
            g->avgoc);
   VQlogmod(model, c, "\nScale:%d, sminoc=%e, smaxoc=%e, savgoc=%e", g->scale, g->sminoc, g->smaxoc,

@@ -102,7 +102,7 @@ int VQI_spx_param(glp *g, int m, int n, int nzcap, const double * /*cost*/, int 
   g->pivbig = pam->lp_piv_bigtol;
   g->aijtol = pam->lp_aij_zerotol;
   g->ratrange = g->ratrange0 = pam->lp_ratrange;
-  g->bigm = g->bigm0 = pam->lp_bigm;
+  g->bigM = g->bigm0 = pam->lp_bigm;
   g->ppricing = pam->splex_ppricing;
   g->dpricing = pam->splex_dpricing;
   g->ppartial = pam->lp_ppartial;
@@ -140,7 +140,7 @@ int VQI_spx_param(glp *g, int m, int n, int nzcap, const double * /*cost*/, int 
     g->objrow = 1;
     g->objrow_keep = 1;
   }
-  g->lucore = pam->lu_core != 0 ? pam->lu_core : 4;
+  g->lukind = pam->lu_core != 0 ? pam->lu_core : 4;
   g->umode = pam->lp_umode;
   g->umode_1 = (g->umode & 1) != 0;
   g->umode_2 = (g->umode & 2) != 0;

@@ -267,7 +267,7 @@ int prepOptimize(Model *model, int method, int **pstat, double **px, int *pdone,
       result = err ? err : 2001;
     } else {
       model->glp = red;
-      red->tstart = t0;
+      red->time = t0;
       red->fromprep = 1;
       if (SolutionRecord *s = solrec(model)) {
         s->nRedCons = mr;

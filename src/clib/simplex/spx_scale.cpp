@@ -45,7 +45,7 @@ inline double ratio(double hi, double lo) { return lo != 0.0 ? hi / lo : 0.0; }
 
 void log_bigm(glp *g, double factor, int line) {
   VQlogmod(g->model, g->prtfg, "\n%c%6d %8.0f : new bigM:%e (factor:%e), file=%s(%d)", 'X',
-           g->nfact, g->iter, g->bigm, factor, "spx_scale.cpp", line);
+           g->nfact, g->iter, g->bigM, factor, "spx_scale.cpp", line);
 }
 
 struct Work {
@@ -298,8 +298,8 @@ int VQI_spx_mscale(glp *g) {
   // The penalty is measured against the objective afresh on every call (the
   // unscaled re-optimisation scales again): start from the loaded value, not
   // from the product of an earlier measurement.
-  if (g->bigm0 <= 0.0) g->bigm0 = g->bigm;
-  g->bigm = g->bigm0;
+  if (g->bigm0 <= 0.0) g->bigm0 = g->bigM;
+  g->bigM = g->bigm0;
 
   int res = 0;
   const int n = g->n, m = g->m;
@@ -356,24 +356,24 @@ int VQI_spx_mscale(glp *g) {
       slog(model, "\nBadScale Measure: %d", mst ? static_cast<int>(mst->badscale_sc) : 0);
       slog(model, "\n");
     }
-    g->bigm *= cmax;
+    g->bigM *= cmax;
     log_bigm(g, cmax, __LINE__);
     if (cmax > 1e7 * cminp && cmax < 1000.0) {
-      g->bigm *= 1e4;
+      g->bigM *= 1e4;
       log_bigm(g, 1e4, __LINE__);
       if (model && model->SplexPam) model->SplexPam->objrange_wide = 1;
     } else {
       if (model && model->SplexPam) model->SplexPam->objrange_wide = 0;
       if (cmax > 1e5 * cminp && cminp < 100.0) {
-        g->bigm *= 100.0;
+        g->bigM *= 100.0;
         log_bigm(g, 100.0, __LINE__);
       }
     }
   } else {
-    g->bigm *= cmax;
+    g->bigM *= cmax;
     log_bigm(g, cmax, __LINE__);
     if (cmax > 1e5 * cminp && cminp < 100.0) {
-      g->bigm *= 1000.0;
+      g->bigM *= 1000.0;
       log_bigm(g, 1000.0, __LINE__);
     }
   }

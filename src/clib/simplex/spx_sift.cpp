@@ -222,15 +222,15 @@ int vqi_spx_sprint(glp *g, Model *model) {
     sub->iter = s.cumiter;
     if (g->itrlim > 0) sub->itrlim = g->itrlim;
     if (g->timlim > 0) {
-      int tl = timelapsed(model, g->tstart, 0, 0, g->timlim);
+      int tl = timelapsed(model, g->time, 0, 0, g->timlim);
       if (tl > 0) {
         g->stat = XSTAT_TIMELIM;
         return early_end(s, 2017);
       }
       if (tl < 0) return early_end(s, 2023);
       lt_time now = lt_get_cputime();
-      sub->timlim = g->timlim - lt_get_dsec(lt_diff_time(&now, &g->tstart));
-      sub->tstart = now;
+      sub->timlim = g->timlim - lt_get_dsec(lt_diff_time(&now, &g->time));
+      sub->time = now;
     }
     rc = vqi_spx_solve(sub, nullptr, -1);
     // Numerical trouble in a subproblem says nothing about the model: the
@@ -335,7 +335,7 @@ int vqi_spx_sprint(glp *g, Model *model) {
   if (nbas != m) s.log(4, "\nSPRINT:WARNING: final basis in not valid, %d ? %d", nbas, m);
 
   const int D = s.ndart;
-  lt_time stamp = g->tstart;
+  lt_time stamp = g->time;
   glp *fin = g;
   g->sflags &= ~SFLAG_SIFTING;
   if (D > 0) {
@@ -354,7 +354,7 @@ int vqi_spx_sprint(glp *g, Model *model) {
     model->glp = fin;
   }
   if (model->sol) model->sol->dSimplexIters = s.cumiter;
-  fin->tstart = stamp;
+  fin->time = stamp;
   s.log(2, "\nSPRINT:Loading final basis and re-optimizing full model\n");
   const int nn = n - D;
   for (int j = 0; j < nn && j < fin->n; ++j) fin->bpos[j] = s.cbas[j];

@@ -89,11 +89,11 @@ void vqi_set_dynreps(glp *g) {
     }
     if (g->fiter != 0) return;
     vqi_init_expcyc(g);
-    if (g->nshift > 0) vqi_remove_pshifts(g);
+    if (g->npshift > 0) vqi_remove_pshifts(g);
     return;
   }
   g->reps = g->reps0;
-  if (g->fiter == 0 && g->nfact % (period(g) + 1) == 1 && g->oprfree_1 && g->nshift > 0)
+  if (g->fiter == 0 && g->nfact % (period(g) + 1) == 1 && g->oprfree_1 && g->npshift > 0)
     vqi_remove_pshifts(g);
 }
 
@@ -209,13 +209,13 @@ int vqi_restore_objv(glp *g, const double *src) {
 int vqi_remove_pshifts(glp *g) {
   if (!g) return 0;
   const int nt = g->n + g->m;
-  if (g->nshift > 0) {
+  if (g->npshift > 0) {
     g->nshiftrm += 1;
     if (g->prtfg) {
       double big = 0.0;
       for (int j = 0; j < nt; ++j) big = std::fmax(big, std::fabs(g->xwork[j]));
       VQlogmod(g->model, g->prtfg, "\nWARNING: removing %d shifts, wfact:%d, nloop:%d, cnt:%d, |shift|=%g",
-               g->nshift, g->wfact, g->nloop, g->nshiftrm, big);
+               g->npshift, g->wfact, g->nloop, g->nshiftrm, big);
       if (g->prtfg & 0x200) dbg_disp_shifts(g);
     }
   }
@@ -223,31 +223,31 @@ int vqi_remove_pshifts(glp *g) {
   std::memcpy(g->up, g->upb, static_cast<size_t>(nt) * sizeof(double));
   vqi_memset_izero(g->iwork, nt);
   vqi_memset_dzero(g->xwork, nt);
-  g->nshift = 0;
+  g->npshift = 0;
   return 0;
 }
 
 int vqi_remove_dshifts(glp *) { return 0; }
 
 int vqi_reject_col(glp *g, int j, const char *file, int line) {
-  return g ? set_mark(g, j, CMARK_REJECT, &g->nreject, "new rejected", file, line, __LINE__) : 0;
+  return g ? set_mark(g, j, CMARK_REJECT, &g->nrejcol, "new rejected", file, line, __LINE__) : 0;
 }
 
 int vqi_exclude_col(glp *g, int j, const char *file, int line) {
-  return g ? set_mark(g, j, CMARK_EXCLUDE, &g->nexclude, "new excluded", file, line, __LINE__) : 0;
+  return g ? set_mark(g, j, CMARK_EXCLUDE, &g->nexcol, "new excluded", file, line, __LINE__) : 0;
 }
 
 int vqi_unreject_col(glp *g, int j, const char *file, int line) {
-  return g ? clear_mark(g, j, CMARK_REJECT, &g->nreject, "unrejected", file, line, __LINE__) : 0;
+  return g ? clear_mark(g, j, CMARK_REJECT, &g->nrejcol, "unrejected", file, line, __LINE__) : 0;
 }
 
 int vqi_unexclude_col(glp *g, int j, const char *file, int line) {
-  return g ? clear_mark(g, j, CMARK_EXCLUDE, &g->nexclude, "unexcluded", file, line, __LINE__) : 0;
+  return g ? clear_mark(g, j, CMARK_EXCLUDE, &g->nexcol, "unexcluded", file, line, __LINE__) : 0;
 }
 
-int vqi_unreject_allcol(glp *g) { return g ? clear_all(g, CMARK_REJECT, &g->nreject, "rejection") : 0; }
+int vqi_unreject_allcol(glp *g) { return g ? clear_all(g, CMARK_REJECT, &g->nrejcol, "rejection") : 0; }
 
-int vqi_unexclude_allcol(glp *g) { return g ? clear_all(g, CMARK_EXCLUDE, &g->nexclude, "exclude") : 0; }
+int vqi_unexclude_allcol(glp *g) { return g ? clear_all(g, CMARK_EXCLUDE, &g->nexcol, "exclude") : 0; }
 
 int vqi_mark_int(glp *g) {
   if (!g || !g->intlist || !g->gintlist || !g->binlist) return 0;

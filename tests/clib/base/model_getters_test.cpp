@@ -157,7 +157,7 @@ TEST_F(ModelTest, EnvironmentQueriesAndTexts) {
   EXPECT_EQ(e, env);
   char ver[256], build[256];
   VQgetVersionInfo(ver, build);
-  EXPECT_STREQ(ver, "13.0.4099.270");
+  EXPECT_STREQ(ver, "1.0.0.000");
   EXPECT_NE(std::string(build).find("Platform Linux 64x86 (D)"), std::string::npos);
   char arch[64];
   EXPECT_EQ(VQgetLibArch(arch, nullptr), 11);

@@ -15,7 +15,7 @@ TEST(InfoNoModel, LibraryItemsAndNullResult) {
   int v = -1;
   struct Case {
     int id, value;
-  } cases[] = {{990, 13}, {991, 0}, {992, 4099}, {993, 270}};
+  } cases[] = {{990, 1}, {991, 0}, {992, 0}, {993, 0}};
   for (const Case &c : cases) {
     EXPECT_EQ(VQgetInfo(nullptr, c.id, &v), 0) << c.id;
     EXPECT_EQ(v, c.value) << c.id;

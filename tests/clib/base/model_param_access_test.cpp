@@ -169,8 +169,8 @@ TEST_F(ModelParams, SharedFieldsCutoffsAndKeptInstance) {
   EXPECT_EQ(model->NLPPam->maxsup, -1);
   ASSERT_EQ(VQgetModelDouParameter(model, VQ_DPARAM_LP_INFINITY, &d), 0);
   EXPECT_EQ(d, 1e30);
-  ASSERT_EQ(VQgetModelIntParameter(model, VQ_IPARAM_VER_BUILD, &i), 0);
-  EXPECT_EQ(i, 4099);
+  ASSERT_EQ(VQgetModelIntParameter(model, VQ_IPARAM_VER_NUMBER, &i), 0);
+  EXPECT_EQ(i, 100);
 }
 
 TEST_F(ModelParams, ModelAndEnvironmentAreIndependent) {

@@ -152,7 +152,7 @@ TEST_F(ParamFiles, ModelWriterMarksChangedSettingsAndRoundTrips) {
   ASSERT_EQ(VQsetModelDouParameter(model, VQ_DPARAM_MIP_RELOPTTOL, 1e-4), 0);
   ASSERT_EQ(VQwriteModelParameter(model, path.c_str()), 0);
   std::string text = read_file(path);
-  EXPECT_NE(text.find("VARKO API 1300"), std::string::npos);
+  EXPECT_NE(text.find("VARKO API 100"), std::string::npos);
   EXPECT_NE(text.find("\nVQ_IPARAM_LP_SCALE                         = 2\n"), std::string::npos);
   EXPECT_NE(text.find("\nVQ_DPARAM_MIP_RELOPTTOL"), std::string::npos);
   EXPECT_NE(text.find("\n!VQ_IPARAM_SOLVER_METHOD"), std::string::npos);

@@ -163,7 +163,7 @@ struct SetCase {
 TEST_F(EnvParams, SetterRulesAndErrors) {
   const SetCase cases[] = {
       {VQ_IPARAM_OBJSENSE, false, 1, 2011},        // model only
-      {VQ_IPARAM_VER_MAJOR, false, 13, 2011},      // read only
+      {VQ_IPARAM_VER_MAJOR, false, 2, 2011},       // read only
       {VQ_DPARAM_LP_INFINITY, true, 1e30, 2011},   // read only
       {VQ_IPARAM_IIS_NUM_THREADS, false, 1, 2029}, // not implemented
       {VQ_DPARAM_GOP_PEROPTTOL, true, 0.1, 2029},
@@ -213,7 +213,7 @@ TEST_F(EnvParams, SetterRulesAndErrors) {
   EXPECT_EQ(VQgetEnvParameter(env, 12345, &v), 2009);
   EXPECT_EQ(VQgetEnvIntParameter(env, VQ_IPARAM_OBJSENSE, &v), 2009);
   EXPECT_EQ(VQgetEnvIntParameter(env, VQ_IPARAM_VER_NUMBER, &v), 0);
-  EXPECT_EQ(v, 1300);
+  EXPECT_EQ(v, 100);
   // Wrong type and genetic-algorithm identifiers are ignored by the typed forms.
   double before = env->BandBPam->mip_inttol;
   EXPECT_EQ(VQsetEnvIntParameter(env, VQ_DPARAM_MIP_INTTOL, 1), 0);

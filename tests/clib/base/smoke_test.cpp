@@ -1,6 +1,6 @@
 // Checks that the test harness links the internal library.
 #include <gtest/gtest.h>
 
-const char *vqi_version_text();
+#include "clib/base/version.h"
 
-TEST(Build, InternalLibraryLinks) { EXPECT_STREQ(vqi_version_text(), "0.1.0"); }
+TEST(Build, InternalLibraryLinks) { EXPECT_STREQ(vqi_version_text(), "1.0.0.000"); }

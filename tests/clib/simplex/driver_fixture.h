@@ -32,7 +32,7 @@ struct MiniGlp {
     g->ceps = g->ceps0 = 1e-7;
     g->oscal = 1.0;
     g->objsense = 1;
-    g->bigm = 1e6;
+    g->bigM = 1e6;
     int nnz = 0;
     for (double v : a) nnz += v != 0.0;
     g->nzcap = nnz + m;
@@ -90,14 +90,14 @@ struct MiniGlp {
     g->sbcandind = alloc<int>(nt);
     g->sbcandval = alloc<double>(nt);
     if (ringsize > 0) {
-      for (simhist **r : {&g->pivhist, &g->proghist}) {
+      for (simhist **r : {&g->simhist, &g->simhist2}) {
         *r = alloc<simhist>(1);
         (*r)->top = -1;
         (*r)->size = ringsize;
         (*r)->rec = alloc<simhistrec>(ringsize);
       }
-      g->pivhist->kind = 1;
-      g->proghist->kind = 2;
+      g->simhist->kind = 1;
+      g->simhist2->kind = 2;
     }
   }
   ~MiniGlp() {

@@ -20,16 +20,16 @@ TEST(DriverHistory, RingWrapsAtSize) {
   glp *g = f.g;
   g->pivj = 3;
   g->pivi = 1;
-  for (int k = 0; k < 400; ++k) simhist_update(g, g->pivhist);
-  EXPECT_EQ(g->pivhist->top, 399);
-  EXPECT_EQ(g->pivhist->nwrap, 0);
-  simhist_update(g, g->pivhist);
-  EXPECT_EQ(g->pivhist->top, 0);
-  EXPECT_EQ(g->pivhist->nwrap, 1);
-  EXPECT_EQ(g->pivhist->oldest, 1);
-  simhist_update(g, g->pivhist);
-  EXPECT_EQ(g->pivhist->top, 1);
-  EXPECT_EQ(g->pivhist->oldest, 2);
+  for (int k = 0; k < 400; ++k) simhist_update(g, g->simhist);
+  EXPECT_EQ(g->simhist->top, 399);
+  EXPECT_EQ(g->simhist->nwrap, 0);
+  simhist_update(g, g->simhist);
+  EXPECT_EQ(g->simhist->top, 0);
+  EXPECT_EQ(g->simhist->nwrap, 1);
+  EXPECT_EQ(g->simhist->oldest, 1);
+  simhist_update(g, g->simhist);
+  EXPECT_EQ(g->simhist->top, 1);
+  EXPECT_EQ(g->simhist->oldest, 2);
 }
 
 TEST(DriverHistory, IgnoredUpdatesAndBoundFlip) {
@@ -37,16 +37,16 @@ TEST(DriverHistory, IgnoredUpdatesAndBoundFlip) {
   glp *g = f.g;
   g->pivj = -1;
   g->pivi = 0;
-  simhist_update(g, g->pivhist);
+  simhist_update(g, g->simhist);
   g->pivj = 2;
   g->pivi = -2;
-  simhist_update(g, g->pivhist);
-  EXPECT_EQ(g->pivhist->top, -1);
+  simhist_update(g, g->simhist);
+  EXPECT_EQ(g->simhist->top, -1);
   g->pivi = -1;
   g->vleave = 7;
-  simhist_update(g, g->pivhist);
-  ASSERT_EQ(g->pivhist->top, 0);
-  EXPECT_EQ(g->pivhist->rec[0].vleave, 2);  // a bound flip leaves with the entering variable
+  simhist_update(g, g->simhist);
+  ASSERT_EQ(g->simhist->top, 0);
+  EXPECT_EQ(g->simhist->rec[0].vleave, 2);  // a bound flip leaves with the entering variable
 }
 
 TEST(DriverHistory, CyclingAndSearch) {
@@ -57,21 +57,21 @@ TEST(DriverHistory, CyclingAndSearch) {
     g->pivi = 0;
     g->vleave = 100 + k;
     g->iter = k;
-    simhist_update(g, g->pivhist);
+    simhist_update(g, g->simhist);
   }
   g->iter = 10;  // fewer iterations than the ring holds: no test yet
-  EXPECT_EQ(simhist_chkcyc(g, g->pivhist, -1, 15, 3, 1), -1);
+  EXPECT_EQ(simhist_chkcyc(g, g->simhist, -1, 15, 3, 1), -1);
   g->iter = 20;
   g->pivj = 5;
-  simhist_update(g, g->pivhist);  // newest record enters 5 again
-  EXPECT_EQ(simhist_chkcyc(g, g->pivhist, -1, 15, 3, 1), 5);
-  EXPECT_EQ(simhist_chkcyc(g, g->pivhist, -1, 15, 6, 1), -1);
+  simhist_update(g, g->simhist);  // newest record enters 5 again
+  EXPECT_EQ(simhist_chkcyc(g, g->simhist, -1, 15, 3, 1), 5);
+  EXPECT_EQ(simhist_chkcyc(g, g->simhist, -1, 15, 6, 1), -1);
   // Count 20 on a ring of 20 becomes 10: eleven newest records.
   EXPECT_EQ(simhist_search_pivj(g, 20, 5), 3);
   MiniGlp s = tiny(8);
   s.g->pivj = 1;
   s.g->pivi = 0;
-  simhist_update(s.g, s.g->pivhist);
+  simhist_update(s.g, s.g->simhist);
   EXPECT_EQ(simhist_search_pivj(s.g, 20, 1), 0);
 }
 
@@ -119,10 +119,10 @@ TEST(DriverTolerances, BoundsAndMarks) {
 
   vqi_reject_col(g, 1, "dir/file.cpp", 10);
   vqi_reject_col(g, 1, nullptr, 0);
-  EXPECT_EQ(g->nreject, 1);
+  EXPECT_EQ(g->nrejcol, 1);
   vqi_exclude_col(g, 0, nullptr, 0);
   EXPECT_EQ(vqi_unreject_allcol(g), 1);
-  EXPECT_EQ(g->nreject, 0);
+  EXPECT_EQ(g->nrejcol, 0);
   EXPECT_EQ(g->cmark[0] & CMARK_EXCLUDE, CMARK_EXCLUDE);
   EXPECT_EQ(vqi_unexclude_allcol(g), 1);
 
@@ -130,10 +130,10 @@ TEST(DriverTolerances, BoundsAndMarks) {
   g->lo[1] = -0.5;
   g->xwork[1] = 0.5;
   g->iwork[1] = -1;
-  g->nshift = 1;
+  g->npshift = 1;
   vqi_remove_pshifts(g);
   EXPECT_EQ(g->lo[1], 0.0);
-  EXPECT_EQ(g->nshift, 0);
+  EXPECT_EQ(g->npshift, 0);
   EXPECT_EQ(g->iwork[1], 0);
 }
 
@@ -303,7 +303,7 @@ TEST(DriverScaling, ModesAndBigM) {
   g->scale = 0;
   ASSERT_EQ(VQI_spx_mscale(g), 0);
   EXPECT_EQ(g->rscale, nullptr);
-  EXPECT_EQ(g->bigm, 1e6);  // cmax 1: bigM times 1
+  EXPECT_EQ(g->bigM, 1e6);  // cmax 1: bigM times 1
   MiniGlp z(1, 2, {1, 1}, {0, 0}, {1}, {0, 0}, {1, 1});
   z.g->scale = 2;
   ASSERT_EQ(VQI_spx_mscale(z.g), 0);
@@ -343,10 +343,10 @@ TEST(DriverScaling, UnscalingRestoresSlackRangesAndBigM) {
   EXPECT_EQ(g->lo[3 + 1], 0.0);
   EXPECT_EQ(g->up[0], 100.0);
   EXPECT_EQ(g->rhs[2], 0.5);
-  EXPECT_EQ(g->bigm, plain.g->bigm);
+  EXPECT_EQ(g->bigM, plain.g->bigM);
   // A second measurement of the same data leaves bigM where it is.
   ASSERT_EQ(VQI_spx_mscale(g), 0);
-  EXPECT_EQ(g->bigm, plain.g->bigm);
+  EXPECT_EQ(g->bigM, plain.g->bigM);
 }
 
 TEST(DriverLoadBasis, ClassifiesAndSortsSuperbasics) {

@@ -22,7 +22,7 @@ TestLP rows_lp(int m) {
 }
 
 void slack_basis(glp *g) {
-  for (int i = 0; i < g->m; ++i) { g->rbas[i] = g->n + i; g->cbas[g->n + i] = i; }
+  for (int i = 0; i < g->m; ++i) { g->bhead[i] = g->n + i; g->bpos[g->n + i] = i; }
 }
 
 bool work_arrays_zero(glp *g) {
@@ -60,7 +60,7 @@ TEST(DualCand, SortMergeAndCount) {
   // Row values: rows 0, 2, 4 violate the lower bound 0 by 5, 7 (key 49) and 3.
   // The list is first built in the order 5, 7, 3 (keys 25, 49, 9).
   double x[5] = {-5, 1, -7, 2, -3};
-  for (int i = 0; i < 5; ++i) g->rhs1[i] = x[i];
+  for (int i = 0; i < 5; ++i) g->xb[i] = x[i];
   rhssort_phase2(g);
   ASSERT_EQ(g->ncinf, 3);
   EXPECT_EQ(g->rcand[0], 2);
@@ -78,27 +78,27 @@ TEST(DualCand, SortMergeAndCount) {
   EXPECT_EQ(g->rcand[1], 0);
   EXPECT_EQ(g->rcand[2], 4);
   EXPECT_EQ(g->rcandpos, 0);
-  EXPECT_EQ(g->rcandroom, g->rhscndmax);
+  EXPECT_EQ(g->rcandroom, g->rhscnd);
   EXPECT_TRUE(work_arrays_zero(g));
 
   // A row that became feasible leaves the list, a new one joins; a rejected
   // row is skipped by the merge.
-  g->rhs1[0] = 0.5;
-  g->rhs1[1] = -10;
-  g->rhsf[1] = '2';
-  g->rhs1[3] = -20;
-  g->rhsf[3] = '3';
+  g->xb[0] = 0.5;
+  g->xb[1] = -10;
+  g->rowkind[1] = '2';
+  g->xb[3] = -20;
+  g->rowkind[3] = '3';
   rhsmerg_phase2(g);
   ASSERT_EQ(g->ncinf, 3);
   EXPECT_EQ(g->rcand[0], 1);
   EXPECT_EQ(g->rcand[1], 2);
   EXPECT_EQ(g->rcand[2], 4);
-  EXPECT_EQ(g->rhsf[0], '1');
-  EXPECT_EQ(g->rhsf[3], '3');
+  EXPECT_EQ(g->rowkind[0], '1');
+  EXPECT_EQ(g->rowkind[3], '3');
 
   // A value exactly at clb - reps is listed by the sort but not counted dense.
-  for (int i = 0; i < 5; ++i) g->rhs1[i] = 1;
-  g->rhs1[2] = -g->reps;
+  for (int i = 0; i < 5; ++i) g->xb[i] = 1;
+  g->xb[2] = -g->reps;
   rhssort_phase2(g);
   EXPECT_EQ(g->ncinf, 1);
   rhsfull_phase2(g);
@@ -110,8 +110,8 @@ TEST(DualCand, MergeRelistsUnlistedCandidate) {
   DualInstance d(rows_lp(3));
   glp *g = d.g();
   slack_basis(g);
-  g->rhs1[0] = -1; g->rhs1[1] = -2; g->rhs1[2] = 1;
-  g->rhsf[0] = '0'; g->rhsf[1] = '0'; g->rhsf[2] = '1';
+  g->xb[0] = -1; g->xb[1] = -2; g->xb[2] = 1;
+  g->rowkind[0] = '0'; g->rowkind[1] = '0'; g->rowkind[2] = '1';
   g->rcand[0] = 0;
   g->ncinf = 1;
   rhsmerg_phase2(g);

@@ -11,8 +11,8 @@ TestLP two_rows() {
 }
 
 void slack_basis(glp *g) {
-  for (int j = 0; j < g->n; ++j) g->cbas[j] = -1;
-  for (int i = 0; i < g->m; ++i) { g->rbas[i] = g->n + i; g->cbas[g->n + i] = i; }
+  for (int j = 0; j < g->n; ++j) g->bpos[j] = -1;
+  for (int i = 0; i < g->m; ++i) { g->bhead[i] = g->n + i; g->bpos[g->n + i] = i; }
 }
 
 }  // namespace
@@ -24,19 +24,19 @@ TEST(DualChecks, IterationLimit) {
   int od = 0;
   double of = 1.0;
   g->ncinf = 1;
-  g->ilim = 100;
-  g->itbase = 40;
-  g->niter = 60;
+  g->itrlim = 100;
+  g->iter0 = 40;
+  g->iter = 60;
   check_terminate_phase12(g, &od, &of, g->ceps);
-  EXPECT_EQ(g->xstat, XSTAT_CONT);
-  g->niter = 61;
+  EXPECT_EQ(g->stat, XSTAT_CONT);
+  g->iter = 61;
   check_terminate_phase12(g, &od, &of, g->ceps);
-  EXPECT_EQ(g->xstat, XSTAT_ITERLIM);
-  g->xstat = XSTAT_CONT;
-  g->ilim = -1;
-  g->niter = 1e9;
+  EXPECT_EQ(g->stat, XSTAT_ITERLIM);
+  g->stat = XSTAT_CONT;
+  g->itrlim = -1;
+  g->iter = 1e9;
   check_terminate_phase12(g, &od, &of, g->ceps);
-  EXPECT_EQ(g->xstat, XSTAT_CONT);
+  EXPECT_EQ(g->stat, XSTAT_CONT);
 }
 
 TEST(DualChecks, EmptyListVerdicts) {
@@ -49,28 +49,28 @@ TEST(DualChecks, EmptyListVerdicts) {
   g->ndinf = 0;
   g->npinf = 0;
   check_terminate_phase12(g, &od, &of, g->ceps);
-  EXPECT_EQ(g->xstat, XSTAT_OPT);
+  EXPECT_EQ(g->stat, XSTAT_OPT);
 
   // Counted infeasibilities with no listed row: rejected rows are released
   // and the list rebuilt first; without any, the primal takes over.
-  g->xstat = XSTAT_CONT;
+  g->stat = XSTAT_CONT;
   g->npinf = 2;
   g->rjlist->top = 1;
   g->rjlist->ind[0] = 0;
-  g->rhsf[0] = '3';
+  g->rowkind[0] = '3';
   check_terminate_phase12(g, &od, &of, g->ceps);
-  EXPECT_EQ(g->xstat, XSTAT_CONT);
+  EXPECT_EQ(g->stat, XSTAT_CONT);
   EXPECT_EQ(g->wfact, WFACT_CHKFSB);
   EXPECT_EQ(g->rjlist->top, 0);
   g->wfact = 0;
   check_terminate_phase12(g, &od, &of, g->ceps);
-  EXPECT_EQ(g->xstat, XSTAT_SWITCH);
+  EXPECT_EQ(g->stat, XSTAT_SWITCH);
 
   // Dual infeasible on fresh factors.
-  g->xstat = XSTAT_CONT;
+  g->stat = XSTAT_CONT;
   g->ndinf = 3;
   check_terminate_phase12(g, &od, &of, g->ceps);
-  EXPECT_EQ(g->xstat, XSTAT_INFORUNB);
+  EXPECT_EQ(g->stat, XSTAT_INFORUNB);
 }
 
 TEST(DualChecks, PhaseThreeEndsWithHandOverNotInfeasible) {
@@ -88,21 +88,21 @@ TEST(DualChecks, PhaseThreeEndsWithHandOverNotInfeasible) {
   g->dj[0] = 1e-3;
   g->cshift[0] = 1e-4;  // no column rests on its shift alone
   check_terminate_phase3(g, &od, &of, g->ceps);
-  EXPECT_EQ(g->xstat, XSTAT_SWITCH);
+  EXPECT_EQ(g->stat, XSTAT_SWITCH);
   EXPECT_EQ(g->perturb, 0);
   EXPECT_EQ(g->cshift[0], 0.0);
   EXPECT_NEAR(g->dj[0], 1e-3 - 1e-4, 1e-15);
 
   // A column whose remaining infeasibility is the shift alone moves bound.
-  g->xstat = XSTAT_CONT;
+  g->stat = XSTAT_CONT;
   g->perturb = 1;
-  g->cub[0] = 5;
+  g->up[0] = 5;
   g->dj[0] = 0.0;
   g->cshift[0] = 1e-3;
   check_terminate_phase3(g, &od, &of, g->ceps);
-  EXPECT_EQ(g->xstat, XSTAT_CONT);
+  EXPECT_EQ(g->stat, XSTAT_CONT);
   EXPECT_EQ(g->wfact, WFACT_CHKOPT);
-  EXPECT_EQ(g->cbas[0], -2);
+  EXPECT_EQ(g->bpos[0], -2);
 }
 
 TEST(DualChecks, FeasibilityHelpers) {
@@ -112,7 +112,7 @@ TEST(DualChecks, FeasibilityHelpers) {
   slack_basis(g);
   g->dj[0] = -1.0;
   EXPECT_EQ(check_if_feas_ceps(g, 1e-7), 0);
-  g->cub[0] = g->clb[0];  // equal bounds are never counted
+  g->up[0] = g->lo[0];  // equal bounds are never counted
   EXPECT_EQ(check_if_feas_ceps(g, 1e-7), 1);
   g->oscal = 1.0;
   EXPECT_EQ(check_un_oscal_red(g, 1e-7), 0);
@@ -138,7 +138,7 @@ TEST(DualChecks, RejectedRowsBoundedAndUnique) {
   g->rjlist->ind[0] = 1;
   g->rjlist->top = 2;
   g->pivi = 0;
-  g->rhsf[0] = '1';
+  g->rowkind[0] = '1';
   EXPECT_EQ(dreject_row(g, 0), 1);
   EXPECT_EQ(g->rjlist->top, 0);
 }
@@ -148,23 +148,23 @@ TEST(DualChecks, PhaseTwoNoRowWithCountedInfeasibilitiesHandsOver) {
   glp *g = d.g();
   g->wfact = 0;
   slack_basis(g);
-  g->rhs1[0] = 1;
-  g->rhs1[1] = 1;
+  g->xb[0] = 1;
+  g->xb[1] = 1;
   g->dpickrow = 1;
   g->npinf = 1;
   g->nmerge = 5;
   ASSERT_EQ(getrow(g, nullptr), 0);
-  EXPECT_EQ(g->xstat, XSTAT_SWITCH);
+  EXPECT_EQ(g->stat, XSTAT_SWITCH);
 
   // Rejected rows that are still infeasible on fresh factors: released, and
   // the empty choice is numerical trouble, not a verdict.
-  g->xstat = XSTAT_CONT;
-  g->rhs1[0] = -1;
-  g->rhsf[0] = '3';
+  g->stat = XSTAT_CONT;
+  g->xb[0] = -1;
+  g->rowkind[0] = '3';
   g->rjlist->top = 1;
   g->rjlist->ind[0] = 0;
   EXPECT_EQ(getrow(g, nullptr), 1);
-  EXPECT_EQ(g->xstat, XSTAT_CONT);
+  EXPECT_EQ(g->stat, XSTAT_CONT);
   EXPECT_EQ(g->rjlist->top, 0);
 }
 
@@ -174,8 +174,8 @@ TEST(DualChecks, PhaseThreeChoiceDecidesItsOwnSide) {
   g->wfact = 0;
   slack_basis(g);
   g->dpickrow = 0;
-  g->rhs1[0] = 1;  // feasible row still listed
-  g->rhsf[0] = '0';
+  g->xb[0] = 1;  // feasible row still listed
+  g->rowkind[0] = '0';
   g->rcand[0] = 0;
   g->ncinf = 1;
   g->rcandpos = 0;

@@ -8,12 +8,12 @@ namespace {
 
 bool row_copy_consistent(glp *g) {
   for (int i = 0; i < g->m; ++i) {
-    const svcol &r = g->arow[i];
+    const svcol &r = g->rowmat[i];
     for (int k = 0; k < r.len; ++k) {
       const int j = r.ind[k];
-      const bool active = g->cbas[j] == -1 || g->cbas[j] == -2 || g->cbas[j] == -3;
+      const bool active = g->bpos[j] == -1 || g->bpos[j] == -2 || g->bpos[j] == -3;
       if (active != (k < g->arowact[i])) return false;
-      if (g->cols[j].ind[r.pos[k]] != i || g->cols[j].pos[r.pos[k]] != k) return false;
+      if (g->col[j].ind[r.pos[k]] != i || g->col[j].pos[r.pos[k]] != k) return false;
     }
   }
   return true;
@@ -26,7 +26,7 @@ TEST(DualInit, PricingModeFromSetting) {
   struct { int dprice, mode; } t[] = {{-1, 1}, {1, 1}, {2, 1}, {5, 1}, {7, 1}, {0, 0}, {3, 3}, {4, 4}};
   for (auto &c : t) {
     DualInstance d(lp);
-    d.g()->dprice = c.dprice;
+    d.g()->dpricing = c.dprice;
     ASSERT_EQ(dlpini(d.g(), nullptr), 0);
     EXPECT_EQ(d.g()->stpedg, c.mode) << c.dprice;
   }
@@ -42,11 +42,11 @@ TEST(DualInit, CrashPivotsFreeSingletonsAndEqualitySingletons) {
   int cold = 1;
   dcrashbas(g, &cold);
   EXPECT_EQ(cold, 0);
-  EXPECT_EQ(g->rbas[0], 0);
-  EXPECT_EQ(g->cbas[3], -1);  // logical of row 0 leaves to its lower bound
-  EXPECT_EQ(g->rbas[1], 1);
-  EXPECT_EQ(g->cbas[4], -4);  // fixed logical of the equality row
-  EXPECT_EQ(g->rbas[2], 5);
+  EXPECT_EQ(g->bhead[0], 0);
+  EXPECT_EQ(g->bpos[3], -1);  // logical of row 0 leaves to its lower bound
+  EXPECT_EQ(g->bhead[1], 1);
+  EXPECT_EQ(g->bpos[4], -4);  // fixed logical of the equality row
+  EXPECT_EQ(g->bhead[2], 5);
   reset_nnb(g);
   EXPECT_TRUE(row_copy_consistent(g));
 
@@ -54,7 +54,7 @@ TEST(DualInit, CrashPivotsFreeSingletonsAndEqualitySingletons) {
   DualInstance d3(lp, 3);
   cold = 1;
   dcrashbas(d3.g(), &cold);
-  EXPECT_EQ(d3.g()->cbas[0], -1);
+  EXPECT_EQ(d3.g()->bpos[0], -1);
 }
 
 TEST(DualInit, RowUpdateKeepsActivePartAfterSolve) {
@@ -62,14 +62,14 @@ TEST(DualInit, RowUpdateKeepsActivePartAfterSolve) {
             {0, 0, 0, 1}, {1e30, 1e30, 1e30, 1}};
   DualInstance d(lp);
   ASSERT_EQ(dsimplex(d.g()), 0);
-  EXPECT_EQ(d.g()->xstat, XSTAT_OPT);
+  EXPECT_EQ(d.g()->stat, XSTAT_OPT);
   EXPECT_TRUE(row_copy_consistent(d.g()));
   const svcol empty{0, 0, nullptr, nullptr, nullptr};
-  svcol keep = d.g()->arow[0];
-  d.g()->arow[0] = empty;
+  svcol keep = d.g()->rowmat[0];
+  d.g()->rowmat[0] = empty;
   reset_nnb(d.g());
   EXPECT_EQ(d.g()->arowact[0], 0);
-  d.g()->arow[0] = keep;
+  d.g()->rowmat[0] = keep;
 }
 
 TEST(DualInit, RecoverFlipsLogicalsAtLowerOrFixedOnly) {
@@ -77,7 +77,7 @@ TEST(DualInit, RecoverFlipsLogicalsAtLowerOrFixedOnly) {
   DualInstance d(lp);
   glp *g = d.g();
   const int st[5] = {-1, -1, -2, -4, 0};
-  for (int j = 0; j < 5; ++j) { g->cbas[j] = st[j]; g->dj[j] = 1.0 + j; }
+  for (int j = 0; j < 5; ++j) { g->bpos[j] = st[j]; g->dj[j] = 1.0 + j; }
   drecover(g, g->dj);
   EXPECT_EQ(g->dj[0], 1.0);   // structural
   EXPECT_EQ(g->dj[1], -2.0);  // logical at lower
@@ -92,14 +92,14 @@ TEST(DualInit, FailedStartRestoresBounds) {
   TestLP lp{1, 2, {{1, 1}}, {1, 1}, {'G'}, {1}, {-1e30, 0}, {1e30, 1e30}};
   DualInstance d(lp, 3);
   glp *g = d.g();
-  svcol *rows = g->arow;
-  g->arow = nullptr;  // the row copy cannot be built for this instance
+  svcol *rows = g->rowmat;
+  g->rowmat = nullptr;  // the row copy cannot be built for this instance
   g->nzcap = -2;
   const int r = dlpini(g, nullptr);
-  g->arow = rows;
+  g->rowmat = rows;
   if (r == 0) GTEST_SKIP() << "row copy was built";
-  EXPECT_EQ(g->clb[0], -1e30);
-  EXPECT_EQ(g->cub[1], 1e30);
+  EXPECT_EQ(g->lo[0], -1e30);
+  EXPECT_EQ(g->up[1], 1e30);
 }
 
 TEST(DualInit, FactorisationCountIsTrue) {
@@ -109,5 +109,5 @@ TEST(DualInit, FactorisationCountIsTrue) {
   ASSERT_EQ(dsimplex(a.g()), 0);
   ASSERT_EQ(dsimplex(b.g()), 0);
   EXPECT_EQ(b.g()->nfact, a.g()->nfact + 1);
-  EXPECT_EQ(b.g()->xstat, XSTAT_OPT);
+  EXPECT_EQ(b.g()->stat, XSTAT_OPT);
 }

@@ -50,7 +50,7 @@ Outcome solve(const TestLP &lp, int dratio, int dphase) {
   DualInstance d(lp, dphase, dratio);
   Outcome r;
   r.ret = dsimplex(d.g());
-  r.xstat = d.g()->xstat;
+  r.xstat = d.g()->stat;
   r.obj = d.objective();
   r.viol = d.violation();
   return r;

@@ -26,12 +26,12 @@ TEST(DualPerturb, ShiftsMoveZeroReducedCostsToFeasibleSide) {
   for (int run = 0; run < 2; ++run) {
     DualInstance d(cols_lp(4));
     glp *g = d.g();
-    g->dphase = 2;
-    g->cbas[0] = -1; g->dj[0] = 0.0;
-    g->cbas[1] = -2; g->dj[1] = 0.0;
-    g->cbas[2] = -4; g->dj[2] = 0.0;  // fixed: draws but keeps its cost
-    g->cbas[3] = -3; g->dj[3] = 0.0;
-    g->cbas[4] = 0;
+    g->dualphase = 2;
+    g->bpos[0] = -1; g->dj[0] = 0.0;
+    g->bpos[1] = -2; g->dj[1] = 0.0;
+    g->bpos[2] = -4; g->dj[2] = 0.0;  // fixed: draws but keeps its cost
+    g->bpos[3] = -3; g->dj[3] = 0.0;
+    g->bpos[4] = 0;
     dperturb(g, 0);
     EXPECT_EQ(g->perturb, 1);
     // No reduced cost above ceps: h = 0.05, each shift within (h^2 + ceps, 2h^2(1+|c|) + ceps].
@@ -49,13 +49,13 @@ TEST(DualPerturb, ShiftsMoveZeroReducedCostsToFeasibleSide) {
 TEST(DualPerturb, PrimalPerturbationSizes) {
   DualInstance d(cols_lp(1));
   glp *g = d.g();
-  g->rbas[0] = 1;
-  g->cbas[1] = 0;
-  g->cub[1] = 0.0;  // f = min(cub/2, 1) = 0: nothing moves
-  g->rhsf[0] = 'L';
-  g->rhs1[0] = 0.0;
+  g->bhead[0] = 1;
+  g->bpos[1] = 0;
+  g->up[1] = 0.0;  // f = min(cub/2, 1) = 0: nothing moves
+  g->rowkind[0] = 'L';
+  g->xb[0] = 0.0;
   pperturb0(g);
-  EXPECT_EQ(g->rhs1[0], 0.0);
+  EXPECT_EQ(g->xb[0], 0.0);
   EXPECT_EQ(g->ptval, 2e-4);
   pperturb0(g);
   EXPECT_NEAR(g->ptval, 4e-5, 1e-18);
@@ -67,9 +67,9 @@ TEST(DualPerturb, PrimalPerturbationSizes) {
 TEST(DualPerturb, NoImprovementEventCounts) {
   DualInstance d(cols_lp(1));
   glp *g = d.g();
-  g->rbas[0] = 1;
-  g->cbas[1] = 0;
-  g->rhsf[0] = 'N';
+  g->bhead[0] = 1;
+  g->bpos[1] = 0;
+  g->rowkind[0] = 'N';
   int restarted = 0;
   for (int k = 0; k < 10; ++k) EXPECT_EQ(pevent_noimp(g, &restarted), 0);
   EXPECT_EQ(restarted, 0);

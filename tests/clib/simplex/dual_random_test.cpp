@@ -64,7 +64,7 @@ double dual_violation(DualInstance &d, const TestLP &lp) {
   std::vector<double> B((size_t)m * m, 0.0), cb(m, 0.0);
   auto colval = [&](int j, int i) { return j < n ? lp.a[i][j] : (j - n == i ? 1.0 : 0.0); };
   for (int p = 0; p < m; ++p) {
-    const int j = g->rbas[p];
+    const int j = g->bhead[p];
     for (int i = 0; i < m; ++i) B[(size_t)i * m + p] = colval(j, i);
     cb[p] = j < n ? lp.c[j] : 0.0;
   }
@@ -92,11 +92,11 @@ double dual_violation(DualInstance &d, const TestLP &lp) {
   for (int r = 0; r < m; ++r) y[r] = T[(size_t)r * (m + 1) + m] / T[(size_t)r * (m + 1) + r];
   double worst = 0;
   for (int j = 0; j < nm; ++j) {
-    const int s = g->cbas[j];
+    const int s = g->bpos[j];
     if (s >= 0) continue;
     double dj = j < n ? lp.c[j] : 0.0;
     for (int i = 0; i < m; ++i) dj -= colval(j, i) * y[i];
-    const double lo = j < n ? lp.lo[j] : g->clb[j], up = j < n ? lp.up[j] : g->cub[j];
+    const double lo = j < n ? lp.lo[j] : g->lo[j], up = j < n ? lp.up[j] : g->up[j];
     if (lo == up) continue;
     if (s == -1) worst = std::fmax(worst, -dj);
     else if (s == -2) worst = std::fmax(worst, dj);
@@ -119,7 +119,7 @@ TEST(DualRandom, SameOptimumAllVariants) {
       DualInstance d(lp, variant == 2 ? 3 : 0, variant == 1 ? 0 : 1);
       const int ret = dsimplex(d.g());
       ASSERT_EQ(ret, 0);
-      const int xs = d.g()->xstat;
+      const int xs = d.g()->stat;
       // The dual alone either proves optimality or hands the basis over.
       ASSERT_TRUE(xs == XSTAT_OPT || xs == XSTAT_SWITCH) << "xstat " << xs;
       if (xs != XSTAT_OPT) continue;
@@ -139,7 +139,7 @@ TEST(DualRandom, RepeatsExactly) {
   for (int k = 0; k < 2; ++k) {
     DualInstance d(lp, 0);
     ASSERT_EQ(dsimplex(d.g()), 0);
-    it[k] = d.g()->niter;
+    it[k] = d.g()->iter;
     obj[k] = d.objective();
   }
   EXPECT_EQ(it[0], it[1]);

@@ -23,18 +23,18 @@ struct RowFixture {
     lp.up = up;
     d = new DualInstance(lp, 2);
     g = d->g();
-    g->rbas[0] = n;  // the logical is basic
-    g->cbas[n] = 0;
+    g->bhead[0] = n;  // the logical is basic
+    g->bpos[n] = 0;
     g->pivi = 0;
-    g->prow->top = -1;
-    for (int j = 0; j <= n; ++j) g->prow->val[j] = 0.0;
-    g->prow->val[n] = 1.0;
+    g->pivrow->top = -1;
+    for (int j = 0; j <= n; ++j) g->pivrow->val[j] = 0.0;
+    g->pivrow->val[n] = 1.0;
   }
   ~RowFixture() { delete d; }
   void col(int j, int status, double dj, double a) {
-    g->cbas[j] = status;
+    g->bpos[j] = status;
     g->dj[j] = dj;
-    g->prow->val[j] = a;
+    g->pivrow->val[j] = a;
   }
 };
 
@@ -63,9 +63,9 @@ TEST(DualRatio, LongStepPassesAndFlips) {
   // Leaving row above its upper bound by 3 (lvdir 1): x_r = 3 must decrease.
   RowFixture f(3, {0, 0, 0}, {1, 1, 1e30});
   glp *g = f.g;
-  g->clb[3] = -1e30;
-  g->cub[3] = 0.0;
-  g->rhs1[0] = 3.0;
+  g->lo[3] = -1e30;
+  g->up[3] = 0.0;
+  g->xb[0] = 3.0;
   g->lvdir = 1;
   f.col(0, -1, 0.1, 1.0);   // boxed, range 1: passed (t = 3 > 1)
   f.col(1, -1, 0.2, 1.0);   // boxed, range 1: passed (t = 2 > 1)
@@ -80,9 +80,9 @@ TEST(DualRatio, LongStepPassesAndFlips) {
 TEST(DualRatio, LongStepSingleBreakpointAndProof) {
   RowFixture f(2, {0, 0}, {1e30, 1e30});
   glp *g = f.g;
-  g->clb[2] = -1e30;
-  g->cub[2] = 0.0;
-  g->rhs1[0] = 2.0;
+  g->lo[2] = -1e30;
+  g->up[2] = 0.0;
+  g->xb[0] = 2.0;
   g->lvdir = 1;
   f.col(0, -1, 1.0, 2.0);
   f.col(1, -1, 0.5, -1.0);  // moving it up raises x_r: no breakpoint
@@ -93,13 +93,13 @@ TEST(DualRatio, LongStepSingleBreakpointAndProof) {
   // Only the wrong-direction column: fresh factors prove infeasibility.
   f.col(0, -1, 1.0, 0.0);
   EXPECT_EQ(dual_ratios_long_phase2(g, g->bpq, 0, 1), 2);
-  EXPECT_EQ(g->xstat, XSTAT_INF);
+  EXPECT_EQ(g->stat, XSTAT_INF);
 
   // A leaving row within reps of its bound proves nothing.
-  g->xstat = XSTAT_CONT;
-  g->rhs1[0] = g->reps;
+  g->stat = XSTAT_CONT;
+  g->xb[0] = g->reps;
   EXPECT_EQ(dual_ratios_long_phase2(g, g->bpq, 0, 1), 3);
-  EXPECT_EQ(g->xstat, XSTAT_CONT);
+  EXPECT_EQ(g->stat, XSTAT_CONT);
 }
 
 TEST(DualRatio, HarrisSignsEntriesByLeavingSide) {
@@ -108,7 +108,7 @@ TEST(DualRatio, HarrisSignsEntriesByLeavingSide) {
   RowFixture f(2, {0, 0}, {1e30, 1e30});
   glp *g = f.g;
   g->lvdir = 1;
-  g->dphase = 2;
+  g->dualphase = 2;
   f.col(0, -1, 1.0, 2.0);
   f.col(1, -1, 0.1, -3.0);
   double theta;
@@ -145,6 +145,6 @@ TEST(DualRatio, HarrisTiesFixedColumnsAndNoCandidate) {
   f.col(0, -1, 0.0, -1.0);
   f.col(1, -1, 0.0, -1.0);
   EXPECT_EQ(dual_ratio1_harris(g, 1, &theta, &cnt, &fix, 0), 2);
-  EXPECT_EQ(g->xstat, XSTAT_INF);
+  EXPECT_EQ(g->stat, XSTAT_INF);
   EXPECT_EQ(g->pivj, -1);
 }

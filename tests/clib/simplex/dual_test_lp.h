@@ -136,15 +136,15 @@ inline DualInstance::DualInstance(const TestLP &lp, int dphase, int dratio) : lp
 
   glp &g = g_;
   g.m = m; g.n = n; g.nonz = nonz;
-  g.cols = cols_.data(); g.arow = rows_.data(); g.arowact = arowact_.data();
+  g.col = cols_.data(); g.rowmat = rows_.data(); g.arowact = arowact_.data();
   g.cost = cost_.data(); g.rhs = rhs_.data();
-  g.clb = lo_.data(); g.cub = up_.data(); g.clb0 = lo0_.data(); g.cub0 = up0_.data();
-  g.cbas = cbas_.data(); g.rbas = rbas_.data(); g.dj = dj_.data(); g.rhs1 = new double[m + 1]();  // swapped with wvec storage by the solver
-  g.ratval = ratval_.data(); g.ratidx = ratidx_.data(); g.rhsf = rhsf_.data();
+  g.lo = lo_.data(); g.up = up_.data(); g.lob = lo0_.data(); g.upb = up0_.data();
+  g.bpos = cbas_.data(); g.bhead = rbas_.data(); g.dj = dj_.data(); g.xb = new double[m + 1]();  // swapped with wvec storage by the solver
+  g.ratval = ratval_.data(); g.ratidx = ratidx_.data(); g.rowkind = rhsf_.data();
   g.dnorms = dnorms_.data(); g.dnorms0 = dnorms0_.data(); g.rcand = rcand_.data();
   g.cshift = cshift_.data(); g.cshift0 = cshift0_.data(); g.bpq = bpq_.data();
   g.oldbas.cbas = oldcb_.data(); g.bestbas.cbas = bestcb_.data();
-  g.prow = vec(nm); g.pivcol = vec(m); g.rho = vec(nm); g.wvec = vec(nm); g.bvec = vec(nm);
+  g.pivrow = vec(nm); g.pivcol = vec(m); g.binvi = vec(nm); g.wvec = vec(nm); g.bvec = vec(nm);
   g.sevec = vec(m); g.rhs1ph1 = vec(m); g.dinflo = vec(nm); g.dinfhi = vec(nm); g.rjlist = vec(nm);
   g.rhs1ph1->top = -1;
   int rc = 0;
@@ -154,16 +154,16 @@ inline DualInstance::DualInstance(const TestLP &lp, int dphase, int dratio) : lp
   rg_ = VQcreateRG(dual_test_env(), -1);
   VQsetRGSeed(rg_, 10007);
   g.rg = rg_;
-  g.objsen = 1; g.oscal = 1.0; g.objconst = 0.0;
-  g.inf = 1e30; g.artbnd = 1e15;
-  g.reps = g.reps0 = 1e-7; g.ceps = g.ceps0 = 1e-7; g.repsmin = 1e-9; g.repsmax = 1e-5; g.cepsmin = 1e-9; g.cepsmax = 1e-5;
-  g.pvteps = g.pvteps0 = 1e-9; g.pvtmin = 1e-10; g.pivbigtol = 1e-5; g.zeroeps = 2.220446049250313e-16;
-  g.ratrange = g.ratrangemax = 4; g.mkweps = 0.5; g.refacfrq = 100; g.refacfrqmin = 50;
+  g.objsense = 1; g.oscal = 1.0; g.objconst = 0.0;
+  g.inf = 1e30; g.bndinf = 1e15;
+  g.reps = g.reps0 = 1e-7; g.ceps = g.ceps0 = 1e-7; g.reps_min = 1e-9; g.reps_max = 1e-5; g.ceps_min = 1e-9; g.ceps_max = 1e-5;
+  g.pvteps = g.pvteps0 = 1e-9; g.pvteps_min = 1e-10; g.pivbig = 1e-5; g.aijtol = 2.220446049250313e-16;
+  g.ratrange = g.ratrange0 = 4; g.mkweps = 0.5; g.refacfrq = 100; g.refacfrqmin = 50;
   g.mergefact = 0.7; g.maxmerge = 100 * m; g.pertfact = 0.999e-7; g.pcolal = 0.1;
-  g.rhscndmax = vqi_init_rhscndmax(&g);
-  g.dprice = -1; g.dphase = dphase; g.dpswitch = 1; g.ilim = -1; g.tlim = -1;
+  g.rhscnd = vqi_init_rhscndmax(&g);
+  g.dpricing = -1; g.dualphase = dphase; g.dpswitch = 1; g.itrlim = -1; g.timlim = -1;
   g.imptol = 1e-10; g.impmax = 1e-5; g.imprel = 1e-12; g.bigM = 1e6;
-  g.idbasis = 1; g.wfact = WFACT_INIT; g.xstat = XSTAT_CONT; g.npinf = -1; g.ptval = 2e-4;
+  g.nobasis = 1; g.wfact = WFACT_INIT; g.stat = XSTAT_CONT; g.npinf = -1; g.ptval = 2e-4;
   g.kcycle = 5;
   g.lukind = LUKIND_SLU;
   lu_ok_ = VQI_lu_create(&g) == 0;
@@ -176,7 +176,7 @@ inline DualInstance::~DualInstance() {
   // The cost save of the feasibility-first pass is made on demand by the
   // loop and belongs to the instance.
   VQIFree(&g_.costsave);
-  delete[] g_.rhs1;
+  delete[] g_.xb;
   for (svec *v : vecs_) { delete[] v->ind; delete[] v->val; delete v; }
 }
 
@@ -184,10 +184,10 @@ inline std::vector<double> DualInstance::x() const {
   const int nm = g_.n + g_.m;
   std::vector<double> v(nm, 0.0);
   for (int j = 0; j < nm; ++j) {
-    const int s = g_.cbas[j];
-    if (s >= 0) v[j] = g_.rhs1[s];
-    else if (s == -1 || s == -4) v[j] = g_.clb[j];
-    else if (s == -2) v[j] = g_.cub[j];
+    const int s = g_.bpos[j];
+    if (s >= 0) v[j] = g_.xb[s];
+    else if (s == -1 || s == -4) v[j] = g_.lo[j];
+    else if (s == -2) v[j] = g_.up[j];
   }
   return v;
 }

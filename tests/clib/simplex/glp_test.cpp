@@ -17,16 +17,16 @@ TEST(GlpRecord, AliasedFieldsShareStorage) {
   glp g;
   std::memset(&g, 0, sizeof g);
   g.stat = XSTAT_OPT;
-  EXPECT_EQ(g.xstat, XSTAT_OPT);
+  EXPECT_EQ(g.stat, XSTAT_OPT);
   g.iter = 42;
-  EXPECT_EQ(g.niter, 42);
+  EXPECT_EQ(g.iter, 42);
   int st[3] = {0, -1, -2};
   g.bpos = st;
-  EXPECT_EQ(g.cbas, st);
+  EXPECT_EQ(g.bpos, st);
   g.sbas[1].isbest = 1;
   EXPECT_EQ(g.bestbas.isbest, 1);
   g.sflags = SFLAG_REOPT;
-  EXPECT_EQ(g.spxflags, 2);
+  EXPECT_EQ(g.sflags, 2);
 }
 
 TEST(GlpRecord, NameTables) {

@@ -61,17 +61,17 @@ struct RandLP {
 // Installs the basis given by hdr (variables by position).
 void set_basis(glp *g, const std::vector<int> &hdr) {
   const int nt = g->n + g->m;
-  for (int j = 0; j < nt; ++j) g->cbas[j] = BAS_LOWER;
+  for (int j = 0; j < nt; ++j) g->bpos[j] = BAS_LOWER;
   for (int k = 0; k < g->m; ++k) {
-    g->rbas[k] = hdr[k];
-    g->cbas[hdr[k]] = k;
+    g->bhead[k] = hdr[k];
+    g->bpos[hdr[k]] = k;
   }
-  g->idbasis = 0;
+  g->nobasis = 0;
 }
 
 std::vector<double> column(const glp *g, int j) {
   std::vector<double> a(g->m, 0.0);
-  for (int t = 0; t < g->cols[j].len; ++t) a[g->cols[j].ind[t]] += g->cols[j].val[t];
+  for (int t = 0; t < g->col[j].len; ++t) a[g->col[j].ind[t]] += g->col[j].val[t];
   return a;
 }
 
@@ -116,7 +116,7 @@ double solve_residual(glp *g) {
     auto x = dense(g->sevec, m);
     std::vector<double> r = b;
     for (int k = 0; k < m; ++k) {
-      auto a = column(g, g->rbas[k]);
+      auto a = column(g, g->bhead[k]);
       for (int i = 0; i < m; ++i) r[i] -= a[i] * x[k];
     }
     for (double v : r) worst = std::max(worst, std::fabs(v));
@@ -124,7 +124,7 @@ double solve_residual(glp *g) {
     VQI_lu_btran(g, g->wvec, g->binvi);
     auto y = dense(g->binvi, m);
     for (int k = 0; k < m; ++k) {
-      auto a = column(g, g->rbas[k]);
+      auto a = column(g, g->bhead[k]);
       double s = 0;
       for (int i = 0; i < m; ++i) s += a[i] * y[i];
       worst = std::max(worst, std::fabs(s - b[k]));
@@ -144,14 +144,14 @@ int pivot_in(glp *g, int q) {
     if (std::fabs(a[i]) > std::fabs(a[r])) r = i;
   g->pivi = r;
   g->pivj = q;
-  g->vleave = g->rbas[r];
-  g->pivjstat = g->cbas[q];
+  g->vleave = g->bhead[r];
+  g->pivjstat = g->bpos[q];
   g->pivcoe = a[r];
   g->spdir = 0;
   g->pivcl = g->pivcol->top < 0 ? g->m : g->pivcol->top;
-  g->cbas[g->vleave] = BAS_LOWER;
-  g->cbas[q] = r;
-  g->rbas[r] = q;
+  g->bpos[g->vleave] = BAS_LOWER;
+  g->bpos[q] = r;
+  g->bhead[r] = q;
   return r;
 }
 
@@ -229,17 +229,17 @@ TEST_P(LuFixture, UpdateAtTheFrequencyAsksForRefactorisation) {
 TEST_P(LuFixture, SingularBasisRecoversTheFallbackBasis) {
   g->wfact = WFACT_INIT;
   ASSERT_EQ(VQI_spx_bupdate(g), 0);
-  std::vector<int> good(g->rbas, g->rbas + g->m);
+  std::vector<int> good(g->bhead, g->bhead + g->m);
   // Column 0 at two positions: the basis is singular.
-  g->rbas[1] = 0;
-  g->cbas[1] = BAS_LOWER;
-  g->niter = 10;
+  g->bhead[1] = 0;
+  g->bpos[1] = BAS_LOWER;
+  g->iter = 10;
   g->pivj = -1;
   g->wfact = WFACT_REFACT;
   const int rf = g->refacfrq, rr = g->ratrange;
   ASSERT_EQ(VQI_spx_bupdate(g), 0);
-  EXPECT_TRUE(std::equal(good.begin(), good.end(), g->rbas));
-  EXPECT_EQ(g->cbas[1], 1);
+  EXPECT_TRUE(std::equal(good.begin(), good.end(), g->bhead));
+  EXPECT_EQ(g->bpos[1], 1);
   EXPECT_EQ(g->refacfrq, rf - 10);
   EXPECT_EQ(g->ratrange, rr - 1);
   EXPECT_NEAR(g->mkweps, 0.52, 1e-12);
@@ -251,17 +251,17 @@ TEST_P(LuFixture, SingularBasisRecoversTheFallbackBasis) {
 TEST_P(LuFixture, RecoveryWithoutIterationsOrOnTheSlackBasis) {
   g->wfact = WFACT_INIT;
   ASSERT_EQ(VQI_spx_bupdate(g), 0);
-  g->rbas[1] = 0;
+  g->bhead[1] = 0;
   g->wfact = WFACT_REFACT;
-  g->niter = 0;
+  g->iter = 0;
   // Method 1 cannot help before any iteration: numerical error.
   EXPECT_EQ(VQI_spx_bupdate(g), LU_NUMERR);
   // On the slack basis there is nothing to recover.
-  g->idbasis = 1;
+  g->nobasis = 1;
   int nf = -1;
   EXPECT_EQ(recover_basis1(g, &nf), 0);
   EXPECT_EQ(nf, 0);
-  g->idbasis = 0;
+  g->nobasis = 0;
   // Method 3 with an empty history falls back to method 1.
   int nr = -5;
   EXPECT_EQ(recover_basis3(g, &nf, &nr), LU_NUMERR);
@@ -343,7 +343,7 @@ TEST(LuRefactor, FailedFactorisationSkipsTheConditionTest) {
   std::vector<int> hdr(lp.m);
   for (int k = 0; k < lp.m; ++k) hdr[k] = k;
   set_basis(g, hdr);
-  g->niter = 5;
+  g->iter = 5;
   // Storage too small for the first attempt, and no memory to enlarge it.
   CluLusp *sp = g->clu->lusp;
   clu_free(sp->ind);

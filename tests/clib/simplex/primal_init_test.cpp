@@ -12,13 +12,13 @@ TEST(PrimalCrash, SingletonEntersEqualityRowEvenAgainstTheResidualSign) {
   // residual: the second sweep still takes it.
   PrimalFixture f(2, 2, {{-1, 0}, {0, 1}}, {1, 1}, {0, 0, 5, 0}, {inf, inf, 5, inf});
   f.g.rhs[0] = 1;
-  f.g.idbasis = 1;
+  f.g.nobasis = 1;
   ASSERT_EQ(pcrashbas(&f.g), 0);
-  EXPECT_EQ(f.g.cbas[0], 0);
-  EXPECT_EQ(f.g.rbas[0], 0);
-  EXPECT_EQ(f.g.cbas[2], BAS_FIXED);
-  EXPECT_EQ(f.g.cbas[1], BAS_LOWER);  // row 1 is not an equality
-  EXPECT_EQ(f.g.idbasis, 0);
+  EXPECT_EQ(f.g.bpos[0], 0);
+  EXPECT_EQ(f.g.bhead[0], 0);
+  EXPECT_EQ(f.g.bpos[2], BAS_FIXED);
+  EXPECT_EQ(f.g.bpos[1], BAS_LOWER);  // row 1 is not an equality
+  EXPECT_EQ(f.g.nobasis, 0);
 }
 
 TEST(PrimalCrash, TriangularStageSkipsLongColumns) {
@@ -31,9 +31,9 @@ TEST(PrimalCrash, TriangularStageSkipsLongColumns) {
   for (int i = 0; i < m; i++) lo[2 + i] = up[2 + i] = 1.0;  // equality rows
   PrimalFixture f(m, 2, a, {1, 1}, lo, up);
   ASSERT_EQ(pcrashbas(&f.g), 0);
-  EXPECT_LT(f.g.cbas[0], 0);
-  EXPECT_EQ(f.g.cbas[1], 3);  // pivot on the larger entry
-  EXPECT_EQ(f.g.cbas[2 + 3], BAS_FIXED);
+  EXPECT_LT(f.g.bpos[0], 0);
+  EXPECT_EQ(f.g.bpos[1], 3);  // pivot on the larger entry
+  EXPECT_EQ(f.g.bpos[2 + 3], BAS_FIXED);
 }
 
 TEST(PrimalCrash, BoundMoveReducesRowViolation) {
@@ -44,7 +44,7 @@ TEST(PrimalCrash, BoundMoveReducesRowViolation) {
   f.g.rhs[0] = 0;
   (void)inf;
   ASSERT_EQ(pcrashbas(&f.g), 0);
-  EXPECT_EQ(f.g.cbas[0], BAS_UPPER);
+  EXPECT_EQ(f.g.bpos[0], BAS_UPPER);
 }
 
 }  // namespace

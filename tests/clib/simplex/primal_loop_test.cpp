@@ -34,11 +34,11 @@ struct PrimalInstance {
     bpert.assign(m + 1, 0.0);
     rowwork.assign(m + 1, 0.0);
     pladder.assign(60, 0.0);
-    g->colflag = colflag.data();
+    g->cmark = colflag.data();
     g->pwork = pwork.data();
     g->iwork2 = iwork2.data();
-    g->shiftside = shiftside.data();
-    g->shiftamt = shiftamt.data();
+    g->iwork = shiftside.data();
+    g->xwork = shiftamt.data();
     g->pricelist = pricelist.data();
     g->duals = duals.data();
     g->norms = norms.data();
@@ -48,8 +48,8 @@ struct PrimalInstance {
     g->pladder = pladder.data();
     // The row copy is complete already (an empty first column has no position
     // array of its own).
-    if (!g->cols[0].pos) g->cols[0].pos = &posdummy;
-    g->pprice = pprice;
+    if (!g->col[0].pos) g->col[0].pos = &posdummy;
+    g->ppricing = pprice;
     g->ppartial = ppartial;
     g->dpswitch = 3;  // the primal takes every verdict itself
     g->refacfrq = 50;
@@ -67,10 +67,10 @@ Result solve(const TestLP &lp, int pprice, int ppartial, bool phase1 = false) {
   EXPECT_TRUE(p.d.lu_ok());
   Result r;
   r.ret = phase1 ? psimplex_phase1_mode(p.g()) : psimplex(p.g());
-  r.xstat = p.g()->xstat;
+  r.xstat = p.g()->stat;
   r.obj = p.d.objective();
   r.viol = p.d.violation();
-  r.iters = p.g()->niter;
+  r.iters = p.g()->iter;
   // Every modification is undone whatever the outcome.
   EXPECT_EQ(p.g()->npshift, 0);
   EXPECT_EQ(p.g()->nrejcol, 0);
@@ -212,7 +212,7 @@ TEST(PrimalLoop, RandomLPsReachTheDualOptimumUnderEveryVariant) {
     // Reference: the dual simplex on the same instance data.
     PrimalInstance ref(lp, 0, 2);
     ASSERT_EQ(dsimplex(ref.g()), 0);
-    ASSERT_EQ(ref.g()->xstat, XSTAT_OPT);  // the generator makes feasible, bounded LPs
+    ASSERT_EQ(ref.g()->stat, XSTAT_OPT);  // the generator makes feasible, bounded LPs
     const double want = ref.d.objective();
     for (const Variant &var : kVariants) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " " + var.name);
@@ -239,24 +239,24 @@ TEST(PrimalLoop, InitialisationClearsMarksWithTheirCounters) {
   const TestLP lp = cases()[0].lp;
   PrimalInstance p(lp, 0, 2);
   glp *g = p.g();
-  g->colflag[0] = CMARK_REJECT;
-  g->colflag[1] = CMARK_EXCLUDE;
+  g->cmark[0] = CMARK_REJECT;
+  g->cmark[1] = CMARK_EXCLUDE;
   g->nrejcol = 0;  // counters out of step with the marks
   g->nexcol = 0;
   ASSERT_EQ(plpini(g, nullptr), 0);
-  EXPECT_EQ(g->colflag[0] & (CMARK_REJECT | CMARK_EXCLUDE), 0);
-  EXPECT_EQ(g->colflag[1] & (CMARK_REJECT | CMARK_EXCLUDE), 0);
+  EXPECT_EQ(g->cmark[0] & (CMARK_REJECT | CMARK_EXCLUDE), 0);
+  EXPECT_EQ(g->cmark[1] & (CMARK_REJECT | CMARK_EXCLUDE), 0);
   EXPECT_EQ(g->wfact, WFACT_INIT);
   // Pricing mode: automatic pricing starts partial with one hand-over allowed,
   // devex once two are.
-  g->pprice = -1;
+  g->ppricing = -1;
   g->dpswitch = 1;
   ASSERT_EQ(plpini(g, nullptr), 0);
   EXPECT_EQ(g->stpedg, 0);
   g->dpswitch = 2;
   ASSERT_EQ(plpini(g, nullptr), 0);
   EXPECT_EQ(g->stpedg, 2);
-  g->pprice = 1;
+  g->ppricing = 1;
   g->numsp = 1;  // superbasic columns pending: partial pricing first
   ASSERT_EQ(plpini(g, nullptr), 0);
   EXPECT_EQ(g->stpedg, 0);
@@ -266,9 +266,9 @@ TEST(PrimalLoop, InitialisationClearsMarksWithTheirCounters) {
 TEST(PrimalLoop, IterationLimitStopsWithItsStatus) {
   const TestLP lp = random_lp(3, 10, 12);
   PrimalInstance p(lp, 0, 2);
-  p.g()->ilim = 1;
+  p.g()->itrlim = 1;
   EXPECT_EQ(psimplex(p.g()), 0);
-  EXPECT_EQ(p.g()->xstat, XSTAT_ITERLIM);
+  EXPECT_EQ(p.g()->stat, XSTAT_ITERLIM);
 }
 
 }  // namespace
@@ -293,7 +293,7 @@ TEST(PrimalLoop, BothLoopsCallTheDynamicObjectiveHook) {
     p.g()->dynobjfn = count_dynobj;
     g_dynobj_calls = 0;
     EXPECT_EQ(dual ? dsimplex(p.g()) : psimplex(p.g()), 0);
-    EXPECT_EQ(p.g()->xstat, XSTAT_OPT);
+    EXPECT_EQ(p.g()->stat, XSTAT_OPT);
     EXPECT_NEAR(p.d.objective(), -2.8, 1e-9);
     EXPECT_GT(g_dynobj_calls, 0);
   }

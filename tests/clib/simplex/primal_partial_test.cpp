@@ -18,7 +18,7 @@ PrimalFixture line(const std::vector<double> &c, const std::vector<int> &status)
       up[j] = inf;
     }
   PrimalFixture f(1, n, a, c, lo, up);
-  for (int j = 0; j < n; j++) f.g.cbas[j] = status[j];
+  for (int j = 0; j < n; j++) f.g.bpos[j] = status[j];
   f.g.flagmode = 1;
   f.g.npinf = 0;
   return f;
@@ -50,14 +50,14 @@ TEST(PrimalPartial, BuilderOrdersByClassAndCounts) {
   // Column 2 at its upper bound with d = 8 is attractive (o = -8); column 0
   // at lower with d = -1; column 1 is not attractive.
   PrimalFixture f = line({-1, 2, 8}, {BAS_LOWER, BAS_LOWER, BAS_UPPER});
-  f.g.colflag[1] = CMARK_REJECT;
+  f.g.cmark[1] = CMARK_REJECT;
   f.g.nrejcol = 1;
   pprdc1(&f.g);
   EXPECT_EQ(f.g.ndinf, 2);
   EXPECT_EQ(f.g.pricelist[0], 2);
   EXPECT_EQ(f.g.pricelist[1], 0);
   EXPECT_EQ(f.g.nrejcol, 0);  // the full pass releases rejections
-  EXPECT_EQ(f.g.colflag[1], 0);
+  EXPECT_EQ(f.g.cmark[1], 0);
   EXPECT_DOUBLE_EQ(f.g.dj[3], 0.0);  // basic logical
   // A window over the whole list picks the most attractive column.
   f.g.pstart = 0;
@@ -84,7 +84,7 @@ TEST(PrimalPartial, BucketWalkFindsTheBestColumn) {
   pgetpj3(&f.g);
   EXPECT_EQ(f.g.pivj, 1);
   // The walk puts the walked columns back: the next walk finds column 0.
-  f.g.cbas[1] = 0;  // entered the basis
+  f.g.bpos[1] = 0;  // entered the basis
   pgetpj3(&f.g);
   EXPECT_EQ(f.g.pivj, 0);
 }

@@ -23,12 +23,12 @@ TEST(PrimalRatio, HarrisPicksLargestPivotThenEarliestRow) {
   };
   for (const Case &c : cases) {
     PrimalFixture f = make4();
-    f.g.rhs1[0] = c.x0;
-    f.g.rhs1[1] = c.x1;
-    f.g.rhs1[2] = 5;
-    f.g.rhs1[3] = 1;
-    f.g.rhsf[0] = f.g.rhsf[1] = f.g.rhsf[2] = 'N';
-    f.g.rhsf[3] = 'F';
+    f.g.xb[0] = c.x0;
+    f.g.xb[1] = c.x1;
+    f.g.xb[2] = 5;
+    f.g.xb[3] = 1;
+    f.g.rowkind[0] = f.g.rowkind[1] = f.g.rowkind[2] = 'N';
+    f.g.rowkind[3] = 'F';
     f.setpivcol({c.a0, c.a1, 0, 0});
     double step = 0;
     EXPECT_EQ(ratio2(&f.g, f.g.pvteps, &step), c.want);
@@ -40,15 +40,15 @@ TEST(PrimalRatio, HarrisPicksLargestPivotThenEarliestRow) {
 TEST(PrimalRatio, LettersDecideTheBlockingBound) {
   PrimalFixture f = make4();
   // Row 0 above its upper bound 10 and falling: blocks at 10, not at 0.
-  f.g.rhs1[0] = 12;
-  f.g.rhsf[0] = 'A';
+  f.g.xb[0] = 12;
+  f.g.rowkind[0] = 'A';
   // Row 3 is free ('F', lower bound -inf): never blocks in the composite phase.
-  f.g.rhs1[3] = 1;
-  f.g.rhsf[3] = 'F';
-  f.g.rhs1[1] = 50;
-  f.g.rhsf[1] = 'A';
-  f.g.rhs1[2] = 9;
-  f.g.rhsf[2] = 'N';
+  f.g.xb[3] = 1;
+  f.g.rowkind[3] = 'F';
+  f.g.xb[1] = 50;
+  f.g.rowkind[1] = 'A';
+  f.g.xb[2] = 9;
+  f.g.rowkind[2] = 'N';
   f.setpivcol({1, 0, 0, 1});
   double step = 0;
   EXPECT_EQ(ratio1(&f.g, 0, f.g.pvteps, &step), 0);
@@ -56,16 +56,16 @@ TEST(PrimalRatio, LettersDecideTheBlockingBound) {
   f.setpivcol({0, 0, 0, -1});
   EXPECT_EQ(ratio1(&f.g, 0, f.g.pvteps, &step), -2);
   // Once feasible the free row blocks only when rising to its finite upper bound.
-  f.g.rhs1[0] = 5;
-  f.g.rhsf[0] = 'N';
+  f.g.xb[0] = 5;
+  f.g.rowkind[0] = 'N';
   f.setpivcol({0, 0, 0, -1});
   EXPECT_EQ(ratio2(&f.g, f.g.pvteps, &step), 3);
   EXPECT_NEAR(step, 2.0, 1e-12);
   f.setpivcol({0, 0, 0, 1});
   EXPECT_EQ(ratio2(&f.g, f.g.pvteps, &step), -2);
   // A variable below its lower bound and rising stops at that bound.
-  f.g.rhs1[1] = -3;
-  f.g.rhsf[1] = 'B';
+  f.g.xb[1] = -3;
+  f.g.rowkind[1] = 'B';
   f.setpivcol({0, -1, 0, 0});
   EXPECT_EQ(ratio1(&f.g, 0, f.g.pvteps, &step), 1);
   EXPECT_NEAR(step, 3.0, 1e-12);
@@ -85,8 +85,8 @@ TEST(PrimalRatio, TinyPivotFallbackAfterRefactorisation) {
   for (const Case &c : cases) {
     PrimalFixture f = make4();
     for (int i = 0; i < 4; i++) {
-      f.g.rhs1[i] = 1;
-      f.g.rhsf[i] = 'N';
+      f.g.xb[i] = 1;
+      f.g.rowkind[i] = 'N';
     }
     f.g.fiter = c.fiter;
     f.g.npinf = 0;
@@ -103,8 +103,8 @@ TEST(PrimalRatio, TinyPivotFallbackAfterRefactorisation) {
 TEST(PrimalRatio, CompositePhaseRefusesTinyPivotAndReportsEmptyColumn) {
   PrimalFixture f = make4();
   for (int i = 0; i < 4; i++) {
-    f.g.rhs1[i] = 1;
-    f.g.rhsf[i] = 'N';
+    f.g.xb[i] = 1;
+    f.g.rowkind[i] = 'N';
   }
   f.g.npinf = 1;
   f.setpivcol({1e-9, 0, 0, 0});
@@ -115,7 +115,7 @@ TEST(PrimalRatio, CompositePhaseRefusesTinyPivotAndReportsEmptyColumn) {
   f.g.pivcl = 0;
   EXPECT_EQ(pchuzr2(&f.g), -3);  // empty column: refused
   f.setpivcol({0, -1, 0, 0});
-  f.g.cub[f.g.rbas[1]] = 1e30;
+  f.g.up[f.g.bhead[1]] = 1e30;
   f.g.pivcl = 1;
   EXPECT_EQ(pchuzr2(&f.g), -2);  // a ray of the composite objective
 }
@@ -141,10 +141,10 @@ TEST(PrimalRatio, EntriesBelowThePivotToleranceBoundTheStep) {
     for (int composite : {0, 1}) {
       PrimalFixture f(2, 1, {{1}, {1}}, {0}, {0, 0, 0}, {inf, inf, inf});
       f.g.pvteps = 1e-5;
-      f.g.rhs1[0] = c.x0;
-      f.g.rhs1[1] = c.x1;
-      f.g.rhsf[0] = 'N';
-      f.g.rhsf[1] = c.x1 == 0.0 ? 'L' : 'N';
+      f.g.xb[0] = c.x0;
+      f.g.xb[1] = c.x1;
+      f.g.rowkind[0] = 'N';
+      f.g.rowkind[1] = c.x1 == 0.0 ? 'L' : 'N';
       f.setpivcol({1, c.a1});
       double step = 0;
       const int got = composite ? ratio1(&f.g, 0, f.g.pvteps, &step) : ratio2(&f.g, f.g.pvteps, &step);

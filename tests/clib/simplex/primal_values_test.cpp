@@ -23,22 +23,22 @@ TEST(PrimalValues, SwingReclassifiesAlongThePivotColumn) {
   f.g.stpedg = 2;
   const double x[5] = {1 - r, 11 + r, 2.5 + r / 2, 9, 3};
   for (int i = 0; i < 5; i++) {
-    f.g.rhs1[i] = x[i];
-    f.g.rhsf[i] = 'N';
+    f.g.xb[i] = x[i];
+    f.g.rowkind[i] = 'N';
   }
-  f.g.rhsf[3] = 'F';
-  f.g.rhsf[4] = 'N';
+  f.g.rowkind[3] = 'F';
+  f.g.rowkind[4] = 'N';
   f.g.npinf = 0;
   f.setpivcol({1, 1, 0.5, 1, -20});
   pdrhs(&f.g);
-  EXPECT_EQ(f.g.rhsf[0], 'L');  // exactly reps below the lower bound
-  EXPECT_EQ(f.g.rhsf[1], 'A');  // exactly reps above the upper bound
-  EXPECT_EQ(f.g.rhsf[2], 'X');  // fixed, within reps
-  EXPECT_EQ(f.g.rhsf[3], 'F');  // free: never infeasible
-  EXPECT_EQ(f.g.rhsf[4], 'A');
+  EXPECT_EQ(f.g.rowkind[0], 'L');  // exactly reps below the lower bound
+  EXPECT_EQ(f.g.rowkind[1], 'A');  // exactly reps above the upper bound
+  EXPECT_EQ(f.g.rowkind[2], 'X');  // fixed, within reps
+  EXPECT_EQ(f.g.rowkind[3], 'F');  // free: never infeasible
+  EXPECT_EQ(f.g.rowkind[4], 'A');
   EXPECT_EQ(f.g.npinf, 2);
   EXPECT_EQ(f.g.phase, 1);
-  EXPECT_DOUBLE_EQ(f.g.rhs1[4], 23.0);
+  EXPECT_DOUBLE_EQ(f.g.xb[4], 23.0);
   // The change of the phase-1 costs: +bigM for both rows now above.
   ASSERT_EQ(f.g.wvec->top, 2);
   EXPECT_EQ(f.g.wvec->ind[0], 1);
@@ -48,12 +48,12 @@ TEST(PrimalValues, SwingReclassifiesAlongThePivotColumn) {
 TEST(PrimalValues, StatisticsSeparateViolationsBeyondTolerance) {
   const double inf = 1e30;
   PrimalFixture f(2, 2, {{1, 1}, {1, -1}}, {3, -1}, {0, 0, -inf, 0}, {4, inf, 2, inf});
-  f.g.cbas[0] = BAS_UPPER;  // x0 = 4
-  f.g.cbas[1] = BAS_LOWER;  // x1 = 0
-  f.g.rhs1[0] = 2 + 1e-8;   // row 0 slightly above 2 (within reps)
-  f.g.rhs1[1] = -0.5;       // row 1 below 0 by 0.5
-  f.g.rhsf[0] = 'U';
-  f.g.rhsf[1] = 'B';
+  f.g.bpos[0] = BAS_UPPER;  // x0 = 4
+  f.g.bpos[1] = BAS_LOWER;  // x1 = 0
+  f.g.xb[0] = 2 + 1e-8;   // row 0 slightly above 2 (within reps)
+  f.g.xb[1] = -0.5;       // row 1 below 0 by 0.5
+  f.g.rowkind[0] = 'U';
+  f.g.rowkind[1] = 'B';
   f.g.npinf = 1;
   f.g.dj[1] = -2e6;  // attractive at its lower bound: a dual infeasibility of 2 after /bigM
   f.g.objconst = 1;
