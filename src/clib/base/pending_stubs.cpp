@@ -26,10 +26,6 @@ WEAK void VQfreeStocMemory(Model *model) {
   }
 }
 WEAK void deallocate_poststack(poststack *) {}
-WEAK int VQdeleteInstruction(InstructionList **list) {
-  if (list) *list = nullptr;
-  return 0;
-}
 WEAK int VQdeleteBLTData(Model *) { return 0; }
 WEAK int VQdeleteTLTData(Model *) { return 0; }
 WEAK int VQdeletePerspectiveCutsData(Model *) { return 0; }
