@@ -4,6 +4,7 @@
 // variables with. Every array grows by doubling, so parsing and evaluation
 // allocate rarely.
 #include <initializer_list>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,8 @@ int ia_reserve(IntArray *a, int64_t capacity) {
   if (capacity <= a->capacity && a->data) return 0;
   if (capacity > 0x7ffffff0) return 2001;
   if (capacity < 1) capacity = 1;
+  // Growth doubles, so appending row after row stays linear.
+  if (a->data && capacity < 2 * (int64_t)a->capacity) capacity = std::min<int64_t>(2 * (int64_t)a->capacity, 0x7ffffff0);
   if (vqi_grow(&a->data, a->capacity, capacity)) return 2001;
   a->capacity = (int)capacity;
   return 0;
@@ -28,6 +31,8 @@ int da_reserve(DoubleArray *a, int64_t capacity) {
   if (capacity <= a->capacity && a->data) return 0;
   if (capacity > 0x7ffffff0) return 2001;
   if (capacity < 1) capacity = 1;
+  // Growth doubles, so appending row after row stays linear.
+  if (a->data && capacity < 2 * (int64_t)a->capacity) capacity = std::min<int64_t>(2 * (int64_t)a->capacity, 0x7ffffff0);
   if (vqi_grow(&a->data, a->capacity, capacity)) return 2001;
   a->capacity = (int)capacity;
   return 0;
