@@ -1243,6 +1243,11 @@ VQ_API int VQloadALLDIFFData(pVQmodel model, int nALLDIFF, int *paiAlldiffDim, i
 VQ_API int VQloadNLPData(pVQmodel model, int *paiNLPcols, int *panNLPcols, double *padNLPcoef, int *paiNLProws, int nNLPobj, int *paiNLPobj, double *padNLPobj);
 VQ_API int VQloadNLPObjectiveData(pVQmodel model, int nNLPobj, int *paiNLPobj, double *padNLPobj);
 VQ_API int VQloadNLPDense(pVQmodel model, int nCons, int nVars, int dObjSense, char *pszConTypes, char *pszVarTypes, double *padX0, double *padL, double *padU);
+/* A whole model written as instruction lists (postfix code over a number
+ * table and the variables), and the symbolic parse of its rows. */
+VQ_API int VQloadNLPCode(pVQmodel model, int nCons, int nObjs, int nVars, int nNumbers, int *panObjSense, char *pszConType, char *pszVarType, int *panInstruct, int nInstruct, int *paiVars, double *padNumVal, double *padVarVal, int *paiObjBeg, int *panObjLen, int *paiConBeg, int *panConLen, double *padLB, double *padUB);
+VQ_API int VQloadInstruct(pVQmodel model, int nCons, int nObjs, int nVars, int nNumbers, int *panObjSense, char *pszConType, char *pszVarType, int *panInstruct, int nInstruct, int *paiVars, double *padNumVal, double *padVarVal, int *paiObjBeg, int *panObjLen, int *paiConBeg, int *panConLen, double *padLB, double *padUB);
+VQ_API int VQparseModel(pVQmodel model);
 
 /* Quadratic, conic, set, semicontinuous and nonlinear modifications */
 VQ_API int VQaddQCterms(pVQmodel model, int nQCnonzeros, int *paiQCconndx, int *paiQCvarndx1, int *paiQCvarndx2, double *padQCcoef);

@@ -295,6 +295,11 @@ struct JacobianStore {
   int *paiHessRows;
   int *paiHessCols;
   double *padHessVals;
+  // Hessian sparsity found by the instruction-list parse: per row whether its
+  // entries carry exact values (objective at 0), and entry end offsets
+  // (objective at 1, constraint i at i + 2).
+  int *paiHessRowExact;
+  int *paiHessRowStart;
 };
 
 // Model-reduction map group.
@@ -561,6 +566,12 @@ struct Model {
   int nInstrCount3;
   int instrCodeModel;
   int nInstrFlag;
+  int instLoading;       // 1 while an instruction-list load runs
+  int instStringsBuilt;  // -1 string constants not numbered yet, 1 numbered
+  int nConvexFlag;       // 1 when a loaded instruction model is convex
+  // Loading counters (VQ_DINFO_GEN_PERCENT, VQ_IINFO_GEN_*).
+  double dGenPercent;
+  int nGenNonzTtl, nGenNonzNl, nGenRowNl, nGenVarNl;
   int nStringLenLmt;
   int useNameData;
   int nRowLoadCons;

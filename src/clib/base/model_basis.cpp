@@ -124,9 +124,9 @@ int load_start(Model *m, const double *x) {
   // reductions; it is discarded and rebuilt by the next solve.
   if (m->pPrepModel || m->pPostStack) VQfreePresolvMemory(m);
   InstructionList *il = m->instrList;
-  if (m->nInstrLoaded && il && il->padVal && !vqi_in_mip_solve(m)) {
-    int n = il->nVars < m->nVars ? il->nVars : m->nVars;
-    if (n > 0) memcpy(il->padVal, x, sizeof(double) * (size_t)n);
+  if (m->nInstrLoaded && il && il->varTable.start && !vqi_in_mip_solve(m)) {
+    int n = il->varTable.nVars < m->nVars ? il->varTable.nVars : m->nVars;
+    if (n > 0) memcpy(il->varTable.start, x, sizeof(double) * (size_t)n);
   }
   return 0;
 }

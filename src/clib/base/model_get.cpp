@@ -641,24 +641,28 @@ VQ_API int VQgetInstruct(pVQmodel model, int *pnObjSense, char *pachConType, cha
   if (!model) return 2010;
   const InstructionList *il = model->instrList;
   if (!il || !model->nInstrLoaded) return 2009;
-  const EquationList &o = il->objs, &c = il->cons;
-  if (pnObjSense) *pnObjSense = (o.nEqs > 0 && o.pszTypes && o.pszTypes[0] == 'G') ? -1 : 1;
-  if (pachConType && c.nEqs) memcpy(pachConType, c.pszTypes, (size_t)c.nEqs);
-  if (pachVarType && il->pszVarType && il->nVars) memcpy(pachVarType, il->pszVarType, (size_t)il->nVars);
-  if (padNumVal && il->nNumbers) memcpy(padNumVal, il->padNumVal, sizeof(double) * (size_t)il->nNumbers);
-  if (padVarVal && il->padVal && il->nVars) memcpy(padVarVal, il->padVal, sizeof(double) * (size_t)il->nVars);
-  if (padLwrBnd && il->padLB && il->nVars) memcpy(padLwrBnd, il->padLB, sizeof(double) * (size_t)il->nVars);
-  if (padUprBnd && il->padUB && il->nVars) memcpy(padUprBnd, il->padUB, sizeof(double) * (size_t)il->nVars);
-  int objLen = o.nEqs > 0 ? o.panLen[0] : 0;
+  const EquationList &o = il->objList, &c = il->conList;
+  const InstVariableTable &vt = il->varTable;
+  if (pnObjSense) *pnObjSense = (o.nRows > 0 && o.rowType && o.rowType[0] == 'G') ? -1 : 1;
+  if (pachConType && c.nRows) memcpy(pachConType, c.rowType, (size_t)c.nRows);
+  if (pachVarType && vt.varType && vt.nVars) memcpy(pachVarType, vt.varType, (size_t)vt.nVars);
+  if (padNumVal && il->numTable.count)
+    memcpy(padNumVal, il->numTable.values, sizeof(double) * (size_t)il->numTable.count);
+  if (padVarVal && vt.start && vt.nVars) memcpy(padVarVal, vt.start, sizeof(double) * (size_t)vt.nVars);
+  if (padLwrBnd && vt.lower && vt.nVars) memcpy(padLwrBnd, vt.lower, sizeof(double) * (size_t)vt.nVars);
+  if (padUprBnd && vt.upper && vt.nVars) memcpy(padUprBnd, vt.upper, sizeof(double) * (size_t)vt.nVars);
+  auto rowLen = [](const EquationList &e, int i) { return e.rowEnd[i] - e.rowStart[i]; };
+  int objLen = o.nRows > 0 ? rowLen(o, 0) : 0;
   if (panObjBeg) *panObjBeg = 0;
   if (panObjLength) *panObjLength = objLen;
-  if (panCode && objLen) memcpy(panCode, o.paiCode + o.paiBeg[0], sizeof(int) * (size_t)objLen);
+  if (panCode && objLen) memcpy(panCode, o.code + o.rowStart[0], sizeof(int) * (size_t)objLen);
   int run = objLen;
-  for (int i = 0; i < c.nEqs; ++i) {
+  for (int i = 0; i < c.nRows; ++i) {
+    const int len = rowLen(c, i);
     if (panConBeg) panConBeg[i] = run;
-    if (panConLength) panConLength[i] = c.panLen[i];
-    if (panCode) memcpy(panCode + run, c.paiCode + c.paiBeg[i], sizeof(int) * (size_t)c.panLen[i]);
-    run += c.panLen[i];
+    if (panConLength) panConLength[i] = len;
+    if (panCode && len) memcpy(panCode + run, c.code + c.rowStart[i], sizeof(int) * (size_t)len);
+    run += len;
   }
   return 0;
 }
@@ -667,16 +671,17 @@ VQ_API int VQgetConstraintProperty(pVQmodel model, int ndxCons, int *pnConptype)
   if (!model || !model->instrList || !model->nInstrLoaded) return 2010;
   const InstructionList *il = model->instrList;
   if (ndxCons < -1 || ndxCons >= model->nCons) return 2012;
-  if (ndxCons >= 0 && !il->paiConProp) return 2010;
-  if (pnConptype) *pnConptype = ndxCons < 0 ? il->nObjProp : il->paiConProp[ndxCons];
+  const int *prop = ndxCons < 0 ? il->objList.rowProp : il->conList.rowProp;
+  if (!prop) return 2010;
+  if (pnConptype) *pnConptype = prop[ndxCons < 0 ? 0 : ndxCons];
   return 0;
 }
 
 VQ_API int VQgetGOPVariablePriority(pVQmodel model, int ndxVar, int *pnPriority) {
   if (!model || !model->instrList) return 2010;
   const InstructionList *il = model->instrList;
-  if (ndxVar < 0 || ndxVar >= il->nVars) return 2012;
-  if (pnPriority) *pnPriority = il->paiGopPriority ? il->paiGopPriority[ndxVar] : 0;
+  if (ndxVar < 0 || ndxVar >= il->varTable.nVars) return 2012;
+  if (pnPriority) *pnPriority = il->varTable.gopPriority ? il->varTable.gopPriority[ndxVar] : 0;
   return 0;
 }
 

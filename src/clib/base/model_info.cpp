@@ -266,14 +266,14 @@ int info_model(Model *m, int id, void *res) {
                                      : id == 11040 ? m->nCoefMaxCol : m->nCoefMaxRow);
     case 11057:
       if (!has_instr_list(m)) return kNA;
-      return put_int(res, m->instrList->objs.nCodeLen + m->instrList->cons.nCodeLen);
+      return put_int(res, m->instrList->objList.codeLen + m->instrList->conList.codeLen);
     case 11058:
       if (!has_instr_list(m)) return kNA;
-      return put_int(res, m->instrList->nNumbers);
+      return put_int(res, m->instrList->numTable.count);
     case 11221: case 11222: case 11223: {
       if (!has_instr_list(m)) return kNA;
       const InstructionList *il = m->instrList;
-      int64_t c = id == 11221 ? il->nFuncEvals : id == 11222 ? il->nGradEvals : il->nHessEvals;
+      int64_t c = id == 11221 ? il->nFunEvals : id == 11222 ? il->nGradEvals : il->nHessEvals;
       return put_int(res, c > 2147483647 ? 2147483647 : (int)c);
     }
     case 11060: return put_int(res, omp_get_num_procs());
@@ -282,6 +282,11 @@ int info_model(Model *m, int id, void *res) {
     case 11225: return put_int(res, stage_name_len(m));
     case 11241: return put_int(res, model_int_param(m, VQ_IPARAM_LP_OPRFREE));
     case 11243: return put_int(res, model_int_param(m, VQ_IPARAM_NLP_LINEARITY));
+    case VQ_DINFO_GEN_PERCENT: return put_dou(res, m->dGenPercent);
+    case VQ_IINFO_GEN_NONZ_TTL: return put_int(res, m->nGenNonzTtl);
+    case VQ_IINFO_GEN_NONZ_NL: return put_int(res, m->nGenNonzNl);
+    case VQ_IINFO_GEN_ROW_NL: return put_int(res, m->nGenRowNl);
+    case VQ_IINFO_GEN_VAR_NL: return put_int(res, m->nGenVarNl);
     case 11999: return put_int(res, m->nErrorCode);
     case 11242: {
       const char *name = VQI_model_type_str(m);

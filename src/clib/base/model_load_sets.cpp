@@ -105,10 +105,10 @@ int load_alldiff(Model *m, int count, const int *sizes, const int *lower, const 
       if (m->pszVarTypes[v] == 'C') m->pszVarTypes[v] = 'I';
       if (m->padL[v] < lo) m->padL[v] = lo;
       if (m->padU[v] > up) m->padU[v] = up;
-      if (il && v < il->nVars) {
-        if (il->pszVarType && il->pszVarType[v] == 'C') il->pszVarType[v] = 'I';
-        if (il->padLB && il->padLB[v] < lo) il->padLB[v] = lo;
-        if (il->padUB && il->padUB[v] > up) il->padUB[v] = up;
+      if (il && v < il->varTable.nVars) {
+        if (il->varTable.varType && il->varTable.varType[v] == 'C') il->varTable.varType[v] = 'I';
+        if (il->varTable.lower && il->varTable.lower[v] < lo) il->varTable.lower[v] = lo;
+        if (il->varTable.upper && il->varTable.upper[v] > up) il->varTable.upper[v] = up;
       }
     }
   }

@@ -306,7 +306,7 @@ int modify_bounds(Model *m, int n, const int *cols, const double *vals, bool low
     int j = cols[k];
     double oldL = m->padL[j], oldU = m->padU[j];
     b[j] = lower ? vqi_clamp_lb(vals[k]) : vqi_clamp_ub(vals[k]);
-    if (toInstr && j < il->nVars) (lower ? il->padLB : il->padUB)[j] = vals[k];
+    if (toInstr && j < il->varTable.nVars) (lower ? il->varTable.lower : il->varTable.upper)[j] = vals[k];
     basis_after_bound(m, j, oldL, oldU, lower);
   }
   if (m->sol) {
@@ -349,7 +349,7 @@ int modify_con_type(Model *m, int n, const int *rows, const char *types) {
   for (int k = 0; k < n; ++k) {
     if (m->pszConTypes[rows[k]] != types[k]) changed = true;
     m->pszConTypes[rows[k]] = types[k];
-    if (toInstr && rows[k] < il->cons.nEqs && il->cons.pszTypes) il->cons.pszTypes[rows[k]] = types[k];
+    if (toInstr && rows[k] < il->conList.nRows && il->conList.rowType) il->conList.rowType[rows[k]] = types[k];
   }
   if (changed) proto::glp(m);
   proto::pre(m);

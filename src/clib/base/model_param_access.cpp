@@ -96,8 +96,8 @@ int store_model_value(Model *m, const ParamDef *d, char *base, double v) {
       if (sense != m->nObjSense) VQfreeSolverMemory(m);
       m->nObjSense = sense;
       InstructionList *il = m->instrList;
-      if (instructions_loaded(m) && il->objs.nEqs > 0 && il->objs.pszTypes)
-        il->objs.pszTypes[0] = sense == 1 ? 'L' : 'G';
+      if (instructions_loaded(m) && il->objList.nRows > 0 && il->objList.rowType)
+        il->objList.rowType[0] = sense == 1 ? 'L' : 'G';
       return 0;
     }
     case SPC_AUTODERIV: {

@@ -47,7 +47,6 @@ static int release(T **p) {
   }
   return 0;
 }
-WEAK int VQdeleteInstruction(InstructionList **list) { return release(list); }
 WEAK int VQdeleteBLTData(Model *m) { return m ? release(&m->pBLTData) : 0; }
 WEAK int VQdeleteTLTData(Model *m) { return m ? release(&m->pTLTData) : 0; }
 WEAK int VQdeletePerspectiveCutsData(Model *m) { return m ? release(&m->pPerspData) : 0; }

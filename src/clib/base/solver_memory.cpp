@@ -128,6 +128,8 @@ int VQdeleteHessian(Model *model) {
   vqi_free(&model->jac.paiHessRows);
   vqi_free(&model->jac.paiHessCols);
   vqi_free(&model->jac.padHessVals);
+  vqi_free(&model->jac.paiHessRowExact);
+  vqi_free(&model->jac.paiHessRowStart);
   model->jac.nHessNnz = 0;
   return 0;
 }

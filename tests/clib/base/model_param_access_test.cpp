@@ -235,8 +235,8 @@ TEST_F(ModelParams, OutsideSolverHearsOnlyAcceptedSettings) {
 TEST_F(ModelParams, ObjectiveSenseUpdatesTheInstructionList) {
   InstructionList il{};
   char types[2] = {'L', 0};
-  il.objs.nEqs = 1;
-  il.objs.pszTypes = types;
+  il.objList.nRows = 1;
+  il.objList.rowType = types;
   model->instrList = &il;
   model->nInstrLoaded = 1;
   ASSERT_EQ(VQsetModelIntParameter(model, VQ_IPARAM_OBJSENSE, -1), 0);

@@ -1,0 +1,67 @@
+// Internal interface of the instruction-list loader and parser: row
+// classification, row storing, quadratic-term ordering, the nonlinear
+// structure, the transpositions of the extracted entries, and the stand-ins
+// of the services (linearizer, relaxation, substitution, evaluator) that
+// later subsystems provide.
+#pragma once
+
+#include <cstdint>
+
+#include "clib/nlp/instruction_list.h"
+#include "varko.h"
+
+struct Model;
+
+// ---- Row classification and storing (loadnlp.cpp) ----------------------------
+// Kinds: 0 linear or constant, 1 nonlinear, 2 linear in stochastic
+// parameters, 3 set-type row. `flags` receives kRowHasMarker when the row
+// holds an EP_USRCOD marker pair and kRowNeedsRewrite for EP_LSQ and
+// EP_QUADPROD rows.
+constexpr int kRowHasMarker = 1;
+constexpr int kRowNeedsRewrite = 2;
+int CheckNonlinearRow(const int *code, long first, long end, int nVars, uint8_t **stack, int *stackCap, int base,
+                      int *kind, int *flags);
+int CheckNonlinearModel(Model *model, const int *code, const int *objStart, const int *objLen, const int *conStart,
+                        const int *conLen, int base, int *kind, int *flags);
+int VQloadInstModel(Model *model, int copy, const int *code, const int *objStart, const int *objLen,
+                    const int *objSense, const int *conStart, const int *conLen, const char *conType);
+// Appends one row to list 0 (objectives) or 1 (constraints) in copy mode,
+// consuming marker pairs; sets the row's start and end.
+int VQloadInstRow(Model *model, int row, int list, const int *code, int first, int end);
+
+// ---- Quadratic terms and nonlinear structure (loadnlp_quad.cpp) -------------
+int sort_qc_maxtrix(int *count, int *rows, int *var1, int *var2, double *vals);
+int qc_eliminate_dup_element(int bound, int row, int count, const int *var1, const int *var2, const double *vals,
+                             int *outCount, int *outRow, int *outVar1, int *outVar2, double *outVal);
+int AllocNLM(InstructionList *il);
+void GenNLMod(InstructionList *il);
+void FreeNLM(InstructionList *il);
+
+// ---- Transpositions of extracted entries (loadnlp_quad.cpp) -----------------
+// Row-wise entries (per-row counts, column index per entry) into column
+// order: `colStart` gets nCols + 1 starts, `idx` the row of each entry, and
+// flags and values move along. 0 or 2001.
+int VQTransM_r(int nCols, int nRows, const int *rowCount, int *flags, int *colStart, int *idx, double *vals,
+               int nEntries);
+// Column-wise matrix into row-wise form, rows ascending and columns ascending
+// inside a row.
+int VQCCS2CRS_0(int m, int n, const int *colStart, const int *colLen, const int *rowIdx, const double *vals,
+                int *rowStart, int *colIdx, double *outVals);
+
+// ---- Parser (parsenlp_driver.cpp) --------------------------------------------
+
+// ---- Services of later subsystems: stand-ins (nlp_stand_ins.cpp) ------------
+int VQlinearizeModel(Model *model, int level);
+int VQsuboutModel(Model *model);
+int VQconvexrelaxModel(Model *model, int mode);
+int SetupLNNZInfo(Model *model);
+int SetupNLPInfo(Model *model);
+int VQFuncalcNLPCode(Model *model, void *data, int row, double *x, int jCol, double *f, double base,
+                     void *reserved);
+int VQGradcalcNLPCode(Model *model, void *data, int row, double *x, double *lb, double *ub, int newPoint, int count,
+                      int *vars, double *partials);
+int VQHessdccalcNLPCode(Model *model, int nRows, int *rows, int newPoint, double *lb, double *ub, double *x,
+                        double *hess, void *data);
+// Distribution families: one table of signatures; every entry answers 2029
+// until the distribution subsystem supplies the functions.
+int vqi_distribution_call(int code, const double *args, int nArgs, double *result);

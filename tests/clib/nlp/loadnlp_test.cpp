@@ -1,0 +1,370 @@
+// Loading models written as instruction lists: argument checks, row errors,
+// variable types, linear and quadratic models, and the symbolic split of
+// single rows into linear part, quadratic terms, class and shape.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "../common/env_fixture.h"
+#include "clib/base/model.h"
+#include "clib/nlp/instruction_list.h"
+#include "varko.h"
+
+namespace {
+
+// A small model in code form: objective and constraints as word vectors.
+struct Code {
+  std::vector<int> obj;
+  std::vector<std::vector<int>> cons;
+  std::vector<char> types;
+  std::vector<double> numbers;
+  int nVars = 2;
+  int sense = 1;
+  std::vector<char> varTypes;
+  std::vector<double> lower, upper;
+
+  std::vector<int> words, objStart, objLen, conStart, conLen;
+  void lay_out() {
+    words = obj;
+    objStart = {0};
+    objLen = {(int)obj.size()};
+    conStart.clear();
+    conLen.clear();
+    for (auto &c : cons) {
+      conStart.push_back((int)words.size());
+      conLen.push_back((int)c.size());
+      words.insert(words.end(), c.begin(), c.end());
+    }
+    types.resize(cons.size() + 1, 'L');
+  }
+  int load(pVQmodel m) {
+    lay_out();
+    return VQloadNLPCode(m, (int)cons.size(), 1, nVars, (int)numbers.size(), &sense, types.data(),
+                         varTypes.empty() ? nullptr : varTypes.data(), words.data(), (int)words.size(), nullptr,
+                         numbers.empty() ? nullptr : numbers.data(), nullptr, objStart.data(), objLen.data(),
+                         conStart.data(), conLen.data(), lower.empty() ? nullptr : lower.data(),
+                         upper.empty() ? nullptr : upper.data());
+  }
+};
+
+constexpr int V = EP_PUSH_VAR, N = EP_PUSH_NUM;
+
+class NlpLoad : public EnvModelTest {};
+
+}  // namespace
+
+TEST_F(NlpLoad, ArgumentChecksAnswerTheirCodesAndLeaveTheModelEmpty) {
+  Code base;
+  base.obj = {V, 0, V, 1, EP_PLUS};
+  base.cons = {{V, 0, N, -6, EP_MINUS}};
+  base.lay_out();
+  struct Row {
+    const char *what;
+    int nCons, nObjs, nVars, codeLen, sense, start0;
+    int expect;
+  } rows[] = {
+      {"no variables", 1, 1, 0, -1, 1, -1, 2064},
+      {"no code", 1, 1, 2, 0, 1, -1, 2064},
+      {"negative constraints", -1, 1, 2, -1, 1, -1, 2064},
+      {"negative objectives", 1, -1, 2, -1, 1, -1, 2064},
+      {"no objective", 1, 0, 2, -1, 1, -1, 2007},
+      {"bad sense", 1, 1, 2, -1, 3, -1, 2007},
+      {"code one word short", 1, 1, 2, (int)base.words.size() - 1, 1, -1, 2065},
+      {"row start outside", 1, 1, 2, -1, 1, 1000, 2065},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    Code c = base;
+    c.lay_out();
+    if (r.start0 >= 0) c.conStart[0] = r.start0;
+    int sense = r.sense;
+    const int len = r.codeLen >= 0 ? r.codeLen : (int)c.words.size();
+    EXPECT_EQ(VQloadNLPCode(model, r.nCons, r.nObjs, r.nVars, 0, &sense, c.types.data(), nullptr, c.words.data(),
+                            len, nullptr, nullptr, nullptr, c.objStart.data(), c.objLen.data(), c.conStart.data(),
+                            c.conLen.data(), nullptr, nullptr),
+              r.expect);
+    EXPECT_EQ(model->nVars, 0);
+    EXPECT_EQ(model->instrList, nullptr);
+  }
+  EXPECT_EQ(VQloadNLPCode(nullptr, 1, 1, 2, 0, &base.sense, base.types.data(), nullptr, base.words.data(),
+                          (int)base.words.size(), nullptr, nullptr, nullptr, base.objStart.data(), base.objLen.data(),
+                          base.conStart.data(), base.conLen.data(), nullptr, nullptr),
+            2010);
+  EXPECT_EQ(VQloadNLPCode(model, 1, 1, 2, 0, &base.sense, nullptr, nullptr, base.words.data(), (int)base.words.size(),
+                          nullptr, nullptr, nullptr, base.objStart.data(), base.objLen.data(), base.conStart.data(),
+                          base.conLen.data(), nullptr, nullptr),
+            2010);
+}
+
+TEST_F(NlpLoad, BoundsAndTypesAreCheckedAndApplied) {
+  struct Row {
+    char type;
+    double lo, up;
+    int expect;
+    double wantLo, wantUp;
+    int wantSC;
+  } rows[] = {
+      {'C', 3, 2, 2066, 0, 0, 0},     {'B', 2, 3, 2047, 0, 0, 0},   {'B', -1, 0.5, 0, 0, 0.5, 0},
+      {'S', 2, 5, 0, 0, 5, 1},        {'S', 0, 5, 0, 0, 5, 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.type);
+    TestEnvModel t;
+    Code c;
+    c.nVars = 1;
+    c.obj = {V, 0};
+    c.varTypes = {r.type, 0};
+    c.lower = {r.lo};
+    c.upper = {r.up};
+    ASSERT_EQ(c.load(t.model), r.expect);
+    if (r.expect) continue;
+    double lo = 0, up = 0;
+    VQgetLPData(t.model, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &lo, &up);
+    EXPECT_EQ(lo, r.wantLo);
+    EXPECT_EQ(up, r.wantUp);
+    EXPECT_EQ(t.model->nSC, r.wantSC);
+  }
+}
+
+TEST_F(NlpLoad, SyntaxErrorKeepsTheRowAndLeavesNoData) {
+  Code c;
+  c.nVars = 5;
+  c.obj = {V, 0};
+  c.cons = {{V, 1, N, -6, EP_PLUS}, {V, 5}};  // variable 5 is out of range
+  EXPECT_EQ(c.load(model), 2067);
+  int row = -5;
+  EXPECT_EQ(VQgetErrorRowIndex(model, &row), 0);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(model->nVars, 0);
+  EXPECT_EQ(model->instrList, nullptr);
+  // The model takes a correct load afterwards.
+  c.cons.pop_back();
+  EXPECT_EQ(c.load(model), 0);
+}
+
+TEST_F(NlpLoad, MarkersAreConsumedWithoutTouchingTheCallersCode) {
+  Code c;
+  c.obj = {V, 0, EP_USRCOD, kEpUsrcodMarker, V, 1, EP_PLUS};
+  c.cons = {{V, 0, N, -6, EP_MINUS}};
+  c.lay_out();
+  const std::vector<int> before = c.words;
+  ASSERT_EQ(c.load(model), 0);
+  EXPECT_EQ(c.words, before);
+  double cost[2] = {0, 0};
+  VQgetLPData(model, nullptr, nullptr, cost, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(cost[0], 1.0);
+  EXPECT_EQ(cost[1], 1.0);
+}
+
+TEST_F(NlpLoad, LinearModelKeepsNoCodeAndSolvesAsAnLp) {
+  // min -x - 2y  s.t.  x + y <= 4,  x - y >= -2,  0 <= x, y
+  Code c;
+  c.numbers = {2, 4};
+  c.obj = {V, 0, EP_NEGATE, V, 1, N, 0, EP_MULTIPLY, EP_MINUS};
+  c.cons = {{V, 0, V, 1, EP_PLUS, N, 1, EP_MINUS}, {V, 0, V, 1, EP_MINUS, N, 0, EP_PLUS}};
+  c.types = {'L', 'G'};
+  c.lower = {0, 0};
+  c.upper = {1e30, 1e30};
+  ASSERT_EQ(c.load(model), 0);
+  EXPECT_EQ(model->nInstrLoaded, 0);
+  EXPECT_EQ(model->instrCodeModel, 1);
+  int lin = -1;
+  VQgetModelIntParameter(model, VQ_IPARAM_NLP_LINEARITY, &lin);
+  EXPECT_EQ(lin, 1);
+  int status = 0;
+  ASSERT_EQ(VQoptimize(model, VQ_METHOD_FREE, &status), 0);
+  double obj = 0;
+  VQgetObjective(model, &obj);
+  EXPECT_NEAR(obj, -7.0, 1e-9);
+  EXPECT_EQ(VQloadNLPCode(model, 0, 1, 1, 0, &c.sense, nullptr, nullptr, c.words.data(), 2, nullptr, nullptr, nullptr,
+                          c.objStart.data(), c.objLen.data(), nullptr, nullptr, nullptr, nullptr),
+            2030);
+}
+
+TEST_F(NlpLoad, NonlinearModelKeepsItsCodeAndPattern) {
+  Code c;
+  c.obj = {V, 0, EP_EXP, V, 1, EP_PLUS};
+  c.cons = {{V, 0, EP_SQRT, V, 1, EP_PLUS}, {V, 0, V, 1, EP_PLUS}};
+  c.types = {'L', 'L'};
+  c.lower = {1, 0};
+  c.upper = {2, 3};
+  ASSERT_EQ(c.load(model), 0);
+  EXPECT_EQ(model->nInstrLoaded, 1);
+  ASSERT_NE(model->instrList, nullptr);
+  EXPECT_EQ(model->instrList->conList.rowClass[0], 1);
+  EXPECT_EQ(model->instrList->conList.rowClass[1], 0);
+  int prop = -1;
+  EXPECT_EQ(VQgetConstraintProperty(model, 0, &prop), 0);
+  EXPECT_EQ(prop, 4);  // sqrt(x) + y is concave
+  EXPECT_EQ(VQgetConstraintProperty(model, -1, &prop), 0);
+  EXPECT_EQ(prop, 3);
+  int count = 0;
+  EXPECT_EQ(VQgetNLPObjectiveData(model, &count, nullptr, nullptr), 0);
+  EXPECT_EQ(count, 1);
+  // The kept code reads back as loaded.
+  std::vector<int> back(c.words.size());
+  EXPECT_EQ(VQgetInstruct(model, nullptr, nullptr, nullptr, back.data(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr, nullptr, nullptr),
+            0);
+  EXPECT_EQ(back, c.words);
+}
+
+// ---- The symbolic split of single rows ----------------------------------------
+
+namespace {
+
+struct Split {
+  int rc = -1;
+  int cls = -1;
+  int prop = -1;
+  double rhs = 0;
+  std::map<int, double> lin;                        // column -> coefficient (nonzero)
+  std::map<std::tuple<int, int, int>, double> quad;  // (row, i, j) of 0.5 x'Qx
+};
+
+// Loads min 0 s.t. row (<= 0) over 3 variables and reads the split back.
+Split split_row(const std::vector<int> &row, const std::vector<double> &numbers, int quadChk = 1) {
+  TestEnvModel t;
+  Split s;
+  VQsetModelIntParameter(t.model, VQ_IPARAM_NLP_QUADCHK, quadChk);
+  // Copied rows stay with the model also when they are linear.
+  VQsetModelIntParameter(t.model, VQ_IPARAM_INSTRUCT_LOADTYPE, 1);
+  Code c;
+  c.nVars = 3;
+  c.numbers = numbers;
+  c.obj = {N, -8};
+  c.cons = {row};
+  c.lower = {1, 1, 1};
+  c.upper = {2, 2, 2};
+  s.rc = c.load(t.model);
+  if (s.rc) return s;
+  if (!t.model->instrList || !t.model->nInstrLoaded) return s;
+  s.cls = t.model->instrList->conList.rowClass[0];
+  VQgetConstraintProperty(t.model, 0, &s.prop);
+  double b = 0, a[8] = {0};
+  int beg[4] = {0}, len[3] = {0}, rows[8] = {0};
+  VQgetLPData(t.model, nullptr, nullptr, nullptr, &b, nullptr, beg, len, a, rows, nullptr, nullptr);
+  s.rhs = b;
+  for (int j = 0; j < 3; ++j)
+    for (int p = beg[j]; p < beg[j] + len[j]; ++p)
+      if (a[p] != 0.0) s.lin[j] = a[p];
+  int qnz = 0;
+  VQgetInfo(t.model, VQ_IINFO_NUM_QC_NONZ, &qnz);
+  if (qnz > 0) {
+    std::vector<int> qr(qnz), q1(qnz), q2(qnz);
+    std::vector<double> qv(qnz);
+    VQgetQCData(t.model, qr.data(), q1.data(), q2.data(), qv.data());
+    for (int k = 0; k < qnz; ++k) s.quad[{qr[k], std::min(q1[k], q2[k]), std::max(q1[k], q2[k])}] = qv[k];
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(NlpParseRows, RowsSplitIntoLinearQuadraticAndNonlinearParts) {
+  using Q = std::map<std::tuple<int, int, int>, double>;
+  struct Row {
+    const char *what;
+    std::vector<int> code;
+    std::vector<double> numbers;
+    int rc, cls, prop;
+    double rhs;
+    std::map<int, double> lin;
+    Q quad;
+  } rows[] = {
+      {"(x0 + x1) * 3", {V, 0, V, 1, EP_PLUS, N, 0, EP_MULTIPLY}, {3}, 0, 0, 2, 0, {{0, 3}, {1, 3}}, {}},
+      {"avg(x0, 3)", {V, 0, N, 0, EP_AVG, 2}, {3}, 0, 0, 2, -1.5, {{0, 0.5}}, {}},
+      {"2 x0 x1 + 3 x0 - 5", {N, 0, V, 0, EP_MULTIPLY, V, 1, EP_MULTIPLY, N, 1, V, 0, EP_MULTIPLY, EP_PLUS, N, 2, EP_MINUS},
+       {2, 3, 5}, 0, 2, 0, 5, {{0, 3}}, Q{{{0, 0, 1}, 2.0}}},
+      {"(x0 + 1)(x1 + 1) + x0", {V, 0, N, -6, EP_PLUS, V, 1, N, -6, EP_PLUS, EP_MULTIPLY, V, 0, EP_PLUS}, {}, 0, 2, 0,
+       -1, {{0, 2}, {1, 1}}, Q{{{0, 0, 1}, 1.0}}},
+      {"x0 * 0 + x1", {V, 0, N, -8, EP_MULTIPLY, V, 1, EP_PLUS}, {}, 0, 0, 2, 0, {{1, 1}}, {}},
+      {"(2 x0 + 3)^2", {N, 0, V, 0, EP_MULTIPLY, N, 1, EP_PLUS, N, 0, EP_POWER}, {2, 3}, 0, 2, 3, -9, {{0, 12}},
+       Q{{{0, 0, 0}, 8.0}}},
+      {"x0 x1 + if(x2, 1, 2)", {V, 0, V, 1, EP_MULTIPLY, V, 2, N, -6, N, 0, EP_IF, EP_PLUS}, {2}, 0, 1, 0, 0, {}, {}},
+      {"if(1, x0 x1, 7)", {N, -6, V, 0, V, 1, EP_MULTIPLY, N, 0, EP_IF}, {7}, 0, 2, 0, 0, {}, Q{{{0, 0, 1}, 1.0}}},
+      {"x0 * x1 * x2", {V, 0, V, 1, EP_MULTIPLY, V, 2, EP_MULTIPLY}, {}, 0, 1, 0, 0, {}, {}},
+      {"x0 / 2", {V, 0, N, 0, EP_DIVIDE}, {2}, 0, 0, 2, 0, {{0, 0.5}}, {}},
+      {"1 / x0", {N, -6, V, 0, EP_DIVIDE}, {}, 0, 1, 4, 0, {}, {}},
+      {"-1 / x0", {N, -7, V, 0, EP_DIVIDE}, {}, 0, 1, 3, 0, {}, {}},
+      {"exp(x0)", {V, 0, EP_EXP}, {}, 0, 1, 3, 0, {}, {}},
+      {"sqrt(exp(x0))", {V, 0, EP_EXP, EP_SQRT}, {}, 0, 1, 0, 0, {}, {}},
+      {"x0^0.5", {V, 0, N, 0, EP_POWER}, {0.5}, 0, 1, 4, 0, {}, {}},
+      {"x0^3", {V, 0, N, 0, EP_POWER}, {3}, 0, 1, 0, 0, {}, {}},
+      {"x0 + int(-2.5)", {V, 0, N, 0, EP_INT, EP_PLUS}, {-2.5}, 0, 0, 2, 3, {{0, 1}}, {}},
+      {"x0 + int(-2)", {V, 0, N, 0, EP_INT, EP_PLUS}, {-2}, 0, 0, 2, 2, {{0, 1}}, {}},
+      {"x0 + mod(-6, 3)", {V, 0, N, 0, N, 1, EP_MOD, EP_PLUS}, {-6, 3}, 0, 0, 2, 0, {{0, 1}}, {}},
+      {"x0 + mod(-7, 3)", {V, 0, N, 0, N, 1, EP_MOD, EP_PLUS}, {-7, 3}, 0, 0, 2, -2, {{0, 1}}, {}},
+      {"x0 + log(0)", {V, 0, N, -8, EP_LOG, EP_PLUS}, {}, 0, 0, 2, 1e30, {{0, 1}}, {}},
+      {"x0 + npv(0.1, 11)", {V, 0, N, 0, N, 1, EP_NPV, 2, EP_PLUS}, {0.1, 11}, 0, 0, 2, -10, {{0, 1}}, {}},
+      {"x0 + sum of 1000 copies of x1",
+       [] {
+         std::vector<int> v{V, 0};
+         for (int k = 0; k < 1000; ++k) v.insert(v.end(), {V, 1});
+         v.insert(v.end(), {EP_SUM, 1000, EP_PLUS});
+         return v;
+       }(),
+       {}, 0, 0, 2, 0, {{0, 1}, {1, 1000}}, {}},
+      {"two pushes", {V, 0, V, 1}, {}, 2067, -1, -1, 0, {}, {}},
+      {"1 / 0", {N, -6, N, -8, EP_DIVIDE}, {}, 2019, -1, -1, 0, {}, {}},
+      {"exp(710)", {N, 0, EP_EXP}, {710}, 2019, -1, -1, 0, {}, {}},
+      {"log(-1)", {N, -7, EP_LOG}, {}, 2019, -1, -1, 0, {}, {}},
+      {"code 1189", {V, 0, 1189}, {}, 2067, -1, -1, 0, {}, {}},
+      {"code 999", {V, 0, 999}, {}, 2067, -1, -1, 0, {}, {}},
+      {"sum of count 0", {V, 0, EP_SUM, 0}, {}, 2067, -1, -1, 0, {}, {}},
+      {"npv of count 0", {V, 0, EP_NPV, 0}, {}, 2067, -1, -1, 0, {}, {}},
+      {"sumprod of count 0", {V, 0, EP_SUMPROD, 0, 1}, {}, 2067, -1, -1, 0, {}, {}},
+      {"multinv of count 3", {V, 0, V, 0, V, 0, EP_MULTINV, 3}, {}, 2067, -1, -1, 0, {}, {}},
+      {"number index past the table", {N, 4}, {1}, 2067, -1, -1, 0, {}, {}},
+      {"built-in operand -9", {N, -9}, {}, 2067, -1, -1, 0, {}, {}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    Split s = split_row(r.code, r.numbers);
+    ASSERT_EQ(s.rc, r.rc);
+    if (r.rc) continue;
+    EXPECT_EQ(s.cls, r.cls);
+    EXPECT_EQ(s.prop, r.prop);
+    if (r.cls != 1) {
+      EXPECT_NEAR(s.rhs, r.rhs, 1e-12 * (1 + std::fabs(r.rhs)));
+      EXPECT_EQ(s.lin.size(), r.lin.size());
+      for (auto [j, v] : r.lin) EXPECT_NEAR(s.lin[j], v, 1e-12) << "column " << j;
+      EXPECT_EQ(s.quad.size(), r.quad.size());
+      for (auto [k, v] : r.quad) EXPECT_NEAR(s.quad[k], v, 1e-12);
+    }
+  }
+}
+
+TEST(NlpParseRows, WithoutQuadraticRecognitionProductsAreNonlinear) {
+  Split s = split_row({V, 0, V, 1, EP_MULTIPLY}, {}, 0);
+  ASSERT_EQ(s.rc, 0);
+  EXPECT_EQ(s.cls, 1);
+  EXPECT_TRUE(s.quad.empty());
+}
+
+TEST(InstructionCodes, NamesAndLayoutsComeFromOneTable) {
+  EXPECT_STREQ(ep_code_name(EP_PLUS), "EP_PLUS");
+  EXPECT_STREQ(ep_code_name(EP_LOGSUMAEXP), "EP_LOGSUMAEXP");
+  EXPECT_STREQ(ep_code_name(EP_XNEXPMX), "");
+  EXPECT_STREQ(ep_code_name(1189), "");
+  EXPECT_EQ(ep_code_of_name("EP_PUSH_SVAR"), EP_PUSH_SPAR);
+  EXPECT_EQ(ep_code_of_name("EP_SQR"), EP_SQR);
+  EXPECT_EQ(ep_code_of_name("EP_NOPE"), -1);
+  for (int code = EP_FIRST_CODE; code <= EP_LAST_CODE; ++code)
+    if (ep_info(code)->named) {
+      EXPECT_EQ(ep_code_of_name(ep_code_name(code)), code);
+    }
+  const int lsq[] = {EP_LSQ, 2, 1, 0, 1, 0, 1, 2};
+  EXPECT_EQ(ep_instruction_words(lsq, 0, 8), 8);
+  EXPECT_EQ(ep_instruction_words(lsq, 0, 7), -1);
+  const int vpush[] = {EP_VPUSH_VAR, 3, 0, 1, 2};
+  EXPECT_EQ(ep_instruction_words(vpush, 0, 5), 5);
+  EXPECT_EQ(operator_argument(EP_SUM), -6);
+  EXPECT_EQ(operator_argument(EP_PUSH_NUM), -4);
+  EXPECT_EQ(operator_argument(EP_TRIAN), 4);
+  EXPECT_EQ(operator_argument(EP_LSQ), -1);
+  EXPECT_EQ(operator_argument(EP_NO_OP), -2);
+}
