@@ -19,6 +19,7 @@
 #include "pnplib/poststack.h"
 
 struct Model;
+struct MIPSolutionRecord;
 struct RandomGenerator;
 struct cgraph;
 struct SymInfo;
@@ -300,6 +301,8 @@ void set_prune_obj(BnbContext *ctx);
 void bnb_set_bestbound(BnbContext *ctx, double bound);
 int bnb_timelapsed(Model *model, lt_time start, int location, int force, double time_limit);
 double bnb_cal_time_limit(BnbContext *ctx, double total_limit, double wanted);
+// Writes the search counters (LPs, branches, active nodes, iterations) into rec.
+void bnb_publish_counters(BnbContext *ctx, MIPSolutionRecord *rec);
 
 // ---- Incumbent update and solution pool -----------------------------------------
 int bnb_update_ipsol(BnbContext *ctx, double *x, BnbNode *node, int print, int save, int rcfix_arg,
