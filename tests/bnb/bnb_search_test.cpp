@@ -218,3 +218,11 @@ TEST(BnbLog, IncumbentLineMarkers) {
   EXPECT_NE(s.log.find("ITER/NODE"), std::string::npos);  // header of the wide form
   EXPECT_NE(s.log.find("(*H) "), std::string::npos);
 }
+
+TEST(BnbLog, MessagesAreBoundedByTheBufferSize) {
+  Search s;
+  s.ctx->msg_buf_size = 8;
+  s.log.clear();
+  bnb_log_msg(s.ctx.get(), "%s", "a message far longer than eight characters");
+  EXPECT_EQ(s.log, "a messa");
+}
