@@ -892,5 +892,58 @@ int lpdata_set_varpriority_eq(lpdata *lp, ipdata *ip, const double *lb, const do
     }
     if (C >= 0 && (n == q0 + q1 || (given && n == q0 + q1 + qw))) prio[C] = pmin - 1;
   }
+  // Second pass: inequality rows whose one-way locked columns decide.
+  if (!lp->col_class) return 0;
+  for (int i = 0; i < nr; ++i) {
+    const int cls = row_class[i];
+    if (lp->row_sense[i] == 0 || lp->row_sense[i] == -2 || (lp->row_flags[i] & LPD_ROW_TIGHT_EQ))
+      continue;
+    switch (cls) {
+      case 1: case 2: case 3: case 4: case 5: case 15: case 22: case 23: case 25: case 28: case 36: break;
+      default: continue;
+    }
+    int n = 0, q0 = 0, qw = 0, w = 0, P = -1, best = -1;
+    bool have_w = false, ended = true;
+    double blen = 0, bE = 0, bdist = 0;
+    for (int p = lp->arow->adjlist[i]; p < lp->arow->adjlist[i + 1]; ++p) {
+      int j = plain(lp->arow->ind[p]);
+      double a = lp->arow->val[p];
+      if (a == 0.0 || lb[j] == ub[j]) continue;
+      if (prio[j] == pmin - 1) {
+        ended = false;
+        break;
+      }
+      const int cj = lp->col_class[j];
+      if (cj != 3 && cj != 4) continue;
+      ++n;
+      if (prio[j] == pmin) ++q0, P = j;
+      else if (!have_w) have_w = true, w = prio[j], ++qw;
+      else if (prio[j] == w) ++qw;
+      if (std::fabs(a) != 1.0) continue;
+      const double len = length(j), e = E(j);
+      bool take;
+      if (best < 0) {
+        take = true;
+      } else if (!frac) {
+        take = len < blen || (len == blen && std::fabs(e) > std::fabs(bE));
+      } else {
+        double dj = dist(j, cls, a);
+        take = dj < bdist || (dj == bdist && (e > bE || (e == bE && len < blen)));
+      }
+      if (take) {
+        best = j;
+        blen = len;
+        bE = e;
+        bdist = frac ? dist(j, cls, a) : 0;
+      }
+    }
+    if (!ended || best < 0 || blen > 2) continue;
+    if (!((q0 <= 1 && n == q0 + qw) || n == q0 || n == qw)) continue;
+    if ((cls == 25 || cls == 28 || cls == 36) && ip->int_index && ip->int_index[best] >= 0 &&
+        range(best) >= 2) {
+      prio[best] = pmin - 1;
+      if (q0 == 1 && qw > 0 && P >= 0) prio[P] = w;
+    }
+  }
   return 0;
 }

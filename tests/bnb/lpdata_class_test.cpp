@@ -247,3 +247,19 @@ TEST(LpdataColcla, ImpliedIntegralityLeavesPartnerArrayIntact) {
                        c.lp.lb, c.lp.ub, nullptr, c.lp.rhs, partner2.data());
   for (int t = 0; t < 6; ++t) EXPECT_EQ(c.partner[t], partner2[t]) << t;
 }
+
+TEST(LpdataColcla, PriorityOfTheBranchingColumnOfAnEqualityRow) {
+  DenseMip d;
+  d.rows = {{1, 1, 1}};
+  d.types = "E";
+  d.rhs = {1};
+  d.c = {1, 1, 5};
+  d.lb = {0, 0, 0};
+  d.ub = {1, 1, 1};
+  d.vtypes = "BBB";
+  Classified c(d);
+  std::vector<int32_t> prio(3, 0);
+  lpdata_set_varpriority_eq(&c.lp, &c.ip, c.lp.lb, c.lp.ub, c.te.model, c.rc.data(), prio.data(),
+                            nullptr);
+  EXPECT_EQ(prio, (std::vector<int32_t>{0, 0, -1}));
+}
