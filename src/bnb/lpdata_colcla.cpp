@@ -701,7 +701,8 @@ int lpdata_int_SC_lj(lpdata *lp, ipdata *ip, const double *rhs, const SClist *li
   if (row_marks) std::fill(row_marks, row_marks + lp->nrows, 0);
   auto raised = [m](double z) {
     double r = std::floor(z + 0.5);
-    return z - m > r ? r + 1 : r;
+    r = z - m > r ? r + 1 : r;
+    return std::min(r, 2147483644.0);
   };
   bool moved = false;
   const lmat *A = lp->arow;
@@ -764,13 +765,13 @@ int lpdata_int_SC_lj(lpdata *lp, ipdata *ip, const double *rhs, const SClist *li
           double J = std::max(0.0, (Dmin + A_ + g - Sp + h * c) / c - l);
           cand = l + raised(J);
           if (cand > levels[k]) {
-            levels[k] = static_cast<int32_t>(cand);
+            levels[k] = static_cast<int32_t>(std::min(cand, 2147483644.0));
             moved = true;
           }
           if (up_levels) {
             double N = (Wmax + A_ + g - E + c * l) / c - l;
             double cu = l + raised(N);
-            if (cu < up_levels[k]) up_levels[k] = static_cast<int32_t>(cu);
+            if (cu < up_levels[k]) up_levels[k] = static_cast<int32_t>(std::clamp(cu, -2147483647.0, 2147483644.0));
           }
         }
         if (!(cand > l)) all_above = false;
@@ -793,12 +794,12 @@ int lpdata_int_SC_lj(lpdata *lp, ipdata *ip, const double *rhs, const SClist *li
           double K = std::max(0.0, (Cmin + E - g - Sm + ca * h) / ca - l);
           rk = raised(K);
           if (l + rk > levels[k]) {
-            levels[k] = static_cast<int32_t>(l + rk);
+            levels[k] = static_cast<int32_t>(std::min(l + rk, 2147483644.0));
             moved = true;
           }
           if (up_levels) {
             double cu = l + raised((E + Cmax - g - A_ + ca * l) / ca - l);
-            if (cu < up_levels[k]) up_levels[k] = static_cast<int32_t>(cu);
+            if (cu < up_levels[k]) up_levels[k] = static_cast<int32_t>(std::clamp(cu, -2147483647.0, 2147483644.0));
           }
         }
         if (!(rk > 0)) all_pos = false;
@@ -810,7 +811,8 @@ int lpdata_int_SC_lj(lpdata *lp, ipdata *ip, const double *rhs, const SClist *li
     for (int t = 0; t < list->n; ++t) {
       int x = list->entries[t].sc_col;
       int k = ip->int_index[x];
-      if (k >= 0) levels[k] = std::max(levels[k], static_cast<int32_t>(list->entries[t].lo_mult));
+      double L = std::min(list->entries[t].lo_mult, 2147483644.0);
+      if (k >= 0 && L > levels[k]) levels[k] = static_cast<int32_t>(L);
     }
   }
   return moved ? 1 : 0;

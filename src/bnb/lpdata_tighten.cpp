@@ -671,6 +671,7 @@ int lpdata_ip_row_tighing(lpdata *lp, Model *model, int, const int32_t *int_inde
       double l = int_lb[k], u = int_ub[k];
       double X = l + W;
       if (lpd_int_ub_finite(int_ub[k]) && X > u) return -1;
+      if (X > 2147483644.0) return 0;  // beyond the integer bound range: not applied
       if (X > l) {
         int32_t nl = static_cast<int32_t>(X);
         lpdata_update_row_lbound(lp, j, int_lb[k], nl);
