@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "clib/base/alloc.h"
 #include "clib/base/model.h"
 #include "clib/base/model_internal.h"
 #include "varko.h"
@@ -106,4 +107,12 @@ int VQunuseCuts(Model *model) {
   if (rc) return rc;
   p->nInUse = 0;
   return 0;
+}
+
+void cp_destroy_info(CutPoolInfo *info) {
+  if (!info) return;
+  VQIFree(&info->paiPoolPos);
+  VQIFree(&info->pachKind);
+  info->nRows = 0;
+  info->nRowsAlloc = 0;
 }

@@ -26,6 +26,17 @@ struct CutPool {
 struct Model;
 struct cgraph;
 
+// Row information of the search's cut rows: the class tag and the pool
+// position of each cut row the search appended to its working model.
+struct CutPoolInfo {
+  int nRows;       // cut rows described
+  int nRowsAlloc;
+  int *paiPoolPos; // pool position of each cut row
+  char *pachKind;  // class tag of each cut row
+};
+// Frees the arrays of the row information and zeroes it.
+void cp_destroy_info(CutPoolInfo *info);
+
 // Creates an empty pool; null when memory is short.
 CutPool *cp_create();
 // Frees a pool and sets the pointer to null.

@@ -2,6 +2,7 @@
 // bookkeeping: they sit on every array of every model.
 #include "clib/base/alloc.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,11 +15,26 @@ inline bool byte_size(uint64_t n, uint64_t sz, uint64_t *bytes) {
   return !__builtin_mul_overflow(n, sz, bytes);
 }
 
+// Test hook: when positive, counts down on every allocation and makes the
+// allocation that brings it to 0 fail (see vqi_test_fail_alloc_after).
+std::atomic<int> g_fail_countdown{0};
+std::atomic<int64_t> g_alloc_calls{0};
+
+inline bool injected_failure() {
+  g_alloc_calls.fetch_add(1, std::memory_order_relaxed);
+  if (g_fail_countdown.load(std::memory_order_relaxed) <= 0) return false;
+  return g_fail_countdown.fetch_sub(1, std::memory_order_relaxed) == 1;
+}
+
 template <class T>
 int new_array(T **p, uint64_t n, bool zero) {
   if (n == 0) {
     *p = nullptr;
     return 0;
+  }
+  if (injected_failure()) {
+    *p = nullptr;
+    return kNoMemory;
   }
   uint64_t bytes;
   if (!byte_size(n, sizeof(T), &bytes)) {
@@ -40,6 +56,11 @@ int resize_array(T **p, uint64_t n) {
     return 0;
   }
   if (*p == nullptr) return new_array(p, n, false);
+  if (injected_failure()) {
+    free(*p);
+    *p = nullptr;
+    return kNoMemory;
+  }
   uint64_t bytes;
   void *m = nullptr;
   if (byte_size(n, sizeof(T), &bytes)) m = realloc(*p, bytes);
@@ -55,6 +76,9 @@ int resize_array(T **p, uint64_t n) {
 }  // namespace
 
 void vqi_free_raw(void *m) { free(m); }
+
+void vqi_test_fail_alloc_after(int n) { g_fail_countdown.store(n > 0 ? n : 0); }
+int64_t vqi_test_alloc_calls() { return g_alloc_calls.load(); }
 
 int CharCalloc(char **p, uint64_t n, const char *, int) { return new_array(p, n, true); }
 int CharMalloc(char **p, uint64_t n, const char *, int) { return new_array(p, n, false); }

@@ -35,6 +35,12 @@ int VQIIntPtrCalloc(int32_t ***p, uint64_t n);
 int VQIIntPtrMalloc(int32_t ***p, uint64_t n);
 int VQIIntPtrRealloc(int32_t ***p, uint64_t n);
 
+// Test hooks: after vqi_test_fail_alloc_after(n) with n > 0 the n-th
+// following allocation through the wrappers fails with 2001 (0 switches it
+// off); vqi_test_alloc_calls counts the allocations made so far.
+void vqi_test_fail_alloc_after(int n);
+int64_t vqi_test_alloc_calls();
+
 // Frees an array obtained from the wrappers and nulls the pointer.
 template <class T>
 inline void VQIFree(T **p) {

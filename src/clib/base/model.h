@@ -182,6 +182,13 @@ struct MIPSolutionRecord {
   double dInterimPinf, dInterimIntPinf;
   double dInfoExtra[2];
   int nGopCounters[3];
+  // Written by the branch-and-bound search: source code of the last
+  // incumbent, event code around its callbacks (9, 11 or 1 at a callback,
+  // 4 at a log line, 0 otherwise), log lines written and cut passes made.
+  int nSolSource;
+  int nCbEvent;
+  int nLogLines;
+  int nCutPass;
 };
 
 // Global-optimiser solution.
@@ -690,6 +697,11 @@ struct Model {
   int nIISRowPrioSize;
   // Task file name of the conic back end (1024 bytes).
   char *pszTaskFile;
+  // The branch-and-bound search loaded on this model (null outside one), and
+  // the interrupt latch: once a time check of a solve reported an interrupt,
+  // every later check of that solve reports it at once.
+  struct BnbContext *pBnbSearch;
+  int nInterruptLatch;
 };
 
 // ---- Lifecycle (model.cpp) -------------------------------------------------

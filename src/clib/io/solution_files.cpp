@@ -97,6 +97,12 @@ int plain_solution(Model *model, const char *path, bool mip) {
 
 }  // namespace
 
+int VQ_save_sol_file(Model *model, const char *path, const double *x, int type, const double *,
+                     const double *, double obj, double, int mip) {
+  if (!model || !path || !x) return 2010;
+  return write_plain(model, path, x, type, obj, mip);
+}
+
 extern "C" {
 
 VQ_API int VQwriteSolutionOfType(pVQmodel model, const char *pszFname, int nType) {

@@ -148,3 +148,9 @@ struct TextModelReader {
   void merge_terms(std::vector<int> &cols, std::vector<double> &vals);
   int number(double v, int ex, double *constant);
 };
+
+// Writes a point of the model as a plain solution file: type 1 optimal,
+// 2 infeasible, 3 unbounded, other plain; "MIP" in the title with mip set.
+// The bound arrays and the tolerance are accepted for callers that have them.
+int VQ_save_sol_file(Model *model, const char *path, const double *x, int type, const double *lb,
+                     const double *ub, double obj, double tol, int mip);
