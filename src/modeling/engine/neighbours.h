@@ -1,0 +1,68 @@
+// Routines of the compiler, executor, generator, solve driver and data links
+// that the command interpreter and the run driver call. Each lives where its
+// module's code lives; the ones whose module is not built yet answer
+// numbered message 152 ("Command not supported on this platform.") or do
+// nothing, as said per line.
+#pragma once
+
+#include <cstdint>
+
+#include "modeling/engine/work_area.h"
+
+// ---- Solve driver and reports (src/modeling/solve) ---------------------------
+// Driver of GO and its relatives; bit 0 of the result is set on success.
+int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int a1, int a2, int a3, int a4, const char *text,
+            int textLength, int flag);                                       // message 152
+void resetsolverstatus_(EngineWorkArea *wa);
+void closesolverlog_(EngineWorkArea *wa);
+void printheaderver_(int32_t *heap, EngineWorkArea *wa);                      // message 152
+void resultsummary_(int32_t *heap, EngineWorkArea *wa);                       // message 152
+void outsol_(int32_t *heap, EngineWorkArea *wa, int all, const char *header, int headerLength, const char *names,
+             int namesLength, int headerFlag, int zero);                     // message 152
+void dormpfile_(int32_t *heap, EngineWorkArea *wa, int kind, int flag);      // message 152
+void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int flag);              // message 152
+void dosolverpar_(int32_t *heap, EngineWorkArea *wa);                        // message 152
+void deletevarko_(EngineWorkArea *wa);
+
+// Bindings of the solver library (src/modeling/solve/bindings.cpp).
+int _FVQGETVERSIONINFO(char *version, char *build);
+int _FVQDELETEMODEL(void **model);
+int _FVQGETERRORMESSAGE(void *env, int code, char *text);
+int _FVQDATESETBASEDATE(int year, int month, int day);
+
+// ---- Model text and hidden models --------------------------------------------
+void getmod_(int32_t *heap, EngineWorkArea *wa, int extend, int syntax, int kind, const char *password,
+             int passwordLength);                                            // message 152
+void look2_(int32_t *heap, EngineWorkArea *wa, int first, int last, int mode, const char *password,
+            int passwordLength, std::FILE *unit);                            // message 152
+void deline_(int32_t *heap, EngineWorkArea *wa, int first, int last);        // message 152
+void altbos_(int32_t *heap, EngineWorkArea *wa);                             // message 152
+void blwfshsave_(int32_t *heap, EngineWorkArea *wa, const char *password, int passwordLength, int &result);
+
+// ---- Help, configuration file and further commands --------------------------
+void help_(int32_t *heap, EngineWorkArea *wa, int command);                  // message 152
+void lstcat_(int32_t *heap, EngineWorkArea *wa, int mode);                   // message 152
+void getconfig_(EngineWorkArea *wa, const char *dir1, const char *dir2, int limit, int &found, int &errors);
+void putconfig_(EngineWorkArea *wa, const char *dir1, const char *dir2, int limit, int &result);
+void dorange_(int32_t *heap, EngineWorkArea *wa);                            // message 152
+void getbip_(int32_t *heap, EngineWorkArea *wa);                             // message 152
+void dodebug_(int32_t *heap, EngineWorkArea *wa, int request, int n, const int *list);  // message 152
+void setapicom_(int32_t *heap, EngineWorkArea *wa);                          // message 152
+void cinit_(EngineWorkArea *wa);
+
+// ---- Model storage and names ------------------------------------------------------
+void rlscompandgen_(int32_t *heap, EngineWorkArea *wa);
+void freesort_(int32_t *heap, EngineWorkArea *wa);
+// Normalises a name in place; returns -1 for a valid (non-blank) name.
+int fixaname_(char *name, int &length, int digitFlag, int &unchanged);
+void fndnmm_(int32_t *heap, EngineWorkArea *wa, const char *name, int &kind, int &number);
+
+// ---- Data links ---------------------------------------------------------------------
+void _RTEVRODELETE(int64_t &state, int64_t &handle);
+int _RTEVROGETLASTERROR(int64_t &state, int &length, char *text);
+struct EngineEnv;
+int putptrvals_(EngineEnv **slot, int k, int n, const double *values);
+int putptrset_(EngineEnv **slot, int k, int n, const char *bytes);
+int getptrvals_(EngineEnv **slot, int k, int n, double *values);
+int getptrnames_(EngineEnv **slot, int k, int maxCount, int nameLength, char *names, int &stored, int &found);
+void clrdbs_(char *text, int &length, int capacity);

@@ -1,0 +1,248 @@
+// EngineWorkArea: the one state record of an engine environment. It is
+// allocated once per environment with the size sizeoftvrtype_() reports,
+// filled by init_ and handed to nearly every engine routine. Everything that
+// lives from one script run to the next (parameters, units, the solver-library
+// handles, the block directory of the per-run heap) is a field here.
+//
+// Every engine module adds its group of fields to this one record; no module
+// keeps a second copy of engine state. Some groups are read by several
+// modules under other spellings (message_text_arg / errorTextArgs for
+// MessageText1, errorIntArgs for MessageInt0..3, errorRealArgs for
+// MessageReal1..3, output_stream / console_stream for the current and the
+// terminal output unit): those spellings name the fields below.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+
+#include "modeling/engine/engine_params.h"
+
+struct EngineEnv;
+
+// Sizes and constants of the engine.
+constexpr int kTvrHandleLimit = 100000;     // block handles of the heap directory
+constexpr int kTvrMaxLine = 800;            // longest input line
+constexpr int kTvrLineRoom = 840;           // room of the input line buffers
+constexpr int kTvrNameLength = 64;          // model object names
+constexpr int kTvrNestLimit = 10;           // TAKE and DIVERT nesting
+constexpr int kTvrCaptureLimit = 4096;      // message capture for the error callback
+constexpr int kTvrParamCount = 138;         // engine parameters
+constexpr int kTvrCriticalCount = 20;       // parameters that force a new generation
+constexpr int kTvrIncludeSlots = 256;       // include-file table
+constexpr int kTvrStatementRoom = 3200;     // statement buffer of the compiler
+constexpr int kTvrMaxInt = 2147483640;      // largest engine integer
+constexpr double kTvrHuge = 1e307;          // largest engine number, also "undefined"
+constexpr int kTvrTrue = -1;                // logical true of engine routines
+
+// Parameter kinds of the parameter table.
+enum { TVR_PARAM_SPC = 0, TVR_PARAM_INT = 1, TVR_PARAM_DBL = 2 };
+
+// Working settings: one field per engine parameter, of its kind. The special
+// parameters keep their integer part (flag or code) under the parameter's
+// name and their double part under NAME_VALUE.
+struct EngineSettings {
+#define TVR_SETTING_INT(n) int n;
+#define TVR_SETTING_DBL(n) double n;
+#define TVR_SETTING_SPC(n) int n; double n##_VALUE;
+#define TVR_SETTING_FIELD(num, name, kind, idef, imin, imax, ddef, dmin, dmax) TVR_SETTING_##kind(name)
+  TEVRO_ENGINE_PARAMETERS(TVR_SETTING_FIELD)
+#undef TVR_SETTING_FIELD
+#undef TVR_SETTING_SPC
+#undef TVR_SETTING_DBL
+#undef TVR_SETTING_INT
+};
+
+struct EngineWorkArea {
+  // ---- Heap and block directory ------------------------------------------
+  int32_t *heap_address;          // first word of the run's heap; null between runs
+  int64_t blk_start[kTvrHandleLimit + 1];   // first heap word of each block (0 free)
+  int64_t heap_words;             // heap size in words
+  int64_t lowest_free_words;      // smallest free count of this run
+  int64_t free_words;             // words in no block
+  int64_t blk_length[kTvrHandleLimit + 1];  // block lengths in words; [0] counts words moved
+  int32_t blk_next[kTvrHandleLimit + 1];    // address chain, or next free handle
+  int32_t blk_prev[kTvrHandleLimit + 1];    // address chain back link
+  int32_t free_handle_head;
+  int32_t first_handle;
+  int32_t handle_limit;           // directory size, 100,000
+  int32_t compact_flag;           // 1 when no hole lies between blocks
+  int32_t lowest_free_handles;
+  int32_t compactions;
+  int32_t blocks_moved;
+  int32_t free_handles;
+
+  // ---- Terminal and output units -----------------------------------------
+  std::FILE *console_stream;      // terminal unit: the log file, or null for stdout
+  std::FILE *output_stream;       // current output unit (innermost DIVERT file)
+  int divert_level;               // DIVERT depth
+  int divert_limit;
+  std::FILE *divert_saved[kTvrNestLimit + 1];  // unit that was current before each level
+  int log_file_open;              // the terminal unit is a log file of the API
+
+  // ---- Input units ---------------------------------------------------------
+  int terminal_input_code;        // 0: the script buffer
+  std::FILE *current_input;       // null: terminal input, else the top TAKE file
+  std::FILE *take_stack[kTvrNestLimit + 1];
+  int take_level;
+  int take_limit;
+  int echo_flag;
+
+  // ---- Command line (InputLine) ---------------------------------------------
+  char input_line[kTvrLineRoom + 1];   // upper-cased line, 1-based positions at [pos-1]
+  char input_typed[kTvrLineRoom + 1];  // the same line as typed
+  int input_length;
+  int input_cursor;
+  int max_line_length;            // 800
+  int largest_terminal_width;     // input width limit noted by commnd_
+  int no_echo_next;               // the next line answers a password prompt
+  int input_exhausted;            // the script buffer has no further line
+  char last_file_name[kTvrLineRoom + 1];  // name taken by the last file prompt, as typed
+  char prompt_command[2];
+  char prompt_continue[2];
+  char prompt_active[2];
+
+  // ---- Host kind and special characters ----------------------------------
+  int host_kind;                  // 10 for the API library
+  char comment_char;              // "!"
+  char prompt_line_end[2];        // CR LF
+  char marker_char;               // "~"
+
+  // ---- Message capture ----------------------------------------------------
+  int capture_on;
+  int capture_position;
+  int capture_limit;
+  char capture_buffer[kTvrCaptureLimit + 1];
+
+  // ---- Numbered-message requests -------------------------------------------
+  char MessageText1[kTvrMaxLine];
+  char MessageText2[kTvrMaxLine];
+  int MessageInt0, MessageInt1, MessageInt2, MessageInt3;
+  double MessageReal1, MessageReal2, MessageReal3;
+  int LastMessageNumber;
+  int CallbackMessageNumber;
+  int OnceMessageCount;
+  char ScratchText[kTvrLineRoom];
+  int MaxLineLength;
+  int CompilePositionFlag;
+  char StatementBuffer[kTvrStatementRoom + 1];
+  int StatementLength;
+  int CurrentLineNumber;
+  int ExecLineMode;
+  int ExecLineNumber;
+  int HiddenModelState;           // 0 plain, 2 hidden
+  int TruncationCount;
+
+  // ---- Model text ----------------------------------------------------------
+  int model_text_line_count;
+  int model_text_block;           // characters
+  int model_text_line_block;      // line starts (lines + 1)
+  int model_text_length;
+  int model_text_line_capacity;
+  int model_status;               // 12: last solve ended in an error
+  int model_syntax;               // 0 modelling language, 1 solver-native
+  int native_model_seen;
+
+  // ---- Engine constants ------------------------------------------------------
+  double engine_infinity;         // 1e307
+  double engine_log_infinity;
+  int words_per_double;           // 2
+
+  // ---- Solver-library link and progress --------------------------------------
+  void *solver_env;               // pVQenv of the solver library
+  void *solver_model;             // pVQmodel of the current model
+  int progress_int[16];           // status, driver words, iterations, branches, interrupt result, ...
+  double progress_dbl[16];        // infeasibility, objective, bound, best objective, ...
+  int interrupt_state;            // 0 none, 1 host, 2 time limit, 3 iteration limit
+  EngineEnv *env;                 // calling environment, stored by commnd_
+  int solver_in_use;              // solver kind of the running solve (1 global, 3/7 B&B)
+  double objective_value;
+  double infeasibility_value;
+  double objective_bound;
+  double last_objective;
+  int stochastic_mode;            // -1 none
+  int solve_var_count;            // counts left by the last solve (SOLU, NONZ)
+  int solve_row_count;
+  int solution_stored;            // a solution of the current model is kept
+  int solution_text_block;        // model text copy saved with that solution
+  int solution_text_length;
+  int objective_flag;             // the generated model has an objective row
+
+  // ---- Clock and dates ---------------------------------------------------------
+  double run_clock_start;
+  double run_clock_stop;
+  double run_clock_elapsed;
+  double creation_seconds;        // seconds of the day at creation
+  int creation_day;               // day number at creation
+  int date_base_year;             // base date of this environment's date functions
+  int date_base_month;
+  int date_base_day;
+
+  // ---- Parameters ------------------------------------------------------------
+  EngineSettings settings;                 // working settings
+  int param_int[kTvrParamCount + 1];       // parameter vector, 1-based
+  double param_dbl[kTvrParamCount + 1];
+  char xsolver_module[kTvrMaxLine];        // NUL-terminated module name of XSOLVR
+  int critical_saved_int[kTvrCriticalCount];
+  double critical_saved_dbl[kTvrCriticalCount];
+  int apiset_changed;             // the APISET store changed since the last compile
+  int apiset_count;
+  int apiset_block;
+
+  // ---- Include-file table -------------------------------------------------------
+  std::FILE *include_file[kTvrIncludeSlots + 1];
+  int include_buffer[kTvrIncludeSlots + 1];
+  int include_next[kTvrIncludeSlots + 1];
+  int include_prev[kTvrIncludeSlots + 1];
+  int include_top;
+  int include_free;
+  int include_capacity;
+  int reader_line_counters[3];
+
+  // ---- Database link texts ------------------------------------------------------
+  char db_user_id[128];
+  char db_password[128];
+  int db_user_id_length;
+  int db_password_length;
+
+  // ---- Solver log -----------------------------------------------------------------
+  int solver_log_open;
+  std::FILE *solver_log_file;
+  int solver_log_level;
+  char solver_param_file_name[kTvrMaxLine + 1];
+
+  // ---- Interpreter state -------------------------------------------------------------
+  int batch_flag;
+  int trace_level;
+  int page_line_counter;
+  int command_under_way;
+  int user_function_input;
+  int user_function_entry;
+  int user_function_state;
+  int64_t r_link_handle;
+  char config_path[kTvrMaxLine + 1];
+
+  // ---- Model counters --------------------------------------------------------------
+  int set_count;
+  int attribute_count;
+  int variable_count;
+  int row_count;
+  int compiled_flag;
+  int generated_flag;
+
+  // ---- Start-up directory and outside library paths ------------------------------
+  char startup_dir[1025];
+  char nlp_library_path[1100];
+  int distribution_codes[27];
+
+  // ---- Serialisation --------------------------------------------------------------
+  std::recursive_mutex print_lock;    // one printed line at a time
+  std::recursive_mutex message_lock;  // one numbered message at a time
+};
+
+// Size of the record, as the work area is allocated with it.
+int sizeoftvrtype_();
+// Fills every default of a new work area.
+void init_(EngineWorkArea *wa);
+// Empty hook for memory debugging, called first by init_.
+void debugmemf_();

@@ -1,0 +1,49 @@
+// Entry points of the solve driver and its reports that the command
+// interpreter calls. The driver itself is not built yet: the commands that
+// need it answer numbered message 152. The status reset, the solver log
+// close and the deletion of the solver-library environment are real.
+#include "modeling/engine/engine.h"
+#include "modeling/engine/neighbours.h"
+#include "varko.h"
+
+int solver_(int32_t *heap, EngineWorkArea *wa, int, int, int, int, int, const char *, int, int) {
+  errmsh_(heap, wa, 152);
+  return 0;
+}
+
+void resetsolverstatus_(EngineWorkArea *wa) {
+  wa->objective_value = -kTvrHuge;
+  wa->infeasibility_value = -kTvrHuge;
+  wa->objective_bound = -kTvrHuge;
+  for (int i = 0; i < 4; ++i) wa->progress_dbl[i] = -kTvrHuge;
+  wa->progress_int[0] = 0;  // status
+  wa->progress_int[3] = 0;  // iterations
+  wa->progress_int[5] = 0;  // interrupt result
+  wa->progress_int[4] = -1; // branches
+  wa->progress_int[2] = -1; // active nodes
+}
+
+void closesolverlog_(EngineWorkArea *wa) {
+  if (wa->solver_log_open) {
+    if (wa->solver_log_file) std::fclose(wa->solver_log_file);
+    wa->solver_log_file = nullptr;
+    wa->solver_log_open = 0;
+  }
+}
+
+void printheaderver_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
+void resultsummary_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
+void outsol_(int32_t *heap, EngineWorkArea *wa, int, const char *, int, const char *, int, int, int) {
+  errmsh_(heap, wa, 152);
+}
+void dormpfile_(int32_t *heap, EngineWorkArea *wa, int, int) { errmsh_(heap, wa, 152); }
+void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int) { errmsh_(heap, wa, 152); }
+void dosolverpar_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
+
+void deletevarko_(EngineWorkArea *wa) {
+  if (wa->solver_env) {
+    pVQenv env = static_cast<pVQenv>(wa->solver_env);
+    VQdeleteEnv(&env);
+    wa->solver_env = nullptr;
+  }
+}
