@@ -14,6 +14,10 @@
 #include <fstream>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 inline locale_t make_comma_locale() {
   const std::string dir = ::testing::TempDir() + "varko_comma_locale_" + std::to_string(getpid());
   const std::string src = dir + ".src";
@@ -25,7 +29,15 @@ inline locale_t make_comma_locale() {
   const char *old = std::getenv("LOCPATH");
   const std::string saved = old ? old : "";
   setenv("LOCPATH", dir.c_str(), 1);
+  // glibc keeps the search list it splits from LOCPATH in newlocale; that
+  // block is the C library's, not a leak of the code under test.
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
   locale_t loc = newlocale(LC_NUMERIC_MASK, "xx_COMMA", static_cast<locale_t>(nullptr));
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
   if (old) setenv("LOCPATH", saved.c_str(), 1);
   else unsetenv("LOCPATH");
   std::remove(src.c_str());

@@ -398,7 +398,9 @@ TEST(SprintLp, MinimisationSenseAndCrossedBoundsAreAnswered) {
     FileResult r = solve_file(m, mps);
     EXPECT_EQ(r.rc, 0) << c.text;
     EXPECT_EQ(r.status, c.status) << c.text;
-    if (c.status == VQ_STATUS_BASIC_OPTIMAL) EXPECT_NEAR(r.obj, c.obj, 1e-9) << c.text;
+    if (c.status == VQ_STATUS_BASIC_OPTIMAL) {
+      EXPECT_NEAR(r.obj, c.obj, 1e-9) << c.text;
+    }
     VQdeleteModel(&m);
   }
   std::remove(mps.c_str());
