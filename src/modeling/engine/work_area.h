@@ -174,9 +174,6 @@ struct EngineWorkArea {
   double run_clock_elapsed;
   double creation_seconds;        // seconds of the day at creation
   int creation_day;               // day number at creation
-  int date_base_year;             // base date of this environment's date functions
-  int date_base_month;
-  int date_base_day;
 
   // ---- Parameters ------------------------------------------------------------
   EngineSettings settings;                 // working settings
