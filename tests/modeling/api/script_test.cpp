@@ -62,6 +62,8 @@ const ScriptCase kSmallCommands[] = {
                      "  Current handle usage" + std::string(23, ' ') + "2\n"}},
     {"genl", "GENL\nQUIT", {61}, {}},
     {"credentials_never_printed", "DBUID scott\nDBPWD tiger\nQUIT", {}, {}, {"tiger"}},
+    {"echo_keeps_passwords_out", "SET ECHOIN 1\nTrace 1\nDBPWD tiger\nDBPWD\nlion\nQUIT", {},
+     {": Trace 1\n", ": DBPWD\n"}, {"tiger", "lion"}},
 };
 INSTANTIATE_TEST_SUITE_P(SmallCommands, Scripts, ::testing::ValuesIn(kSmallCommands),
                          [](const auto &info) { return std::string(info.param.name); });
