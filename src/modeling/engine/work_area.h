@@ -219,6 +219,15 @@ struct EngineWorkArea {
   int64_t r_link_handle;
   char config_path[kTvrMaxLine + 1];
 
+  // ---- Run-time input of data and starting values ----------------------------------
+  int runtime_data_block;         // variables still waiting for data values
+  int runtime_data_count;
+  int runtime_start_block;        // variables that may receive starting values
+  int runtime_start_count;
+  int compression_shift;          // variables removed by the generator's compression
+  int var_value_block;            // doubles, one per variable; 1e307 or more: no value yet
+  int var_kind_block;             // ints, one per variable; below 4: the solve determines it
+
   // ---- Model counters --------------------------------------------------------------
   int set_count;
   int attribute_count;
