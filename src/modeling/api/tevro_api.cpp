@@ -109,9 +109,8 @@ TVR_API int VQsetPointerTvr(pTVRenv env, double *data, int *count) {
   return guarded([&] {
     size_t n = size_t(env->pointer_count) + 1;
     auto **grown = static_cast<double **>(std::realloc(env->pointers, n * sizeof(double *)));
-    if (!grown) {
-      VQclearPointersTvr(env);
-      *count = 0;
+    if (!grown) {  // the pointers registered so far stay registered
+      *count = env->pointer_count;
       return TVR_ERR_NO_MEMORY;
     }
     grown[n - 1] = data;

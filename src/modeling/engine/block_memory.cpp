@@ -47,6 +47,20 @@ void note_low_water(EngineWorkArea *wa) {
   stsmem_(wa->free_words, wa->heap_words);
 }
 
+// Address-chain links: take h out of the chain, or put it between p and k.
+void unlink_block(EngineWorkArea *wa, int h) {
+  int pv = wa->blk_prev[h], nx = wa->blk_next[h];
+  wa->blk_next[pv] = nx;
+  wa->blk_prev[nx] = pv;
+}
+
+void link_between(EngineWorkArea *wa, int h, int p, int k) {
+  wa->blk_next[p] = h;
+  wa->blk_prev[h] = p;
+  wa->blk_next[h] = k;
+  wa->blk_prev[k] = h;
+}
+
 bool is_live(const EngineWorkArea *wa, int h) {
   return h >= 3 && h <= wa->handle_limit && wa->blk_start[h] > 0;
 }
@@ -143,10 +157,7 @@ void getblk_(int code, int &count, int32_t *heap, EngineWorkArea *wa, int &handl
       if (wa->blk_start[k] - end >= w) {
         wa->blk_start[h] = end;
         wa->blk_length[h] = w;
-        wa->blk_next[p] = h;
-        wa->blk_prev[h] = p;
-        wa->blk_next[h] = k;
-        wa->blk_prev[k] = h;
+        link_between(wa, h, p, k);
         wa->free_words -= w;
         handle = h;
         note_low_water(wa);
@@ -208,13 +219,8 @@ void setblk_(int code, int &count, int32_t *heap, EngineWorkArea *wa, int &handl
         wa->blocks_moved++;
         wa->blk_length[0] += len;
         if (wa->blk_prev[h] != j) {
-          int pv = wa->blk_prev[h], nx = wa->blk_next[h];
-          wa->blk_next[pv] = nx;
-          wa->blk_prev[nx] = pv;
-          wa->blk_next[j] = h;
-          wa->blk_prev[h] = j;
-          wa->blk_next[h] = i;
-          wa->blk_prev[i] = h;
+          unlink_block(wa, h);
+          link_between(wa, h, j, i);
         }
         wa->blk_start[h] = dest;
         wa->blk_length[h] = w;
@@ -268,9 +274,7 @@ void rlsblk_(EngineWorkArea *wa, int &handle) {
   wa->free_words += wa->blk_length[h];
   wa->blk_length[h] = 0;
   wa->blk_start[h] = 0;
-  int pv = wa->blk_prev[h], nx = wa->blk_next[h];
-  wa->blk_next[pv] = nx;
-  wa->blk_prev[nx] = pv;
+  unlink_block(wa, h);
   wa->blk_next[h] = wa->free_handle_head;
   if (wa->free_handle_head) wa->blk_prev[wa->free_handle_head] = h;
   wa->free_handle_head = h;

@@ -561,15 +561,18 @@ bool dispatch(int32_t *heap, EngineWorkArea *wa, int cmd, RunState &rs) {
 }  // namespace
 
 int tvr_recognise_command(const EngineWorkArea *wa, int &errorCount) {
+  return tvr_recognise_word(wa->input_line, wa->input_length, wa->input_cursor, errorCount);
+}
+
+int tvr_recognise_word(const char *line, int length, int c, int &errorCount) {
   int remembered = 0;
-  int c = wa->input_cursor;
   for (int k = 1; k <= kCommandCount; ++k) {
     const char *e = kCommands[k - 1].name;
     int i = 0;
     bool prefix = false, differs = false;
     for (; e[i]; ++i) {
       int p = c + i;
-      char ch = p <= wa->input_length ? wa->input_line[p - 1] : ' ';
+      char ch = p <= length ? line[p - 1] : ' ';
       if (ch == ' ') {
         prefix = i > 0;
         differs = i == 0;
@@ -589,6 +592,18 @@ int tvr_recognise_command(const EngineWorkArea *wa, int &errorCount) {
     remembered = k;
   }
   return remembered;
+}
+
+int tvr_line_carries_password(const char *upperLine, int length) {
+  int p = 1;
+  while (p <= length && upperLine[p - 1] == ' ') ++p;
+  if (p > length) return 0;
+  int errors = 0;
+  int cmd = tvr_recognise_word(upperLine, length, p, errors);
+  if (cmd != C_HIDE && cmd != C_DBPWD) return 0;
+  while (p <= length && upperLine[p - 1] != ' ') ++p;  // anything after the word is a password
+  while (p <= length && upperLine[p - 1] == ' ') ++p;
+  return p <= length;
 }
 
 void duincm_(EngineWorkArea *wa, int flag) {

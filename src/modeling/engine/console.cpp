@@ -240,6 +240,13 @@ void gettxt_(EngineWorkArea *wa, const char *prompt, int promptUnits, char *line
       tvr_set_message_text(wa->MessageText1, line, std::min(len, 40));
       errmsh_(wa->heap_address, wa, 3);
     }
+    if (mode > 0) {
+      for (int i = 0; i < len; ++i)
+        if (line[i] >= 'a' && line[i] <= 'z') line[i] = static_cast<char>(line[i] - 'a' + 'A');
+    }
+    // A line that answers a password prompt, or a HIDE or DBPWD command line
+    // carrying its password, is never echoed.
+    if (mode == 1 && tvr_line_carries_password(line, len)) wa->no_echo_next = 1;
     if ((wa->echo_flag || wa->settings.ECHOIN) && !wa->no_echo_next) {
       int first = 2;
       while (first <= len && line[first - 1] == ' ') ++first;
@@ -250,17 +257,13 @@ void gettxt_(EngineWorkArea *wa, const char *prompt, int promptUnits, char *line
         int m = std::min(len, 198);
         echo[0] = prompt[0];
         echo[1] = prompt[1];
-        std::memcpy(echo + 2, line, size_t(m));
+        std::memcpy(echo + 2, wa->input_typed, size_t(m));
         lprint_(wa, wa->console_stream, echo, m + 2);
       } else {
-        lprint_(wa, wa->console_stream, line, len);
+        lprint_(wa, wa->console_stream, wa->input_typed, len);
       }
     }
     wa->no_echo_next = 0;
-    if (mode > 0) {
-      for (int i = 0; i < len; ++i)
-        if (line[i] >= 'a' && line[i] <= 'z') line[i] = static_cast<char>(line[i] - 'a' + 'A');
-    }
     int p = 1;
     while (p <= len && line[p - 1] == ' ') ++p;
     cursor = p;

@@ -111,6 +111,9 @@ void duincm_(EngineWorkArea *wa, int flag);
 // word is unknown, -1 when it is ambiguous. The error count is reset on a full
 // match.
 int tvr_recognise_command(const EngineWorkArea *wa, int &errorCount);
+int tvr_recognise_word(const char *upperLine, int length, int cursor, int &errorCount);
+// True when an upper-cased command line is HIDE or DBPWD, whose rest is a password.
+int tvr_line_carries_password(const char *upperLine, int length);
 
 // ---- Tokenizer and prompts ---------------------------------------------------
 void getrsp_(EngineWorkArea *wa, const char *prompt, int pairs);

@@ -190,7 +190,7 @@ void model_line_display(const Pass &p) {
 }
 
 void marker_display(const Pass &p, bool blankFirst) {
-  if (p.wa->CompilePositionFlag > 0) {
+  if (p.wa->CompilePositionFlag > 0 && p.wa->HiddenModelState == 0) {
     if (blankFirst) out_blank(p);
     pt2err_(p.wa, p.unit, p.wa->MessageInt0);
   }

@@ -1,6 +1,8 @@
 // Release of compiled and generated model data and the name services that
 // the run driver and the host hooks call. No model tables exist yet, so the
 // release clears the model counters and a name lookup finds nothing.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "modeling/engine/block_memory.h"
@@ -48,4 +50,16 @@ int fixaname_(char *name, int &length, int digitFlag, int &unchanged) {
 void fndnmm_(int32_t *, EngineWorkArea *, const char *, int &kind, int &number) {
   kind = 0;
   number = 0;
+}
+
+void vdx2nh_(int32_t *, EngineWorkArea *, int index, char *text, int &length) {
+  // Without the model's name tables every variable has the generated name
+  // of a column beyond the model's own.
+  char buf[32];
+  int n = std::snprintf(buf, sizeof buf, "_C%d", index);
+  int room = length;
+  std::memset(text, ' ', size_t(std::max(0, room)));
+  n = std::min(n, room);
+  std::memcpy(text, buf, size_t(std::max(0, n)));
+  length = std::max(0, n);
 }

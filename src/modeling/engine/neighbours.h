@@ -56,6 +56,9 @@ void freesort_(int32_t *heap, EngineWorkArea *wa);
 // Normalises a name in place; returns -1 for a valid (non-blank) name.
 int fixaname_(char *name, int &length, int digitFlag, int &unchanged);
 void fndnmm_(int32_t *heap, EngineWorkArea *wa, const char *name, int &kind, int &number);
+// Display name of variable `index`, blank-padded to the room given in length
+// (out: the characters written).
+void vdx2nh_(int32_t *heap, EngineWorkArea *wa, int index, char *text, int &length);
 
 // ---- Data links ---------------------------------------------------------------------
 void _RTEVRODELETE(int64_t &state, int64_t &handle);

@@ -87,6 +87,8 @@ int tevro_(EngineWorkArea *wa, EngineEnv **envHolder) {
   wa->heap_address = nullptr;
   wa->solver_model = nullptr;
   wa->input_exhausted = 0;
+  // Messages of the start (configuration errors) reach the host too.
+  if (envHolder) wa->env = *envHolder;
   banner(wa);
 
   char dir1[kTvrMaxLine], dir2[kTvrMaxLine];

@@ -337,9 +337,9 @@ void vqgtdt_(int &day) {
 double stmnow_(EngineWorkArea *wa) {
   double frac = 0;
   std::tm t = local_now(&frac);
-  // Seconds since this environment's base date, the origin of its date functions.
-  int64_t days = days_from_civil(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday) -
-                 days_from_civil(wa->date_base_year, std::max(1, wa->date_base_month), std::max(1, wa->date_base_day));
+  // Seconds since 1 January of this environment's BASEYR, the origin of its
+  // date functions.
+  int64_t days = days_from_civil(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday) - days_from_civil(wa->settings.BASEYR, 1, 1);
   return double(days) * 86400.0 + t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec + frac;
 }
 

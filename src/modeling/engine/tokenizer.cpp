@@ -4,9 +4,12 @@
 // response reader that shows a prompt and reads a further line when the line
 // holds nothing more.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "modeling/engine/block_memory.h"
 #include "modeling/engine/engine.h"
+#include "modeling/engine/neighbours.h"
 
 namespace {
 
@@ -202,15 +205,68 @@ void stripblanks_(const char *text, char *result, int flag) {
 
 void getrti_(int32_t *heap, EngineWorkArea *wa, int kind, int &result) {
   result = 0;
-  if (wa->current_input == nullptr) {
+  if (wa->current_input == nullptr) {  // input from a TAKE file gets no header
     blankl_(wa, wa->console_stream, 1);
     tvr_print(wa, wa->console_stream,
               kind == 1 ? " Please input data values for the following variables:"
                         : " Please input starting values for the following variables:");
     blankl_(wa, wa->console_stream, 1);
   }
-  // The run-time lists are filled by the model generator; none exists yet.
-  (void)heap;
+  int list = kind == 1 ? wa->runtime_data_block : wa->runtime_start_block;
+  int count = kind == 1 ? wa->runtime_data_count : wa->runtime_start_count;
+  for (int i = 1; i <= count && list > 0; ++i) {
+    int index = 0;
+    {
+      EngineHeapLock lock;
+      _IGET(tvr_block(heap, wa, list), i, index);
+      if (index > wa->compression_shift) index -= wa->compression_shift;
+      if (kind != 1 && wa->var_kind_block > 0) {
+        int varKind = 0;
+        _IGET(tvr_block(heap, wa, wa->var_kind_block), index, varKind);
+        if (varKind >= 4) continue;
+      }
+    }
+    getrtv_(heap, wa, index, result);
+    if (result == 1) return;
+  }
+  result = 0;
 }
 
-void getrtv_(int32_t *, EngineWorkArea *, int, int &result) { result = 0; }
+void getrtv_(int32_t *heap, EngineWorkArea *wa, int index, int &result) {
+  result = 0;
+  if (wa->var_value_block <= 0) return;
+  double value = 0;
+  {
+    EngineHeapLock lock;
+    _DGET(tvr_block(heap, wa, wa->var_value_block), index, value);
+  }
+  if (std::fabs(value) < kTvrHuge) return;
+  char prompt[kTvrLineRoom + 4];
+  int room = std::max(1, std::min(wa->settings.LINLEN - 2, kTvrLineRoom));
+  int len = room;
+  vdx2nh_(heap, wa, index, prompt, len);
+  while (len > 0 && prompt[len - 1] == ' ') --len;
+  prompt[len++] = ' ';
+  prompt[len++] = '?';
+  if (len % 2) prompt[len++] = ' ';
+  for (;;) {
+    getrsp_(wa, prompt, len / 2);
+    if (wa->input_length == 0 || wa->input_cursor < 1 || wa->input_cursor > wa->input_length) {
+      result = 1;
+      return;
+    }
+    double sign = 0, v = 0;
+    int error = 0;
+    getsgn_(wa, sign);
+    getnum_(wa, error, v);
+    if (error == 0) {
+      if (sign < 0) v = -v;
+      EngineHeapLock lock;
+      _DPUT(tvr_block(heap, wa, wa->var_value_block), index, v);
+      return;
+    }
+    blankl_(wa, wa->console_stream, 1);
+    tvr_print(wa, wa->console_stream, "Invalid number, please retry!");
+    blankl_(wa, wa->console_stream, 1);
+  }
+}

@@ -35,11 +35,9 @@ void init_(EngineWorkArea *wa) {
   defparam_(wa);
 
   clockinit_(wa);
-  // The base date belongs to this environment: its date functions count from
-  // it, and no other environment's setting changes it.
-  wa->date_base_year = wa->settings.BASEYR;
-  wa->date_base_month = 1;
-  wa->date_base_day = 1;
+  // The base date of the date functions is 1 January of this environment's
+  // BASEYR; the solver library's process-wide base date is not touched, so
+  // no environment changes another's dates.
   cumtim_(wa->creation_seconds);
   vqgtdt_(wa->creation_day);
 

@@ -174,9 +174,6 @@ struct EngineWorkArea {
   double run_clock_elapsed;
   double creation_seconds;        // seconds of the day at creation
   int creation_day;               // day number at creation
-  int date_base_year;             // base date of this environment's date functions
-  int date_base_month;
-  int date_base_day;
 
   // ---- Parameters ------------------------------------------------------------
   EngineSettings settings;                 // working settings
@@ -221,6 +218,15 @@ struct EngineWorkArea {
   int user_function_state;
   int64_t r_link_handle;
   char config_path[kTvrMaxLine + 1];
+
+  // ---- Run-time input of data and starting values ----------------------------------
+  int runtime_data_block;         // variables still waiting for data values
+  int runtime_data_count;
+  int runtime_start_block;        // variables that may receive starting values
+  int runtime_start_count;
+  int compression_shift;          // variables removed by the generator's compression
+  int var_value_block;            // doubles, one per variable; 1e307 or more: no value yet
+  int var_kind_block;             // ints, one per variable; below 4: the solve determines it
 
   // ---- Model counters --------------------------------------------------------------
   int set_count;

@@ -62,6 +62,8 @@ const ScriptCase kSmallCommands[] = {
                      "  Current handle usage" + std::string(23, ' ') + "2\n"}},
     {"genl", "GENL\nQUIT", {61}, {}},
     {"credentials_never_printed", "DBUID scott\nDBPWD tiger\nQUIT", {}, {}, {"tiger"}},
+    {"echo_keeps_passwords_out", "SET ECHOIN 1\nTrace 1\nDBPWD tiger\nDBPWD\nlion\nQUIT", {},
+     {": Trace 1\n", ": DBPWD\n"}, {"tiger", "lion"}},
 };
 INSTANTIATE_TEST_SUITE_P(SmallCommands, Scripts, ::testing::ValuesIn(kSmallCommands),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -194,6 +196,74 @@ TEST_F(CommandFiles, OverlongLineIsReportedAndItsRestDropped) {
   messages_.clear();
   EXPECT_EQ(run("TAKE long.txt\nQUIT"), TVR_OK);
   EXPECT_EQ(codes(), (std::vector<int>{3}));
+}
+
+}  // namespace
+
+namespace {
+
+class ConfigFile : public HostTest {
+ protected:
+  void TearDown() override {
+    unsetenv("TEVRO64_1_CNF_FILE");
+    unsetenv("TEVRO_1_HOME");
+    HostTest::TearDown();
+  }
+};
+
+TEST_F(ConfigFile, FreezeWithDefaultsWritesOnlyTheHeader) {
+  EXPECT_EQ(run("FREEZE\nQUIT"), TVR_OK);
+  EXPECT_EQ(read("TEVRO.CNF"), "! TEVRO Custom Configuration Data:\n");
+  EXPECT_NE(log().find("  Parameters successfully saved to file:\n   TEVRO.CNF\n"), std::string::npos);
+}
+
+TEST_F(ConfigFile, FrozenValuesHoldInLaterRunsAndOtherEnvironments) {
+  EXPECT_EQ(run("SET ILFTOL 3e-5\nSET TIMLIM 60\nFREEZE\nQUIT"), TVR_OK);
+  EXPECT_EQ(read("TEVRO.CNF"), "! TEVRO Custom Configuration Data:\nILFTOL=  0.30000000E-04\nTIMLIM=  60\n");
+  pTVRenv other = make_env("other.log");
+  EXPECT_EQ(run("SET TIMLIM", other), TVR_OK);
+  VQcloseLogFileTvr(other);
+  EXPECT_NE(read("other.log").find(" Current value for parameter TIMLIM is: 60"), std::string::npos);
+}
+
+TEST_F(ConfigFile, ReadingRules) {
+  struct Case {
+    const char *file;
+    std::vector<int> codes;
+    const char *shown;
+  } cases[] = {
+      {"TIMLIM=  60\n", {}, "is: 60"},
+      {"timlim=  60\n", {}, "is: 0"},
+      {"TIMLIM=abc\nITRLIM=  5\n", {132}, "is: 0"},
+      {"TIMLIM=\nTIMLIM=  9\n", {}, "is: 0"},
+      {"TIMLIM=  60\r\n", {132}, "is: 0"},
+      {"TIMLIM=  -4\n", {129, 132}, "is: 0"},
+  };
+  for (const Case &c : cases) {
+    messages_.clear();
+    write("TEVRO.CNF", c.file);
+    pTVRenv e = make_env("case.log");
+    EXPECT_EQ(run("SET TIMLIM", e), TVR_OK);
+    VQcloseLogFileTvr(e);
+    EXPECT_EQ(codes(), c.codes) << c.file;
+    EXPECT_NE(read("case.log").find(std::string(" Current value for parameter TIMLIM ") + c.shown), std::string::npos)
+        << c.file;
+  }
+}
+
+TEST_F(ConfigFile, EnvironmentVariablesChooseTheFile) {
+  ASSERT_EQ(system("mkdir home && printf 'TIMLIM=  7\\n' > home/TEVRO.CNF"), 0);
+  setenv("TEVRO64_1_CNF_FILE", (dir_ + "/missing.cnf").c_str(), 1);
+  setenv("TEVRO_1_HOME", (dir_ + "/home").c_str(), 1);
+  pTVRenv e = make_env("case.log");
+  EXPECT_EQ(run("SET TIMLIM", e), TVR_OK);  // the variable's file is missing: the home directory's is read
+  VQcloseLogFileTvr(e);
+  EXPECT_NE(read("case.log").find(" Current value for parameter TIMLIM is: 7"), std::string::npos);
+  unsetenv("TEVRO_1_HOME");
+  pTVRenv f = make_env("case2.log");
+  EXPECT_EQ(run("SET TIMLIM 8\nFREEZE\nQUIT", f), TVR_OK);  // nothing found: FREEZE writes the variable's path
+  EXPECT_EQ(read("missing.cnf"), "! TEVRO Custom Configuration Data:\nTIMLIM=  8\n");
+  EXPECT_TRUE(messages_.empty());
 }
 
 }  // namespace
