@@ -13,6 +13,7 @@
 #include "clib/base/model.h"
 #include "clib/base/model_internal.h"
 #include "clib/base/model_objpool.h"
+#include "clib/base/solve_services.h"
 #include "clib/base/vq_internal.h"
 #include "clib/nlp/loadnlp.h"
 #include "clib/simplex/simplex.h"
@@ -468,9 +469,42 @@ int convexity_flag(const InstructionList *il, int sense) {
   return 1;
 }
 
+// The Hessian sparsity of the parse, kept aside while the model-store
+// loaders (which release solver structures) run.
+struct HessianSet {
+  int nnz = 0;
+  int *rows = nullptr, *cols = nullptr, *exact = nullptr, *start = nullptr;
+  double *vals = nullptr;
+  void take(Model *m) {
+    JacobianStore &J = m->jac;
+    nnz = J.nHessNnz, rows = J.paiHessRows, cols = J.paiHessCols, vals = J.padHessVals;
+    exact = J.paiHessRowExact, start = J.paiHessRowStart;
+    J.nHessNnz = 0;
+    J.paiHessRows = J.paiHessCols = J.paiHessRowExact = J.paiHessRowStart = nullptr;
+    J.padHessVals = nullptr;
+  }
+  void give(Model *m) {
+    if (!rows && !exact) return;
+    VQdeleteHessian(m);
+    JacobianStore &J = m->jac;
+    J.nHessNnz = nnz, J.paiHessRows = rows, J.paiHessCols = cols, J.padHessVals = vals;
+    J.paiHessRowExact = exact, J.paiHessRowStart = start;
+    rows = cols = exact = start = nullptr;
+    vals = nullptr;
+  }
+  ~HessianSet() {
+    vqi_free(&rows);
+    vqi_free(&cols);
+    vqi_free(&vals);
+    vqi_free(&exact);
+    vqi_free(&start);
+  }
+};
+
 struct LoadState {
-  Model *m;
-  int statusBefore;
+  Model *m = nullptr;
+  int statusBefore = 0;
+  HessianSet hess;
   bool copy = false;
   bool lpLoaded = false;
   std::vector<int> scIdx;
@@ -561,6 +595,8 @@ int load_body(LoadState &st, const LoadArgs &a) {
     vt.varType[j] = t;
   }
   if (a.nNumbers > 0) memcpy(il->numTable.values, a.numbers, sizeof(double) * (size_t)a.nNumbers);
+  if (m->instStringsBuilt == -1)
+    if (int rc = VQbuildStringData(m)) return rc;
   if (int rc = VQloadInstModel(m, st.copy, a.code, a.objStart, a.objLen, a.objSense, a.conStart, a.conLen,
                                a.conType))
     return rc;
@@ -583,6 +619,7 @@ int load_body(LoadState &st, const LoadArgs &a) {
   if (int rc = AllocSV2(il)) return rc;
   il->lfFree = 0;
   if (int rc = VQparseModel(m)) return rc;
+  st.hess.take(m);
   const int nc = cl.nRows, n = vt.nVars;
   if (il->quadCheck) {
     if (int rc = split_quadratic(il, nc)) return rc;
@@ -646,6 +683,12 @@ int load_body(LoadState &st, const LoadArgs &a) {
   if (subout != 0 && anyNl && (rc = VQsuboutModel(m))) return rc;
   FreeNLM(il);
   FreeSV2(m);
+  // A linear program with stochastic parameters gets its coefficient
+  // expressions; the parameters are kept sorted by their index.
+  if (il->stoLP && il->stoLP->count > 0) {
+    qsort(il->stoLP->entries, (size_t)il->stoLP->count, sizeof(StvEntry), XSP_compareStvIndex);
+    if (!anyNl && m->nQCnnz == 0 && (rc = StochLP_setup(m))) return rc;
+  }
   // Keep the code: copy the borrowed stretches, or drop them for a purely
   // linear model.
   m->instrCodeModel = 1;
@@ -662,6 +705,7 @@ int load_body(LoadState &st, const LoadArgs &a) {
     }
   }
   m->nInstrLoaded = keepCode ? 1 : 0;
+  st.hess.give(m);
   return 0;
 }
 
@@ -686,7 +730,9 @@ int load_nlp_code(Model *m, const LoadArgs &a) {
   if (total > a.codeLen) return 2065;
   for (int i = 0; i < a.nCons; ++i)
     if (!strchr("EGLN", a.conType[i]) || !a.conType[i]) return 2024;
-  LoadState st{m, m->nStatus};
+  LoadState st;
+  st.m = m;
+  st.statusBefore = m->nStatus;
   int rc = load_body(st, a);
   InstructionList *il = m->instrList;
   if (rc == 0) {
@@ -695,9 +741,6 @@ int load_nlp_code(Model *m, const LoadArgs &a) {
       qsort(m->paiFuncList, (size_t)m->nFuncList, sizeof(int), compare_int_sort);
     } else {
       vqi_free(&m->paiFuncList);
-    }
-    if (il && il->stoLP && il->stoLP->count > 0) {
-      qsort(il->stoLP->entries, (size_t)il->stoLP->count, sizeof(StvEntry), XSP_compareStvIndex);
     }
     m->instLoading = 0;
     return 0;
@@ -711,7 +754,12 @@ int load_nlp_code(Model *m, const LoadArgs &a) {
         if (!e->ownsCode) e->code = nullptr;
     }
     FreeNLM(il);
+    // String constants loaded before the call stay with the model.
+    StringData strings = il->strData;
+    il->strData = StringData{};
     VQdeleteInstruction(&m->instrList);
+    if (strings.count > 0 && VQallocateInstruction(m) == 0) m->instrList->strData = strings;
+    else free_string_data(&strings);
   }
   m->nInstrLoaded = 0;
   m->instLoading = 0;

@@ -97,7 +97,7 @@ void free_stolp(StoLPData **p) {
     vqi_free(&s->entries[i].conPos);
   }
   vqi_free(&s->entries);
-  vqi_free(&s->coefs);
+  StoLPData_delete(s);
   free(s);
   *p = nullptr;
 }
@@ -115,6 +115,15 @@ void init_equation(EquationList *e) {
 }
 
 }  // namespace
+
+void free_string_data(StringData *sd) {
+  if (sd->records)
+    for (int i = 0; i < sd->count; ++i) vqi_free(&sd->records[i].text);
+  vqi_free(&sd->records);
+  vqi_free(&sd->values);
+  vqi_free(&sd->order);
+  sd->count = sd->capacity = 0;
+}
 
 int VQallocateInstruction(Model *model) {
   if (!model) return 2010;
@@ -138,9 +147,7 @@ int VQdeleteInstruction(InstructionList **list) {
   free_equation_arrays(&il->objList);
   free_equation_arrays(&il->conList);
   vqi_free(&il->numTable.values);
-  for (int i = 0; i < il->strData.count; ++i) vqi_free(&il->strData.entries[i].text);
-  vqi_free(&il->strData.entries);
-  vqi_free(&il->strData.order);
+  free_string_data(&il->strData);
   free_stolp(&il->stoLP);
   InstVariableTable &vt = il->varTable;
   vqi_free(&vt.varIndex);
