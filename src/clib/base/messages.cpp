@@ -74,7 +74,6 @@ constexpr BuiltinMessage kBuiltinMessages[] = {
     {2058, "Illegal string operation."},
     {2059, "String list is already loaded."},
     {2060, "String list is not loaded."},
-    {2061, "String is empty or longer than the string length limit."},
     {2064, "Instruction list has incorrect numbers of elements."},
     {2065, "Instruction list is too short."},
     {2066, "Instruction list has conflicting variable bounds."},
