@@ -317,9 +317,11 @@ int op_if(Pass &p) {
   p.top -= 2;
   const int c = p.top, a = c + 1, b = c + 2;
   if (pd->stkLinear[c] >= 0) {
+    // The branches' faults count only when both carry some: either may be
+    // the one taken.
+    const int fc = pd->stkFaults[c], fa = pd->stkFaults[a], fb = pd->stkFaults[b];
     if (int rc = make_nonlinear(p, EP_IF, c, b)) return rc;
-    const bool both = pd->stkFaults[a] && pd->stkFaults[b];
-    (void)both;
+    pd->stkFaults[c] = fc + ((fa && fb) ? fa + fb : 0);
     pd->stkShape[c] = 0;
     return 0;
   }

@@ -309,6 +309,8 @@ TEST(NlpParseRows, RowsSplitIntoLinearQuadraticAndNonlinearParts) {
          return v;
        }(),
        {}, 0, 0, 2, 0, {{0, 1}, {1, 1000}}, {}},
+      {"if(x0, 1/0, 2)", {V, 0, N, -6, N, -8, EP_DIVIDE, N, 0, EP_IF}, {2}, 0, 1, 0, 0, {}, {}},
+      {"if(x0, 1/0, 1/0)", {V, 0, N, -6, N, -8, EP_DIVIDE, N, -6, N, -8, EP_DIVIDE, EP_IF}, {}, 2019, -1, -1, 0, {}, {}},
       {"two pushes", {V, 0, V, 1}, {}, 2067, -1, -1, 0, {}, {}},
       {"1 / 0", {N, -6, N, -8, EP_DIVIDE}, {}, 2019, -1, -1, 0, {}, {}},
       {"exp(710)", {N, 0, EP_EXP}, {710}, 2019, -1, -1, 0, {}, {}},
