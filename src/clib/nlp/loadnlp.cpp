@@ -746,7 +746,10 @@ int load_nlp_code(Model *m, const LoadArgs &a) {
     return 0;
   }
   const int errRow = il ? il->errRow : -2;
+  // Releasing the model's data would delete the list too: it is handled here.
+  m->instrList = nullptr;
   if (st.lpLoaded) vqi_release_model_data(m);
+  m->instrList = il;
   if (m->nFuncList == 0) vqi_free(&m->paiFuncList);
   if (il) {
     if (!st.copy) {
