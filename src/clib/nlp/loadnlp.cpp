@@ -165,6 +165,7 @@ int CheckNonlinearRow(const int *code, long first, long end, int nVars, uint8_t 
         if (reserve(1)) return 2001;
         s[top++] = 0;
         *kind = 3;
+        *flags |= kRowStructural;
         break;
       case EP_XNEXPMX: return 2067;
       default: {
@@ -235,7 +236,7 @@ int CheckNonlinearModel(Model *model, const int *code, const int *objStart, cons
 
 // ---- Storing the rows -------------------------------------------------------------------
 
-int VQloadInstRow(Model *model, int row, int list, const int *code, int first, int end) {
+int VQloadInstRow(Model *model, int row, int list, const int *code, int first, int end, PendingBlocks *blocks) {
   InstructionList *il = model->instrList;
   EquationList &e = list == 0 ? il->objList : il->conList;
   e.rowStart[row] = e.codeLen;
@@ -247,7 +248,46 @@ int VQloadInstRow(Model *model, int row, int list, const int *code, int first, i
       w += words;  // the marker pair is consumed here, in the list's copy
       continue;
     }
-    if (op == EP_POSD || op == EP_SETS || op == EP_CARD || op == EP_ALLDIFF) return 2029;
+    if (op == EP_POSD || op == EP_SETS || op == EP_CARD || op == EP_ALLDIFF) {
+      // The block goes to the model's block data; the row keeps a zero.
+      if (!blocks) return 2029;
+      const int *o = code + w + 1;
+      const int nVars = il->varTable.nVars;
+      auto var_ok = [&](int v) { return v >= 0 && v < nVars; };
+      if (op == EP_SETS || op == EP_CARD) {
+        const int k = o[1];
+        for (int i = 0; i < k; ++i)
+          if (!var_ok(o[2 + i])) return 2067;
+        blocks->setType.push_back(op == EP_SETS ? (char)o[0] : (char)4);
+        blocks->setCard.push_back(op == EP_SETS ? 0 : o[0]);
+        blocks->setVars.insert(blocks->setVars.end(), o + 2, o + 2 + k);
+        blocks->setBeg.push_back((int)blocks->setVars.size());
+      } else if (op == EP_ALLDIFF) {
+        const int k = o[0];
+        for (int i = 0; i < k; ++i)
+          if (!var_ok(o[3 + i])) return 2067;
+        blocks->adDim.push_back(k);
+        blocks->adLo.push_back(o[1]);
+        blocks->adUp.push_back(o[2]);
+        blocks->adVars.insert(blocks->adVars.end(), o + 3, o + 3 + k);
+        blocks->adBeg.push_back((int)blocks->adVars.size());
+      } else {
+        const int d = o[0], k = o[1];
+        for (int i = 0; i < k; ++i) {
+          const int v = o[2 + 3 * i], r = o[3 + 3 * i], c = o[4 + 3 * i];
+          if (!var_ok(v) || c < 0 || c > r || r >= d) return 2067;
+          blocks->psdVar.push_back(v);
+          blocks->psdRow.push_back(r);
+          blocks->psdCol.push_back(c);
+        }
+        blocks->psdDim.push_back(d);
+        blocks->psdBeg.push_back((int)blocks->psdVar.size());
+      }
+      if (int rc = PushInstKode(&e, EP_PUSH_NUM)) return rc;
+      if (int rc = PushInstKode(&e, -8)) return rc;
+      w += words;
+      continue;
+    }
     if (int rc = PushInstExpr(code, &e, (int)w, (int)(w + words))) return rc;
     w += words;
   }
@@ -257,7 +297,8 @@ int VQloadInstRow(Model *model, int row, int list, const int *code, int first, i
 }
 
 int VQloadInstModel(Model *model, int copy, const int *code, const int *objStart, const int *objLen,
-                    const int *objSense, const int *conStart, const int *conLen, const char *conType) {
+                    const int *objSense, const int *conStart, const int *conLen, const char *conType,
+                    PendingBlocks *blocks) {
   InstructionList *il = model->instrList;
   for (int list = 0; list < 2; ++list) {
     EquationList &e = list == 0 ? il->objList : il->conList;
@@ -277,7 +318,7 @@ int VQloadInstModel(Model *model, int copy, const int *code, const int *objStart
         e.rowType[i] = conType[i];
       }
       if (copy) {
-        int rc = VQloadInstRow(model, i, list, code, start[i], start[i] + len[i]);
+        int rc = VQloadInstRow(model, i, list, code, start[i], start[i] + len[i], blocks);
         if (rc) {
           if (rc == 2058 || rc == 2067 || rc == 11) il->errRow = list == 0 ? -1 : i;
           return rc;
@@ -505,6 +546,7 @@ struct LoadState {
   Model *m = nullptr;
   int statusBefore = 0;
   HessianSet hess;
+  PendingBlocks blocks;
   bool copy = false;
   bool lpLoaded = false;
   std::vector<int> scIdx;
@@ -557,7 +599,7 @@ int load_body(LoadState &st, const LoadArgs &a) {
   // Rows that only the linearizer can rewrite, and the convex relaxation,
   // are not available yet.
   if ((flags & kRowNeedsRewrite) || relax != 0) return 2029;
-  st.copy = loadType != 0 || relax != 0 || kind != 0 || (flags & kRowHasMarker) ||
+  st.copy = loadType != 0 || relax != 0 || kind != 0 || (flags & (kRowHasMarker | kRowStructural)) ||
             !stretch_ok(a.nObjs, a.objStart, a.objLen) || !stretch_ok(a.nCons, a.conStart, a.conLen);
   if (kind == 2) kind = 0;
   if (int rc = AllocSV1(il, st.copy)) return rc;
@@ -598,7 +640,7 @@ int load_body(LoadState &st, const LoadArgs &a) {
   if (m->instStringsBuilt == -1)
     if (int rc = VQbuildStringData(m)) return rc;
   if (int rc = VQloadInstModel(m, st.copy, a.code, a.objStart, a.objLen, a.objSense, a.conStart, a.conLen,
-                               a.conType))
+                               a.conType, &st.blocks))
     return rc;
   m->nInstrLoaded = 1;
   il->errRow = -2;
@@ -637,6 +679,18 @@ int load_body(LoadState &st, const LoadArgs &a) {
   if (rc) return rc;
   st.lpLoaded = true;
   if (vt.nInts > 0 && (rc = VQloadVarType(m, vt.varType))) return rc;
+  if (!st.blocks.empty()) {
+    PendingBlocks &b = st.blocks;
+    if (!b.setType.empty() && (rc = VQloadSETSData(m, (int)b.setType.size(), b.setType.data(), b.setCard.data(),
+                                                   b.setBeg.data(), b.setVars.data())))
+      return rc;
+    if (!b.adDim.empty() && (rc = VQloadALLDIFFData(m, (int)b.adDim.size(), b.adDim.data(), b.adLo.data(),
+                                                    b.adUp.data(), b.adBeg.data(), b.adVars.data())))
+      return rc;
+    if (!b.psdDim.empty() && (rc = VQloadPOSDData(m, (int)b.psdDim.size(), b.psdDim.data(), b.psdBeg.data(),
+                                                  b.psdRow.data(), b.psdCol.data(), b.psdVar.data())))
+      return rc;
+  }
   if (ol.nRows > 1 && (rc = fill_objective_pool(m, il, sense))) return rc;
   const bool anyNl = il->nNlObjVars > 0 || il->nNlEntries > 0;
   if (anyNl) {

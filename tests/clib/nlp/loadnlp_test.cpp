@@ -582,3 +582,25 @@ TEST_F(NlpLoad, StochasticCoefficientsBecomeExpressionsOverTheirParameters) {
   ASSERT_EQ(c.load(t.model), 0);
   EXPECT_EQ(t.model->instrList->stoLP->nWij, 2);
 }
+
+TEST_F(NlpLoad, SetRowsBecomeTheModelsBlockData) {
+  Code c;
+  c.nVars = 3;
+  c.obj = {V, 0};
+  c.cons = {{EP_SETS, 1, 2, 0, 1},
+            {EP_CARD, 1, 3, 0, 1, 2},
+            {EP_ALLDIFF, 2, 0, 4, 1, 2},
+            {EP_POSD, 2, 3, 0, 0, 0, 1, 1, 0, 2, 1, 1},
+            {V, 0, V, 1, EP_PLUS}};
+  c.types = {'L', 'L', 'L', 'L', 'L'};
+  ASSERT_EQ(c.load(model), 0);
+  EXPECT_EQ(model->nSETS, 2);
+  EXPECT_EQ(model->nALLDIFF, 1);
+  EXPECT_EQ(model->nPOSD, 1);
+  EXPECT_EQ(model->nCons, 5);
+  EXPECT_EQ(model->instrList->conList.rowFlags[0] & 2, 2);
+  TestEnvModel t;
+  c.cons = {{EP_SETS, 1, 2, 0, 3}};  // variable 3 is out of range
+  c.types = {'L'};
+  EXPECT_EQ(c.load(t.model), 2067);
+}
