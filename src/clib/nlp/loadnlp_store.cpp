@@ -16,27 +16,25 @@
 
 // ---- Array records --------------------------------------------------------------
 
-int ia_reserve(IntArray *a, int64_t capacity) {
+namespace {
+
+// Grows an array record to at least `capacity`, doubling so that appending
+// row after row stays linear; the new part is zeroed.
+template <class Rec>
+int reserve_record(Rec *a, int64_t capacity) {
   if (capacity <= a->capacity && a->data) return 0;
   if (capacity > 0x7ffffff0) return 2001;
   if (capacity < 1) capacity = 1;
-  // Growth doubles, so appending row after row stays linear.
   if (a->data && capacity < 2 * (int64_t)a->capacity) capacity = std::min<int64_t>(2 * (int64_t)a->capacity, 0x7ffffff0);
   if (vqi_grow(&a->data, a->capacity, capacity)) return 2001;
   a->capacity = (int)capacity;
   return 0;
 }
 
-int da_reserve(DoubleArray *a, int64_t capacity) {
-  if (capacity <= a->capacity && a->data) return 0;
-  if (capacity > 0x7ffffff0) return 2001;
-  if (capacity < 1) capacity = 1;
-  // Growth doubles, so appending row after row stays linear.
-  if (a->data && capacity < 2 * (int64_t)a->capacity) capacity = std::min<int64_t>(2 * (int64_t)a->capacity, 0x7ffffff0);
-  if (vqi_grow(&a->data, a->capacity, capacity)) return 2001;
-  a->capacity = (int)capacity;
-  return 0;
-}
+}  // namespace
+
+int ia_reserve(IntArray *a, int64_t capacity) { return reserve_record(a, capacity); }
+int da_reserve(DoubleArray *a, int64_t capacity) { return reserve_record(a, capacity); }
 
 void ia_free(IntArray *a) {
   vqi_free(&a->data);
