@@ -604,3 +604,16 @@ TEST_F(NlpLoad, SetRowsBecomeTheModelsBlockData) {
   c.types = {'L'};
   EXPECT_EQ(c.load(t.model), 2067);
 }
+
+TEST_F(NlpLoad, RewritesOfLaterSubsystemsAnswerNotSupported) {
+  Code c;
+  c.obj = {V, 0};
+  // x'Qx with Q = [1 0; 0 1]: only the linearizer can rewrite it.
+  c.cons = {{N, -6, N, -8, N, -8, N, -6, V, 0, V, 1, EP_QUADPROD, 2}};
+  EXPECT_EQ(c.load(model), 2029);
+  EXPECT_EQ(model->nVars, 0);
+  TestEnvModel t;
+  VQsetModelIntParameter(t.model, VQ_IPARAM_NLP_CONVEXRELAX, 1);
+  c.cons = {{V, 0, V, 1, EP_PLUS}};
+  EXPECT_EQ(c.load(t.model), 2029);
+}
