@@ -91,6 +91,7 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 #define VQERR_BAD_STRING 2058
 #define VQERR_STRING_ALREADY_LOADED 2059
 #define VQERR_STRING_NOT_LOADED 2060
+#define VQERR_STRING_LENGTH 2061
 #define VQERR_INSTRUCT_LENGTH 2064
 #define VQERR_INSTRUCT_TOO_SHORT 2065
 #define VQERR_INSTRUCT_BOUND_CONFLICT 2066
@@ -1248,6 +1249,14 @@ VQ_API int VQloadNLPDense(pVQmodel model, int nCons, int nVars, int dObjSense, c
 VQ_API int VQloadNLPCode(pVQmodel model, int nCons, int nObjs, int nVars, int nNumbers, int *panObjSense, char *pszConType, char *pszVarType, int *panInstruct, int nInstruct, int *paiVars, double *padNumVal, double *padVarVal, int *paiObjBeg, int *panObjLen, int *paiConBeg, int *panConLen, double *padLB, double *padUB);
 VQ_API int VQloadInstruct(pVQmodel model, int nCons, int nObjs, int nVars, int nNumbers, int *panObjSense, char *pszConType, char *pszVarType, int *panInstruct, int nInstruct, int *paiVars, double *padNumVal, double *padVarVal, int *paiObjBeg, int *panObjLen, int *paiConBeg, int *panConLen, double *padLB, double *padUB);
 VQ_API int VQparseModel(pVQmodel model);
+/* String constants of instruction lists, numbered by their rank in byte
+ * order; loaded before any other model data. */
+VQ_API int VQloadStringData(pVQmodel model, int nStrings, char **paszStringData);
+VQ_API int VQloadString(pVQmodel model, char *pszString);
+VQ_API int VQbuildStringData(pVQmodel model);
+VQ_API int VQgetStringValue(pVQmodel model, int iString, double *pdValue);
+VQ_API int VQdeleteStringData(pVQmodel model);
+VQ_API int VQdeleteString(pVQmodel model);
 
 /* Quadratic, conic, set, semicontinuous and nonlinear modifications */
 VQ_API int VQaddQCterms(pVQmodel model, int nQCnonzeros, int *paiQCconndx, int *paiQCvarndx1, int *paiQCvarndx2, double *padQCcoef);

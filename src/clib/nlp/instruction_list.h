@@ -77,16 +77,19 @@ struct InstVariableTable {
   int *gopPriority;
 };
 
-// One string constant: its text and the value (rank) it evaluates to.
-struct StringEntry {
+// String constants: records sorted by text once built (index = load
+// position), and per string in load order its rank (`values`, equal texts
+// share one) and its position among the sorted records (`order`).
+struct StringRecord {
+  int index;
   char *text;
-  double value;
 };
 struct StringData {
   int count;
   int capacity;
-  StringEntry *entries;
-  int *order;  // entries in ascending byte order of their text
+  StringRecord *records;
+  double *values;
+  int *order;
 };
 
 // One stochastic parameter pushed by EP_PUSH_SPAR, with the code positions
@@ -103,23 +106,39 @@ struct StvEntry {
   int *conPos;
 };
 
-// One stochastic coefficient of a linear stochastic program written as code:
-// row (-1 the objective), column (-1 the right-hand side) and parameter.
-struct StoLPCoef {
-  int row;
-  int col;
-  int parIndex;
-  double value;  // coefficient at the parameter's reference value
+// An expression buffer: postfix code of one stochastic coefficient.
+struct StoExpr {
+  int capacity;
+  int length;
+  int *code;
 };
 
-// Stochastic-parameter data; `stvList` members lead.
+// Where one stochastic parameter occurs among the coefficient expressions:
+// the W entry and the position of its parameter-index word.
+struct SparWijList {
+  int parIndex;
+  int stage;
+  double value;
+  int count;
+  int capacity;
+  int *wijIndex;
+  int *wijPos;
+};
+
+// Stochastic-parameter data; the parameter list (`stvList`) leads, then the
+// coefficient expressions W(row, column) of a linear stochastic program
+// written as code (row -1 the objective, column -5 the constant part).
 struct StoLPData {
   int count;
   int capacity;
   StvEntry *entries;
-  int nCoefs;
-  int coefCap;
-  StoLPCoef *coefs;
+  SparWijList *sparWij;
+  int nSparWij;
+  int nWij;
+  int wijCap;
+  int *wijRow;
+  int *wijCol;
+  StoExpr *wijExpr;
 };
 
 // Pointer vectors grown by the evaluator (second-order data per stack
@@ -278,6 +297,12 @@ int allocInstructionSV2(Model *model);
 void FreeSV2(Model *model);
 int allocInstructionNLM(Model *model);
 void freeInstructionNLM(Model *model);
+void free_string_data(StringData *sd);
+// Releases the coefficient expressions and occurrence lists of `stoLP`.
+void StoLPData_delete(StoLPData *s);
+// Builds the coefficient expressions of a linear stochastic program written
+// as code (parsenlp_stoch.cpp).
+int StochLP_setup(Model *model);
 int XSP_compareStvIndex(const void *a, const void *b);
 int compare_int_sort(const void *a, const void *b);
 

@@ -13,6 +13,7 @@
 #include "clib/base/model.h"
 #include "clib/base/model_internal.h"
 #include "clib/base/model_objpool.h"
+#include "clib/base/solve_services.h"
 #include "clib/base/vq_internal.h"
 #include "clib/nlp/loadnlp.h"
 #include "clib/simplex/simplex.h"
@@ -164,6 +165,7 @@ int CheckNonlinearRow(const int *code, long first, long end, int nVars, uint8_t 
         if (reserve(1)) return 2001;
         s[top++] = 0;
         *kind = 3;
+        *flags |= kRowStructural;
         break;
       case EP_XNEXPMX: return 2067;
       default: {
@@ -234,7 +236,7 @@ int CheckNonlinearModel(Model *model, const int *code, const int *objStart, cons
 
 // ---- Storing the rows -------------------------------------------------------------------
 
-int VQloadInstRow(Model *model, int row, int list, const int *code, int first, int end) {
+int VQloadInstRow(Model *model, int row, int list, const int *code, int first, int end, PendingBlocks *blocks) {
   InstructionList *il = model->instrList;
   EquationList &e = list == 0 ? il->objList : il->conList;
   e.rowStart[row] = e.codeLen;
@@ -246,7 +248,46 @@ int VQloadInstRow(Model *model, int row, int list, const int *code, int first, i
       w += words;  // the marker pair is consumed here, in the list's copy
       continue;
     }
-    if (op == EP_POSD || op == EP_SETS || op == EP_CARD || op == EP_ALLDIFF) return 2029;
+    if (op == EP_POSD || op == EP_SETS || op == EP_CARD || op == EP_ALLDIFF) {
+      // The block goes to the model's block data; the row keeps a zero.
+      if (!blocks) return 2029;
+      const int *o = code + w + 1;
+      const int nVars = il->varTable.nVars;
+      auto var_ok = [&](int v) { return v >= 0 && v < nVars; };
+      if (op == EP_SETS || op == EP_CARD) {
+        const int k = o[1];
+        for (int i = 0; i < k; ++i)
+          if (!var_ok(o[2 + i])) return 2067;
+        blocks->setType.push_back(op == EP_SETS ? (char)o[0] : (char)4);
+        blocks->setCard.push_back(op == EP_SETS ? 0 : o[0]);
+        blocks->setVars.insert(blocks->setVars.end(), o + 2, o + 2 + k);
+        blocks->setBeg.push_back((int)blocks->setVars.size());
+      } else if (op == EP_ALLDIFF) {
+        const int k = o[0];
+        for (int i = 0; i < k; ++i)
+          if (!var_ok(o[3 + i])) return 2067;
+        blocks->adDim.push_back(k);
+        blocks->adLo.push_back(o[1]);
+        blocks->adUp.push_back(o[2]);
+        blocks->adVars.insert(blocks->adVars.end(), o + 3, o + 3 + k);
+        blocks->adBeg.push_back((int)blocks->adVars.size());
+      } else {
+        const int d = o[0], k = o[1];
+        for (int i = 0; i < k; ++i) {
+          const int v = o[2 + 3 * i], r = o[3 + 3 * i], c = o[4 + 3 * i];
+          if (!var_ok(v) || c < 0 || c > r || r >= d) return 2067;
+          blocks->psdVar.push_back(v);
+          blocks->psdRow.push_back(r);
+          blocks->psdCol.push_back(c);
+        }
+        blocks->psdDim.push_back(d);
+        blocks->psdBeg.push_back((int)blocks->psdVar.size());
+      }
+      if (int rc = PushInstKode(&e, EP_PUSH_NUM)) return rc;
+      if (int rc = PushInstKode(&e, -8)) return rc;
+      w += words;
+      continue;
+    }
     if (int rc = PushInstExpr(code, &e, (int)w, (int)(w + words))) return rc;
     w += words;
   }
@@ -256,7 +297,8 @@ int VQloadInstRow(Model *model, int row, int list, const int *code, int first, i
 }
 
 int VQloadInstModel(Model *model, int copy, const int *code, const int *objStart, const int *objLen,
-                    const int *objSense, const int *conStart, const int *conLen, const char *conType) {
+                    const int *objSense, const int *conStart, const int *conLen, const char *conType,
+                    PendingBlocks *blocks) {
   InstructionList *il = model->instrList;
   for (int list = 0; list < 2; ++list) {
     EquationList &e = list == 0 ? il->objList : il->conList;
@@ -276,7 +318,7 @@ int VQloadInstModel(Model *model, int copy, const int *code, const int *objStart
         e.rowType[i] = conType[i];
       }
       if (copy) {
-        int rc = VQloadInstRow(model, i, list, code, start[i], start[i] + len[i]);
+        int rc = VQloadInstRow(model, i, list, code, start[i], start[i] + len[i], blocks);
         if (rc) {
           if (rc == 2058 || rc == 2067 || rc == 11) il->errRow = list == 0 ? -1 : i;
           return rc;
@@ -468,9 +510,43 @@ int convexity_flag(const InstructionList *il, int sense) {
   return 1;
 }
 
+// The Hessian sparsity of the parse, kept aside while the model-store
+// loaders (which release solver structures) run.
+struct HessianSet {
+  int nnz = 0;
+  int *rows = nullptr, *cols = nullptr, *exact = nullptr, *start = nullptr;
+  double *vals = nullptr;
+  void take(Model *m) {
+    JacobianStore &J = m->jac;
+    nnz = J.nHessNnz, rows = J.paiHessRows, cols = J.paiHessCols, vals = J.padHessVals;
+    exact = J.paiHessRowExact, start = J.paiHessRowStart;
+    J.nHessNnz = 0;
+    J.paiHessRows = J.paiHessCols = J.paiHessRowExact = J.paiHessRowStart = nullptr;
+    J.padHessVals = nullptr;
+  }
+  void give(Model *m) {
+    if (!rows && !exact) return;
+    VQdeleteHessian(m);
+    JacobianStore &J = m->jac;
+    J.nHessNnz = nnz, J.paiHessRows = rows, J.paiHessCols = cols, J.padHessVals = vals;
+    J.paiHessRowExact = exact, J.paiHessRowStart = start;
+    rows = cols = exact = start = nullptr;
+    vals = nullptr;
+  }
+  ~HessianSet() {
+    vqi_free(&rows);
+    vqi_free(&cols);
+    vqi_free(&vals);
+    vqi_free(&exact);
+    vqi_free(&start);
+  }
+};
+
 struct LoadState {
-  Model *m;
-  int statusBefore;
+  Model *m = nullptr;
+  int statusBefore = 0;
+  HessianSet hess;
+  PendingBlocks blocks;
   bool copy = false;
   bool lpLoaded = false;
   std::vector<int> scIdx;
@@ -523,7 +599,7 @@ int load_body(LoadState &st, const LoadArgs &a) {
   // Rows that only the linearizer can rewrite, and the convex relaxation,
   // are not available yet.
   if ((flags & kRowNeedsRewrite) || relax != 0) return 2029;
-  st.copy = loadType != 0 || relax != 0 || kind != 0 || (flags & kRowHasMarker) ||
+  st.copy = loadType != 0 || relax != 0 || kind != 0 || (flags & (kRowHasMarker | kRowStructural)) ||
             !stretch_ok(a.nObjs, a.objStart, a.objLen) || !stretch_ok(a.nCons, a.conStart, a.conLen);
   if (kind == 2) kind = 0;
   if (int rc = AllocSV1(il, st.copy)) return rc;
@@ -561,8 +637,10 @@ int load_body(LoadState &st, const LoadArgs &a) {
     vt.varType[j] = t;
   }
   if (a.nNumbers > 0) memcpy(il->numTable.values, a.numbers, sizeof(double) * (size_t)a.nNumbers);
+  if (m->instStringsBuilt == -1)
+    if (int rc = VQbuildStringData(m)) return rc;
   if (int rc = VQloadInstModel(m, st.copy, a.code, a.objStart, a.objLen, a.objSense, a.conStart, a.conLen,
-                               a.conType))
+                               a.conType, &st.blocks))
     return rc;
   m->nInstrLoaded = 1;
   il->errRow = -2;
@@ -583,6 +661,7 @@ int load_body(LoadState &st, const LoadArgs &a) {
   if (int rc = AllocSV2(il)) return rc;
   il->lfFree = 0;
   if (int rc = VQparseModel(m)) return rc;
+  st.hess.take(m);
   const int nc = cl.nRows, n = vt.nVars;
   if (il->quadCheck) {
     if (int rc = split_quadratic(il, nc)) return rc;
@@ -600,6 +679,18 @@ int load_body(LoadState &st, const LoadArgs &a) {
   if (rc) return rc;
   st.lpLoaded = true;
   if (vt.nInts > 0 && (rc = VQloadVarType(m, vt.varType))) return rc;
+  if (!st.blocks.empty()) {
+    PendingBlocks &b = st.blocks;
+    if (!b.setType.empty() && (rc = VQloadSETSData(m, (int)b.setType.size(), b.setType.data(), b.setCard.data(),
+                                                   b.setBeg.data(), b.setVars.data())))
+      return rc;
+    if (!b.adDim.empty() && (rc = VQloadALLDIFFData(m, (int)b.adDim.size(), b.adDim.data(), b.adLo.data(),
+                                                    b.adUp.data(), b.adBeg.data(), b.adVars.data())))
+      return rc;
+    if (!b.psdDim.empty() && (rc = VQloadPOSDData(m, (int)b.psdDim.size(), b.psdDim.data(), b.psdBeg.data(),
+                                                  b.psdRow.data(), b.psdCol.data(), b.psdVar.data())))
+      return rc;
+  }
   if (ol.nRows > 1 && (rc = fill_objective_pool(m, il, sense))) return rc;
   const bool anyNl = il->nNlObjVars > 0 || il->nNlEntries > 0;
   if (anyNl) {
@@ -646,6 +737,12 @@ int load_body(LoadState &st, const LoadArgs &a) {
   if (subout != 0 && anyNl && (rc = VQsuboutModel(m))) return rc;
   FreeNLM(il);
   FreeSV2(m);
+  // A linear program with stochastic parameters gets its coefficient
+  // expressions; the parameters are kept sorted by their index.
+  if (il->stoLP && il->stoLP->count > 0) {
+    qsort(il->stoLP->entries, (size_t)il->stoLP->count, sizeof(StvEntry), XSP_compareStvIndex);
+    if (!anyNl && m->nQCnnz == 0 && (rc = StochLP_setup(m))) return rc;
+  }
   // Keep the code: copy the borrowed stretches, or drop them for a purely
   // linear model.
   m->instrCodeModel = 1;
@@ -662,6 +759,7 @@ int load_body(LoadState &st, const LoadArgs &a) {
     }
   }
   m->nInstrLoaded = keepCode ? 1 : 0;
+  st.hess.give(m);
   return 0;
 }
 
@@ -686,7 +784,9 @@ int load_nlp_code(Model *m, const LoadArgs &a) {
   if (total > a.codeLen) return 2065;
   for (int i = 0; i < a.nCons; ++i)
     if (!strchr("EGLN", a.conType[i]) || !a.conType[i]) return 2024;
-  LoadState st{m, m->nStatus};
+  LoadState st;
+  st.m = m;
+  st.statusBefore = m->nStatus;
   int rc = load_body(st, a);
   InstructionList *il = m->instrList;
   if (rc == 0) {
@@ -696,14 +796,14 @@ int load_nlp_code(Model *m, const LoadArgs &a) {
     } else {
       vqi_free(&m->paiFuncList);
     }
-    if (il && il->stoLP && il->stoLP->count > 0) {
-      qsort(il->stoLP->entries, (size_t)il->stoLP->count, sizeof(StvEntry), XSP_compareStvIndex);
-    }
     m->instLoading = 0;
     return 0;
   }
   const int errRow = il ? il->errRow : -2;
+  // Releasing the model's data would delete the list too: it is handled here.
+  m->instrList = nullptr;
   if (st.lpLoaded) vqi_release_model_data(m);
+  m->instrList = il;
   if (m->nFuncList == 0) vqi_free(&m->paiFuncList);
   if (il) {
     if (!st.copy) {
@@ -711,7 +811,12 @@ int load_nlp_code(Model *m, const LoadArgs &a) {
         if (!e->ownsCode) e->code = nullptr;
     }
     FreeNLM(il);
+    // String constants loaded before the call stay with the model.
+    StringData strings = il->strData;
+    il->strData = StringData{};
     VQdeleteInstruction(&m->instrList);
+    if (strings.count > 0 && VQallocateInstruction(m) == 0) m->instrList->strData = strings;
+    else free_string_data(&strings);
   }
   m->nInstrLoaded = 0;
   m->instLoading = 0;

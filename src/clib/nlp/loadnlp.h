@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "clib/nlp/instruction_list.h"
 #include "varko.h"
@@ -19,15 +20,27 @@ struct Model;
 // EP_QUADPROD rows.
 constexpr int kRowHasMarker = 1;
 constexpr int kRowNeedsRewrite = 2;
+constexpr int kRowStructural = 4;  // EP_SETS, EP_CARD, EP_POSD or EP_ALLDIFF
+
+// Set, semidefinite and all-different constraints met in rows while they are
+// copied; loaded as the model's block data once its LP data is in.
+struct PendingBlocks {
+  std::vector<char> setType;
+  std::vector<int> setCard, setBeg{0}, setVars;
+  std::vector<int> adDim, adLo, adUp, adBeg{0}, adVars;
+  std::vector<int> psdDim, psdBeg{0}, psdRow, psdCol, psdVar;
+  bool empty() const { return setType.empty() && adDim.empty() && psdDim.empty(); }
+};
 int CheckNonlinearRow(const int *code, long first, long end, int nVars, uint8_t **stack, int *stackCap, int base,
                       int *kind, int *flags);
 int CheckNonlinearModel(Model *model, const int *code, const int *objStart, const int *objLen, const int *conStart,
                         const int *conLen, int base, int *kind, int *flags);
 int VQloadInstModel(Model *model, int copy, const int *code, const int *objStart, const int *objLen,
-                    const int *objSense, const int *conStart, const int *conLen, const char *conType);
+                    const int *objSense, const int *conStart, const int *conLen, const char *conType,
+                    PendingBlocks *blocks);
 // Appends one row to list 0 (objectives) or 1 (constraints) in copy mode,
 // consuming marker pairs; sets the row's start and end.
-int VQloadInstRow(Model *model, int row, int list, const int *code, int first, int end);
+int VQloadInstRow(Model *model, int row, int list, const int *code, int first, int end, PendingBlocks *blocks);
 
 // ---- Quadratic terms and nonlinear structure (loadnlp_quad.cpp) -------------
 int sort_qc_maxtrix(int *count, int *rows, int *var1, int *var2, double *vals);

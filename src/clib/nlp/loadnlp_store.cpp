@@ -16,27 +16,25 @@
 
 // ---- Array records --------------------------------------------------------------
 
-int ia_reserve(IntArray *a, int64_t capacity) {
+namespace {
+
+// Grows an array record to at least `capacity`, doubling so that appending
+// row after row stays linear; the new part is zeroed.
+template <class Rec>
+int reserve_record(Rec *a, int64_t capacity) {
   if (capacity <= a->capacity && a->data) return 0;
   if (capacity > 0x7ffffff0) return 2001;
   if (capacity < 1) capacity = 1;
-  // Growth doubles, so appending row after row stays linear.
   if (a->data && capacity < 2 * (int64_t)a->capacity) capacity = std::min<int64_t>(2 * (int64_t)a->capacity, 0x7ffffff0);
   if (vqi_grow(&a->data, a->capacity, capacity)) return 2001;
   a->capacity = (int)capacity;
   return 0;
 }
 
-int da_reserve(DoubleArray *a, int64_t capacity) {
-  if (capacity <= a->capacity && a->data) return 0;
-  if (capacity > 0x7ffffff0) return 2001;
-  if (capacity < 1) capacity = 1;
-  // Growth doubles, so appending row after row stays linear.
-  if (a->data && capacity < 2 * (int64_t)a->capacity) capacity = std::min<int64_t>(2 * (int64_t)a->capacity, 0x7ffffff0);
-  if (vqi_grow(&a->data, a->capacity, capacity)) return 2001;
-  a->capacity = (int)capacity;
-  return 0;
-}
+}  // namespace
+
+int ia_reserve(IntArray *a, int64_t capacity) { return reserve_record(a, capacity); }
+int da_reserve(DoubleArray *a, int64_t capacity) { return reserve_record(a, capacity); }
 
 void ia_free(IntArray *a) {
   vqi_free(&a->data);
@@ -97,7 +95,7 @@ void free_stolp(StoLPData **p) {
     vqi_free(&s->entries[i].conPos);
   }
   vqi_free(&s->entries);
-  vqi_free(&s->coefs);
+  StoLPData_delete(s);
   free(s);
   *p = nullptr;
 }
@@ -115,6 +113,15 @@ void init_equation(EquationList *e) {
 }
 
 }  // namespace
+
+void free_string_data(StringData *sd) {
+  if (sd->records)
+    for (int i = 0; i < sd->count; ++i) vqi_free(&sd->records[i].text);
+  vqi_free(&sd->records);
+  vqi_free(&sd->values);
+  vqi_free(&sd->order);
+  sd->count = sd->capacity = 0;
+}
 
 int VQallocateInstruction(Model *model) {
   if (!model) return 2010;
@@ -138,9 +145,7 @@ int VQdeleteInstruction(InstructionList **list) {
   free_equation_arrays(&il->objList);
   free_equation_arrays(&il->conList);
   vqi_free(&il->numTable.values);
-  for (int i = 0; i < il->strData.count; ++i) vqi_free(&il->strData.entries[i].text);
-  vqi_free(&il->strData.entries);
-  vqi_free(&il->strData.order);
+  free_string_data(&il->strData);
   free_stolp(&il->stoLP);
   InstVariableTable &vt = il->varTable;
   vqi_free(&vt.varIndex);

@@ -313,6 +313,7 @@ int parse_model(Model *m, ParseData *pd) {
       return 2001;
     m->jac.nHessNnz = 0;
   }
+  il->nNlEntries = il->nNlObjVars = il->nConLinTerms = il->nObjLinTerms = il->nQC = 0;
   m->dCoefMin = 1e30;
   m->dCoefMax = -1e30;
   m->nCoefMinRow = m->nCoefMinCol = m->nCoefMaxRow = m->nCoefMaxCol = -1;
@@ -405,10 +406,16 @@ extern "C" VQ_API int VQparseModel(pVQmodel model) {
   return vqi_api_guard([&]() {
     if (!model || !model->instrList) return 2010;
     if (!model->nInstrLoaded) return 2033;
+    // Called on its own (not from the loader), the parse makes its work
+    // areas and releases them afterwards.
+    InstructionList *il = model->instrList;
+    const bool own = il->objLinCount.data == nullptr;
+    if (own && AllocSV2(il)) return 2001;
     ParseData *pd = new ParseData;
     int rc = parse_model(model, pd);
     DeleteParseData(pd);
     delete pd;
+    if (own) FreeSV2(model);
     return rc;
   });
 }

@@ -69,10 +69,10 @@ int push_variable(Pass &p, int v) {
 
 int push_string(Pass &p, int idx, bool checkLoaded) {
   const StringData &sd = p.il->strData;
-  if (checkLoaded && sd.count <= 0) return 2060;
-  if (idx < 0 || idx >= sd.count) return 2067;
+  if (checkLoaded && (p.model->instStringsBuilt != 1 || !sd.values)) return 2060;
+  if (idx < 0 || idx >= sd.count || !sd.values) return 2067;
   push_entry(p);
-  p.pd->stkValue[p.top] = sd.entries[idx].value;
+  p.pd->stkValue[p.top] = sd.values[idx];
   p.pd->stkString[p.top] = 1;
   return 0;
 }
@@ -317,9 +317,11 @@ int op_if(Pass &p) {
   p.top -= 2;
   const int c = p.top, a = c + 1, b = c + 2;
   if (pd->stkLinear[c] >= 0) {
+    // The branches' faults count only when both carry some: either may be
+    // the one taken.
+    const int fc = pd->stkFaults[c], fa = pd->stkFaults[a], fb = pd->stkFaults[b];
     if (int rc = make_nonlinear(p, EP_IF, c, b)) return rc;
-    const bool both = pd->stkFaults[a] && pd->stkFaults[b];
-    (void)both;
+    pd->stkFaults[c] = fc + ((fa && fb) ? fa + fb : 0);
     pd->stkShape[c] = 0;
     return 0;
   }
@@ -752,6 +754,8 @@ int VQparseInstruct(Model *model, ParseData *pd, int list, int row, int first, i
     w += words;
   }
   if (p.top != 0) return 2067;
+  // A row's value is a number: a string or a mixture left over is illegal.
+  if (pd->stkString[0] != 0) return 2058;
   if (pd->stkFaults[0] > 0) return 2019;
   if (row >= 0) {
     int cls;

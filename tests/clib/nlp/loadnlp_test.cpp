@@ -3,6 +3,7 @@
 // single rows into linear part, quadratic terms, class and shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -308,6 +309,8 @@ TEST(NlpParseRows, RowsSplitIntoLinearQuadraticAndNonlinearParts) {
          return v;
        }(),
        {}, 0, 0, 2, 0, {{0, 1}, {1, 1000}}, {}},
+      {"if(x0, 1/0, 2)", {V, 0, N, -6, N, -8, EP_DIVIDE, N, 0, EP_IF}, {2}, 0, 1, 0, 0, {}, {}},
+      {"if(x0, 1/0, 1/0)", {V, 0, N, -6, N, -8, EP_DIVIDE, N, -6, N, -8, EP_DIVIDE, EP_IF}, {}, 2019, -1, -1, 0, {}, {}},
       {"two pushes", {V, 0, V, 1}, {}, 2067, -1, -1, 0, {}, {}},
       {"1 / 0", {N, -6, N, -8, EP_DIVIDE}, {}, 2019, -1, -1, 0, {}, {}},
       {"exp(710)", {N, 0, EP_EXP}, {710}, 2019, -1, -1, 0, {}, {}},
@@ -367,4 +370,250 @@ TEST(InstructionCodes, NamesAndLayoutsComeFromOneTable) {
   EXPECT_EQ(operator_argument(EP_TRIAN), 4);
   EXPECT_EQ(operator_argument(EP_LSQ), -1);
   EXPECT_EQ(operator_argument(EP_NO_OP), -2);
+}
+
+// ---- Strings, Hessian sparsity, implied integers, objectives, progress --------
+
+TEST_F(NlpLoad, StringsAreRankedInByteOrder) {
+  char b[] = "b", a[] = "a", b2[] = "b";
+  char *texts[] = {b, a, b2};
+  double v = 0;
+  EXPECT_EQ(VQgetStringValue(model, 0, &v), 2060);
+  ASSERT_EQ(VQloadStringData(model, 3, texts), 0);
+  const double want[] = {2, 1, 2};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(VQgetStringValue(model, k, &v), 0);
+    EXPECT_EQ(v, want[k]);
+  }
+  EXPECT_EQ(VQgetStringValue(model, 3, &v), 2009);
+  EXPECT_EQ(VQloadString(model, a), 2059);
+  EXPECT_EQ(VQloadStringData(model, 3, texts), 2059);
+  // Ranks outlive the texts; deleting the list allows a new one.
+  EXPECT_EQ(VQdeleteStringData(model), 0);
+  EXPECT_EQ(VQgetStringValue(model, 0, &v), 0);
+  EXPECT_EQ(VQdeleteString(model), 0);
+  EXPECT_EQ(VQgetStringValue(model, 0, &v), 2060);
+  // One at a time gives the same ranks.
+  for (char *t : texts) ASSERT_EQ(VQloadString(model, t), 0);
+  EXPECT_EQ(VQgetStringValue(model, 0, &v), 2060);
+  ASSERT_EQ(VQbuildStringData(model), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(VQgetStringValue(model, k, &v), 0);
+    EXPECT_EQ(v, want[k]);
+  }
+}
+
+TEST_F(NlpLoad, StringLengthsAreCheckedBeforeAnythingIsStored) {
+  VQsetModelIntParameter(model, VQ_IPARAM_STRING_LENLMT, 3);
+  char ok[] = "abc", tooLong[] = "abcd", empty[] = "";
+  char *texts[] = {ok, tooLong};
+  EXPECT_EQ(VQloadStringData(model, 2, texts), 2061);
+  double v = 0;
+  EXPECT_EQ(VQgetStringValue(model, 0, &v), 2060);
+  EXPECT_EQ(VQloadString(model, empty), 2061);
+  EXPECT_EQ(VQloadString(model, ok), 0);
+}
+
+TEST_F(NlpLoad, RowsCompareStringsByRank) {
+  char x[] = "x", y[] = "y";
+  char *texts[] = {x, y};
+  ASSERT_EQ(VQloadStringData(model, 2, texts), 0);
+  Code c;
+  c.obj = {V, 0};
+  // x0 + (str0 < str1) <= 0 reads x0 <= -1; a string added to a number is illegal.
+  c.cons = {{V, 0, EP_PUSH_STR, 0, EP_PUSH_STR, 1, EP_LTHAN, EP_PLUS}};
+  ASSERT_EQ(c.load(model), 0);
+  double b = 0;
+  VQgetLPData(model, nullptr, nullptr, nullptr, &b, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(b, -1.0);
+  TestEnvModel t;
+  ASSERT_EQ(VQloadStringData(t.model, 2, texts), 0);
+  c.cons = {{V, 0, EP_PUSH_STR, 0, EP_PLUS}};
+  EXPECT_EQ(c.load(t.model), 2058);
+  double v = 0;
+  EXPECT_EQ(VQgetStringValue(t.model, 1, &v), 0);  // the strings survive the failed load
+  TestEnvModel u;
+  c.cons = {{V, 0, EP_PUSH_STR, 0, EP_PLUS}};
+  EXPECT_EQ(c.load(u.model), 2060);
+}
+
+TEST_F(NlpLoad, HessianSparsityIsCollectedOnRequest) {
+  // x0*x1 + 3 x0 - 5 <= 0 (exact values), exp(x1 + x2) <= 1 (pattern).
+  VQsetModelIntParameter(model, VQ_IPARAM_NLP_AUTOHESS, 2);
+  Code c;
+  c.nVars = 3;
+  c.numbers = {3, 5};
+  c.obj = {V, 0};
+  c.cons = {{V, 0, V, 1, EP_MULTIPLY, N, 0, V, 0, EP_MULTIPLY, EP_PLUS, N, 1, EP_MINUS},
+            {V, 1, V, 2, EP_PLUS, EP_EXP, N, -6, EP_MINUS}};
+  ASSERT_EQ(c.load(model), 0);
+  const JacobianStore &J = model->jac;
+  ASSERT_EQ(J.nHessNnz, 4);
+  EXPECT_EQ(J.paiHessRowStart[1], 0);  // objective: none
+  EXPECT_EQ(J.paiHessRowStart[2], 1);
+  EXPECT_EQ(J.paiHessRowExact[1], 1);
+  EXPECT_EQ(J.paiHessRows[0], 1);
+  EXPECT_EQ(J.paiHessCols[0], 0);
+  EXPECT_EQ(J.padHessVals[0], 1.0);  // d2(x0 x1)/dx0 dx1
+  EXPECT_EQ(J.paiHessRowStart[3], 4);  // (1,1), (2,1), (2,2)
+  EXPECT_EQ(J.paiHessRowExact[2], 0);
+}
+
+TEST_F(NlpLoad, ParseMarksImpliedIntegers) {
+  // x + y = 4 with x integer: y is integer too; 3x + 2 = 7 - y: y stays.
+  struct Row {
+    std::vector<int> code;
+    std::vector<double> numbers;
+    char want;
+  } rows[] = {{{V, 0, V, 1, EP_PLUS, N, 0, EP_MINUS}, {4}, 'I'},
+              {{N, 0, V, 0, EP_MULTIPLY, N, 1, EP_PLUS, N, 2, V, 1, EP_MINUS, EP_MINUS}, {3, 2, 7}, 'C'}};
+  for (const Row &r : rows) {
+    TestEnvModel t;
+    VQsetModelIntParameter(t.model, VQ_IPARAM_INSTRUCT_LOADTYPE, 1);
+    Code c;
+    c.numbers = r.numbers;
+    c.obj = {V, 0};
+    c.cons = {r.code};
+    c.types = {'E'};
+    c.varTypes = {'I', 'C', 0};
+    ASSERT_EQ(c.load(t.model), 0);
+    ASSERT_EQ(VQsetModelIntParameter(t.model, VQ_IPARAM_NLP_CONVEXRELAX, -1), 0);
+    ASSERT_EQ(VQparseModel(t.model), 0);
+    EXPECT_EQ(t.model->instrList->varTable.varType[1], r.want);
+    EXPECT_EQ(t.model->instrList->varTable.nInts, r.want == 'I' ? 2 : 1);
+  }
+}
+
+TEST_F(NlpLoad, FurtherObjectivesMustBeAffineAndHaveAPoolEntry) {
+  Code c;
+  c.obj = {V, 0};
+  c.cons = {{V, 0, V, 1, EP_PLUS}};
+  c.lay_out();
+  // A second objective x0 * x0, then x1 without a pool for it.
+  std::vector<int> words = c.words;
+  const int second = (int)words.size();
+  words.insert(words.end(), {V, 0, V, 0, EP_MULTIPLY});
+  int senses[2] = {1, 1}, starts[2] = {0, second}, lens[2] = {2, 5};
+  EXPECT_EQ(VQloadNLPCode(model, 1, 2, 2, 0, senses, c.types.data(), nullptr, words.data(), (int)words.size(),
+                          nullptr, nullptr, nullptr, starts, lens, c.conStart.data(), c.conLen.data(), nullptr, nullptr),
+            2029);
+  words.resize(second);
+  words.insert(words.end(), {V, 1});
+  lens[1] = 2;
+  EXPECT_EQ(VQloadNLPCode(model, 1, 2, 2, 0, senses, c.types.data(), nullptr, words.data(), (int)words.size(),
+                          nullptr, nullptr, nullptr, starts, lens, c.conStart.data(), c.conLen.data(), nullptr, nullptr),
+            2015);
+  EXPECT_EQ(model->nVars, 0);  // nothing of the failed load stays
+  EXPECT_EQ(model->nCons, 0);
+}
+
+namespace {
+
+std::vector<int> g_locations;
+int record_location(pVQmodel, int loc, void *) {
+  g_locations.push_back(loc);
+  return 0;
+}
+int interrupt(pVQmodel, int, void *) { return 1; }
+
+}  // namespace
+
+TEST_F(NlpLoad, LoadingReportsProgressAndCounters) {
+  Code c;
+  c.obj = {V, 0, EP_EXP};
+  c.cons = {{V, 0, V, 1, EP_MULTIPLY, V, 1, EP_PLUS}, {V, 0, V, 1, EP_PLUS}};
+  c.types = {'L', 'L'};
+  g_locations.clear();
+  VQsetCallback(model, record_location, nullptr);
+  ASSERT_EQ(c.load(model), 0);
+  ASSERT_GE(g_locations.size(), 2u);
+  EXPECT_EQ(g_locations.front(), 7);
+  EXPECT_EQ(g_locations.back(), 9);
+  EXPECT_NE(std::find(g_locations.begin(), g_locations.end(), 8), g_locations.end());
+  int nz = 0, nl = 0;
+  double pct = 0;
+  EXPECT_EQ(VQgetInfo(model, VQ_IINFO_GEN_NONZ_TTL, &nz), 0);
+  EXPECT_EQ(VQgetInfo(model, VQ_IINFO_GEN_ROW_NL, &nl), 0);
+  EXPECT_EQ(VQgetInfo(model, VQ_DINFO_GEN_PERCENT, &pct), 0);
+  EXPECT_EQ(nz, 5);  // objective 1, rows 2 and 2
+  EXPECT_EQ(nl, 1);
+  EXPECT_DOUBLE_EQ(pct, 100.0);
+  TestEnvModel t;
+  VQsetCallback(t.model, interrupt, nullptr);
+  EXPECT_EQ(c.load(t.model), 2023);
+  EXPECT_EQ(t.model->nVars, 0);
+}
+
+TEST_F(NlpLoad, StochasticCoefficientsBecomeExpressionsOverTheirParameters) {
+  // p * (x0 + x1 + 1) <= 0 and x0 - q * x1 >= 0, p = parameter 4, q = 9.
+  Code c;
+  c.numbers = {1};
+  c.obj = {V, 0};
+  c.cons = {{EP_PUSH_SPAR, 4, V, 0, V, 1, EP_PLUS, N, 0, EP_PLUS, EP_MULTIPLY},
+            {V, 0, EP_PUSH_SPAR, 9, V, 1, EP_MULTIPLY, EP_MINUS}};
+  c.types = {'L', 'G'};
+  ASSERT_EQ(c.load(model), 0);
+  const StoLPData *s = model->instrList->stoLP;
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->count, 2);
+  EXPECT_EQ(s->entries[0].parIndex, 4);
+  ASSERT_EQ(s->nWij, 4);
+  using E = std::vector<int>;
+  struct W {
+    int row, col;
+    E expr;
+  } want[] = {{0, -5, {EP_PUSH_SPAR, 4, N, 0, EP_MULTIPLY, EP_NEGATE}},
+              {0, 0, {EP_PUSH_SPAR, 4}},
+              {0, 1, {EP_PUSH_SPAR, 4}},
+              {1, 1, {EP_PUSH_SPAR, 9, EP_NEGATE}}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(s->wijRow[k], want[k].row);
+    EXPECT_EQ(s->wijCol[k], want[k].col);
+    EXPECT_EQ(E(s->wijExpr[k].code, s->wijExpr[k].code + s->wijExpr[k].length), want[k].expr);
+  }
+  EXPECT_EQ(s->sparWij[0].count, 3);
+  EXPECT_EQ(s->sparWij[0].wijPos[0], 1);
+  EXPECT_EQ(s->sparWij[1].count, 1);
+  // Divisions by a parameter stay linear.
+  TestEnvModel t;
+  c.cons = {{EP_PUSH_SPAR, 4, V, 0, EP_MULTIPLY, V, 1, EP_PLUS, EP_PUSH_SPAR, 4, EP_DIVIDE, V, 0, EP_PLUS}};
+  c.types = {'L'};
+  ASSERT_EQ(c.load(t.model), 0);
+  EXPECT_EQ(t.model->instrList->stoLP->nWij, 2);
+}
+
+TEST_F(NlpLoad, SetRowsBecomeTheModelsBlockData) {
+  Code c;
+  c.nVars = 3;
+  c.obj = {V, 0};
+  c.cons = {{EP_SETS, 1, 2, 0, 1},
+            {EP_CARD, 1, 3, 0, 1, 2},
+            {EP_ALLDIFF, 2, 0, 4, 1, 2},
+            {EP_POSD, 2, 3, 0, 0, 0, 1, 1, 0, 2, 1, 1},
+            {V, 0, V, 1, EP_PLUS}};
+  c.types = {'L', 'L', 'L', 'L', 'L'};
+  ASSERT_EQ(c.load(model), 0);
+  EXPECT_EQ(model->nSETS, 2);
+  EXPECT_EQ(model->nALLDIFF, 1);
+  EXPECT_EQ(model->nPOSD, 1);
+  EXPECT_EQ(model->nCons, 5);
+  EXPECT_EQ(model->instrList->conList.rowFlags[0] & 2, 2);
+  TestEnvModel t;
+  c.cons = {{EP_SETS, 1, 2, 0, 3}};  // variable 3 is out of range
+  c.types = {'L'};
+  EXPECT_EQ(c.load(t.model), 2067);
+}
+
+TEST_F(NlpLoad, RewritesOfLaterSubsystemsAnswerNotSupported) {
+  Code c;
+  c.obj = {V, 0};
+  // x'Qx with Q = [1 0; 0 1]: only the linearizer can rewrite it.
+  c.cons = {{N, -6, N, -8, N, -8, N, -6, V, 0, V, 1, EP_QUADPROD, 2}};
+  EXPECT_EQ(c.load(model), 2029);
+  EXPECT_EQ(model->nVars, 0);
+  TestEnvModel t;
+  VQsetModelIntParameter(t.model, VQ_IPARAM_NLP_CONVEXRELAX, 1);
+  c.cons = {{V, 0, V, 1, EP_PLUS}};
+  EXPECT_EQ(c.load(t.model), 2029);
 }
