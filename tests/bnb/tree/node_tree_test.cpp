@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <vector>
@@ -128,6 +129,28 @@ void expect_at(TreeFixture &f, int t) {
   ASSERT_EQ(f.ctx.fixed_ints, fixed);
 }
 
+// Row activity bounds kept by the moves equal a recomputation under the
+// node's bounds (rows marked unreliable are recomputed by their users).
+void expect_rows_match_rebuild(TreeFixture &f) {
+  lpdata &lp = f.ctx.lp;
+  ASSERT_NE(lp.row_nterms, nullptr);
+  int m = lp.nrows;
+  std::vector<double> mx(lp.row_res_max, lp.row_res_max + m), mn(lp.row_res_min, lp.row_res_min + m);
+  std::vector<int32_t> fmx(lp.row_nfin_max, lp.row_nfin_max + m), fmn(lp.row_nfin_min, lp.row_nfin_min + m);
+  std::vector<int32_t> flags(lp.row_flags, lp.row_flags + m);
+  std::vector<double> rhs(m + 1);
+  ASSERT_EQ(lpdata_setup_rowbounds2(&lp, f.model, rhs.data(), 0, f.ctx.orig_lb, f.ctx.orig_ub, f.ctx.ip.int_index,
+                                    f.ctx.ip.int_lb, f.ctx.ip.int_ub),
+            1);
+  for (int i = 0; i < m; ++i) {
+    if (flags[i] & 0x2) continue;
+    ASSERT_EQ(fmx[i], lp.row_nfin_max[i]) << "row " << i;
+    ASSERT_EQ(fmn[i], lp.row_nfin_min[i]) << "row " << i;
+    ASSERT_NEAR(mx[i], lp.row_res_max[i], 1e-9 * (1 + std::fabs(lp.row_res_max[i]))) << "row " << i;
+    ASSERT_NEAR(mn[i], lp.row_res_min[i], 1e-9 * (1 + std::fabs(lp.row_res_min[i]))) << "row " << i;
+  }
+}
+
 // Live records reachable from the roots.
 int count_live(TreeFixture &f, const std::vector<int> &roots, int *bins) {
   int count = 0;
@@ -195,14 +218,19 @@ TEST(NodeTree, RandomSwitchesMatchARebuildFromTheRoot) {
   int first_inf;
   ASSERT_EQ(node_constructLP(roots[1], roots[0], &f.ctx, &first_inf), 0);
   cur = roots[0];
+  int switches = 0, infeasible_seen = 0;
   for (int step = 0; step < 300; ++step) {
     int t = all[g() % all.size()];
+    int cur_before = cur;
     int inf = -2;
     ASSERT_EQ(node_constructLP(cur, t, &f.ctx, &inf), 0);
     cur = t;
     f.ctx.cur_node = cur;
     expect_at(f, t);
+    expect_rows_match_rebuild(f);
     if (HasFatalFailure()) return;
+    switches += t != cur_before;
+    infeasible_seen += inf >= 0;
     if (inf >= 0) {
       // The named node crosses its own column's bounds or reported so.
       bool on_path = false;
@@ -210,9 +238,13 @@ TEST(NodeTree, RandomSwitchesMatchARebuildFromTheRoot) {
       EXPECT_TRUE(on_path);
     }
   }
+  EXPECT_GT(switches, 250);
+  EXPECT_GT(infeasible_seen, 0) << "the fixture's random bounds cross on some paths";
+  EXPECT_GT(f.ctx.nodes.used, 100);
   // Fathom random subtrees, the current node's among them: pool counts stay
   // consistent and the working LP follows the current node up.
-  for (int round = 0; round < 6; ++round) {
+  int fathomed = 0;
+  for (int round = 0; round < 12; ++round) {
     int bins;
     int live = count_live(f, roots, &bins);
     ASSERT_EQ(f.ctx.nodes.used - f.ctx.nodes.free_count, live);
@@ -227,9 +259,13 @@ TEST(NodeTree, RandomSwitchesMatchARebuildFromTheRoot) {
     for (int r : roots) find(r);
     if (!is_live || f.node(v).parent < 0) continue;
     ASSERT_EQ(node_fathom(&f.node(v), &f.ctx), 0);
+    ++fathomed;
     ASSERT_EQ(bnb_update_bounds_stack(&f.ctx, nullptr), 0);
     if (f.ctx.cur_node >= 0) expect_at(f, f.ctx.cur_node);
   }
+  EXPECT_GE(fathomed, 3);
+  int bins;
+  EXPECT_EQ(f.ctx.nodes.used - f.ctx.nodes.free_count, count_live(f, roots, &bins));
 }
 
 TEST(NodeTree, InfiniteIntegerBoundsReachTheModelAsInfinity) {

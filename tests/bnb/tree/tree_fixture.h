@@ -51,6 +51,12 @@ struct TreeFixture {
     EXPECT_EQ(bnb_load(&ctx, model, nullptr, model->BandBPam, model->BandBPam, lt_get_cputime(), 0, 0,
                        lt_get_cputime(), nullptr, msg),
               0);
+    // Row activity bounds under the root's bounds, as the search sets them
+    // up before its tree.
+    std::vector<double> rhs_work(m + 1);
+    EXPECT_EQ(lpdata_setup_rowbounds2(&ctx.lp, model, rhs_work.data(), 0, ctx.orig_lb, ctx.orig_ub, ctx.ip.int_index,
+                                      ctx.ip.int_lb, ctx.ip.int_ub),
+              1);
     glb.assign(ctx.orig_lb, ctx.orig_lb + n);
     gub.assign(ctx.orig_ub, ctx.orig_ub + n);
     for (int j = 0; j < n; ++j) EXPECT_EQ(ctx.ip.int_index[j], j) << "integer index of column " << j;
