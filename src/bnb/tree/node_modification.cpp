@@ -63,34 +63,96 @@ void unstack(int32_t *stack, int32_t *count, int c) {
 
 // Brings the working model's upper (lower) bound of column c up to date,
 // deferred through the stack or at once.
-int push_ub(BnbContext *ctx, int c, int k, int deferred) {
+int push_bound(BnbContext *ctx, int c, int k, int deferred, bool upper) {
+  uint8_t bit = upper ? 1 : 2;
+  int32_t *stack = upper ? ctx->ub_stack : ctx->lb_stack;
+  int32_t *count = upper ? &ctx->ub_stack_count : &ctx->lb_stack_count;
   if (deferred && tree_ensure_stacks(ctx) == 0) {
-    if (!(ctx->bound_stacked[k] & 1)) {
-      ctx->ub_stack[ctx->ub_stack_count++] = c;
-      ctx->bound_stacked[k] |= 1;
+    stack = upper ? ctx->ub_stack : ctx->lb_stack;
+    if (!(ctx->bound_stacked[k] & bit)) {
+      stack[(*count)++] = c;
+      ctx->bound_stacked[k] |= bit;
     }
     return 0;
   }
-  if (ctx->bound_stacked && (ctx->bound_stacked[k] & 1)) {
-    unstack(ctx->ub_stack, &ctx->ub_stack_count, c);
-    ctx->bound_stacked[k] &= (uint8_t)~1;
+  if (ctx->bound_stacked && (ctx->bound_stacked[k] & bit)) {
+    unstack(stack, count, c);
+    ctx->bound_stacked[k] &= (uint8_t)~bit;
   }
-  return set_model_ub(ctx, c, ub_value(ctx->ip.int_ub[k]));
+  return upper ? set_model_ub(ctx, c, ub_value(ctx->ip.int_ub[k])) : set_model_lb(ctx, c, lb_value(ctx->ip.int_lb[k]));
 }
 
-int push_lb(BnbContext *ctx, int c, int k, int deferred) {
-  if (deferred && tree_ensure_stacks(ctx) == 0) {
-    if (!(ctx->bound_stacked[k] & 2)) {
-      ctx->lb_stack[ctx->lb_stack_count++] = c;
-      ctx->bound_stacked[k] |= 2;
+// The two sides of an integer bound: "tighter" is min for an upper bound and
+// max for a lower one.
+struct BoundSide {
+  bool upper;
+  int32_t tighter(int32_t a, int32_t b) const { return upper ? std::min(a, b) : std::max(a, b); }
+  int32_t &cur(BnbContext *ctx, int k) const { return upper ? ctx->ip.int_ub[k] : ctx->ip.int_lb[k]; }
+  int32_t other(const BnbContext *ctx, int k) const { return upper ? ctx->ip.int_lb[k] : ctx->ip.int_ub[k]; }
+  double global(const BnbContext *ctx, int c) const { return upper ? gub(ctx, c) : glb(ctx, c); }
+  double global_other(const BnbContext *ctx, int c) const { return upper ? glb(ctx, c) : gub(ctx, c); }
+  bool global_finite(double g) const { return upper ? g < INT_BOUND_BIG : g > INT_BOUND_MBIG; }
+  int32_t global_int(double g) const { return upper ? int_of_ub(g) : int_of_lb(g); }
+  // The new bound leaves no room between the bounds.
+  bool crosses(int32_t nv, double other) const { return upper ? other > nv : nv > other; }
+  void update_rows(BnbContext *ctx, int c, int32_t from, int32_t to) const {
+    if (upper) lpdata_update_row_ubound(&ctx->lp, c, from, to);
+    else lpdata_update_row_lbound(&ctx->lp, c, from, to);
+  }
+};
+
+int bound_apply(NodeModification *r, BnbContext *ctx, int deferred, int adjust, int *out, BoundSide sd) {
+  *out = 0;
+  int c = r->index;
+  int k = tree_int_index(ctx, c);
+  if (skip_col(ctx, k)) {
+    if (c < 0 || c >= ctx->lp.ncols) return 0;
+    double go = sd.global_other(ctx, c);
+    if (sd.upper ? go - 0.1 > r->new_value : go + 0.1 < r->new_value) {
+      *out = 1;
+    } else if (adjust) {
+      int32_t g = sd.global_int(sd.global(ctx, c));
+      r->new_value = sd.tighter(r->new_value, g);
+      r->old_value = sd.tighter(r->old_value, g);
     }
     return 0;
   }
-  if (ctx->bound_stacked && (ctx->bound_stacked[k] & 2)) {
-    unstack(ctx->lb_stack, &ctx->lb_stack_count, c);
-    ctx->bound_stacked[k] &= (uint8_t)~2;
+  int32_t &bound = sd.cur(ctx, k);
+  if (sd.crosses(r->new_value, sd.other(ctx, k))) *out = 1;
+  if (is_fixed(ctx, k)) --ctx->fixed_ints;
+  double g = sd.global(ctx, c);
+  if (sd.global_finite(g)) {
+    int32_t gi = sd.global_int(g);
+    r->new_value = sd.tighter(r->new_value, gi);
+    r->old_value = sd.tighter(r->old_value, gi);
   }
-  return set_model_lb(ctx, c, lb_value(ctx->ip.int_lb[k]));
+  if (adjust) {
+    r->old_value = sd.tighter(r->old_value, bound);
+    r->new_value = sd.tighter(r->new_value, bound);
+  }
+  sd.update_rows(ctx, c, bound, r->new_value);
+  bound = r->new_value;
+  if (is_fixed(ctx, k)) ++ctx->fixed_ints;
+  return push_bound(ctx, c, k, deferred, sd.upper);
+}
+
+int bound_undo(NodeModification *r, BnbContext *ctx, int deferred, int adjust, BoundSide sd) {
+  int c = r->index;
+  int k = tree_int_index(ctx, c);
+  if (skip_col(ctx, k)) return 0;
+  int32_t &bound = sd.cur(ctx, k);
+  if (is_fixed(ctx, k)) --ctx->fixed_ints;
+  double g = sd.global(ctx, c);
+  if (sd.global_finite(g)) {
+    int32_t gi = sd.global_int(g);
+    r->new_value = sd.tighter(r->new_value, gi);
+    r->old_value = sd.tighter(r->old_value, gi);
+  }
+  if (adjust) r->new_value = sd.tighter(r->new_value, bound);
+  sd.update_rows(ctx, c, bound, r->old_value);
+  bound = r->old_value;
+  if (is_fixed(ctx, k)) ++ctx->fixed_ints;
+  return push_bound(ctx, c, k, deferred, sd.upper);
 }
 
 // ---- Row types, right-hand sides and cuts -----------------------------------
@@ -346,90 +408,15 @@ int tree_ensure_stacks(BnbContext *ctx) {
 }
 
 int upperbound_apply(NodeModification *r, BnbContext *ctx, int deferred, int adjust, int *out) {
-  *out = 0;
-  int c = r->index;
-  int k = tree_int_index(ctx, c);
-  if (skip_col(ctx, k)) {
-    if (c < 0 || c >= ctx->lp.ncols) return 0;
-    if (glb(ctx, c) - 0.1 > r->new_value) {
-      *out = 1;
-    } else if (adjust) {
-      int32_t u = int_of_ub(gub(ctx, c));
-      r->new_value = std::min(r->new_value, u);
-      r->old_value = std::min(r->old_value, u);
-    }
-    return 0;
-  }
-  int32_t *lb = ctx->ip.int_lb, *ub = ctx->ip.int_ub;
-  if (lb[k] > r->new_value) *out = 1;
-  if (is_fixed(ctx, k)) --ctx->fixed_ints;
-  double g = gub(ctx, c);
-  if (g < INT_BOUND_BIG) {
-    int32_t gi = int_of_ub(g);
-    r->new_value = std::min(r->new_value, gi);
-    r->old_value = std::min(r->old_value, gi);
-  }
-  if (adjust) {
-    r->old_value = std::min(r->old_value, ub[k]);
-    r->new_value = std::min(r->new_value, ub[k]);
-  }
-  lpdata_update_row_ubound(&ctx->lp, c, ub[k], r->new_value);
-  ub[k] = r->new_value;
-  if (is_fixed(ctx, k)) ++ctx->fixed_ints;
-  return push_ub(ctx, c, k, deferred);
+  return bound_apply(r, ctx, deferred, adjust, out, BoundSide{true});
 }
 
 int lowerbound_apply(NodeModification *r, BnbContext *ctx, int deferred, int adjust, int *out) {
-  *out = 0;
-  int c = r->index;
-  int k = tree_int_index(ctx, c);
-  if (skip_col(ctx, k)) {
-    if (c < 0 || c >= ctx->lp.ncols) return 0;
-    if (gub(ctx, c) + 0.1 < r->new_value) {
-      *out = 1;
-    } else if (adjust) {
-      int32_t l = int_of_lb(glb(ctx, c));
-      r->new_value = std::max(r->new_value, l);
-      r->old_value = std::max(r->old_value, l);
-    }
-    return 0;
-  }
-  int32_t *lb = ctx->ip.int_lb, *ub = ctx->ip.int_ub;
-  if (r->new_value > ub[k]) *out = 1;
-  if (is_fixed(ctx, k)) --ctx->fixed_ints;
-  double g = glb(ctx, c);
-  if (g > INT_BOUND_MBIG) {
-    int32_t gi = int_of_lb(g);
-    r->new_value = std::max(r->new_value, gi);
-    r->old_value = std::max(r->old_value, gi);
-  }
-  if (adjust) {
-    r->old_value = std::max(r->old_value, lb[k]);
-    r->new_value = std::max(r->new_value, lb[k]);
-  }
-  lpdata_update_row_lbound(&ctx->lp, c, lb[k], r->new_value);
-  lb[k] = r->new_value;
-  if (is_fixed(ctx, k)) ++ctx->fixed_ints;
-  return push_lb(ctx, c, k, deferred);
+  return bound_apply(r, ctx, deferred, adjust, out, BoundSide{false});
 }
 
 int upperbound_undo(NodeModification *r, BnbContext *ctx, int deferred, int adjust) {
-  int c = r->index;
-  int k = tree_int_index(ctx, c);
-  if (skip_col(ctx, k)) return 0;
-  int32_t *ub = ctx->ip.int_ub;
-  if (is_fixed(ctx, k)) --ctx->fixed_ints;
-  double g = gub(ctx, c);
-  if (g < INT_BOUND_BIG) {
-    int32_t gi = int_of_ub(g);
-    r->new_value = std::min(r->new_value, gi);
-    r->old_value = std::min(r->old_value, gi);
-  }
-  if (adjust) r->new_value = std::min(r->new_value, ub[k]);
-  lpdata_update_row_ubound(&ctx->lp, c, ub[k], r->old_value);
-  ub[k] = r->old_value;
-  if (is_fixed(ctx, k)) ++ctx->fixed_ints;
-  return push_ub(ctx, c, k, deferred);
+  return bound_undo(r, ctx, deferred, adjust, BoundSide{true});
 }
 
 int lowerbound_undo(NodeModification *r, BnbContext *ctx, int deferred, int adjust) {
@@ -442,24 +429,9 @@ int lowerbound_undo(NodeModification *r, BnbContext *ctx, int deferred, int adju
     lpdata_update_row_lbound(&ctx->lp, c, 1, 0);
     ctx->ip.int_lb[k] = 0;
     if (is_fixed(ctx, k)) ++ctx->fixed_ints;
-    return push_lb(ctx, c, k, 0);
+    return push_bound(ctx, c, k, 0, false);
   }
-  int c = r->index;
-  int k = tree_int_index(ctx, c);
-  if (skip_col(ctx, k)) return 0;
-  int32_t *lb = ctx->ip.int_lb;
-  if (is_fixed(ctx, k)) --ctx->fixed_ints;
-  double g = glb(ctx, c);
-  if (g > INT_BOUND_MBIG) {
-    int32_t gi = int_of_lb(g);
-    r->new_value = std::max(r->new_value, gi);
-    r->old_value = std::max(r->old_value, gi);
-  }
-  if (adjust) r->new_value = std::max(r->new_value, lb[k]);
-  lpdata_update_row_lbound(&ctx->lp, c, lb[k], r->old_value);
-  lb[k] = r->old_value;
-  if (is_fixed(ctx, k)) ++ctx->fixed_ints;
-  return push_lb(ctx, c, k, deferred);
+  return bound_undo(r, ctx, deferred, adjust, BoundSide{false});
 }
 
 int apply_bin_node_modification(int bin, BnbContext *ctx, int deferred, int adjust, int *infeasible) {
@@ -586,6 +558,36 @@ int undo_modification_j(BnbNode *node, BnbContext *ctx, int deferred, int adjust
   return rc;
 }
 
+namespace {
+
+// Sends the stacked columns of one side whose bound differs from the working
+// model's to the model in one call; 0 or 2015 (the stack is then kept).
+int flush_stack(BnbContext *ctx, double *buffer, bool upper) {
+  const Model *m = ctx->model;
+  int32_t *stack = upper ? ctx->ub_stack : ctx->lb_stack;
+  int32_t *count = upper ? &ctx->ub_stack_count : &ctx->lb_stack_count;
+  const double *model_bound = upper ? m->padU : m->padL;
+  uint8_t bit = upper ? 1 : 2;
+  int n = ctx->lp.ncols, cnt = 0;
+  for (int q = 0; q < *count; ++q) {
+    int c = stack[q];
+    if (c < 0 || c >= n) continue;
+    int k = ctx->ip.int_index[c];
+    if (k < 0) continue;
+    ctx->bound_stacked[k] &= (uint8_t)~bit;
+    double v = upper ? std::min(ub_value(ctx->ip.int_ub[k]), gub(ctx, c)) : std::max(lb_value(ctx->ip.int_lb[k]), glb(ctx, c));
+    if (model_bound && model_bound[c] == v) continue;
+    stack[cnt] = c;
+    buffer[cnt++] = v;
+  }
+  *count = cnt;
+  if (!cnt) return 0;
+  int rc = upper ? bnb_VQmodifyUpperBounds(ctx, cnt, stack, buffer) : bnb_VQmodifyLowerBounds(ctx, cnt, stack, buffer);
+  return rc ? fail(ctx) : 0;
+}
+
+}  // namespace
+
 int bnb_update_bounds_stack(BnbContext *ctx, double *buffer) {
   if (!ctx->bound_stacked) return 0;
   std::vector<double> own;
@@ -593,36 +595,7 @@ int bnb_update_bounds_stack(BnbContext *ctx, double *buffer) {
     own.resize(std::max(ctx->stack_cap, 1));
     buffer = own.data();
   }
-  const Model *m = ctx->model;
-  int n = ctx->lp.ncols;
-  int cnt = 0;
-  for (int q = 0; q < ctx->lb_stack_count; ++q) {
-    int c = ctx->lb_stack[q];
-    if (c < 0 || c >= n) continue;
-    int k = ctx->ip.int_index[c];
-    if (k < 0) continue;
-    ctx->bound_stacked[k] &= (uint8_t)~2;
-    double v = std::max(lb_value(ctx->ip.int_lb[k]), glb(ctx, c));
-    if (m->padL && m->padL[c] == v) continue;
-    ctx->lb_stack[cnt] = c;
-    buffer[cnt++] = v;
-  }
-  ctx->lb_stack_count = cnt;
-  if (cnt && bnb_VQmodifyLowerBounds(ctx, cnt, ctx->lb_stack, buffer)) return fail(ctx);
-  cnt = 0;
-  for (int q = 0; q < ctx->ub_stack_count; ++q) {
-    int c = ctx->ub_stack[q];
-    if (c < 0 || c >= n) continue;
-    int k = ctx->ip.int_index[c];
-    if (k < 0) continue;
-    ctx->bound_stacked[k] &= (uint8_t)~1;
-    double v = std::min(ub_value(ctx->ip.int_ub[k]), gub(ctx, c));
-    if (m->padU && m->padU[c] == v) continue;
-    ctx->ub_stack[cnt] = c;
-    buffer[cnt++] = v;
-  }
-  ctx->ub_stack_count = cnt;
-  if (cnt && bnb_VQmodifyUpperBounds(ctx, cnt, ctx->ub_stack, buffer)) return fail(ctx);
+  if (flush_stack(ctx, buffer, false) || flush_stack(ctx, buffer, true)) return 2015;
   ctx->lb_stack_count = 0;
   ctx->ub_stack_count = 0;
   return 0;
