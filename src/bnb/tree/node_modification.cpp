@@ -95,6 +95,14 @@ struct BoundSide {
   int32_t global_int(double g) const { return upper ? int_of_ub(g) : int_of_lb(g); }
   // The new bound leaves no room between the bounds.
   bool crosses(int32_t nv, double other) const { return upper ? other > nv : nv > other; }
+  // A record never reaches past the global bound.
+  void clip_to_global(NodeModification *r, const BnbContext *ctx, int c) const {
+    double g = global(ctx, c);
+    if (!global_finite(g)) return;
+    int32_t gi = global_int(g);
+    r->new_value = tighter(r->new_value, gi);
+    r->old_value = tighter(r->old_value, gi);
+  }
   void update_rows(BnbContext *ctx, int c, int32_t from, int32_t to) const {
     if (upper) lpdata_update_row_ubound(&ctx->lp, c, from, to);
     else lpdata_update_row_lbound(&ctx->lp, c, from, to);
@@ -120,12 +128,7 @@ int bound_apply(NodeModification *r, BnbContext *ctx, int deferred, int adjust, 
   int32_t &bound = sd.cur(ctx, k);
   if (sd.crosses(r->new_value, sd.other(ctx, k))) *out = 1;
   if (is_fixed(ctx, k)) --ctx->fixed_ints;
-  double g = sd.global(ctx, c);
-  if (sd.global_finite(g)) {
-    int32_t gi = sd.global_int(g);
-    r->new_value = sd.tighter(r->new_value, gi);
-    r->old_value = sd.tighter(r->old_value, gi);
-  }
+  sd.clip_to_global(r, ctx, c);
   if (adjust) {
     r->old_value = sd.tighter(r->old_value, bound);
     r->new_value = sd.tighter(r->new_value, bound);
@@ -142,12 +145,7 @@ int bound_undo(NodeModification *r, BnbContext *ctx, int deferred, int adjust, B
   if (skip_col(ctx, k)) return 0;
   int32_t &bound = sd.cur(ctx, k);
   if (is_fixed(ctx, k)) --ctx->fixed_ints;
-  double g = sd.global(ctx, c);
-  if (sd.global_finite(g)) {
-    int32_t gi = sd.global_int(g);
-    r->new_value = sd.tighter(r->new_value, gi);
-    r->old_value = sd.tighter(r->old_value, gi);
-  }
+  sd.clip_to_global(r, ctx, c);
   if (adjust) r->new_value = sd.tighter(r->new_value, bound);
   sd.update_rows(ctx, c, bound, r->old_value);
   bound = r->old_value;

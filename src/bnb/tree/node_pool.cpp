@@ -63,60 +63,74 @@ BnbNode *node_get_pool_node(NodePool *pool, int index) {
   return &pool->nodes[index];
 }
 
-int node_resize_NodePool(NodePool *pool, int capacity) {
-  if (capacity <= pool->capacity) return 0;
-  if (tree_realloc(&pool->nodes, (uint64_t)capacity)) return 2001;
-  std::memset(pool->nodes + pool->capacity, 0, sizeof(BnbNode) * (size_t)(capacity - pool->capacity));
-  VQlogmod(pool->model, pool->print_level > 1, "\nIncrease node pool size from =%u to %u \n\n",
-           (unsigned)pool->capacity, (unsigned)capacity);
-  pool->capacity = capacity;
+namespace {
+
+// One record array of the pool with its free list: the node array (linked
+// through parent) or the BinNode array (linked through next).
+template <class Rec>
+struct RecordList {
+  Rec *&recs;
+  int32_t &used, &capacity, &free_head, &free_count;
+  int32_t Rec::*link;
+  const char *what;
+};
+
+template <class Rec>
+int resize_records(NodePool *pool, RecordList<Rec> rl, int capacity) {
+  if (capacity <= rl.capacity) return 0;
+  if (tree_realloc(&rl.recs, (uint64_t)capacity)) return 2001;
+  std::memset(static_cast<void *>(rl.recs + rl.capacity), 0, sizeof(Rec) * (size_t)(capacity - rl.capacity));
+  VQlogmod(pool->model, pool->print_level > 1, "\nIncrease %s pool size from =%u to %u \n\n", rl.what,
+           (unsigned)rl.capacity, (unsigned)capacity);
+  rl.capacity = capacity;
   return 0;
 }
+
+// Last freed first; otherwise the next record past the high-water mark, the
+// array doubling when it is full.
+template <class Rec>
+int take_record(NodePool *pool, RecordList<Rec> rl, int first_capacity, int *out) {
+  int idx;
+  if (rl.free_count > 0 && rl.free_head >= 0) {
+    idx = rl.free_head;
+    rl.free_head = rl.recs[idx].*rl.link;
+    --rl.free_count;
+  } else {
+    if (rl.used >= rl.capacity) {
+      int64_t cap = rl.capacity > 0 ? 2 * (int64_t)rl.capacity : first_capacity;
+      if (cap > 0x7fffffff || resize_records(pool, rl, (int)cap)) return 2001;
+    }
+    idx = rl.used++;
+  }
+  *out = idx;
+  return 0;
+}
+
+RecordList<BnbNode> node_list(NodePool *p) {
+  return {p->nodes, p->used, p->capacity, p->free_head, p->free_count, &BnbNode::parent, "node"};
+}
+
+RecordList<BinNode> bin_list(NodePool *p) {
+  return {p->bin_nodes, p->bin_used, p->bin_capacity, p->bin_free_head, p->bin_free_count, &BinNode::next, "bin node"};
+}
+
+}  // namespace
+
+int node_resize_NodePool(NodePool *pool, int capacity) { return resize_records(pool, node_list(pool), capacity); }
 
 int node_get_freeNode(NodePool *pool, int *out) {
-  int idx;
-  if (pool->free_count > 0 && pool->free_head >= 0) {
-    idx = pool->free_head;
-    pool->free_head = pool->nodes[idx].parent;
-    --pool->free_count;
-  } else {
-    if (pool->used >= pool->capacity) {
-      int64_t cap = pool->capacity > 0 ? 2 * (int64_t)pool->capacity : 1024;
-      if (cap > 0x7fffffff || node_resize_NodePool(pool, (int)cap)) return 2001;
-    }
-    idx = pool->used++;
-  }
-  BnbNode *n = &pool->nodes[idx];
+  if (take_record(pool, node_list(pool), 1024, out)) return 2001;
+  BnbNode *n = &pool->nodes[*out];
   n->bin_list = -1;
   n->branch_flags = 0;
-  *out = idx;
   return 0;
 }
 
-int node_resize_binNodePool(NodePool *pool, int capacity) {
-  if (capacity <= pool->bin_capacity) return 0;
-  if (tree_realloc(&pool->bin_nodes, (uint64_t)capacity)) return 2001;
-  VQlogmod(pool->model, pool->print_level > 1, "\nIncrease bin node pool size from =%u to %u \n\n",
-           (unsigned)pool->bin_capacity, (unsigned)capacity);
-  pool->bin_capacity = capacity;
-  return 0;
-}
+int node_resize_binNodePool(NodePool *pool, int capacity) { return resize_records(pool, bin_list(pool), capacity); }
 
 int node_get_freebinNode(NodePool *pool, int *out) {
-  int idx;
-  if (pool->bin_free_count > 0 && pool->bin_free_head >= 0) {
-    idx = pool->bin_free_head;
-    pool->bin_free_head = pool->bin_nodes[idx].next;
-    --pool->bin_free_count;
-  } else {
-    if (pool->bin_used >= pool->bin_capacity) {
-      int64_t cap = pool->bin_capacity > 0 ? 2 * (int64_t)pool->bin_capacity : 100;
-      if (cap > 0x7fffffff || node_resize_binNodePool(pool, (int)cap)) return 2001;
-    }
-    idx = pool->bin_used++;
-  }
-  pool->bin_nodes[idx].next = -1;
-  *out = idx;
+  if (take_record(pool, bin_list(pool), 100, out)) return 2001;
+  pool->bin_nodes[*out].next = -1;
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tree_fixture.h"
@@ -47,6 +48,24 @@ TEST(NodePool, ReusesLastFreedAndDoublesWhenFull) {
   ASSERT_EQ(node_get_freebinNode(&pool, &bn), 0);
   EXPECT_EQ(bn, 0) << "the chain was freed head first, its last entry is on top";
   node_destroy_NodePool(&pool);
+}
+
+TEST(NodePool, GrowthIsLoggedAbovePrintLevelOne) {
+  for (int level : {1, 2}) {
+    TestEnv te;
+    pVQmodel m = te.model();
+    std::string log;
+    VQsetModelLogfunc(
+        m, [](pVQmodel, const char *t, void *d) { *static_cast<std::string *>(d) += t; }, &log);
+    NodePool pool{};
+    ASSERT_EQ(node_create_NodePool(&pool, 1, level, 0, 0, m), 0);
+    int a;
+    ASSERT_EQ(node_get_freeNode(&pool, &a), 0);
+    ASSERT_EQ(node_get_freeNode(&pool, &a), 0);
+    EXPECT_EQ(pool.capacity, 2);
+    EXPECT_EQ(log.find("Increase node pool size from =1 to 2") != std::string::npos, level > 1) << level;
+    node_destroy_NodePool(&pool);
+  }
 }
 
 TEST(NodeTree, SpliceInsertAndBrokenLinks) {
