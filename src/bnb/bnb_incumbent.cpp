@@ -124,7 +124,8 @@ int bnb_update_ipsol(BnbContext *ctx, double *x, BnbNode *node, int print, int s
       if (ctx->n_trees == 0 && ctx->open_heap.delay_count > 0 && prev_status == 3) {
         for (int k = 0; k < ctx->ip.n_int; ++k) {
           int j = ctx->ip.int_cols[k];
-          ctx->incumbent_flips += static_cast<int>(std::fabs(rec->padX[j] - x[j]) + 0.5);
+          double flips = ctx->incumbent_flips + std::floor(std::fabs(rec->padX[j] - x[j]) + 0.5);
+          ctx->incumbent_flips = static_cast<int32_t>(std::min(flips, 2147483647.0));
         }
       }
       std::copy(x, x + nc, rec->padX);
@@ -305,6 +306,7 @@ int bnb_store_mip_sol_pool(BnbContext *ctx, const double *x, double obj) {
     double kk = std::trunc(av);
     if (kk > av + 0.5) kk -= 1;
     else if (av - 0.5 > kk) kk += 1;
+    kk = std::min(kk, 2147483647.0);
     P.probe[k] = static_cast<int32_t>(v < -0.5 ? -kk : kk);
   }
   // Writes the probe into slot s and moves s to the front of the order list

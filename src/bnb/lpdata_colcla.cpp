@@ -701,7 +701,8 @@ int lpdata_int_SC_lj(lpdata *lp, ipdata *ip, const double *rhs, const SClist *li
   if (row_marks) std::fill(row_marks, row_marks + lp->nrows, 0);
   auto raised = [m](double z) {
     double r = std::floor(z + 0.5);
-    return z - m > r ? r + 1 : r;
+    r = z - m > r ? r + 1 : r;
+    return std::min(r, 2147483644.0);
   };
   bool moved = false;
   const lmat *A = lp->arow;
@@ -764,13 +765,13 @@ int lpdata_int_SC_lj(lpdata *lp, ipdata *ip, const double *rhs, const SClist *li
           double J = std::max(0.0, (Dmin + A_ + g - Sp + h * c) / c - l);
           cand = l + raised(J);
           if (cand > levels[k]) {
-            levels[k] = static_cast<int32_t>(cand);
+            levels[k] = static_cast<int32_t>(std::min(cand, 2147483644.0));
             moved = true;
           }
           if (up_levels) {
             double N = (Wmax + A_ + g - E + c * l) / c - l;
             double cu = l + raised(N);
-            if (cu < up_levels[k]) up_levels[k] = static_cast<int32_t>(cu);
+            if (cu < up_levels[k]) up_levels[k] = static_cast<int32_t>(std::clamp(cu, -2147483647.0, 2147483644.0));
           }
         }
         if (!(cand > l)) all_above = false;
@@ -793,12 +794,12 @@ int lpdata_int_SC_lj(lpdata *lp, ipdata *ip, const double *rhs, const SClist *li
           double K = std::max(0.0, (Cmin + E - g - Sm + ca * h) / ca - l);
           rk = raised(K);
           if (l + rk > levels[k]) {
-            levels[k] = static_cast<int32_t>(l + rk);
+            levels[k] = static_cast<int32_t>(std::min(l + rk, 2147483644.0));
             moved = true;
           }
           if (up_levels) {
             double cu = l + raised((E + Cmax - g - A_ + ca * l) / ca - l);
-            if (cu < up_levels[k]) up_levels[k] = static_cast<int32_t>(cu);
+            if (cu < up_levels[k]) up_levels[k] = static_cast<int32_t>(std::clamp(cu, -2147483647.0, 2147483644.0));
           }
         }
         if (!(rk > 0)) all_pos = false;
@@ -810,7 +811,8 @@ int lpdata_int_SC_lj(lpdata *lp, ipdata *ip, const double *rhs, const SClist *li
     for (int t = 0; t < list->n; ++t) {
       int x = list->entries[t].sc_col;
       int k = ip->int_index[x];
-      if (k >= 0) levels[k] = std::max(levels[k], static_cast<int32_t>(list->entries[t].lo_mult));
+      double L = std::min(list->entries[t].lo_mult, 2147483644.0);
+      if (k >= 0 && L > levels[k]) levels[k] = static_cast<int32_t>(L);
     }
   }
   return moved ? 1 : 0;
@@ -891,6 +893,59 @@ int lpdata_set_varpriority_eq(lpdata *lp, ipdata *ip, const double *lb, const do
       given = true;
     }
     if (C >= 0 && (n == q0 + q1 || (given && n == q0 + q1 + qw))) prio[C] = pmin - 1;
+  }
+  // Second pass: inequality rows whose one-way locked columns decide.
+  if (!lp->col_class) return 0;
+  for (int i = 0; i < nr; ++i) {
+    const int cls = row_class[i];
+    if (lp->row_sense[i] == 0 || lp->row_sense[i] == -2 || (lp->row_flags[i] & LPD_ROW_TIGHT_EQ))
+      continue;
+    switch (cls) {
+      case 1: case 2: case 3: case 4: case 5: case 15: case 22: case 23: case 25: case 28: case 36: break;
+      default: continue;
+    }
+    int n = 0, q0 = 0, qw = 0, w = 0, P = -1, best = -1;
+    bool have_w = false, ended = true;
+    double blen = 0, bE = 0, bdist = 0;
+    for (int p = lp->arow->adjlist[i]; p < lp->arow->adjlist[i + 1]; ++p) {
+      int j = plain(lp->arow->ind[p]);
+      double a = lp->arow->val[p];
+      if (a == 0.0 || lb[j] == ub[j]) continue;
+      if (prio[j] == pmin - 1) {
+        ended = false;
+        break;
+      }
+      const int cj = lp->col_class[j];
+      if (cj != 3 && cj != 4) continue;
+      ++n;
+      if (prio[j] == pmin) ++q0, P = j;
+      else if (!have_w) have_w = true, w = prio[j], ++qw;
+      else if (prio[j] == w) ++qw;
+      if (std::fabs(a) != 1.0) continue;
+      const double len = length(j), e = E(j);
+      bool take;
+      if (best < 0) {
+        take = true;
+      } else if (!frac) {
+        take = len < blen || (len == blen && std::fabs(e) > std::fabs(bE));
+      } else {
+        double dj = dist(j, cls, a);
+        take = dj < bdist || (dj == bdist && (e > bE || (e == bE && len < blen)));
+      }
+      if (take) {
+        best = j;
+        blen = len;
+        bE = e;
+        bdist = frac ? dist(j, cls, a) : 0;
+      }
+    }
+    if (!ended || best < 0 || blen > 2) continue;
+    if (!((q0 <= 1 && n == q0 + qw) || n == q0 || n == qw)) continue;
+    if ((cls == 25 || cls == 28 || cls == 36) && ip->int_index && ip->int_index[best] >= 0 &&
+        range(best) >= 2) {
+      prio[best] = pmin - 1;
+      if (q0 == 1 && qw > 0 && P >= 0) prio[P] = w;
+    }
   }
   return 0;
 }

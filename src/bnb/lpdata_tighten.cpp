@@ -365,6 +365,27 @@ inline bool filtered(const int32_t *f1, const int32_t *f2, int j) {
   return (f1 && f1[j] < 0) || (f2 && f2[j] < 0);
 }
 
+// Applies a new integer bound of column j (integer index k) to the row
+// activities, the model when asked, the double arrays when asked and the
+// integer bounds; returns 1 when it fixed the column.
+int set_int_bound(lpdata *lp, Model *model, int j, int k, bool lower, int32_t value,
+                  int32_t *int_lb, int32_t *int_ub, double *lb, double *ub, int write_back,
+                  int to_model) {
+  double v = value;
+  if (lower) {
+    lpdata_update_row_lbound(lp, j, int_lb[k], value);
+    if (to_model && model) VQmodifyLowerBounds(model, 1, &j, &v);
+    if (write_back && lb) lb[j] = v;
+    int_lb[k] = value;
+  } else {
+    lpdata_update_row_ubound(lp, j, int_ub[k], value);
+    if (to_model && model) VQmodifyUpperBounds(model, 1, &j, &v);
+    if (write_back && ub) ub[j] = v;
+    int_ub[k] = value;
+  }
+  return int_lb[k] == int_ub[k] ? 1 : 0;
+}
+
 // Rounds and applies the candidates of integer column j (integer index k).
 // Returns -1 on infeasibility, else the number of sides applied plus the
 // fixings they caused (through *fixings).
@@ -395,24 +416,14 @@ int apply_int(lpdata *lp, Model *model, int j, int k, const Cand &c, double int_
   }
   int applied = 0;
   if (hasL && (!L0f || Lint > L0)) {
-    int32_t nl = static_cast<int32_t>(Lint);
-    lpdata_update_row_lbound(lp, j, int_lb[k], nl);
-    double v = nl;
-    if (to_model && model) VQmodifyLowerBounds(model, 1, &j, &v);
-    if (write_back && lb) lb[j] = v;
-    int_lb[k] = nl;
+    *fixings += set_int_bound(lp, model, j, k, true, static_cast<int32_t>(Lint), int_lb, int_ub,
+                              lb, ub, write_back, to_model);
     ++applied;
-    if (nl == int_ub[k]) ++*fixings;
   }
   if (hasU && (!U0f || Uint < U0)) {
-    int32_t nu = static_cast<int32_t>(Uint);
-    lpdata_update_row_ubound(lp, j, int_ub[k], nu);
-    double v = nu;
-    if (to_model && model) VQmodifyUpperBounds(model, 1, &j, &v);
-    if (write_back && ub) ub[j] = v;
-    int_ub[k] = nu;
+    *fixings += set_int_bound(lp, model, j, k, false, static_cast<int32_t>(Uint), int_lb, int_ub,
+                              lb, ub, write_back, to_model);
     ++applied;
-    if (nu == int_lb[k]) ++*fixings;
   }
   return applied;
 }
@@ -671,15 +682,12 @@ int lpdata_ip_row_tighing(lpdata *lp, Model *model, int, const int32_t *int_inde
       double l = int_lb[k], u = int_ub[k];
       double X = l + W;
       if (lpd_int_ub_finite(int_ub[k]) && X > u) return -1;
+      if (X > 2147483644.0) return 0;  // beyond the integer bound range: not applied
       if (X > l) {
-        int32_t nl = static_cast<int32_t>(X);
-        lpdata_update_row_lbound(lp, j, int_lb[k], nl);
-        double v = nl;
-        if (to_model && model) VQmodifyLowerBounds(model, 1, &j, &v);
-        if (write_back && lb) lb[j] = v;
-        int_lb[k] = nl;
+        int fixed = set_int_bound(lp, model, j, k, true, static_cast<int32_t>(X), int_lb, int_ub,
+                                  lb, ub, write_back, to_model);
         raised = 1;
-        if (nl == int_ub[k] && n_fixed) ++*n_fixed;
+        if (fixed && n_fixed) ++*n_fixed;
       }
       (void)a;
       return static_cast<int>(W);

@@ -199,7 +199,7 @@ TEST(BnbLoad, LoadFailingAtEachAllocationUnloadsCleanly) {
 }
 
 // Load then unload on every MIPLIB 3 instance leaves the model as it was.
-TEST(BnbLoadSlow, MiplibLoadUnloadRoundTrip) {
+TEST(BnbLoadMiplib, LoadUnloadRoundTrip) {
   if (!miplib_present()) GTEST_SKIP() << "no MIPLIB 3 data at " << miplib_dir();
   for (const auto &[name, opt] : miplib_optima()) {
     (void)opt;

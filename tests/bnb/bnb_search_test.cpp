@@ -93,6 +93,7 @@ TEST(BnbIncumbent, CallbackGetsThePointAndMayStop) {
       auto *s = static_cast<Seen *>(d);
       s->obj = obj;
       s->x2 = x[2];
+      x[2] = 99;  // the search's own copy of the point must not change
       return s->ret;
     }
   } seen;
@@ -103,6 +104,7 @@ TEST(BnbIncumbent, CallbackGetsThePointAndMayStop) {
   EXPECT_EQ(s.offer({1, 0, 2}, 70), 0);
   EXPECT_EQ(seen.obj, 70);
   EXPECT_EQ(seen.x2, 2);
+  EXPECT_EQ(s.te.model->mipsol->padX[2], 2);
   seen.ret = 1;
   EXPECT_EQ(s.offer({0, 0, 1}, 30), 2023);
   EXPECT_EQ(s.ctx->best_obj, 30);  // installed before the stop is reported
@@ -217,4 +219,12 @@ TEST(BnbLog, IncumbentLineMarkers) {
   print_banner(s.ctx.get(), 2, 0, -1.0);
   EXPECT_NE(s.log.find("ITER/NODE"), std::string::npos);  // header of the wide form
   EXPECT_NE(s.log.find("(*H) "), std::string::npos);
+}
+
+TEST(BnbLog, MessagesAreBoundedByTheBufferSize) {
+  Search s;
+  s.ctx->msg_buf_size = 8;
+  s.log.clear();
+  bnb_log_msg(s.ctx.get(), "%s", "a message far longer than eight characters");
+  EXPECT_EQ(s.log, "a messa");
 }

@@ -1,6 +1,7 @@
 // Row and column classification of lpdata.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -127,4 +128,138 @@ TEST(LpdataColcla, LocksAndEqualityColumns) {
   EXPECT_EQ(partner[6 + 3], 2);  // determining row of x3
   ipdata_delete(&ip);
   lpdata_delete(&lp);
+}
+
+namespace {
+
+// A classified model: rows, then columns.
+struct Classified {
+  TestEnvModel te;
+  lpdata lp{};
+  ipdata ip{};
+  std::vector<char> rc;
+  std::vector<int16_t> cc;
+  std::vector<int32_t> partner;
+  explicit Classified(const DenseMip &d) {
+    EXPECT_EQ(load_dense(te.model, d), 0);
+    EXPECT_EQ(lpdata_allocate(te.model, 1, 1, &lp, 0, 0, 1e-10, 0, 0, 0), 0);
+    EXPECT_EQ(ipdata_allocate(te.model, &lp, 0, 0, 0, &ip, 1e-10, 1e-6, 0, nullptr), 0);
+    std::vector<double> w(2 * lp.ncols + lp.nrows + 1);
+    EXPECT_EQ(lpdata_setup_rowbounds(&lp, te.model, w.data(), 0, nullptr, nullptr, nullptr), 1);
+    rc.assign(lp.nrows + 1, 0);
+    int32_t infeas = 0;
+    EXPECT_EQ(lpdata_rowcla(&lp, te.model, rc.data(), nullptr, 1e-7, 1e-9, 0, ip.int_index,
+                            ip.int_lb, ip.int_ub, nullptr, nullptr, &infeas, lp.lb, lp.ub, lp.rhs,
+                            0, nullptr, nullptr, nullptr),
+              0);
+    std::memcpy(lp.row_class, rc.data(), lp.nrows);
+    cc.assign(lp.ncols + 1, 0);
+    partner.assign(2 * lp.ncols, 0);
+    EXPECT_EQ(lpdata_colcla(te.model, &lp, cc.data(), rc.data(), ip.int_index, nullptr, lp.lb,
+                            lp.ub, nullptr, lp.rhs, partner.data(), 0, 0),
+              0);
+  }
+  ~Classified() {
+    ipdata_delete(&ip);
+    lpdata_delete(&lp);
+  }
+};
+
+}  // namespace
+
+TEST(LpdataColcla, SemicontinuousPairFromTwoSbRows) {
+  // w - 10 y <= 0 and w - 2 y >= 0, y binary, w continuous in [0, 10].
+  DenseMip d;
+  d.rows = {{1, -10}, {1, -2}};
+  d.types = "LG";
+  d.rhs = {0, 0};
+  d.c = {0, 1};
+  d.lb = {0, 0};
+  d.ub = {10, 1};
+  d.vtypes = "CB";
+  Classified c(d);
+  EXPECT_EQ(c.rc[0], 12);
+  EXPECT_EQ(c.rc[1], 12);
+  EXPECT_EQ(c.cc[1], 14);
+  EXPECT_EQ(c.partner[1], 0);  // the other column of the SB row
+  EXPECT_TRUE(c.lp.col_flags[0] & LPD_COL_SC);
+  EXPECT_TRUE(c.lp.col_flags[1] & LPD_COL_SC_IND);
+  SClist list{};
+  std::vector<int32_t> paired(2);
+  ASSERT_EQ(lpdata_setup_SClist(c.te.model, &c.lp, &c.ip, c.lp.lb, c.lp.ub, c.lp.rhs, &list,
+                                paired.data(), nullptr),
+            1);
+  EXPECT_EQ(list.entries[0].ind_col, 1);
+  EXPECT_EQ(list.entries[0].sc_col, 0);
+  EXPECT_EQ(list.entries[0].lo_row, 1);
+  EXPECT_EQ(list.entries[0].up_row, 0);
+  EXPECT_EQ(list.entries[0].lo_mult, 2);
+  EXPECT_TRUE(c.lp.row_flags[0] & LPD_ROW_SC_PAIR);
+  lpdata_delete_SClist(&list);
+  lpdata_delete_SClist(&list);
+}
+
+TEST(LpdataColcla, IntegerLevelsAndBigMResult) {
+  DenseMip d;
+  d.rows = {{3, -2}};
+  d.types = "E";
+  d.rhs = {1};
+  d.c = {0, 0};
+  d.lb = {0, 0};
+  d.ub = {5, 7};
+  d.vtypes = "II";
+  Classified c(d);
+  ASSERT_EQ(c.rc[0], 25);
+  std::vector<int32_t> levels(2), marks(1);
+  EXPECT_EQ(lpdata_int_SC_lj(&c.lp, &c.ip, c.lp.rhs, nullptr, levels.data(), nullptr, 1e-5,
+                             marks.data(), nullptr),
+            1);
+  EXPECT_EQ(levels[c.ip.int_index[0]], 1);
+  EXPECT_EQ(levels[c.ip.int_index[1]], 0);
+  std::vector<int32_t> scratch(8);
+  EXPECT_EQ(lpdata_find_bigM_vars(&c.lp, &c.ip, c.lp.lb, c.lp.ub, c.lp.rhs, scratch.data(), 1e3,
+                                  1e3),
+            1);
+  EXPECT_EQ(lpdata_find_bigM_vars(&c.lp, &c.ip, c.lp.lb, c.lp.ub, c.lp.rhs, scratch.data(), 1e30,
+                                  1e3),
+            0);
+}
+
+TEST(LpdataColcla, ImpliedIntegralityLeavesPartnerArrayIntact) {
+  // x + a <= 1, x + b <= 1 (two-column GUB rows) and x + a + b >= 1 (GLB).
+  DenseMip d;
+  d.rows = {{1, 1, 0}, {1, 0, 1}, {1, 1, 1}};
+  d.types = "LLG";
+  d.rhs = {1, 1, 1};
+  d.c = {0, 0, 0};
+  d.lb = {0, 0, 0};
+  d.ub = {1, 1, 1};
+  d.vtypes = "BBB";
+  Classified c(d);
+  ASSERT_EQ(c.rc[0], 3);
+  ASSERT_EQ(c.rc[2], 4);
+  EXPECT_TRUE(c.lp.col_flags[0] & LPD_COL_IMPLIED_INT);
+  // The same classification without the implied-integrality step gives the
+  // same partners and determining rows.
+  std::vector<int8_t> cc8(4);
+  std::vector<int32_t> partner2(6, 0);
+  lpdata_colcla_no_nlp(c.te.model, &c.lp, cc8.data(), c.rc.data(), c.ip.int_index, nullptr,
+                       c.lp.lb, c.lp.ub, nullptr, c.lp.rhs, partner2.data());
+  for (int t = 0; t < 6; ++t) EXPECT_EQ(c.partner[t], partner2[t]) << t;
+}
+
+TEST(LpdataColcla, PriorityOfTheBranchingColumnOfAnEqualityRow) {
+  DenseMip d;
+  d.rows = {{1, 1, 1}};
+  d.types = "E";
+  d.rhs = {1};
+  d.c = {1, 1, 5};
+  d.lb = {0, 0, 0};
+  d.ub = {1, 1, 1};
+  d.vtypes = "BBB";
+  Classified c(d);
+  std::vector<int32_t> prio(3, 0);
+  lpdata_set_varpriority_eq(&c.lp, &c.ip, c.lp.lb, c.lp.ub, c.te.model, c.rc.data(), prio.data(),
+                            nullptr);
+  EXPECT_EQ(prio, (std::vector<int32_t>{0, 0, -1}));
 }

@@ -346,3 +346,33 @@ TEST(LpdataTighten, EqualityRowOverIntegersRaisesLowerBound) {
   EXPECT_EQ(ip.int_lb[ip.int_index[1]], 1);
   ipdata_delete(&ip);
 }
+
+TEST(LpdataAlloc, QuadraticAndConeStructureIsMarked) {
+  DenseMip d;
+  d.rows = {{1, 1, 1, 1, 1}, {1, 0, 0, 0, 0}};
+  d.types = "LL";
+  d.rhs = {10, 5};
+  d.c = {1, 0, 0, 0, 0};
+  d.lb.assign(5, 0.0);
+  d.ub.assign(5, 10.0);
+  TestEnvModel te;
+  ASSERT_EQ(load_dense(te.model, d), 0);
+  int qrow[1] = {1}, q1[1] = {0}, q2[1] = {0};
+  double qc[1] = {1.0};
+  ASSERT_EQ(VQloadQCData(te.model, 1, qrow, q1, q2, qc), 0);
+  char types[1] = {'R'};
+  int beg[2] = {0, 4}, cols[4] = {1, 2, 3, 4};
+  ASSERT_EQ(VQloadConeData(te.model, 1, types, nullptr, beg, cols), 0);
+  lpdata lp{};
+  ASSERT_EQ(lpdata_allocate(te.model, 1, 1, &lp, 0, 0, 0.0, 0, 0, 1), 0);
+  EXPECT_EQ(lp.has_nonlinear, 1);
+  EXPECT_EQ(lp.n_qcnnz, 1);
+  EXPECT_TRUE(lp.row_nlflags[1] & 0x10);
+  EXPECT_FALSE(lp.row_nlflags[0] & 0x10);
+  EXPECT_EQ(lp.col_flags[0] & 0x10, 0x10);
+  EXPECT_TRUE(lp.col_flags[1] & 0x200);
+  EXPECT_TRUE(lp.col_flags[2] & 0x200);
+  EXPECT_TRUE(lp.col_flags[3] & 0x400);
+  EXPECT_EQ(lp.n_conennz, 4);
+  lpdata_delete(&lp);
+}
