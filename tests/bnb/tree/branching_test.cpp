@@ -305,4 +305,59 @@ TEST(ObjectiveCut, SingleEntryObjectiveLinksToTheBinary) {
   f.ctx.lp.obj_nnz = keep_nnz;
 }
 
+TEST(Selection, PrioritiesRulesAndTies) {
+  BranchFixture f;
+  // Top-priority group: the two candidates of priority 3 go to the end.
+  std::vector<int32_t> prio(f.n, 0);
+  int32_t cols[4] = {f.nbin, f.nbin + 1, f.nbin + 2, 0};
+  prio[f.nbin] = 1;
+  prio[f.nbin + 1] = 3;
+  prio[f.nbin + 2] = 3;
+  prio[0] = 2;
+  double o[4] = {0.5, 0.5, 0.5, 0.5};
+  int32_t v[4] = {1, 2, 3, 0};
+  int g = 0, excl = 0;
+  put_maxpri_end(4, cols, o, v, prio.data(), &g, &excl, &f.ctx, 0);
+  EXPECT_EQ(g, 2);
+  EXPECT_EQ(prio[cols[2]], 3);
+  EXPECT_EQ(prio[cols[3]], 3);
+  // All of one priority: the whole list.
+  std::vector<int32_t> flat(f.n, 7);
+  put_maxpri_end(4, cols, o, v, flat.data(), &g, &excl, &f.ctx, 0);
+  EXPECT_EQ(g, 4);
+  // Empty and single lists; on equal scores a later binary wins.
+  EXPECT_EQ(node_naiveSelectVar2(0, cols, o, v, &f.ctx, nullptr, 0, 0), -1);
+  EXPECT_EQ(node_naiveSelectVar2(1, cols, o, v, &f.ctx, nullptr, 0, 0), 0);
+  int32_t bins[2] = {1, 2};
+  int32_t bv[2] = {0, 0};
+  EXPECT_EQ(node_naiveSelectVar2(2, bins, o, bv, &f.ctx, nullptr, 0, 0), 1);
+  EXPECT_EQ(node_naiveSelectVar_feas(0, cols, o, &f.ctx), -1);
+}
+
+TEST(Driver, MaximumCoefficientRuleSkipsScoring) {
+  BranchFixture f;
+  int r = f.root();
+  f.frac[0] = f.nbin;
+  f.frac[1] = f.nbin + 1;
+  f.x[f.nbin] = 2.5;
+  f.x[f.nbin + 1] = 7.5;
+  f.ctx.ip.n_frac = 2;
+  // The column with the larger sum of |coefficients| wins whatever the
+  // pseudocosts say.
+  auto colsum = [&](int j) {
+    double s = 0;
+    for (int q = f.model->paiAcols[j]; q < f.model->paiAcols[j] + f.model->panAcols[j]; ++q)
+      s += std::fabs(f.model->padAcoef[q]);
+    return s;
+  };
+  int want = colsum(f.nbin) >= colsum(f.nbin + 1) ? f.nbin : f.nbin + 1;
+  int other = want == f.nbin ? f.nbin + 1 : f.nbin;
+  f.pc_up[other] = f.pc_dn[other] = 1000;
+  f.ctx.branchrule = 4;
+  int resolve = -1, pruned = -1, unchanged = 1;
+  ASSERT_EQ(node_branchandSpawnChildren(r, &f.ctx, &resolve, 0, &pruned, &unchanged), 0);
+  ASSERT_EQ(resolve, 0);
+  EXPECT_EQ(f.node(f.node(r).first_child).mod.index, want);
+}
+
 }  // namespace
