@@ -300,4 +300,16 @@ TEST(NodeTree, InfiniteIntegerBoundsReachTheModelAsInfinity) {
   EXPECT_EQ(model_ub(f.model, free_col), 1e30);
 }
 
+TEST(NodeTree, FailedModelChangeStopsTheMoveWith2015) {
+  TreeFixture f(1, 1, 1);
+  int r = f.new_root();
+  int a = f.son(r, MOD_INT_UB, f.nbin, 3);
+  // A working model without these columns refuses every bound change.
+  Model *keep = f.ctx.model;
+  f.ctx.model = f.te.model();
+  EXPECT_EQ(node_constructLP(r, a, &f.ctx, nullptr), 2015);
+  EXPECT_EQ(f.ctx.tree_error, 2015);
+  f.ctx.model = keep;
+}
+
 }  // namespace
