@@ -360,4 +360,30 @@ TEST(Driver, MaximumCoefficientRuleSkipsScoring) {
   EXPECT_EQ(f.node(f.node(r).first_child).mod.index, want);
 }
 
+TEST(MakeSons, SonsShareTheBasisUntilTheLastOneLeaves) {
+  BranchFixture f;
+  f.ctx.no_basis = 0;
+  ASSERT_EQ(node_create_BasicPool(&f.ctx.basis_pool, 4, f.n, f.m, 0), 0);
+  int r = f.root();
+  int slot = node_get_free_basic(&f.ctx.basis_pool, 0, 1);
+  ASSERT_GE(slot, 0);
+  f.node(r).basis = slot;
+  ASSERT_EQ(make_sons(&f.ctx, r, 2, f.nbin, 4, 0.5, nullptr, nullptr), 0);
+  bnb_free_basic(&f.ctx, r);  // the branched node gives up its slot
+  EXPECT_EQ(node_usebasic(&f.ctx.basis_pool, slot), 2);
+  int a = f.node(r).first_child, b = f.node(r).second_child;
+  EXPECT_EQ(f.node(a).basis, slot);
+  ASSERT_EQ(node_fathom(&f.node(a), &f.ctx), 0);
+  EXPECT_EQ(node_usebasic(&f.ctx.basis_pool, slot), 1);
+  EXPECT_EQ(f.ctx.basis_pool.free_count + f.ctx.basis_pool.list_free_count, 0);
+  EXPECT_EQ(f.ctx.n_active_nodes, 1);
+  EXPECT_EQ(f.ctx.child_count, 1);
+  ASSERT_EQ(node_fathom_dead(&f.node(b), &f.ctx), 0);
+  EXPECT_EQ(node_usebasic(&f.ctx.basis_pool, slot), 0);
+  EXPECT_EQ(f.ctx.basis_pool.free_count + f.ctx.basis_pool.list_free_count, 1) << "the slot is free again";
+  EXPECT_EQ(f.ctx.n_active_nodes, 0);
+  EXPECT_EQ(f.ctx.child_count, 0);
+  EXPECT_EQ(f.ctx.nodes.used - f.ctx.nodes.free_count, 1) << "the search root stays";
+}
+
 }  // namespace
