@@ -277,3 +277,198 @@ void setup_clique_frac_reduced(BnbContext *ctx, int n, const int32_t *cols, cons
     if (r >= 0 && r < ctx->lp.nrows && ctx->gub_of_row[r] > 0) ctx->gub_cand[c] = k + 1;
   }
 }
+
+// ---- Strong branching's pick and trial order -------------------------------------
+
+namespace {
+
+// Larger weight first, equal weights by the smaller position; NaN weights
+// sort as the smallest, so the order is strict and total.
+int compare_w_pos(const void *pa, const void *pb) {
+  const PosWeight *a = static_cast<const PosWeight *>(pa), *b = static_cast<const PosWeight *>(pb);
+  float wa = std::isnan(a->w) ? -INFINITY : a->w, wb = std::isnan(b->w) ? -INFINITY : b->w;
+  if (wa > wb) return -1;
+  if (wa < wb) return 1;
+  return a->pos < b->pos ? -1 : a->pos > b->pos ? 1 : 0;
+}
+
+// Moves candidates whose two pseudocosts are not both learned to the tail;
+// returns how many were moved.
+int move_unlearned(int n, int32_t *cols, double *o, int32_t *v, const BnbContext *ctx) {
+  int end = n;
+  for (int k = 0; k < end;) {
+    int i = tree_int_index(ctx, cols[k]);
+    int f = (i >= 0 && ctx->ip.int_flags) ? ctx->ip.int_flags[i] : 0;
+    if ((f & 0x3) == 0x3) {
+      ++k;
+      continue;
+    }
+    --end;
+    std::swap(cols[k], cols[end]);
+    std::swap(o[k], o[end]);
+    std::swap(v[k], v[end]);
+  }
+  return n - end;
+}
+
+int int_range(const BnbContext *ctx, int i) { return i < 0 ? 0 : (int)std::min<int64_t>((int64_t)ctx->ip.int_ub[i] - ctx->ip.int_lb[i], 1 << 30); }
+
+double obj_term(const BnbContext *ctx, int c, const Cand &k, double lo, double *boost) {
+  double cc = ctx->lp.obj_sign * lpdata_obj_coef(&ctx->lp, c);
+  double O = cc < 0 ? 0.5 * k.u * (-cc) : 0.5 * k.d * cc;
+  if (ctx->lp.col_flags && (ctx->lp.col_flags[c] & 0x10)) {
+    O += 10 * lo;
+    *boost = 10;
+  }
+  return O;
+}
+
+void write_order(int n, PosWeight *pairs, int keep) {
+  if (n - keep >= 2) qsort(pairs + keep, (size_t)(n - keep), sizeof(PosWeight), compare_w_pos);
+  int32_t *order = reinterpret_cast<int32_t *>(pairs);
+  for (int k = 0; k < n; ++k) order[k] = pairs[k].pos;
+}
+
+}  // namespace
+
+int node_naiveSelectVar3(int n, int32_t *cols, double *o, int32_t *v, int *moved, BnbContext *ctx, double D) {
+  *moved = move_unlearned(n, cols, o, v, ctx);
+  int kept = n - *moved;
+  if (kept <= 0) return -1;
+  D = std::max(D, 1e-12);
+  double wmin = ctx->score_w_min, wmax = ctx->score_w_max, M = std::max(wmin, wmax);
+  int rule = ctx->pseudocost_rule;
+  int best = -1;
+  double bestS = 0, B = 1;
+  double min_hi = 1e300;
+  for (int k = 0; k < kept; ++k) min_hi = std::min(min_hi, derive(ctx, cols[k], o[k], v[k], false).hi);
+  int passes = (min_hi < 1e-6 && kept > 1) ? 2 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    double tau = pass == 0 ? 5e-6 : 5e-4;
+    for (int k = 0; k < kept; ++k) {
+      Cand c = derive(ctx, cols[k], o[k], v[k], false);
+      double O = obj_term(ctx, cols[k], c, c.lo, &B);
+      double S;
+      if (rule == 1 || rule == 2) {
+        S = c.lo * wmin / D + 0.48 * std::min(c.d, c.u) * M / 100 + c.hi * wmax / D;
+      } else {
+        S = c.lo * wmin / D + 0.48 * std::min(c.d, c.u) * M + c.hi * wmax / D + 0.1 * O * M / D;
+        if ((rule == 0 || rule == 3) && has_incumbent_cutoff(ctx)) S += 0.36 * (c.hi / D) * (c.hi / D) * M;
+        if (int_range(ctx, c.i) > 20) S *= 0.99;
+        if (c.lo > D && D != 1) S += 2 * c.hi * wmax / D;
+        double a = (c.edn + c.eup) / 2;
+        if (c.edn > 0.2 * a && c.eup > 0.2 * a && M > 0) S += 18.75 * a / D / M;
+        if (c.phi > tau * std::fabs(v[k] + 1.0)) S *= pass == 0 ? 1.1 : M;
+        if (c.cls == 3 || c.cls == 4) S *= 0.9995;
+      }
+      S += c.T;
+      S *= B;
+      if (best < 0 || S > bestS) best = k, bestS = S;
+    }
+  }
+  return best;
+}
+
+int node_naiveSelectVar_qp3(int n, int32_t *cols, double *o, int32_t *v, int *moved, BnbContext *ctx, double z) {
+  bool inc = has_incumbent_cutoff(ctx);
+  if (!inc) return node_naiveSelectVar3(n, cols, o, v, moved, ctx, 1);
+  double D = std::max(1e-4, std::fabs(z - ctx->lp.obj_sign * ctx->prune_obj));
+  int rule = ctx->pseudocost_rule;
+  if (rule != 0 && rule != 3) return node_naiveSelectVar3(n, cols, o, v, moved, ctx, D);
+  *moved = move_unlearned(n, cols, o, v, ctx);
+  int kept = n - *moved;
+  double wmin = ctx->score_w_min, wmax = ctx->score_w_max, M = std::max(wmin, wmax);
+  int best = -1;
+  double bestS = 0;
+  for (int k = 0; k < kept; ++k) {
+    Cand c = derive(ctx, cols[k], o[k], v[k], false);
+    double S = wmin * c.lo + 0.48 * std::min(c.u, c.d) * M + wmax * c.hi + 0.75 * c.hi * c.hi * wmax / D;
+    if (int_range(ctx, c.i) > 20) S *= 0.99;
+    double a = (c.edn + c.eup) / 2;
+    if (c.edn > 0.2 * a && c.eup > 0.2 * a && M > 0) S += 18.75 * a / M;
+    if (c.hi >= D) S += M * c.hi;
+    if (c.lo >= D) S += M * c.lo;
+    if (c.phi > 5e-6 * std::fabs(v[k] + 1.0)) S *= 18.75;
+    if (c.cls == 3 || c.cls == 4) S *= 1.0005;
+    S += c.T;
+    if (best < 0 || S > bestS) best = k, bestS = S;
+  }
+  return best;
+}
+
+void node_sortlist_useweigth(int n, const double *o, const int32_t *cols, const int32_t *v, BnbContext *ctx,
+                             PosWeight *pairs, double D, double z, int keep) {
+  D = std::max(D, 1e-12);
+  double wmin = ctx->score_w_min, wmax = ctx->score_w_max, M = std::max(wmin, wmax);
+  int rule = ctx->pseudocost_rule;
+  bool inc = has_incumbent_cutoff(ctx);
+  double g = inc ? std::fabs(ctx->prune_obj - ctx->lp.obj_sign * z) : 0;
+  double B = 1;
+  for (int k = 0; k < n; ++k) {
+    Cand c = derive(ctx, cols[k], o[k], v[k], false);
+    double cc = ctx->lp.obj_sign * lpdata_obj_coef(&ctx->lp, cols[k]);
+    bool nonlinear = ctx->lp.col_flags && (ctx->lp.col_flags[cols[k]] & 0x10);
+    double rho = 0;
+    if (inc && g > 0 && !nonlinear) {
+      double side = cc > 0 ? std::fabs(cc * c.u) : cc < 0 ? std::fabs(cc * c.d) : 0;
+      if (side > 2 * g) {
+        rho = side / g;
+        if (side > 8 * g) c.edn = c.eup = c.lo = c.hi;
+      }
+    }
+    double O = obj_term(ctx, cols[k], c, c.lo, &B);
+    double W;
+    if (rule == 1 || rule == 2) {
+      W = c.lo * wmin / D + 0.48 * std::min(c.d, c.u) * M / 100 + c.hi * wmax / D;
+    } else {
+      W = c.lo * wmin / D + 0.48 * std::min(c.d, c.u) * M + c.hi * wmax / D + 0.1 * O * M / D;
+      if (c.hi > 0.5 * D) W += c.hi * wmin / D;
+      if (c.i >= 0 && (int64_t)ctx->ip.int_ub[c.i] - 1 == ctx->ip.int_lb[c.i]) W += 0.48 * std::max(c.d, c.u) * wmax / 10;
+      double a = (c.edn + c.eup) / 2;
+      if (c.edn > 0.3 * a && c.eup > 0.3 * a && M > 0) W += 18.75 * a / D / M;
+      if (c.phi > 5e-4 * std::fabs(v[k] + 1.0)) W *= 18.75;
+      W += c.T;
+      if (c.cls == 3 || c.cls == 4) W *= 0.9995;
+    }
+    if (c.len > 5) W *= std::pow((double)(c.len - 5), 0.25);
+    W *= B;
+    if (rho > 0) W *= 10 * rho;
+    pairs[k].pos = k;
+    pairs[k].w = (float)W;
+  }
+  write_order(n, pairs, keep);
+}
+
+void node_sortlist_useweigth_qp(int n, const double *o, const int32_t *cols, const int32_t *v, BnbContext *ctx,
+                                PosWeight *pairs, double z, int flag, int keep) {
+  bool inc3 = tree_has_incumbent(ctx);
+  int rule = ctx->pseudocost_rule;
+  double Dflag = inc3 ? std::max(1e-4, std::fabs(ctx->lp.obj_sign * z - ctx->prune_obj)) : 1;
+  if (!has_incumbent_cutoff(ctx)) return node_sortlist_useweigth(n, o, cols, v, ctx, pairs, 1, z, keep);
+  if (flag || !inc3 || (rule != 0 && rule != 3))
+    return node_sortlist_useweigth(n, o, cols, v, ctx, pairs, flag || inc3 ? Dflag : 1, z, keep);
+  double D = std::max(1e-4, std::fabs(z - ctx->best_obj));
+  double wmin = ctx->score_w_min, wmax = ctx->score_w_max, M = std::max(wmin, wmax);
+  const double *inc = ctx->model && ctx->model->mipsol ? ctx->model->mipsol->padX : nullptr;
+  double gb = ctx->global_bound;
+  for (int k = 0; k < n; ++k) {
+    Cand c = derive(ctx, cols[k], o[k], v[k], false);
+    double cc = ctx->lp.obj_sign * lpdata_obj_coef(&ctx->lp, cols[k]);
+    if ((cc > 0 && std::fabs(cc * c.u) > 4 * D) || (cc < 0 && std::fabs(cc * c.d) > 4 * D)) c.edn = c.eup = c.lo = c.hi;
+    double W = 0.48 * M * std::min(c.d, c.u) + wmax * c.hi + wmin * c.lo;
+    if (c.hi > D / 10) W += 0.75 * wmin * c.hi * c.hi / D - wmax * c.hi;
+    if (std::fabs(ctx->lp.obj_sign * z - gb) < (std::fabs(gb) + 1) * 1e-5) W += 5 * c.lo * c.lo / D * M;
+    double a = (c.edn + c.eup) / 2;
+    if (c.edn > 0.2 * a && c.eup > 0.2 * a && M > 0) W += 18.75 * a / M;
+    if (c.phi / 100 > 5e-6 * std::fabs(v[k] + 1.0)) W *= 18.75;
+    if (c.cls == 3 || c.cls == 4) W *= 0.9995;
+    if (inc && c.i >= 0) {
+      double y = inc[cols[k]];
+      if (y > ctx->ip.int_lb[c.i] + 0.5 && 1 - c.phi >= 0.001) W *= 2 - c.phi;
+      else if (y < ctx->ip.int_ub[c.i] - 0.5 && c.phi >= 0.001) W *= 1 + c.phi;
+    }
+    pairs[k].pos = k;
+    pairs[k].w = (float)W;
+  }
+  write_order(n, pairs, keep);
+}

@@ -62,6 +62,18 @@ void node_calculate_psoudo_estimates(BnbContext *ctx, int n, const int32_t *cols
 void find_best_est_up_dn(BnbContext *ctx, int n, const int32_t *cols, int *a, int *b);
 
 // ---- Variable selection --------------------------------------------------------------
+// A trial-order entry: candidate position and its weight. After sorting, the
+// pair array is rewritten in place as a plain array of positions.
+struct PosWeight {
+  int32_t pos;
+  float w;
+};
+int node_naiveSelectVar3(int n, int32_t *cols, double *o, int32_t *v, int *moved, BnbContext *ctx, double D);
+int node_naiveSelectVar_qp3(int n, int32_t *cols, double *o, int32_t *v, int *moved, BnbContext *ctx, double z);
+void node_sortlist_useweigth(int n, const double *o, const int32_t *cols, const int32_t *v, BnbContext *ctx,
+                             PosWeight *pairs, double D, double z, int keep);
+void node_sortlist_useweigth_qp(int n, const double *o, const int32_t *cols, const int32_t *v, BnbContext *ctx,
+                                PosWeight *pairs, double z, int flag, int keep);
 int node_naiveSelectVar2(int n, const int32_t *cols, const double *o, const int32_t *v, BnbContext *ctx,
                          const double *ref, double z, int depth);
 int node_naiveSelectVar_feas(int n, const int32_t *cols, const double *o, BnbContext *ctx);

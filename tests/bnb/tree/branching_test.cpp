@@ -332,6 +332,24 @@ TEST(Selection, PrioritiesRulesAndTies) {
   int32_t bv[2] = {0, 0};
   EXPECT_EQ(node_naiveSelectVar2(2, bins, o, bv, &f.ctx, nullptr, 0, 0), 1);
   EXPECT_EQ(node_naiveSelectVar_feas(0, cols, o, &f.ctx), -1);
+  // Strong branching's pick: nothing learned, everything moved to the tail.
+  int moved = 0;
+  EXPECT_EQ(node_naiveSelectVar_qp3(4, cols, o, v, &moved, &f.ctx, 0), -1);
+  EXPECT_EQ(moved, 4);
+  // Learned candidates are scored; the larger pseudocosts win.
+  for (int k = 0; k < 4; ++k) f.iflags(cols[k]) |= 0x3;
+  f.pc_up[cols[1]] = f.pc_dn[cols[1]] = 50;
+  EXPECT_EQ(node_naiveSelectVar_qp3(4, cols, o, v, &moved, &f.ctx, 0), 1);
+  EXPECT_EQ(moved, 0);
+  // Trial order: heaviest first after the kept leading entry.
+  PosWeight pairs[4];
+  node_sortlist_useweigth_qp(4, o, cols, v, &f.ctx, pairs, 0, 0, 1);
+  const int32_t *order = reinterpret_cast<const int32_t *>(pairs);
+  EXPECT_EQ(order[0], 0);
+  EXPECT_EQ(order[1], 1);
+  std::vector<int32_t> all(order, order + 4);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
 TEST(Driver, MaximumCoefficientRuleSkipsScoring) {
