@@ -254,6 +254,45 @@ struct BnbContext {
   int32_t n_restore_cols;
   // Trace counters of the bound and optimality checks (per search).
   int32_t trace_bound_calls, trace_opt_calls, trace_apprx_calls;
+
+  // Tree search: node moves, branching and pseudocosts. Arrays are owned and
+  // released by tree_unload (called from bnb_unload).
+  int32_t fixed_ints;          // integer variables with equal node bounds
+  int32_t *ub_stack, *lb_stack;  // columns whose working-model bound is stale
+  int32_t ub_stack_count, lb_stack_count;
+  uint8_t *bound_stacked;      // per integer: 0x1 on ub_stack, 0x2 on lb_stack
+  int32_t stack_cap;           // integers the three stack arrays hold
+  int32_t cur_parent;          // parent recorded for the node whose LP is loaded
+  int32_t tree_error;          // 2015 once a tree or basis record was found broken
+  double dive_threshold;       // sons go to the heap only above this bound
+  double branch_bound;         // bound of the tree being branched
+  int32_t sb_avg_iters;        // strong-branching effort figure
+  int32_t basis_rows_cap;      // row limit checked before cut branching, -1 none
+  double *branch_rc;           // reduced costs of the last dual-feasible branching
+  double branch_rc_obj;
+  int32_t branch_rc_valid;
+  double score_w_min, score_w_max;  // branching score weights of the smaller and larger gain
+  double sb_deep_weight;       // weight of a new tree pseudocost observation (0.5)
+  int32_t *branch_prio_arr;    // branching priority per column, null none
+  int32_t branch_prio_kind;    // 0 none, 1 computed, 2 user priorities only
+  int32_t prob_class;
+  int32_t *vub_switch, *vub_switch2;  // per column switch codes, null none
+  int32_t gub_disjoint;
+  int32_t num_gub;
+  int32_t *gub_of_row, *gub_of_col, *gub_cand;  // null when there are no GUB rows
+  int32_t *col_mark, *row_mark;  // per column / per row scratch, zero between uses
+  int32_t pool_cuts_at_load;   // cuts in the model's cut pool when the search was loaded
+  int32_t simple_enum;
+  int32_t branch_count_at_tree;
+  int32_t scaling_state;       // 2: node LPs unscaled
+  int32_t node_lp_errors, node_lp_solves;
+  int32_t block_flag_a, block_flag_b;
+  int32_t num_col_groups;      // column groups of the analysis
+  // Cost (model sense) of the columns fixed when the objective step was
+  // found; the lattice rounding of bounds starts from obj_const plus this and
+  // runs only once it is set.
+  double obj_step_const;
+  int32_t obj_step_const_set;
 };
 
 // Size of the message buffer the MIP entries hand to a search.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "bnb/bnb_context.h"
+#include "bnb/tree/tree.h"
 #include "clib/base/alloc.h"
 #include "clib/base/model.h"
 #include "clib/base/model_extract.h"
@@ -569,6 +570,7 @@ void bnb_unload(BnbContext *ctx) {
   } else if (ctx->tree_heaps) {
     for (int t = 0; t < ctx->n_trees; ++t) heap_unload(&ctx->tree_heaps[t]);
   }
+  tree_unload(ctx);
   cgraph_destroy(&ctx->cgraph);
   node_destroy_NodePool(&ctx->nodes);
   node_destroy_BasicPool(&ctx->basis_pool);

@@ -150,9 +150,12 @@ int print_banner(BnbContext *ctx, int line_type, int code, double time_limit) {
   }
   double tsec = 0, optime = 0;
   if (rec) {
+    // Hundredths of a second, in doubles (a count of hundredths since an
+    // unset start would not fit an int).
     lt_time now = lt_get_cputime();
-    tsec = lt_get_hsec(lt_diff_time(&now, &rec->tStart)) / 100.0;
-    optime = lt_get_hsec(rec->tOpt) / 100.0;
+    const lt_time start = (rec->tStart.sec || rec->tStart.msec) ? rec->tStart : ctx->start_time;
+    tsec = std::floor(lt_get_dsec(lt_diff_time(&now, &start)) * 100) / 100.0;
+    optime = std::floor(lt_get_dsec(rec->tOpt) * 100) / 100.0;
   }
   double mul = 1.0;
   VQgetModelDouParameter(m, VQ_DPARAM_OBJPRINTMUL, &mul);

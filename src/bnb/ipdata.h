@@ -40,6 +40,15 @@ struct ipdata {
   double obj_step_b;
   double obj_lattice_shift;
   int32_t *col_flags;      // lpdata's col_flags (borrowed)
+  // Pseudocost history and structural estimates of the branching rules
+  // (owned by the tree search, released by tree_unload).
+  float *pc_up_last;       // 2 per integer: previous, latest up observation; -1 none
+  float *pc_down_last;
+  int32_t *pc_up_count;
+  int32_t *pc_down_count;
+  float *est_up;           // structural estimates (problem classes 10 and 11), null otherwise
+  float *est_down;         // second half of the est_up allocation
+  int32_t est_valid;
 };
 
 int ipdata_allocate(Model *model, lpdata *lp, int with_search, int extra_cols, int int_extra,

@@ -117,7 +117,7 @@ struct BasisPool {
   int32_t *store;
   int32_t *slot_table;
   int32_t *list_free;
-  uint8_t *refcount;
+  int32_t *refcount;     // per slot, both layouts: 32-bit so a widely shared slot is never freed early
   int32_t list_free_count;
   int32_t slot_capacity;
   int32_t store_capacity;
