@@ -25,7 +25,6 @@ WEAK void VQfreeStocMemory(Model *model) {
     model->spdata = nullptr;
   }
 }
-WEAK void deallocate_poststack(poststack *) {}
 WEAK int VQdeleteInstruction(InstructionList **list) {
   if (list) *list = nullptr;
   return 0;
