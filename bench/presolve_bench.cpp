@@ -62,8 +62,8 @@ int main(int argc, char **argv) {
   int err = 0;
   pVQenv env = VQcreateEnv(&err, nullptr);
   if (!env) return 1;
-  std::printf("%-10s %7s %7s %8s | %6s %6s %8s | %8s %6s | %8s %8s %8s\n", "model", "rows", "cols", "nnz", "-rows",
-              "-cols", "-nnz", "pre_s", "share", "on_s", "off_s", "objdiff");
+  std::printf("%-10s %7s %7s %8s | %6s %6s %8s | %8s %6s | %8s %8s %8s %7s %7s\n", "model", "rows", "cols", "nnz", "-rows",
+              "-cols", "-nnz", "pre_s", "share", "on_s", "off_s", "objdiff", "it_on", "it_off");
   double tpre = 0, ton = 0, toff = 0;
   for (const std::string &name : names) {
     const std::string path = dir + "/" + name + ".mps.gz";
@@ -91,9 +91,9 @@ int main(int argc, char **argv) {
     ton += on.secs;
     toff += off.secs;
     const double diff = std::fabs(on.obj - off.obj) / (1 + std::fabs(off.obj));
-    std::printf("%-10s %7d %7d %8d | %6d %6d %8d | %8.4f %5.1f%% | %8.3f %8.3f %8.1e%s\n", name.c_str(), rows, cols,
+    std::printf("%-10s %7d %7d %8d | %6d %6d %8d | %8.4f %5.1f%% | %8.3f %8.3f %8.1e %7.0f %7.0f%s\n", name.c_str(), rows, cols,
                 nnz, rows - rr, cols - rc, nnz - rn, pre, on.secs > 0 ? 100 * pre / on.secs : 0.0, on.secs, off.secs,
-                diff, on.status != off.status || on.rc != off.rc ? "  status differs" : "");
+                diff, on.iters, off.iters, on.status != off.status || on.rc != off.rc ? "  status differs" : "");
     std::fflush(stdout);
   }
   std::printf("total: presolve %.3f s, solve with presolve %.3f s, without %.3f s\n", tpre, ton, toff);

@@ -61,6 +61,7 @@ struct EdgeCase {
   const char *name;
   int level;
   DenseLP lp;
+  bool uniqueDuals = true;
 };
 
 // Each model has a unique primal and dual optimum, so values, duals and
@@ -129,6 +130,24 @@ std::vector<EdgeCase> edge_cases() {
     lp.types = "GNL";
     v.push_back({"free row", 2, lp});
   }
+  {  // x0 + x1 + x2 = 0 with x >= 0 forces all three to 0 (the row's dual
+     // is not unique).
+    DenseLP lp;
+    lp.c = {1, 1, 1, 2};
+    lp.A = {{1, 1, 1, 0}, {1, 0, 0, 1}, {0, 1, 0, 1}};
+    lp.b = {0, 1, 0.5};
+    lp.types = "EGG";
+    v.push_back({"forcing row", 2 | 4, lp, false});
+  }
+  {  // x0 has cost 1 and only positive entries in <= rows: its reduced cost
+     // is positive for every feasible dual, so it is fixed at 0.
+    DenseLP lp;
+    lp.c = {1, -1};
+    lp.A = {{1, 1}, {2, 1}, {0, 1}};
+    lp.b = {4, 6, 3};
+    lp.types = "LLL";
+    v.push_back({"dual fixing", 8, lp});
+  }
   {  // Everything is fixed by presolve: no reduced model is solved.
     DenseLP lp;
     lp.c = {1, -1};
@@ -165,10 +184,14 @@ TEST_P(GenPresolveEdge, MatchesTheUnpresolvedSolve) {
   EXPECT_NEAR(pre.obj, ref.obj, 1e-7 * (1 + std::fabs(ref.obj)));
   for (int j = 0; j < c.lp.cols(); ++j) {
     EXPECT_NEAR(pre.x[j], ref.x[j], 1e-7) << "x" << j;
-    EXPECT_NEAR(pre.d[j], ref.d[j], 1e-7) << "d" << j;
+    if (c.uniqueDuals) {
+      EXPECT_NEAR(pre.d[j], ref.d[j], 1e-7) << "d" << j;
+    }
   }
   for (int i = 0; i < c.lp.rows(); ++i) {
-    EXPECT_NEAR(pre.y[i], ref.y[i], 1e-7) << "y" << i;
+    if (c.uniqueDuals) {
+      EXPECT_NEAR(pre.y[i], ref.y[i], 1e-7) << "y" << i;
+    }
     EXPECT_NEAR(pre.slack[i], ref.slack[i], 1e-7) << "slack" << i;
   }
   ASSERT_FALSE(pre.cb.empty());
@@ -225,6 +248,27 @@ TEST(GenPresolveVerdicts, DualInfeasibilityIsSettledOnTheModel) {
   const Sol si = solve_at(te.env, inf, 254);
   EXPECT_EQ(si.rc, 0);
   EXPECT_NE(si.status, VQ_STATUS_UNBOUNDED);
+}
+
+int stop_in_presolve(pVQmodel, int loc, void *) { return loc == 12 ? 1 : 0; }
+
+// A time limit of 0 stops presolve after its first pass with 2017; a
+// progress callback that answers non-zero during presolve stops it with 2023.
+TEST(GenPresolveVerdicts, TimeLimitAndInterruptStopPresolve) {
+  TestEnv te;
+  DenseLP lp;
+  lp.c = {1, 2, 3};
+  lp.A = {{2, 0, 0}, {1, 1, 1}, {0, 1, -1}};
+  lp.b = {4, 10, 1};
+  lp.types = "EGL";
+  pVQmodel a = te.model(), b = te.model();
+  ASSERT_EQ(lp.load(a), 0);
+  ASSERT_EQ(lp.load(b), 0);
+  VQsetModelDouParameter(a, VQ_DPARAM_SOLVER_TIMLMT, 0.0);
+  int status = -1;
+  EXPECT_EQ(VQoptimize(a, VQ_METHOD_FREE, &status), 2017);
+  ASSERT_EQ(VQsetCallback(b, stop_in_presolve, nullptr), 0);
+  EXPECT_EQ(VQoptimize(b, VQ_METHOD_FREE, &status), 2023);
 }
 
 // The undo walk on a stack with a fixed column, an eliminated column and the
