@@ -14,6 +14,7 @@
 #include "clib/simplex/glp.h"
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/splex_pam.h"
+#include "pnplib/c/genpre.h"
 #include "varko.h"
 
 namespace {
@@ -300,10 +301,138 @@ int ydo_the_lp_opt(Model *model, int method) {
   return rc;
 }
 
+namespace {
+
+void free_model_glp(Model *model) {
+  if (model->glp) {
+    freeglp(model->glp);
+    model->glp = nullptr;
+  }
+}
+
+// Runs general presolve when the model keeps no presolved copy yet. Returns
+// an error code; *solved is set when presolve alone settled the status.
+int run_presolve(Model *model, int prelevel, int *solved) {
+  *solved = 0;
+  if (model->pPrepModel || model->pPostStack || prelevel < 1) return 0;
+  auto *P = static_cast<poststack *>(calloc(1, sizeof(poststack)));
+  if (!P) return 2001;
+  Model *red = nullptr;
+  int pst = 0;
+  const int iusol = vqi_model_int(model, VQ_IPARAM_SOLVER_IUSOL, 0);
+  const int restart = vqi_model_int(model, VQ_IPARAM_SOLVER_RESTART, 0);
+  int rc = gen_pre(model, &red, P, prelevel, vqi_model_int(model, VQ_IPARAM_SOLVER_PRE_ELIM_FILL, 1000),
+                   print_level(model), vqi_model_dou(model, VQ_DPARAM_SOLVER_TIMLMT, -1.0), &pst,
+                   restart ? 2 : 0, 1, 1, iusol, 1);
+  if (red) VQsetModelIntParameter(red, VQ_IPARAM_SOLVER_RESTART, 0);
+  const bool keep = rc == 0 && (pst == 1 || pst == 2);
+  if (!keep) {
+    if (red) VQdeleteModel(&red);
+    deallocate_poststack(P);
+    free(P);
+    if (rc) return rc;
+  }
+  // Proven infeasible: that is the answer. A dual-infeasibility verdict does
+  // not tell unbounded from infeasible, so the caller's model is solved
+  // as it stands to decide.
+  if (pst == -1 && !iusol && model->sol) {
+    SolutionRecord *s = model->sol;
+    s->model_status = s->nSolStatus = VQ_STATUS_INFEASIBLE;
+    s->nDualStatus = s->nBasisStatus = VQ_STATUS_UNLOADED;
+    s->nMethod = -1;
+    *solved = 1;
+    return 0;
+  }
+  if (keep) {
+    model->pPrepModel = red;
+    model->pPostStack = P;
+  }
+  return 0;
+}
+
+// Solves the reduced model and maps its solution back.
+int solve_presolved(Model *model, int method) {
+  Model *red = model->pPrepModel;
+  poststack *P = model->pPostStack;
+  int rc = 0;
+  free_model_glp(model);
+  if (red) {
+    if (!red->sol && (rc = VQallocateSolution(red)) != 0) return rc;
+    SolutionRecord *rs = red->sol;
+    if (model->sol) {
+      rs->tStamp = model->sol->tStamp;
+      rs->dAccSimplexIters = model->sol->dAccSimplexIters;
+    }
+    red->nErrorCode = 0;
+    rc = ydo_the_lp_opt(red, method);
+    if (model->sol && red->sol) {
+      SolutionRecord *s = model->sol;
+      s->dCondEst1 = red->sol->dCondEst1;
+      s->dCondEst2 = red->sol->dCondEst2;
+      s->dFinalPrimTol = red->sol->dFinalPrimTol;
+      s->dFinalOptTol = red->sol->dFinalOptTol;
+      s->dYnorm = red->sol->dYnorm;
+      s->nMethod = red->sol->nMethod;
+      s->nReqMethod = red->sol->nReqMethod;
+    }
+  }
+  if (model->sol) model->sol->dSimplexIters = 0;
+  rc = genpre_postsolv_prob(red, model, P, rc);
+  SolutionRecord *s = model->sol;
+  if (!s) return rc;
+  const int iusol = vqi_model_int(model, VQ_IPARAM_SOLVER_IUSOL, 0);
+  const int ps = s->nSolStatus;
+  int E = -1;
+  bool reopt = false;
+  if ((ps == 1 || ps == 2 || ps == 5) && (!red || (red->sol && red->sol->nBasisStatus != 13 && P->keepbasis))) {
+    const double F = vqi_model_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
+    const double O = vqi_model_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
+    const bool log = print_level(model) > 0;
+    if (s->dPinf > F) {
+      VQlogmod(model, log, "\nWarning: Postsolve leads to primal infeasibility (%.8e)", s->dPinf);
+      E = vqi_accept_priminf(model) ? -1 : 2;
+    }
+    if (s->dDinf > O) {
+      VQlogmod(model, log, "\nWarning: Postsolve leads to dual infeasibility (%.8e)", s->dDinf);
+      if (!vqi_accept_dualinf(model)) E = 1;
+    }
+    reopt = E != -1 || (iusol && rc == 0);
+  } else if (ps == 3 && red && red->sol && red->sol->dCondEst1 > 1e16) {
+    E = 1;
+    reopt = true;
+  } else {
+    reopt = iusol && rc == 0;
+  }
+  if (!reopt) return rc;
+  VQlogmod(model, print_level(model) > 0, "\nPerforming postsolve reoptimization ...");
+  const int savedScale = vqi_model_int(model, VQ_IPARAM_LP_SCALE, -1);
+  const int savedMethod = s->nMethod;
+  const double iters = s->dSimplexIters + (red && red->sol ? red->sol->dSimplexIters : 0.0);
+  s->dAccSimplexIters = iters;
+  if (vqi_model_int(model, VQ_IPARAM_LP_OPRFREE, 0) & 2048) VQsetModelIntParameter(model, VQ_IPARAM_LP_SCALE, 0);
+  rc = ydo_the_lp_opt(model, E == -1 ? 1 : E);
+  VQsetModelIntParameter(model, VQ_IPARAM_LP_SCALE, savedScale);
+  if (model->sol) {
+    model->sol->nMethod = savedMethod;
+    model->sol->dAccSimplexIters = 0;
+  }
+  return rc;
+}
+
+}  // namespace
+
 int VQoptimizeLP(Model *model, int method) {
   const bool special = model->nQCnnz > 0 || model->nCones > 0 || model->nNLPnnz + model->nNLPobj > 0;
   if (special && !vqi_model_int(model, VQ_IPARAM_NLP_SOLVE_AS_LP, 0)) return 0;
-  const int rc = ydo_the_lp_opt(model, method);
+  const int prelevel = vqi_model_int(model, VQ_IPARAM_LP_PRELEVEL, 0);
+  if (model->pPostStack && (model->pPostStack->level != prelevel || model->pPostStack->nlpmark))
+    VQfreePresolvMemory(model);
+  int solved = 0;
+  int rc = special ? 0 : run_presolve(model, prelevel, &solved);
+  if (rc) return rc;
+  if (solved) return 0;
+  if (model->pPostStack) rc = solve_presolved(model, method);
+  else rc = ydo_the_lp_opt(model, method);
   // A top-level solve of a model with objectives in its pool goes on to
   // optimise them; a failed solve keeps its own code, and the pool that the
   // next-best edge enumeration made for itself is not a caller's pool.

@@ -26,17 +26,6 @@ WEAK void VQfreeStocMemory(Model *model) {
     model->spdata = nullptr;
   }
 }
-WEAK void deallocate_poststack(poststack *stack) {
-  if (!stack) return;
-  free(stack->paiKind);
-  free(stack->paiBeg);
-  free(stack->paiData);
-  free(stack->padData);
-  stack->paiKind = stack->paiBeg = stack->paiData = nullptr;
-  stack->padData = nullptr;
-  stack->nRecords = stack->nRecordsAlloc = stack->nIntAlloc = stack->nDouAlloc = 0;
-  stack->nIntLen = stack->nDouLen = 0;
-}
 // Nothing in the library builds these records yet; a record that a caller's
 // code placed in the model is released with the C allocator all the same.
 template <class T>

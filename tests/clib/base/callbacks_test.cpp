@@ -18,6 +18,7 @@ struct Seen {
   int mark = 99;
   int timeDuring = 0;
   int firstLoc = -1, firstTime = 0;
+  int presolveCalls = 0;
   double objDuring = 0.0;
   int stop = 0;
 };
@@ -29,7 +30,8 @@ int progress(pVQmodel m, int loc, void *data) {
   s->mark = m->nCallbackMark;
   double t = 0.0;
   s->timeDuring = VQgetProgressInfo(m, loc, VQ_DINFO_CUR_TIME, &t);
-  if (s->calls == 1) {
+  if (loc == 12) ++s->presolveCalls;  // general presolve's progress reports
+  else if (s->firstLoc < 0) {
     s->firstLoc = loc;
     s->firstTime = s->timeDuring;
   }
@@ -77,6 +79,7 @@ TEST_F(Callbacks, ProgressCallbackSeesTheSolveAndCanStopIt) {
   EXPECT_EQ(seen.mark, 0);      // a model the caller created
   // The LP driver's closing call runs while the solve is still in progress:
   // no elapsed time yet; the dispatch's call answers from the record.
+  EXPECT_GE(seen.presolveCalls, 1);
   EXPECT_EQ(seen.firstLoc, 0);
   EXPECT_EQ(seen.firstTime, 2009);
   EXPECT_EQ(seen.timeDuring, 0);

@@ -1,0 +1,148 @@
+// General presolve of continuous models: the working record of one run, the
+// reductions, the undo-record writers and postsolve. `gen_pre` reduces a
+// caller's model into a new reduced Model and leaves on a poststack the
+// records from which `genpre_postsolv_prob` rebuilds the caller's solution.
+#pragma once
+
+#include <vector>
+
+#include "bnb/lt_timer.h"
+#include "pnplib/poststack.h"
+
+struct Model;
+
+// Undo-record codes of general presolve (MIP presolve keeps its own).
+enum {
+  GENPRE_REC_DEL_ROW = 2,
+  GENPRE_REC_FIXED_COL = 3,
+  GENPRE_REC_ELIM_ROW = 5,
+  GENPRE_REC_COL_MAP = 6,
+  GENPRE_REC_DUP_COL = 8,
+  GENPRE_REC_ROW_MAP = 11,
+  GENPRE_REC_FORCE_ROW = 12,
+  GENPRE_REC_DUP_ROW = 13,
+  GENPRE_REC_SLACK_COL = 14,
+  GENPRE_REC_SLACK_DROP = 15,
+  GENPRE_REC_ELIM_ROW_QP = 16
+};
+
+// Row type codes and row flags of the working LP.
+enum { GP_ROW_E = 0, GP_ROW_L = 1, GP_ROW_G = -1, GP_ROW_N = -2 };
+enum { GP_RF_DELETED = 4, GP_RF_NONLIN = 16 };
+
+constexpr double GP_INF = 1e30;
+constexpr double GP_BIG = 1e28;  // finite only strictly inside +-1e28
+
+// One stored matrix entry: the other index and the coefficient. A removed
+// entry keeps its slot with value 0 until the matrices are compacted.
+struct GpEnt {
+  int idx;
+  double val;
+};
+
+// The working LP of one presolve run: both copies of the matrix, row types
+// and flags, and the objective's sense and constant.
+struct GenPresolveLp {
+  int ncols = 0;      // presolve-space columns in use (model + slack columns)
+  int nrows = 0;
+  int nslack = 0;     // slack columns created
+  int slackroom = 0;  // room for slack columns
+  double objsense = 1.0;
+  double objconst = 0.0;
+  double zerotol = 1e-10;
+  std::vector<std::vector<GpEnt>> col, row;
+  std::vector<int> rtype;   // GP_ROW_*
+  std::vector<int> rflag;   // GP_RF_*
+  std::vector<int> cflag;   // 16 nonlinear column
+};
+
+// Activity summary of one row: entries, and b minus the finite minimum (rlo)
+// and maximum (rup) contributions with the counts of finite contributions.
+struct GpRowAct {
+  int cnt = 0, nlo = 0, nup = 0;
+  double rlo = 0.0, rup = 0.0;
+};
+
+struct GenPresolveContext {
+  // Row activity summaries, recomputed on first use after a change to the
+  // row (its entries, right-hand side or the bounds of its columns).
+  mutable std::vector<GpRowAct> act;
+  mutable std::vector<char> actok;
+  double *lb = nullptr, *ub = nullptr;  // n+E
+  double *rhs = nullptr;                // m
+  double *cost = nullptr;               // n+E
+  int *colcnt = nullptr;                // n+E, -1 removed
+  GenPresolveLp lp;
+  char *isint = nullptr;
+  int *cstat = nullptr, *rstat = nullptr;
+  int *rowslack = nullptr, *slackrow = nullptr;
+  int keepbasis = 0;
+  int nlprotect = 0;
+  int level = 0;
+  // Tolerances read once: feasibility, tol0 = max(1e-10, aij zero tol), optimality.
+  double tol = 1e-7, tol0 = 1e-10, otol = 1e-7;
+  // Storage behind the arrays above.
+  std::vector<double> dstore;
+  std::vector<int> istore, bstore;
+  std::vector<char> cstore;
+};
+
+struct GenPresolveStats {
+  int nrows = 0, ncols = 0, nints = 0, nnz = 0;
+  Model *model = nullptr;
+  lt_time start{};
+};
+
+// ---- Driver and loop -----------------------------------------------------
+int gen_pre(Model *model, Model **reduced, poststack *stack, int level, int fill, int printlevel,
+            double timelimit, int *status, int basismode, int skiptypes, int nlprotect, int keepinfeas,
+            int linonly);
+int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double timelimit, int fill, int printlevel,
+                 GenPresolveStats *st, Model *model, int *touched);
+
+// ---- Working-LP helpers --------------------------------------------------
+void genpre_row_act(const GenPresolveContext *ctx, int i, GpRowAct *a);
+// Mark row i, or every row of column j, as changed.
+void genpre_mark_row(const GenPresolveContext *ctx, int i);
+void genpre_mark_col(const GenPresolveContext *ctx, int j);
+void genpre_compact(GenPresolveContext *ctx);
+// Coefficient of column j in row i (0 when none).
+double genpre_coef(const GenPresolveContext *ctx, int i, int j);
+// Number of active nonzero entries of row i.
+int genpre_rowlen(const GenPresolveContext *ctx, int i);
+int genpre_log_pass(GenPresolveContext *ctx, GenPresolveStats *st, const char *tag, int code, int printlevel,
+                    double timelimit, bool count);
+
+// ---- Undo-record writers and shared reductions ---------------------------
+int genpre_delete_row(int r, GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int adjust);
+int genpre_remove_fixe(GenPresolveContext *ctx, poststack *stack, int j, GenPresolveStats *st, int Q, int R,
+                       double l, double u, int single, int K);
+int genpre_store_elimination_row(GenPresolveContext *ctx, poststack *stack, int r, int j, int k);
+int gen_eli_doubleton(GenPresolveContext *ctx, GenPresolveStats *st, poststack *stack, int r);
+int genpre_check_col_j(int j, GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+int check_fors_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+int genpre_dual_fixing(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+void genpre_set_bounds(GenPresolveContext *ctx, int j, double l, double u);
+
+// ---- Slack columns ---------------------------------------------------------
+int make_slacks_into_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+int remove_slacks_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+
+// ---- Reduced model ---------------------------------------------------------
+int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolveContext *ctx, int *result,
+                    int linonly);
+int genpre_use_pre_stack_red_x(poststack *stack, double *xred, const double *x, const double *slack, int *list,
+                               int listcap, double *scratch, int *count);
+
+// ---- Postsolve ---------------------------------------------------------------
+int gen_undo_pre_stack(poststack *stack, Model *model, double *x, double *slack, double *y, double *d, int *cs,
+                       int *rs, const double *xr, const double *slackr, const double *yr, const double *dr,
+                       const int *csr, const int *rsr, int *sextra, double *xextra);
+int gen_undo_pre_stack_no_dual(poststack *stack, Model *model, double *x, double *slack, const double *xr,
+                               double *xextra);
+int genpre_postsolv_prob(Model *reduced, Model *model, poststack *stack, int code);
+void cal_feas(Model *model, int dual, int statuses, double *pinf, double *dinf);
+int cal_feas_basis_lp(Model *model, struct SolutionRecord *sol);
+void update_z_with_QC(Model *model, const double *x, double *d, const double *y);
+int genpre_install_par_model_post_stack(poststack *stack, int count, Model **workers);
+void genpre_deinstall_par_model_post_stack(poststack *stack, Model **workers);

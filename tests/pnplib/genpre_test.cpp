@@ -1,0 +1,484 @@
+// General presolve and postsolve: small models, one per reduction, solved
+// with the reduction's level bit alone and compared with the unpresolved
+// solve; the undo walk on hand-made stacks; and netlib LPs solved at the
+// default level with the postsolved solution, basis and a warm re-solve
+// checked (the whole set in the Slow suite).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "clib/base/model.h"
+#include "pnplib/c/genpre.h"
+#include "varko.h"
+#include "../clib/base/postsolve_fixture.h"
+
+namespace {
+
+struct Sol {
+  int rc = -1, status = -1;
+  double obj = 0;
+  std::vector<double> x, y, slack, d;
+  std::vector<int> cb, rb;
+};
+
+Sol solve_at(pVQenv env, const DenseLP &lp, int level) {
+  Sol s;
+  int err = 0;
+  pVQmodel m = VQcreateModel(env, &err);
+  EXPECT_EQ(lp.load(m), 0);
+  VQsetModelIntParameter(m, VQ_IPARAM_LP_PRELEVEL, level);
+  s.rc = VQoptimize(m, VQ_METHOD_FREE, &s.status);
+  VQgetObjective(m, &s.obj);
+  s.x.resize(lp.cols());
+  s.d.resize(lp.cols());
+  s.y.resize(lp.rows());
+  s.slack.resize(lp.rows());
+  s.cb.resize(lp.cols());
+  s.rb.resize(lp.rows());
+  VQgetPrimalSolution(m, s.x.data());
+  VQgetDualSolution(m, s.y.data());
+  VQgetSlacks(m, s.slack.data());
+  VQgetReducedCosts(m, s.d.data());
+  if (VQgetBasis(m, s.cb.data(), s.rb.data()) != 0) s.cb.clear();
+  VQdeleteModel(&m);
+  return s;
+}
+
+int basic_count(const Sol &s) {
+  int n = 0;
+  for (int v : s.cb) n += v >= 0;
+  for (int v : s.rb) n += v >= 0;
+  return n;
+}
+
+struct EdgeCase {
+  const char *name;
+  int level;
+  DenseLP lp;
+  bool uniqueDuals = true;
+};
+
+// Each model has a unique primal and dual optimum, so values, duals and
+// reduced costs must match the unpresolved solve.
+std::vector<EdgeCase> edge_cases() {
+  std::vector<EdgeCase> v;
+  {  // x0 is fixed by the singleton equality row 2 x0 = 4.
+    DenseLP lp;
+    lp.c = {1, 2, 3};
+    lp.A = {{2, 0, 0}, {1, 1, 1}, {0, 1, -1}};
+    lp.b = {4, 10, 1};
+    lp.types = "EGL";
+    v.push_back({"singleton row", 2, lp});
+  }
+  {  // x2 is empty with a positive cost and goes to its lower bound 1.
+    DenseLP lp;
+    lp.c = {-1, -2, 5};
+    lp.A = {{1, 1, 0}, {1, 3, 0}};
+    lp.b = {4, 6};
+    lp.types = "LL";
+    lp.l = {0, 0, 1};
+    lp.u = {1e30, 1e30, 4};
+    v.push_back({"empty column", 2, lp});
+  }
+  {  // x2 is free and occurs only in the equality row: implied free singleton.
+    DenseLP lp;
+    lp.c = {3, 3, 1};
+    lp.A = {{1, 2, 1}, {1, 1, 0}, {1, -1, 0}};
+    lp.b = {10, 2, -1};
+    lp.types = "EGG";
+    lp.l = {0, 0, -1e30};
+    lp.u = {1e30, 1e30, 1e30};
+    v.push_back({"implied free column", 2, lp});
+  }
+  {  // x0 - x1 = 1 with x0 a column singleton: doubleton elimination.
+    DenseLP lp;
+    lp.c = {2, 1, 3};
+    lp.A = {{1, -1, 0}, {0, 1, 1}, {0, 1, -1}};
+    lp.b = {1, 4, -2};
+    lp.types = "EGG";
+    v.push_back({"doubleton row", 2 | 16, lp});
+  }
+  {  // The singleton inequality row 3 x1 >= 3 becomes a bound.
+    DenseLP lp;
+    lp.c = {1, 1};
+    lp.A = {{0, 3}, {1, 1}};
+    lp.b = {3, 5};
+    lp.types = "GG";
+    v.push_back({"singleton inequality", 2 | 16, lp});
+  }
+  {  // Row 0 can never be active: x0 + x1 <= 100 with both bounded by 10.
+    DenseLP lp;
+    lp.c = {-1, -2};
+    lp.A = {{1, 1}, {1, 2}};
+    lp.b = {100, 15};
+    lp.types = "LL";
+    lp.l = {0, 0};
+    lp.u = {10, 10};
+    v.push_back({"redundant row", 2, lp});
+  }
+  {  // A free row goes before the first sweep.
+    DenseLP lp;
+    lp.c = {1, 2};
+    lp.A = {{1, 1}, {5, 7}, {1, -1}};
+    lp.b = {2, 0, 1};
+    lp.types = "GNL";
+    v.push_back({"free row", 2, lp});
+  }
+  {  // x0 + x1 + x2 = 0 with x >= 0 forces all three to 0 (the row's dual
+     // is not unique).
+    DenseLP lp;
+    lp.c = {1, 1, 1, 2};
+    lp.A = {{1, 1, 1, 0}, {1, 0, 0, 1}, {0, 1, 0, 1}};
+    lp.b = {0, 1, 0.5};
+    lp.types = "EGG";
+    v.push_back({"forcing row", 2 | 4, lp, false});
+  }
+  {  // x0 has cost 1 and only positive entries in <= rows: its reduced cost
+     // is positive for every feasible dual, so it is fixed at 0.
+    DenseLP lp;
+    lp.c = {1, -1};
+    lp.A = {{1, 1}, {2, 1}, {0, 1}};
+    lp.b = {4, 6, 3};
+    lp.types = "LLL";
+    v.push_back({"dual fixing", 8, lp});
+  }
+  {  // Everything is fixed by presolve: no reduced model is solved.
+    DenseLP lp;
+    lp.c = {1, -1};
+    lp.A = {{1, 0}, {0, 1}};
+    lp.b = {2, 3};
+    lp.types = "EL";
+    lp.l = {0, 0};
+    lp.u = {5, 10};
+    v.push_back({"fully reduced", 254, lp});
+  }
+  {  // Maximisation through the default level.
+    DenseLP lp;
+    lp.sense = -1;
+    lp.c = {3, 2, 1};
+    lp.A = {{1, 1, 1}, {2, 1, 0}, {0, 0, 1}};
+    lp.b = {4, 5, 1};
+    lp.types = "LLE";
+    v.push_back({"maximise", 254, lp});
+  }
+  return v;
+}
+
+void PrintTo(const EdgeCase &c, std::ostream *os) { *os << c.name << " at level " << c.level; }
+
+class GenPresolveEdge : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(GenPresolveEdge, MatchesTheUnpresolvedSolve) {
+  const EdgeCase &c = GetParam();
+  TestEnv te;
+  const Sol ref = solve_at(te.env, c.lp, 0), pre = solve_at(te.env, c.lp, c.level);
+  ASSERT_EQ(ref.rc, 0);
+  ASSERT_EQ(pre.rc, 0);
+  EXPECT_EQ(pre.status, ref.status);
+  EXPECT_NEAR(pre.obj, ref.obj, 1e-7 * (1 + std::fabs(ref.obj)));
+  for (int j = 0; j < c.lp.cols(); ++j) {
+    EXPECT_NEAR(pre.x[j], ref.x[j], 1e-7) << "x" << j;
+    if (c.uniqueDuals) {
+      EXPECT_NEAR(pre.d[j], ref.d[j], 1e-7) << "d" << j;
+    }
+  }
+  for (int i = 0; i < c.lp.rows(); ++i) {
+    if (c.uniqueDuals) {
+      EXPECT_NEAR(pre.y[i], ref.y[i], 1e-7) << "y" << i;
+    }
+    EXPECT_NEAR(pre.slack[i], ref.slack[i], 1e-7) << "slack" << i;
+  }
+  ASSERT_FALSE(pre.cb.empty());
+  EXPECT_EQ(basic_count(pre), c.lp.rows());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reductions, GenPresolveEdge, ::testing::ValuesIn(edge_cases()),
+                         [](const ::testing::TestParamInfo<EdgeCase> &p) {
+                           std::string s = p.param.name;
+                           for (char &ch : s)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return s;
+                         });
+
+// Presolve proves infeasibility: an empty equality row with a nonzero
+// right-hand side, and crossed bounds beyond the tolerance.
+TEST(GenPresolveVerdicts, InfeasibleModelsGetTheInfeasibleStatus) {
+  TestEnv te;
+  DenseLP a;
+  a.c = {1, 1};
+  a.A = {{1, 1}, {0, 0}};
+  a.b = {1, 1};
+  a.types = "GE";
+  DenseLP b;
+  b.c = {1, 1};
+  b.A = {{1, 0}, {1, 1}};
+  b.b = {3, 2};
+  b.types = "EL";
+  b.l = {0, 0};
+  b.u = {2, 10};
+  for (const DenseLP *lp : {&a, &b}) {
+    const Sol s = solve_at(te.env, *lp, 254);
+    EXPECT_EQ(s.rc, 0);
+    EXPECT_EQ(s.status, VQ_STATUS_INFEASIBLE);
+  }
+}
+
+// An empty column whose cost improves without bound: presolve's verdict does
+// not tell unbounded from infeasible, so the model itself decides.
+TEST(GenPresolveVerdicts, DualInfeasibilityIsSettledOnTheModel) {
+  TestEnv te;
+  DenseLP unb;
+  unb.c = {1, -1};
+  unb.A = {{1, 0}};
+  unb.b = {1};
+  unb.types = "G";
+  DenseLP inf = unb;
+  inf.A = {{1, 0}, {1, 0}};
+  inf.b = {1, 0};
+  inf.types = "GL";
+  const Sol su = solve_at(te.env, unb, 254), s0 = solve_at(te.env, unb, 0);
+  EXPECT_EQ(su.rc, 0);
+  EXPECT_EQ(su.status, s0.status);
+  const Sol si = solve_at(te.env, inf, 254);
+  EXPECT_EQ(si.rc, 0);
+  EXPECT_NE(si.status, VQ_STATUS_UNBOUNDED);
+}
+
+int stop_in_presolve(pVQmodel, int loc, void *) { return loc == 12 ? 1 : 0; }
+
+// A time limit of 0 stops presolve after its first pass with 2017; a
+// progress callback that answers non-zero during presolve stops it with 2023.
+TEST(GenPresolveVerdicts, TimeLimitAndInterruptStopPresolve) {
+  TestEnv te;
+  DenseLP lp;
+  lp.c = {1, 2, 3};
+  lp.A = {{2, 0, 0}, {1, 1, 1}, {0, 1, -1}};
+  lp.b = {4, 10, 1};
+  lp.types = "EGL";
+  pVQmodel a = te.model(), b = te.model();
+  ASSERT_EQ(lp.load(a), 0);
+  ASSERT_EQ(lp.load(b), 0);
+  VQsetModelDouParameter(a, VQ_DPARAM_SOLVER_TIMLMT, 0.0);
+  int status = -1;
+  EXPECT_EQ(VQoptimize(a, VQ_METHOD_FREE, &status), 2017);
+  ASSERT_EQ(VQsetCallback(b, stop_in_presolve, nullptr), 0);
+  EXPECT_EQ(VQoptimize(b, VQ_METHOD_FREE, &status), 2023);
+}
+
+// The undo walk on a stack with a fixed column, an eliminated column and the
+// two maps: x1 = 2 was fixed, x0 eliminated through row 0 (x0 + x1 + x2 = 5,
+// cost 1), the reduced model holds x2 and row 1.
+TEST(GenPresolveUndo, HandMadeStackRebuildsTheModelSolution) {
+  TestEnv te;
+  pVQmodel m = te.model();
+  DenseLP lp;
+  lp.c = {1, 0, 2};
+  lp.A = {{1, 1, 1}, {0, 0, 1}};
+  lp.b = {5, 1};
+  lp.types = "EG";
+  lp.l = {-1e30, 2, 0};
+  lp.u = {1e30, 2, 1e30};
+  ASSERT_EQ(lp.load(m), 0);
+  poststack P{};
+  ASSERT_EQ(allocate_poststack(&P, 4), 1);
+  P.n = 3;
+  P.m = 2;
+  P.objsense = 1;
+  P.linonly = 1;
+  P.keepbasis = 1;
+  // Fixed column 1 at 2 (entry in row 0), no rows named.
+  const int fixI[] = {0, -1, -1, 1, -1, 1, GENPRE_REC_FIXED_COL};
+  const double fixD[] = {1, 2, 2, 0, 2};
+  // Column 0 eliminated through row 0 (columns 0 and 2 remain in it).
+  const int eliI[] = {0, 2, 2, 1, 0, -1, 0, GENPRE_REC_ELIM_ROW};
+  const double eliD[] = {1, 1, 1, 3, 1e30, -1e30};
+  const int delI[] = {0, GENPRE_REC_DEL_ROW};
+  const int mapI[] = {2, 1, GENPRE_REC_COL_MAP, 1, 1, GENPRE_REC_ROW_MAP};
+  auto push = [&](const int *ip, int ni, const double *dp, int nd) {
+    int *a = get_post_stack_ispace(&P, ni);
+    double *b = nd ? get_post_stack_rspace(&P, nd) : nullptr;
+    for (int k = 0; k < ni; ++k) a[k] = ip[k];
+    for (int k = 0; k < nd; ++k) b[k] = dp[k];
+  };
+  push(fixI, 7, fixD, 5);
+  push(eliI, 8, eliD, 6);
+  push(delI, 2, nullptr, 0);
+  push(mapI, 6, nullptr, 0);
+  // Reduced model: min x2 subject to x2 >= 1, solved at x2 = 1 (basic) with
+  // row 1 active and dual 1.
+  const double xr[] = {1}, sr[] = {0}, yr[] = {1}, dr[] = {0};
+  const int csr[] = {0}, rsr[] = {-1};
+  std::vector<double> x(3), sl(2), y(2), d(3);
+  std::vector<int> cs(3), rs(2);
+  for (int pass = 0; pass < 2; ++pass) {  // the stack is read, never popped
+    ASSERT_EQ(gen_undo_pre_stack(&P, m, x.data(), sl.data(), y.data(), d.data(), cs.data(), rs.data(), xr, sr, yr,
+                                 dr, csr, rsr, nullptr, nullptr),
+              1);
+    EXPECT_DOUBLE_EQ(x[0], 2);
+    EXPECT_DOUBLE_EQ(x[1], 2);
+    EXPECT_DOUBLE_EQ(x[2], 1);
+    EXPECT_DOUBLE_EQ(y[0], 1);
+    EXPECT_DOUBLE_EQ(y[1], 1);
+    EXPECT_NEAR(d[0], 0, 1e-12);
+    EXPECT_NEAR(d[2], 0, 1e-12);
+    EXPECT_EQ(cs[0], 0);
+    EXPECT_EQ(cs[2], 0);
+    EXPECT_EQ(rs[0], -1);
+    EXPECT_EQ(rs[1], -1);
+  }
+  // A code that is no general presolve record stops the walk.
+  int *bad = get_post_stack_ispace(&P, 1);
+  bad[0] = 9;
+  EXPECT_EQ(gen_undo_pre_stack(&P, m, x.data(), sl.data(), y.data(), d.data(), nullptr, nullptr, xr, sr, yr, dr,
+                               nullptr, nullptr, nullptr, nullptr),
+            0);
+  deallocate_poststack(&P);
+}
+
+// A reduced status "at lower bound" on a column without a finite lower bound
+// keeps the computed value: the end step never moves a column to infinity.
+TEST(GenPresolveUndo, EndStepKeepsValuesOffInfiniteBounds) {
+  TestEnv te;
+  pVQmodel m = te.model();
+  DenseLP lp;
+  lp.c = {1, 1};
+  lp.A = {{1, 1}};
+  lp.b = {5};
+  lp.types = "E";
+  lp.l = {-1e30, 0};
+  lp.u = {1e30, 1e30};
+  ASSERT_EQ(lp.load(m), 0);
+  poststack P{};
+  ASSERT_EQ(allocate_poststack(&P, 8), 1);
+  P.n = 2;
+  P.m = 1;
+  P.objsense = 1;
+  P.linonly = 1;
+  P.keepbasis = 1;
+  const int maps[] = {0, 1, 2, GENPRE_REC_COL_MAP, 0, 1, GENPRE_REC_ROW_MAP};
+  int *ip = get_post_stack_ispace(&P, 7);
+  for (int k = 0; k < 7; ++k) ip[k] = maps[k];
+  const double xr[] = {3, 2}, sr[] = {0}, yr[] = {1}, dr[] = {0, 0};
+  const int csr[] = {-1, 0}, rsr[] = {-1};
+  std::vector<double> x(2), sl(1), y(1), d(2);
+  std::vector<int> cs(2), rs(1);
+  ASSERT_EQ(gen_undo_pre_stack(&P, m, x.data(), sl.data(), y.data(), d.data(), cs.data(), rs.data(), xr, sr, yr, dr,
+                               csr, rsr, nullptr, nullptr),
+            1);
+  EXPECT_DOUBLE_EQ(x[0], 3);
+  EXPECT_EQ(cs[0], -4);
+  EXPECT_DOUBLE_EQ(x[1], 2);
+  EXPECT_EQ(cs[1], 0);
+  deallocate_poststack(&P);
+}
+
+// ---- netlib ------------------------------------------------------------------
+
+struct NetCase {
+  std::string name;
+  double obj;
+};
+
+std::string netlib_dir() { return std::string(VARKO_SHARED_DATA) + "/netlib/"; }
+
+std::vector<NetCase> netlib_cases() {
+  std::vector<NetCase> v;
+  std::ifstream csv(netlib_dir() + "optimal.csv");
+  std::string line;
+  std::getline(csv, line);
+  while (std::getline(csv, line)) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    char *end = nullptr;
+    const double obj = std::strtod(line.c_str() + comma + 1, &end);
+    if (end == line.c_str() + comma + 1) continue;
+    v.push_back({line.substr(0, comma), obj});
+  }
+  return v;
+}
+
+struct NetOutcome {
+  bool ok = false;
+  int warmIters = -1, iters = -1;
+};
+
+// Solves at the default level, checks the postsolved solution and basis and
+// re-solves the caller's model from that basis with presolve off.
+NetOutcome check_netlib(pVQenv env, const NetCase &c) {
+  NetOutcome o;
+  const std::string path = netlib_dir() + c.name + ".mps.gz";
+  int err = 0;
+  pVQmodel m = VQcreateModel(env, &err);
+  EXPECT_EQ(VQreadMPSFile(m, path.c_str(), 1), 0);
+  int status = -1;
+  EXPECT_EQ(VQoptimize(m, VQ_METHOD_FREE, &status), 0);
+  double obj = 0, pinf = 1, dinf = 1;
+  VQgetObjective(m, &obj);
+  VQgetInfo(m, VQ_DINFO_PINFEAS, &pinf);
+  VQgetInfo(m, VQ_DINFO_DINFEAS, &dinf);
+  VQgetInfo(m, VQ_IINFO_SIM_ITER, &o.iters);
+  EXPECT_EQ(status, VQ_STATUS_BASIC_OPTIMAL);
+  EXPECT_NEAR(obj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
+  EXPECT_LT(pinf, 1e-7);
+  EXPECT_LT(dinf, 1e-7);
+  const int n = m->nVars, rows = m->nCons;
+  std::vector<int> cb(n), rb(rows);
+  EXPECT_EQ(VQgetBasis(m, cb.data(), rb.data()), 0);
+  int nb = 0;
+  for (int v : cb) nb += v >= 0;
+  for (int v : rb) nb += v >= 0;
+  EXPECT_EQ(nb, rows);
+  pVQmodel w = VQcreateModel(env, &err);
+  EXPECT_EQ(VQreadMPSFile(w, path.c_str(), 1), 0);
+  EXPECT_EQ(VQloadBasis(w, cb.data(), rb.data()), 0);
+  VQsetModelIntParameter(w, VQ_IPARAM_LP_PRELEVEL, 0);
+  int ws = -1;
+  EXPECT_EQ(VQoptimize(w, VQ_METHOD_FREE, &ws), 0);
+  double wobj = 0;
+  VQgetObjective(w, &wobj);
+  EXPECT_EQ(ws, VQ_STATUS_BASIC_OPTIMAL);
+  EXPECT_NEAR(wobj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
+  VQgetInfo(w, VQ_IINFO_SIM_ITER, &o.warmIters);
+  o.ok = status == VQ_STATUS_BASIC_OPTIMAL && std::fabs(obj - c.obj) <= 1e-6 * (1 + std::fabs(c.obj)) &&
+         pinf < 1e-7 && dinf < 1e-7 && nb == rows && ws == VQ_STATUS_BASIC_OPTIMAL;
+  VQdeleteModel(&w);
+  VQdeleteModel(&m);
+  return o;
+}
+
+}  // namespace
+
+TEST(GenPresolveNetlib, SmallModelsPostsolveToTheOptimumAndBasis) {
+  if (!std::ifstream(netlib_dir() + "afiro.mps.gz")) GTEST_SKIP() << "no netlib data at " << netlib_dir();
+  TestEnv te;
+  const NetCase cases[] = {{"afiro", -464.7531429}, {"sc50a", -64.57507706}, {"adlittle", 225494.9632},
+                           {"blend", -30.81214985}, {"share2b", -415.7322407}, {"kb2", -1749.900130}};
+  for (const NetCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    check_netlib(te.env, c);
+  }
+}
+
+TEST(GenPresolveNetlibSlow, EveryModelPostsolvesToTheOptimumAndBasis) {
+  const std::vector<NetCase> cases = netlib_cases();
+  if (cases.empty()) GTEST_SKIP() << "no netlib data at " << netlib_dir();
+  TestEnv te;
+  int good = 0;
+  long iters = 0, warm = 0;
+  for (const NetCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const NetOutcome o = check_netlib(te.env, c);
+    good += o.ok;
+    iters += o.iters;
+    warm += o.warmIters;
+    std::printf("%-10s %s iters %d warm re-solve iters %d\n", c.name.c_str(), o.ok ? "ok  " : "FAIL", o.iters,
+                o.warmIters);
+  }
+  std::printf("%d/%zu clean; simplex iterations %ld, warm re-solves %ld\n", good, cases.size(), iters, warm);
+}
