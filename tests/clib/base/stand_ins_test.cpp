@@ -64,8 +64,8 @@ TEST(StandIns, ReleasesFreeWhatTheRecordOwns) {
   pVQmodel m = e.model();
   auto *stack = static_cast<poststack *>(std::calloc(1, sizeof(poststack)));
   ASSERT_NE(stack, nullptr);
-  stack->paiKind = static_cast<int *>(std::malloc(16 * sizeof(int)));
-  stack->padData = static_cast<double *>(std::malloc(16 * sizeof(double)));
+  stack->istack = static_cast<int *>(std::malloc(16 * sizeof(int)));
+  stack->rstack = static_cast<double *>(std::malloc(16 * sizeof(double)));
   m->pPostStack = stack;
   m->pBLTData = static_cast<BLTData *>(std::malloc(64));
   m->pASLData = static_cast<ASLData *>(std::malloc(64));
