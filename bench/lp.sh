@@ -104,14 +104,18 @@ for set in "${sets[@]}"; do
     [ -f "$dir/optimal.csv" ] && [ -z "$ref" ] && continue
     zcat -f "$f" > "$tmp/m.mps"
     line=$(printf "%-10s" "$name")
+    declare -A T=() IT=() OBJ=()
     for s in "${solvers[@]}"; do
       # clp and glpsol read the plain file; varko reads it as given.
       if [[ $s == varko* ]]; then in=$f; else in=$tmp/m.mps; fi
-      read -r t it obj < <(run "$s" "$in")
-      [ -z "$ref" ] && [ "$s" = clp_off ] && ref=$obj
+      read -r T[$s] IT[$s] OBJ[$s] < <(run "$s" "$in")
+    done
+    [ -z "$ref" ] && ref=${OBJ[clp_off]}
+    for s in "${solvers[@]}"; do
+      obj=${OBJ[$s]}
       good=no; [ "$obj" != none ] && [ -n "$ref" ] && [ "$ref" != none ] && rel_ok "$obj" "$ref" && good=yes
-      line+=$(printf " | %9.3f %7s %3s" "$t" "$it" "$good")
-      echo "$set $name $s $t $it $good" >> "$tmp/times"
+      line+=$(printf " | %9.3f %7s %3s" "${T[$s]}" "${IT[$s]}" "$good")
+      echo "$set $name $s ${T[$s]} ${IT[$s]} $good" >> "$tmp/times"
     done
     echo "$line"
   done
