@@ -526,18 +526,7 @@ int update_basis_swap(glp *g)
             }
         }
     }
-    int kept = 0;
-    for (int t = 0; t < cnt; ++t) {
-        const int i = w->ind[t];
-        const double d = acc[i];
-        acc[i] = 0.0;
-        mark[i] = 0;
-        if (d != 0.0) {
-            w->ind[kept] = i;
-            w->val[kept] = d;
-            ++kept;
-        }
-    }
+    const int kept = dgather_compact(w, cnt, acc, mark, 0.0);
     w->top = kept;
     if (kept == 0) return 0;
     svec *b = g->bvec;
