@@ -16,7 +16,7 @@
 #   DIR     any folder of *.mps / *.mps.gz, checked against optimal.csv there
 #           when present, else against clp
 # Environment: VARKO (default build/tools/varko), LPGEN (build/bench/lpgen),
-# TLIM seconds per solve (default 600).
+# TLIM seconds per solve (default 600), MODES=off for the presolve-off pair only.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 VARKO=${VARKO:-build/tools/varko}
@@ -24,6 +24,8 @@ LPGEN=${LPGEN:-build/bench/lpgen}
 NETLIB=${NETLIB:-../shared/data/netlib}
 TLIM=${TLIM:-600}
 GLPSOL=${GLPSOL:-0}
+# One thread for every solver: the comparison is of single-threaded runs.
+export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1
 sets=("$@")
 [ ${#sets[@]} -eq 0 ] && sets=(netlib large)
 
@@ -83,7 +85,8 @@ run() {
   echo "$t ${it:--} ${obj:-none}"
 }
 
-solvers=(varko_off clp_off varko clp)
+solvers=(varko_off clp_off)
+[ "${MODES:-both}" = both ] && solvers+=(varko clp)
 [ "$GLPSOL" = 1 ] && solvers+=(glpsol)
 for set in "${sets[@]}"; do
   case $set in
@@ -104,14 +107,18 @@ for set in "${sets[@]}"; do
     [ -f "$dir/optimal.csv" ] && [ -z "$ref" ] && continue
     zcat -f "$f" > "$tmp/m.mps"
     line=$(printf "%-10s" "$name")
+    declare -A T=() IT=() OBJ=()
     for s in "${solvers[@]}"; do
       # clp and glpsol read the plain file; varko reads it as given.
       if [[ $s == varko* ]]; then in=$f; else in=$tmp/m.mps; fi
-      read -r t it obj < <(run "$s" "$in")
-      [ -z "$ref" ] && [ "$s" = clp_off ] && ref=$obj
+      read -r T[$s] IT[$s] OBJ[$s] < <(run "$s" "$in")
+    done
+    [ -z "$ref" ] && ref=${OBJ[clp_off]}
+    for s in "${solvers[@]}"; do
+      obj=${OBJ[$s]}
       good=no; [ "$obj" != none ] && [ -n "$ref" ] && [ "$ref" != none ] && rel_ok "$obj" "$ref" && good=yes
-      line+=$(printf " | %9.3f %7s %3s" "$t" "$it" "$good")
-      echo "$set $name $s $t $it $good" >> "$tmp/times"
+      line+=$(printf " | %9.3f %7s %3s" "${T[$s]}" "${IT[$s]}" "$good")
+      echo "$set $name $s ${T[$s]} ${IT[$s]} $good" >> "$tmp/times"
     done
     echo "$line"
   done
@@ -128,7 +135,8 @@ awk -v solvers="${solvers[*]}" '
       for (i = 1; i <= ns; i++) { k = st SUBSEP sv[i]
         printf "%-10s solved %3d/%3d  shifted geomean %8.4f s\n", sv[i], g[k], n[k], exp(s[k] / n[k]) - 0.01 }
       printf "ratio varko/clp, presolve off: %.3f\n", exp(s[st SUBSEP "varko_off"] / n[st SUBSEP "varko_off"] - s[st SUBSEP "clp_off"] / n[st SUBSEP "clp_off"])
-      printf "ratio varko/clp, defaults:     %.3f\n", exp(s[st SUBSEP "varko"] / n[st SUBSEP "varko"] - s[st SUBSEP "clp"] / n[st SUBSEP "clp"])
+      if (n[st SUBSEP "varko"])
+        printf "ratio varko/clp, defaults:     %.3f\n", exp(s[st SUBSEP "varko"] / n[st SUBSEP "varko"] - s[st SUBSEP "clp"] / n[st SUBSEP "clp"])
       worst = 0; wname = ""
       for (nk in names) { split(nk, p, SUBSEP); if (p[1] != st) continue
         r = (t[st SUBSEP p[2] SUBSEP "varko_off"] + 0.01) / (t[st SUBSEP p[2] SUBSEP "clp_off"] + 0.01)

@@ -98,18 +98,7 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
         }
         if (!mark[r]) { mark[r] = 1; p->ind[cnt++] = r; }
         acc[r] = 1.0;
-        int kept = 0;
-        for (int k = 0; k < cnt; ++k) {
-            const int j = p->ind[k];
-            const double a = acc[j];
-            acc[j] = 0.0;
-            mark[j] = 0;
-            if (std::fabs(a) > ze) {
-                p->ind[kept] = j;
-                p->val[kept] = a;
-                ++kept;
-            }
-        }
+        const int kept = dgather_compact(p, cnt, acc, mark, ze);
         p->top = kept;
         if (g->dualphase == 3) {
             const int lv = g->lvdir;

@@ -504,10 +504,13 @@ int update_basis_swap(glp *g)
     if (k <= 1) return 0;
     const int m = g->m, nbp = g->nbp;
     const int dense = g->pivrow->top < 0;
+    // The flipped columns touch few rows: gather their sum as a sparse
+    // vector (accumulator and row marks are the ratio test's scratch, all
+    // zero between tests) so the solve can stay sparse.
     svec *w = g->wvec;
-    for (int i = 0; i < m; ++i) w->val[i] = 0.0;
-    w->top = -1;
-    bool any = false;
+    double *acc = g->ratval;
+    int *mark = g->ratidx;
+    int cnt = 0;
     for (int s = nbp - 1; s >= nbp - k + 1; --s) {
         const int j = dcol_of(g, g->bpq[s].index, dense);
         double delta = g->up[j] - g->lo[j];
@@ -516,11 +519,16 @@ int update_basis_swap(glp *g)
         else if (st == -2) { g->bpos[j] = -1; }
         if (delta != 0.0 && std::isfinite(delta)) {
             const svcol &col = g->col[j];
-            for (int q = 0; q < col.len; ++q) w->val[col.ind[q]] += delta * col.val[q];
-            any = true;
+            for (int q = 0; q < col.len; ++q) {
+                const int i = col.ind[q];
+                if (!mark[i]) { mark[i] = 1; w->ind[cnt++] = i; }
+                acc[i] += delta * col.val[q];
+            }
         }
     }
-    if (!any) return 0;
+    const int kept = dgather_compact(w, cnt, acc, mark, 0.0);
+    w->top = kept;
+    if (kept == 0) return 0;
     svec *b = g->bvec;
     VQI_lu_ftran(g, w, b, 0);
     auto apply = [&](int i, double v) {

@@ -345,18 +345,7 @@ void update_rhs_swap_phase1(glp *g)
             }
         }
     }
-    int kept = 0;
-    for (int k = 0; k < cnt; ++k) {
-        const int i = b->ind[k];
-        const double d = acc[i];
-        acc[i] = 0.0;
-        mark[i] = 0;
-        if (std::fabs(d) > g->ceps) {
-            b->ind[kept] = i;
-            b->val[kept] = d;
-            ++kept;
-        }
-    }
+    const int kept = dgather_compact(b, cnt, acc, mark, g->ceps);
     b->top = kept;
     if (kept > 0) {
         VQI_lu_ftran(g, b, g->wvec, 0);

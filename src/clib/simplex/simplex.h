@@ -383,6 +383,26 @@ void dual_scan_full_phase2(glp *g);
 int dual_find_pivi_phase2(glp *g, int *fixlist, int psize, int *numerr);
 int dual_find_pivi_phase3(glp *g, int psize, int *numerr);
 void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form);
+// Ends a sparse gather: the cnt entries listed in v->ind were summed into acc
+// and flagged in mark; moves those above drop in magnitude into v (index and
+// value, in list order), clears acc and mark for the next gather and returns
+// how many were kept.
+inline int dgather_compact(svec *v, int cnt, double *acc, int *mark, double drop)
+{
+    int kept = 0;
+    for (int k = 0; k < cnt; ++k) {
+        const int i = v->ind[k];
+        const double d = acc[i];
+        acc[i] = 0.0;
+        mark[i] = 0;
+        if (d > drop || d < -drop) {
+            v->ind[kept] = i;
+            v->val[kept] = d;
+            ++kept;
+        }
+    }
+    return kept;
+}
 int getcol(glp *g, int *fixlist);
 int getcol_phase2(glp *g);
 int row_update(glp *g);
