@@ -35,6 +35,7 @@
 #include "clib/nlp/instruction_list.h"
 #include "clib/simplex/glp.h"
 #include "clib/simplex/model_stats.h"
+#include "clib/base/vq_internal.h"
 
 int vqi_splex_cut_rows_flag(const Model *m);
 
@@ -704,7 +705,7 @@ int string_par_ok(int) { return 0; }
 
 void vqi_thread_load_text(char *out, const double *work, int count) { thread_load_text(out, work, count); }
 
-extern "C" VQ_API int VQgetInfo(pVQmodel model, int nQuery, void *pvResult) {
+extern "C" VQ_API int VQgetInfo(pVQmodel model, int nQuery, void *pvResult) try {
   if (!pvResult) return 0;
   if (!model) {
     switch (nQuery) {
@@ -722,4 +723,4 @@ extern "C" VQ_API int VQgetInfo(pVQmodel model, int nQuery, void *pvResult) {
   } catch (const std::bad_alloc &) {
     return 2001;
   }
-}
+} VQI_API_CATCH(int)

@@ -5,15 +5,16 @@
 
 #include "clib/base/kkt_pool.h"
 #include "clib/base/model_nonlinear.h"
+#include "clib/base/vq_internal.h"
 
 #define WEAK __attribute__((weak))
 
 // Instruction-list store: without it no instruction model can be loaded.
 extern "C" WEAK VQ_API int VQloadInstruct(pVQmodel model, int, int, int, int, int *, char *, char *, int *, int,
                                           int *, double *, double *, int *, int *, int *, int *, double *,
-                                          double *) {
+                                          double *) try {
   return model ? 2029 : 2010;
-}
+} VQI_API_CATCH(int)
 
 // Linearizer: without it the terms are stored as they are.
 WEAK int VQlinearizedQCData(Model *model, int n, const int *rows, const int *cols1, const int *cols2,

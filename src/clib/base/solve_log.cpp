@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "clib/base/model.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::mutex g_threadLogMutex;
 
 }  // namespace
 
-extern "C" VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...) {
+extern "C" VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...) try {
   if (!cond || !model || !model->logFunc || !fmt) return 0;
   char msg[kMsgBuf];
   va_list ap;
@@ -54,7 +55,7 @@ extern "C" VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...
     model->logFunc(model, line, model->logData);
   }
   return n;
-}
+} VQI_API_CATCH(int)
 
 int VQdsprintf(char *buf, int cond, const char *fmt, ...) {
   if (!cond || !buf || !fmt) return 0;
