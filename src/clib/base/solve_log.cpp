@@ -28,7 +28,13 @@ int kept_length(int n, size_t cap) {
   return n < static_cast<int>(cap) ? n : static_cast<int>(cap) - 1;
 }
 
-int thread_number() { return omp_in_parallel() ? omp_get_thread_num() : 0; }
+// A worker thread that is not an OpenMP thread names itself here.
+thread_local int t_logThread = -1;
+
+int thread_number() {
+  if (t_logThread >= 0) return t_logThread;
+  return omp_in_parallel() ? omp_get_thread_num() : 0;
+}
 
 std::mutex g_threadLogMutex;
 
@@ -56,6 +62,8 @@ extern "C" VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...
   }
   return n;
 } VQI_API_CATCH(int)
+
+void vqi_set_log_thread_number(int n) { t_logThread = n; }
 
 int VQdsprintf(char *buf, int cond, const char *fmt, ...) {
   if (!cond || !buf || !fmt) return 0;
