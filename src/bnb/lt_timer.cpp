@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "varko.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 // Ticks of clock() per second; POSIX fixes CLOCKS_PER_SEC at this value.
@@ -78,4 +79,4 @@ void lt_set_time(lt_time *dst, const lt_time *src) {
   dst->msec = src->msec;
 }
 
-extern "C" VQ_API double VQgetTic(void) { return lt_tic_cputime(); }
+extern "C" VQ_API double VQgetTic(void) try { return lt_tic_cputime(); } VQI_API_CATCH(double)

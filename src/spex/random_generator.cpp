@@ -13,6 +13,7 @@
 #include <new>
 
 #include "spex/sampler.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -467,7 +468,7 @@ int getrand_uint_array_mt(RandomGenerator *rg, uint32_t *out, int count) {
   return 0;
 }
 
-extern "C" VQ_API pVQrg VQcreateRG(pVQenv env, int nMethod) {
+extern "C" VQ_API pVQrg VQcreateRG(pVQenv env, int nMethod) try {
   if (!env) return nullptr;
   if (nMethod == -1) nMethod = 6;
   auto *rg = static_cast<RandomGenerator *>(calloc(1, sizeof(RandomGenerator)));
@@ -484,9 +485,9 @@ extern "C" VQ_API pVQrg VQcreateRG(pVQenv env, int nMethod) {
   }
   rg->env = env;
   return rg;
-}
+} VQI_API_CATCH(pVQrg)
 
-extern "C" VQ_API pVQrg VQcreateRGMT(pVQenv env, int nMethod) {
+extern "C" VQ_API pVQrg VQcreateRGMT(pVQenv env, int nMethod) try {
   if (!env) return nullptr;
   if (nMethod == -1) nMethod = 6;
   auto *rg = static_cast<RandomGenerator *>(calloc(1, sizeof(RandomGenerator)));
@@ -537,33 +538,33 @@ extern "C" VQ_API pVQrg VQcreateRGMT(pVQenv env, int nMethod) {
   }
   rg->env = env;
   return rg;
-}
+} VQI_API_CATCH(pVQrg)
 
-extern "C" VQ_API void VQsetRGSeed(pVQrg rg, int nSeed) { vqi_set_rg_seed(rg, nSeed); }
+extern "C" VQ_API void VQsetRGSeed(pVQrg rg, int nSeed) try { vqi_set_rg_seed(rg, nSeed); } VQI_API_CATCH(void)
 
 // The draws return a value, not a code: a null generator gives the value a
 // fresh generator could never be told from (seed 0, draw 0, the low end).
-extern "C" VQ_API int VQgetInitSeed(pVQrg rg) { return rg ? rg->initSeed : 0; }
+extern "C" VQ_API int VQgetInitSeed(pVQrg rg) try { return rg ? rg->initSeed : 0; } VQI_API_CATCH(int)
 
-extern "C" VQ_API double VQgetDoubleRV(pVQrg rg) { return rg ? rg->draw(rg) : 0.0; }
+extern "C" VQ_API double VQgetDoubleRV(pVQrg rg) try { return rg ? rg->draw(rg) : 0.0; } VQI_API_CATCH(double)
 
-extern "C" VQ_API int VQgetInt32RV(pVQrg rg, int nLow, int nHigh) {
+extern "C" VQ_API int VQgetInt32RV(pVQrg rg, int nLow, int nHigh) try {
   return rg ? rg->drawInt(rg, nLow, nHigh) : nLow;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQgetRGNumThreads(pVQrg rg, int *pnThreads) {
+extern "C" VQ_API int VQgetRGNumThreads(pVQrg rg, int *pnThreads) try {
   if (!rg || !pnThreads) return VQERR_ILLEGAL_NULL_POINTER;
   *pnThreads = rg->nThreads;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API double *VQgetRGBufferPtr(pVQrg rg, int *pnBufferSize) {
+extern "C" VQ_API double *VQgetRGBufferPtr(pVQrg rg, int *pnBufferSize) try {
   if (!rg) return nullptr;
   if (pnBufferSize) *pnBufferSize = static_cast<int>(rg->bufferSize);
   return rg->buffer;
-}
+} VQI_API_CATCH(double *)
 
-extern "C" VQ_API int VQfillRGBuffer(pVQrg rg) {
+extern "C" VQ_API int VQfillRGBuffer(pVQrg rg) try {
   if (!rg) return VQERR_ILLEGAL_NULL_POINTER;
   if (rg->buffer) {
     getrand_real_buffer_mt(rg);
@@ -575,12 +576,12 @@ extern "C" VQ_API int VQfillRGBuffer(pVQrg rg) {
     fflush(stdout);
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API void VQdisposeRG(pVQrg *prg) {
+extern "C" VQ_API void VQdisposeRG(pVQrg *prg) try {
   if (!prg || !*prg) return;
   RandomGenerator *rg = *prg;
   if (rg->sampler) VQsampDelete(&rg->sampler);
   free_generator(rg);
   *prg = nullptr;
-}
+} VQI_API_CATCH(void)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "clib/base/env.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool lock_env(Env *env) {
 
 }  // namespace
 
-extern "C" VQ_API pVQsampler VQsampCreate(pVQenv env, int nDistType, int *pnErrorCode) {
+extern "C" VQ_API pVQsampler VQsampCreate(pVQenv env, int nDistType, int *pnErrorCode) try {
   int dummy;
   if (!pnErrorCode) pnErrorCode = &dummy;
   if (!env) {
@@ -59,9 +60,9 @@ extern "C" VQ_API pVQsampler VQsampCreate(pVQenv env, int nDistType, int *pnErro
   if (locked) pthread_mutex_unlock(env->mutex);
   *pnErrorCode = 0;
   return s;
-}
+} VQI_API_CATCH_ERR(pVQsampler, pnErrorCode)
 
-extern "C" VQ_API int VQsampDelete(pVQsampler *pSampler) {
+extern "C" VQ_API int VQsampDelete(pVQsampler *pSampler) try {
   if (!pSampler || !*pSampler) return 0;
   Sampler *s = *pSampler;
   Env *env = s->env;
@@ -90,4 +91,4 @@ extern "C" VQ_API int VQsampDelete(pVQsampler *pSampler) {
   *pSampler = nullptr;
   free(found);
   return 0;
-}
+} VQI_API_CATCH(int)

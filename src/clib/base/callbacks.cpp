@@ -576,59 +576,59 @@ int FDE_general(Model *m, void *data, int rowBase, int row, int mode, double *x,
 
 // ---- Setters ---------------------------------------------------------------------------
 
-extern "C" VQ_API int VQsetCallback(pVQmodel model, VQcallbackFunc func, void *data) {
+extern "C" VQ_API int VQsetCallback(pVQmodel model, VQcallbackFunc func, void *data) try {
   if (!model) return 2010;
   model->cbFunc = func;
   model->cbData = data;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetMIPCallback(pVQmodel model, VQmipCallbackFunc func, void *data) {
+extern "C" VQ_API int VQsetMIPCallback(pVQmodel model, VQmipCallbackFunc func, void *data) try {
   if (!model) return 2010;
   model->mipFunc = func;
   model->mipData = data;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetMIPCallbackInsMIPSol(pVQmodel model, VQinsMIPSolFunc func, void *data) {
+extern "C" VQ_API int VQsetMIPCallbackInsMIPSol(pVQmodel model, VQinsMIPSolFunc func, void *data) try {
   if (!model) return 2010;
   model->insMIPSolFunc = func;
   model->insMIPSolData = data;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetMIPCallbackInsMIPObj(pVQmodel model, VQinsMIPObjFunc func, void *data) {
+extern "C" VQ_API int VQsetMIPCallbackInsMIPObj(pVQmodel model, VQinsMIPObjFunc func, void *data) try {
   if (!model) return 2010;
   model->insMIPObjFunc = func;
   model->insMIPObjData = data;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetGOPCallback(pVQmodel model, VQmipCallbackFunc func, void *data) {
+extern "C" VQ_API int VQsetGOPCallback(pVQmodel model, VQmipCallbackFunc func, void *data) try {
   if (!model) return 2010;
   model->gopFunc = func;
   model->gopData = data;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetFDECallback(pVQmodel model, VQfdeFunc func, void *data) {
+extern "C" VQ_API int VQsetFDECallback(pVQmodel model, VQfdeFunc func, void *data) try {
   if (!model) return 2010;
   model->fdeFunc = func;
   model->fdeData = data;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetFuncalc(pVQmodel model, VQfuncalcFunc func, void *data) {
+extern "C" VQ_API int VQsetFuncalc(pVQmodel model, VQfuncalcFunc func, void *data) try {
   if (!model) return 2010;
   model->funcFunc = func;
   model->funcData = data;
   model->fdeFunc = func ? FDE_general : nullptr;
   model->fdeData = func ? data : nullptr;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 extern "C" VQ_API int VQsetGradcalc(pVQmodel model, VQgradcalcFunc func, void *data, int nLenUseGrad,
-                                    int *pnUseGrad) {
+                                    int *pnUseGrad) try {
   if (!model) return 2010;
   vqi_free(&model->pachGradRowMask);
   model->gradFunc = func;
@@ -639,10 +639,10 @@ extern "C" VQ_API int VQsetGradcalc(pVQmodel model, VQgradcalcFunc func, void *d
   model->gradData = data;
   if (nLenUseGrad < 0 || !pnUseGrad) return 0;
   return build_mask(model, nLenUseGrad, pnUseGrad);
-}
+} VQI_API_CATCH(int)
 
 extern "C" VQ_API int VQsetGradcalcFullPartial(pVQmodel model, VQgradcalcFunc func, void *data, int nLenUseGrad,
-                                               int *pnUseGrad) {
+                                               int *pnUseGrad) try {
   if (!model) return 2010;
   vqi_free(&model->pachGradRowMask);
   model->gradFullPartialFunc = func;
@@ -654,25 +654,25 @@ extern "C" VQ_API int VQsetGradcalcFullPartial(pVQmodel model, VQgradcalcFunc fu
   if (nLenUseGrad == 0 || !pnUseGrad) return 0;
   // A negative count leaves every entry unmarked.
   return build_mask(model, nLenUseGrad < 0 ? 0 : nLenUseGrad, pnUseGrad);
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetHessdccalc(pVQmodel model, VQhessFunc func, void *data) {
+extern "C" VQ_API int VQsetHessdccalc(pVQmodel model, VQhessFunc func, void *data) try {
   if (!model) return 2010;
   model->hessFunc = func;
   model->hessData = func ? data : nullptr;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetUserInstructCallback(pVQmodel model, VQuserInstructFunc func, void *data) {
+extern "C" VQ_API int VQsetUserInstructCallback(pVQmodel model, VQuserInstructFunc func, void *data) try {
   if (!model) return 2010;
   model->userInstrFunc = func;
   model->userInstrData = data;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetUsercalc(pVQmodel model, VQuserInstructFunc func, void *data) {
+extern "C" VQ_API int VQsetUsercalc(pVQmodel model, VQuserInstructFunc func, void *data) try {
   return VQsetUserInstructCallback(model, func, data);
-}
+} VQI_API_CATCH(int)
 
 // ---- Getters -------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include "clib/base/env.h"
 #include "clib/base/cl_options.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void report(int element, int pos, const char *msg, int c) {
 
 extern "C" {
 
-VQ_API int VQgetCLOpt(pVQenv env, int argc, char **argv, const char *optstring) {
+VQ_API int VQgetCLOpt(pVQenv env, int argc, char **argv, const char *optstring) try {
   if (!env) return 2010;
   if (!argv || !optstring) return -1;
   if (env->optind >= argc) return -1;
@@ -70,19 +71,19 @@ VQ_API int VQgetCLOpt(pVQenv env, int argc, char **argv, const char *optstring) 
   env->optarg = argv[env->optind];
   env->optind++;
   return c;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetCLOptArg(pVQenv env, char **arg) {
+VQ_API int VQgetCLOptArg(pVQenv env, char **arg) try {
   if (!env || !arg) return 2010;
   *arg = env->optarg;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetCLOptInd(pVQenv env, int *ind) {
+VQ_API int VQgetCLOptInd(pVQenv env, int *ind) try {
   if (!env || !ind) return 2010;
   *ind = env->optind;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 }  // extern "C"
 

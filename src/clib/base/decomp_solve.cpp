@@ -1,20 +1,20 @@
 // Total decomposition of a model whose constraint matrix falls apart into
 // independent blocks. The dispatcher offers every model to
 // vqi_solvelp_decomp; with decomposition type 2 the blocks are found,
-// extracted as sub-models and solved one after another or in an OpenMP
-// region (one sub-model per block, each solved single-threaded), each block's
+// extracted as sub-models and solved one after another or by worker threads
+// (one sub-model per block, each solved single-threaded), each block's
 // solution is copied into the model's record at the block's own rows and
 // columns, and a linear model is re-solved once from the consolidated basis.
 // The model's status after the blocks is optimal only when every block was.
 #include "clib/base/decomp_solve.h"
-
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "bnb/lt_timer.h"
@@ -22,12 +22,19 @@
 #include "clib/base/model.h"
 #include "clib/base/model_internal.h"
 #include "clib/base/solve_dispatch.h"
+#include "clib/base/solve_log.h"
 #include "clib/base/vq_internal.h"
 #include "varko.h"
 
 namespace {
 
 constexpr int kNoCounterpart = 2147483646;
+
+// Guards what the block workers share: the model's records they merge into
+// and the extraction of sub-models from the model. The workers are plain
+// threads and the lock a plain mutex, so the thread sanitizer sees every
+// edge between them.
+std::mutex g_decompLock;
 
 int decode(int e) { return e < 0 ? -e - 1 : e; }
 
@@ -71,7 +78,7 @@ int solve_block(Decomp &d, int i, int print, bool serial) {
     VQsetModelIntParameter(sub, VQ_IPARAM_MIP_PRINTLEVEL, print);
     VQsetModelIntParameter(sub, VQ_IPARAM_NLP_PRINTLEVEL, print);
     const bool linear = model->nNLPnnz == 0 && model->nNLPobj == 0;
-#pragma omp critical(vqi_decomp_lock)
+    std::lock_guard<std::mutex> lock(g_decompLock);
     rc = linear ? VQIgetSubmodel(model, sub, i, 0) : VQIgetSubNLPmodel2(model, sub, i, 0);
   }
   if (!rc) {
@@ -155,22 +162,31 @@ int decompose(Model *model, int method) {
       return (long long)std::sqrt((double)(rows[a] * cols[a])) < (long long)std::sqrt((double)(rows[b] * cols[b]));
     });
     const int cnt = (int)order.size();
-#pragma omp parallel for schedule(static) num_threads(T)
-    for (int pos = 0; pos < cnt; ++pos) {
-      if (shared.load()) continue;
-      const int tid = omp_get_thread_num();
-      const double t0 = VQgetTic();
-      const int i = order[pos];
-      int brc = solve_block(d, i, 0, false);
-      const DecompBlockRecord &r = d.rec[i];
-      VQlogmodtid(model, P, "\nCompleted solving block %d, status:%d, iter:%g, error:%d", i, r.primalStatus,
-              r.simplexIters + r.barrierIters + r.nlpIters, brc);
-      if (tid <= T) workload[tid] += VQgetTic() - t0;
-      if (brc) {
-        int none = 0;
-        shared.compare_exchange_strong(none, brc);
+    // Worker t takes the t-th contiguous share of the ordered blocks.
+    auto work = [&](int tid) {
+      vqi_set_log_thread_number(tid);
+      const int from = (int)((long long)cnt * tid / T), to = (int)((long long)cnt * (tid + 1) / T);
+      for (int pos = from; pos < to; ++pos) {
+        if (shared.load()) break;
+        const double t0 = VQgetTic();
+        const int i = order[pos];
+        int brc = solve_block(d, i, 0, false);
+        const DecompBlockRecord &r = d.rec[i];
+        VQlogmodtid(model, P, "\nCompleted solving block %d, status:%d, iter:%g, error:%d", i, r.primalStatus,
+                    r.simplexIters + r.barrierIters + r.nlpIters, brc);
+        workload[tid] += VQgetTic() - t0;
+        if (brc) {
+          int none = 0;
+          shared.compare_exchange_strong(none, brc);
+        }
       }
-    }
+      vqi_set_log_thread_number(-1);
+    };
+    std::vector<std::thread> workers;
+    workers.reserve((size_t)T - 1);
+    for (int t = 1; t < T; ++t) workers.emplace_back(work, t);
+    work(0);
+    for (std::thread &w : workers) w.join();
     // A block's error ends the solve as on the serial path.
     if (shared.load()) return shared.load();
   }
@@ -269,8 +285,8 @@ int vqi_block_copy_sol(Model *model, int block, int printLevel, Model *sub, Deco
   const int ps = ss->nSolStatus;
   const bool ok = has_solution(ps);
   const BlockInfo *map = sub->blockinfo;
-#pragma omp critical(vqi_decomp_lock)
   {
+    std::lock_guard<std::mutex> lock(g_decompLock);
     if (ok) {
       ms->nBasisStatus = ss->nBasisStatus;
       ms->nDualStatus = ss->nDualStatus;
@@ -341,14 +357,14 @@ int vqi_block_copy_gopsol(Model *model, int block, int printLevel, Model *sub, D
   const int st = ss->GOPstatus;
   // Blocks finish in parallel: the first to arrive allocates the record,
   // under the same lock as the merge.
-#pragma omp critical(vqi_decomp_lock)
   {
+    std::lock_guard<std::mutex> lock(g_decompLock);
     if (!model->gopsol) rc = VQgopallocateSolution(model);
     ms = model->gopsol;
   }
   if (rc) return rc;
-#pragma omp critical(vqi_decomp_lock)
   {
+    std::lock_guard<std::mutex> lock(g_decompLock);
     ms->GOPstatus = st;
     if (has_solution(st)) {
       ms->dObj += ss->dObj;
@@ -366,14 +382,14 @@ int vqi_block_copy_mipsol(Model *model, int block, int printLevel, Model *sub, D
   int rc = 0;
   MIPSolutionRecord *ms = nullptr;
   const int st = ss->MIPstatus;
-#pragma omp critical(vqi_decomp_lock)
   {
+    std::lock_guard<std::mutex> lock(g_decompLock);
     if (!model->mipsol) rc = VQmipallocateSolution(model);
     ms = model->mipsol;
   }
   if (rc) return rc;
-#pragma omp critical(vqi_decomp_lock)
   {
+    std::lock_guard<std::mutex> lock(g_decompLock);
     ms->MIPstatus = st;
     if (has_solution(st)) {
       if (records) {

@@ -136,7 +136,7 @@ extern "C" VQ_API pVQenv VQcreateEnv(int *pnErrorcode, const char *pszText) {
 // Deletes everything the environment owns. A model or sampler that cannot be
 // deleted is dropped from its list and deletion goes on with the rest; the
 // first such error is returned once the environment is gone.
-extern "C" VQ_API int VQdeleteEnv(pVQenv *pEnv) {
+extern "C" VQ_API int VQdeleteEnv(pVQenv *pEnv) try {
   if (!pEnv || !*pEnv) return VQERR_ILLEGAL_NULL_POINTER;
   Env *env = *pEnv;
   int firstError = 0;
@@ -194,9 +194,9 @@ extern "C" VQ_API int VQdeleteEnv(pVQenv *pEnv) {
   free(env);
   *pEnv = nullptr;
   return firstError;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetXSolverLibrary(pVQenv env, int nVendor, const char *pszLibName) {
+extern "C" VQ_API int VQsetXSolverLibrary(pVQenv env, int nVendor, const char *pszLibName) try {
   if (!env) return VQERR_ILLEGAL_NULL_POINTER;
   if (!env->CommonPam) return VQERR_INTERNAL_ERROR;
   // Names live in fixed fields; a name that does not fit is refused rather
@@ -253,9 +253,9 @@ extern "C" VQ_API int VQsetXSolverLibrary(pVQenv env, int nVendor, const char *p
   VQlogenv(env, level > 0, "\nSet external library #%d 'xdll=%s'\n", nVendor,
            pszLibName ? pszLibName : "default");
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQgetXSolverLibrary(pVQenv env, int nVendor, char *pszLibName) {
+extern "C" VQ_API int VQgetXSolverLibrary(pVQenv env, int nVendor, char *pszLibName) try {
   if (!env || !pszLibName) return VQERR_ILLEGAL_NULL_POINTER;
   const char *name;
   switch (nVendor) {
@@ -267,23 +267,23 @@ extern "C" VQ_API int VQgetXSolverLibrary(pVQenv env, int nVendor, char *pszLibN
   if (!name) return VQERR_INFO_NOT_AVAILABLE;
   strcpy(pszLibName, name);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API pVQmodel VQgetEnvLogModel(pVQenv env) {
+extern "C" VQ_API pVQmodel VQgetEnvLogModel(pVQenv env) try {
   if (!env) return nullptr;
   for (ModelNode *n = env->modelList; n; n = n->next)
     if (n->model && n->model->logFunc) return n->model;
   return nullptr;
-}
+} VQI_API_CATCH(pVQmodel)
 
-extern "C" VQ_API int VQsetEnvExitFunc(pVQenv env, VQenvExitFunc func, void *userData) {
+extern "C" VQ_API int VQsetEnvExitFunc(pVQenv env, VQenvExitFunc func, void *userData) try {
   if (!env) return VQERR_ILLEGAL_NULL_POINTER;
   env->exitFunc = func;
   env->exitData = userData;
   if (env->xsolver && env->xsolver->setEnvExitFunc)
     env->xsolver->setEnvExitFunc(env, env->xsolver->user, func, userData);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 int vqi_exit_onerror(Env *env, const char *fmt, ...) {
   char msg[512];
@@ -304,7 +304,7 @@ int VQcopyEnv(Env *dst, const Env *src) {
 // Releases every name of a model. The name-buffer capacities go back to 0
 // with their buffers, so that no later addition writes into a buffer that is
 // no longer there.
-extern "C" VQ_API int VQfreeNameData(pVQmodel model) {
+extern "C" VQ_API int VQfreeNameData(pVQmodel model) try {
   if (!model) return VQERR_ILLEGAL_NULL_POINTER;
   char **texts[] = {&model->pszTitle,      &model->pszObjName,    &model->pszRhsName,
                     &model->pszRngName,    &model->pszBndName,    &model->pszConNameBuf,
@@ -329,4 +329,4 @@ extern "C" VQ_API int VQfreeNameData(pVQmodel model) {
   model->nVarNameBufLen = 0;
   model->nStageNameBufLen = 0;
   return 0;
-}
+} VQI_API_CATCH(int)

@@ -136,7 +136,7 @@ bool stochastic_id(int id) { return id >= 6600 && id <= 6699; }
 
 extern "C" {
 
-VQ_API int VQsetEnvParameter(pVQenv env, int id, void *value) {
+VQ_API int VQsetEnvParameter(pVQenv env, int id, void *value) try {
   if (!env || !value) return 2010;
   const ParamDef *d = stochastic_id(id) ? nullptr : vqi_param_def(id);
   if (!d) return 2011;
@@ -150,9 +150,9 @@ VQ_API int VQsetEnvParameter(pVQenv env, int id, void *value) {
   vqi_param_store(d, base, v);
   if (d->special == SPC_CNTRLBREAK && v == 1) VQresetctrlc();
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetEnvParameter(pVQenv env, int id, void *result) {
+VQ_API int VQgetEnvParameter(pVQenv env, int id, void *result) try {
   if (!env || !result) return 2010;
   const ParamDef *d = stochastic_id(id) ? nullptr : vqi_param_def(id);
   if (!d) return 2009;
@@ -174,44 +174,44 @@ VQ_API int VQgetEnvParameter(pVQenv env, int id, void *result) {
   if (d->special == SPC_CUTOFF_MIP && env->BandBPam->mip_usecutoffobj == 0) return 2009;
   vqi_param_read(d, base, result);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQsetEnvIntParameter(pVQenv env, int id, int value) {
+VQ_API int VQsetEnvIntParameter(pVQenv env, int id, int value) try {
   if (int_par_ok(id)) return VQsetEnvParameter(env, id, &value);
   if (int_sp_par_ok(id)) return VQsetEnvStocParameter(env, id, &value);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQsetEnvDouParameter(pVQenv env, int id, double value) {
+VQ_API int VQsetEnvDouParameter(pVQenv env, int id, double value) try {
   if (dou_par_ok(id)) return VQsetEnvParameter(env, id, &value);
   if (dou_sp_par_ok(id)) return VQsetEnvStocParameter(env, id, &value);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetEnvIntParameter(pVQenv env, int id, int *value) {
+VQ_API int VQgetEnvIntParameter(pVQenv env, int id, int *value) try {
   if (int_par_ok(id)) return VQgetEnvParameter(env, id, value);
   if (int_sp_par_ok(id)) return VQgetEnvStocParameter(env, id, value);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetEnvDouParameter(pVQenv env, int id, double *value) {
+VQ_API int VQgetEnvDouParameter(pVQenv env, int id, double *value) try {
   if (dou_par_ok(id)) return VQgetEnvParameter(env, id, value);
   if (dou_sp_par_ok(id)) return VQgetEnvStocParameter(env, id, value);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 // ---- Metadata ---------------------------------------------------------------
 
-VQ_API int VQgetParamCount(pVQenv env, int flag) {
+VQ_API int VQgetParamCount(pVQenv env, int flag) try {
   if (!env) return 0;
   return flag ? env->nParamsCheck : env->nParams;
-}
+} VQI_API_CATCH(int)
 
-VQ_API const char *VQgetParamShortDescPtr(pVQenv env, int id) {
+VQ_API const char *VQgetParamShortDescPtr(pVQenv env, int id) try {
   if (!env || !env->AllPamItems) return nullptr;
   par_list_t *it = gss_getitem_by_id(env->AllPamItems, env->nParams, id, nullptr);
   return it ? it->xxx_name : nullptr;
-}
+} VQI_API_CATCH(const char *)
 
 namespace {
 const par_list_t *scan_table(int id) {
@@ -226,31 +226,31 @@ int copy_out(pVQenv env, const char *text, char *buf) {
 }
 }  // namespace
 
-VQ_API int VQgetParamShortDesc(pVQenv env, int id, char *buf) {
+VQ_API int VQgetParamShortDesc(pVQenv env, int id, char *buf) try {
   return copy_out(env, VQgetParamShortDescPtr(env, id), buf);
-}
+} VQI_API_CATCH(int)
 
-VQ_API const char *VQgetParamLongDescPtr(pVQenv env, int id) {
+VQ_API const char *VQgetParamLongDescPtr(pVQenv env, int id) try {
   if (!env) return nullptr;
   const par_list_t *p = scan_table(id);
   return (p && p->xxx_help && p->xxx_help[0]) ? p->xxx_help : nullptr;
-}
+} VQI_API_CATCH(const char *)
 
-VQ_API int VQgetParamLongDesc(pVQenv env, int id, char *buf) {
+VQ_API int VQgetParamLongDesc(pVQenv env, int id, char *buf) try {
   return copy_out(env, VQgetParamLongDescPtr(env, id), buf);
-}
+} VQI_API_CATCH(int)
 
-VQ_API const char *VQgetParamMacroNamePtr(pVQenv env, int id) {
+VQ_API const char *VQgetParamMacroNamePtr(pVQenv env, int id) try {
   if (!env) return nullptr;
   const par_list_t *p = scan_table(id);
   return (p && p->xxx_szid[0]) ? p->xxx_szid : nullptr;
-}
+} VQI_API_CATCH(const char *)
 
-VQ_API int VQgetParamMacroName(pVQenv env, int id, char *buf) {
+VQ_API int VQgetParamMacroName(pVQenv env, int id, char *buf) try {
   return copy_out(env, VQgetParamMacroNamePtr(env, id), buf);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetParamMacroID(pVQenv env, const char *name, int *type, int *id) {
+VQ_API int VQgetParamMacroID(pVQenv env, const char *name, int *type, int *id) try {
   if (!env || !name || !type || !id) return 2010;
   const char *want = name;
   for (int pass = 0; pass < 2; ++pass) {
@@ -274,9 +274,9 @@ VQ_API int VQgetParamMacroID(pVQenv env, const char *name, int *type, int *id) {
     want = renamed;
   }
   return 2074;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQsearchParamHasKeyword(pVQenv env, const char *keyword, int *pos, int *id) {
+VQ_API int VQsearchParamHasKeyword(pVQenv env, const char *keyword, int *pos, int *id) try {
   if (!env || !keyword) return 2010;
   int start = pos ? *pos : 0;
   if (start < 0) start = 0;
@@ -296,6 +296,6 @@ VQ_API int VQsearchParamHasKeyword(pVQenv env, const char *keyword, int *pos, in
   }
   if (pos) *pos = n;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 }  // extern "C"

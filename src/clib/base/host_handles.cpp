@@ -26,7 +26,7 @@ extern "C" {
 
 // Types 1 to 3 name tables of a model; this library keeps handle tables on
 // environments only and answers 2029 for them.
-VQ_API int VQsetJavaHandle(void *pObject, int nType, int nIndex, void **pHandle) {
+VQ_API int VQsetJavaHandle(void *pObject, int nType, int nIndex, void **pHandle) try {
   if (!pObject) {
     if (nIndex < 0 || nIndex >= kSlots || !pHandle) return 2010;
     std::lock_guard<std::mutex> g(g_debugLock);
@@ -44,9 +44,9 @@ VQ_API int VQsetJavaHandle(void *pObject, int nType, int nIndex, void **pHandle)
   }
   env->javaEnvHandles[nIndex] = *pHandle;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetJavaHandle(void *pObject, int nType, int nIndex, void **pHandle) {
+VQ_API int VQgetJavaHandle(void *pObject, int nType, int nIndex, void **pHandle) try {
   if (!pObject) {
     if (nIndex >= 0 && nIndex < kSlots && pHandle) {
       std::lock_guard<std::mutex> g(g_debugLock);
@@ -62,10 +62,10 @@ VQ_API int VQgetJavaHandle(void *pObject, int nType, int nIndex, void **pHandle)
   if (!env->javaEnvHandles) return 2009;
   *pHandle = env->javaEnvHandles[nIndex];
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQsetModelJavaHandles(pVQmodel model, void **h0, void **h1, void **h2, void **h3, void **h4, void **h5,
-                                 void **h6, void **h7, void **h8, void **h9, void **h10, void **h11) {
+                                 void **h6, void **h7, void **h8, void **h9, void **h10, void **h11) try {
   if (!model) return 2010;
   if (!model->javahandle) {
     const int rc = VQallocateJavaHandle(&model->javahandle);
@@ -75,19 +75,19 @@ VQ_API int VQsetModelJavaHandles(pVQmodel model, void **h0, void **h1, void **h2
   for (int i = 0; i < 12; ++i)
     if (in[i]) model->javahandle->slots[i] = *in[i];
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetModelJavaHandles(pVQmodel model, void **h0, void **h1, void **h2, void **h3, void **h4, void **h5,
-                                 void **h6, void **h7, void **h8, void **h9, void **h10, void **h11) {
+                                 void **h6, void **h7, void **h8, void **h9, void **h10, void **h11) try {
   if (!model) return 2010;
   if (!model->javahandle) return 2009;
   void **out[12] = {h0, h1, h2, h3, h4, h5, h6, h7, h8, h9, h10, h11};
   for (int i = 0; i < 12; ++i)
     if (out[i]) *out[i] = model->javahandle->slots[i];
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API void *VQgetObjHandle(void *pObject, int nType, int nKey) {
+VQ_API void *VQgetObjHandle(void *pObject, int nType, int nKey) try {
   if (!pObject) return nullptr;
   if (nType == 0) return nKey == -11 ? static_cast<Env *>(pObject)->envLogData : nullptr;
   if (nType != 1) return nullptr;
@@ -102,7 +102,7 @@ VQ_API void *VQgetObjHandle(void *pObject, int nType, int nKey) {
     case -30: return m->pPrepModel;
     default: return nullptr;
   }
-}
+} VQI_API_CATCH(void *)
 
 VQ_API int VQgetNnzData(pVQmodel model, int nKind, int *panOut) {
   return vqi_api_guard([&]() -> int {

@@ -9,6 +9,7 @@
 
 #include "clib/base/env.h"
 #include "clib/base/model.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -46,22 +47,22 @@ int VQlogenv_v(Env *env, int cond, const char *fmt, va_list ap) {
   return n;
 }
 
-extern "C" VQ_API int VQlogenv(pVQenv env, int cond, const char *fmt, ...) {
+extern "C" VQ_API int VQlogenv(pVQenv env, int cond, const char *fmt, ...) try {
   va_list ap;
   va_start(ap, fmt);
   int n = VQlogenv_v(env, cond, fmt, ap);
   va_end(ap);
   return n;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetEnvLogfunc(pVQenv env, VQenvLogFunc func, void *userData) {
+extern "C" VQ_API int VQsetEnvLogfunc(pVQenv env, VQenvLogFunc func, void *userData) try {
   if (!env) return VQERR_ILLEGAL_NULL_POINTER;
   env->envLogFunc = func;
   env->envLogData = userData;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetDbgLogfunc(VQenvLogFunc func, void *userData) {
+extern "C" VQ_API int VQsetDbgLogfunc(VQenvLogFunc func, void *userData) try {
   if (!func) return VQERR_ILLEGAL_NULL_POINTER;
   auto *hook = new (std::nothrow) DbgHook{func, userData, nullptr};
   if (!hook) return VQERR_OUT_OF_MEMORY;
@@ -70,7 +71,7 @@ extern "C" VQ_API int VQsetDbgLogfunc(VQenvLogFunc func, void *userData) {
     hook->previous = old;
   } while (!g_dbgHook.compare_exchange_weak(old, hook, std::memory_order_acq_rel));
   return 0;
-}
+} VQI_API_CATCH(int)
 
 // The relay installed as a model's log function: marks the model as being in
 // a user callback while the caller's function runs.
@@ -82,7 +83,7 @@ void internal_LOG(Model *model, const char *text, void *userData) {
   model->nCallbackMark = 0;
 }
 
-extern "C" VQ_API int VQlogmod(pVQmodel model, int cond, const char *fmt, ...) {
+extern "C" VQ_API int VQlogmod(pVQmodel model, int cond, const char *fmt, ...) try {
   if (!cond || !model || !model->logFunc || !fmt) return 0;
   char buf[kLogBuf];
   va_list ap;
@@ -91,12 +92,12 @@ extern "C" VQ_API int VQlogmod(pVQmodel model, int cond, const char *fmt, ...) {
   va_end(ap);
   model->logFunc(model, buf, model->logData);
   return n;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData) {
+extern "C" VQ_API int VQsetModelLogfunc(pVQmodel model, VQmodelLogFunc func, void *userData) try {
   if (!model) return VQERR_ILLEGAL_NULL_POINTER;
   model->userLogFunc = func;
   model->logData = userData;
   model->logFunc = func ? internal_LOG : nullptr;
   return 0;
-}
+} VQI_API_CATCH(int)

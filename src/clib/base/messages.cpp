@@ -373,7 +373,7 @@ void copy_message(const char *pool, const int32_t *slots, int code, char *buf) {
 }
 }  // namespace
 
-extern "C" VQ_API int VQgetErrorMessage(pVQenv env, int code, char *buf) {
+extern "C" VQ_API int VQgetErrorMessage(pVQenv env, int code, char *buf) try {
   if (!buf) return VQERR_ILLEGAL_NULL_POINTER;
   if (code == 0) {
     strcpy(buf, "No errors.");
@@ -404,7 +404,7 @@ extern "C" VQ_API int VQgetErrorMessage(pVQenv env, int code, char *buf) {
   copy_message(pool, slots, code, buf);
   VQfreeErrorMessages(&pool, &slots);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 // ---- Where the last error happened ----------------------------------------
 // The failed file line is kept in the model by the readers; the error row in
@@ -426,16 +426,16 @@ bool error_row_of(const S *sol, int *row) {
 
 }  // namespace
 
-extern "C" VQ_API int VQgetErrorRowIndex(pVQmodel model, int *pnRow) {
+extern "C" VQ_API int VQgetErrorRowIndex(pVQmodel model, int *pnRow) try {
   if (!model || !pnRow) return VQERR_ILLEGAL_NULL_POINTER;
   const SolutionRecord *sol = model->sol;
   if (!sol || sol->model_status != VQ_STATUS_NUMERICAL_ERROR) return VQERR_INFO_NOT_AVAILABLE;
   return error_row_of(sol, pnRow) ? 0 : VQERR_INFO_NOT_AVAILABLE;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQgetFileError(pVQmodel model, int *pnLinenum, char *pszLinetxt) {
+extern "C" VQ_API int VQgetFileError(pVQmodel model, int *pnLinenum, char *pszLinetxt) try {
   const char *text = model ? model->pszFileErrText : nullptr;
   if (pnLinenum) *pnLinenum = text ? model->nFileErrLine : 0;
   if (pszLinetxt) strcpy(pszLinetxt, text ? text : "");
   return 0;
-}
+} VQI_API_CATCH(int)

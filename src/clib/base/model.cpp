@@ -367,7 +367,7 @@ int VQclearModel(Model *m) {
   return 0;
 }
 
-extern "C" VQ_API pVQmodel VQcreateModel(pVQenv env, int *pnErrorCode) {
+extern "C" VQ_API pVQmodel VQcreateModel(pVQenv env, int *pnErrorCode) try {
   if (!pnErrorCode) return nullptr;
   if (!env) {
     *pnErrorCode = 2010;
@@ -416,7 +416,7 @@ extern "C" VQ_API pVQmodel VQcreateModel(pVQenv env, int *pnErrorCode) {
     return nullptr;
   }
   return m;
-}
+} VQI_API_CATCH_ERR(pVQmodel, pnErrorCode)
 
 extern "C" VQ_API int VQdeleteModel(pVQmodel *pModel) {
   if (!pModel || !*pModel) return 0;
@@ -445,18 +445,18 @@ extern "C" VQ_API int VQdeleteModel(pVQmodel *pModel) {
   });
 }
 
-extern "C" VQ_API pVQmodel VQgetMasterModel(pVQmodel model) {
+extern "C" VQ_API pVQmodel VQgetMasterModel(pVQmodel model) try {
   if (!model) return nullptr;
   if (model->pMasterModel) return model->pMasterModel;
   if (model->pParentModel) return model->pParentModel->pMasterModel;
   return nullptr;
-}
+} VQI_API_CATCH(pVQmodel)
 
-extern "C" VQ_API int VQsetSETSStatei(pVQmodel model, int iSet, int nState) {
+extern "C" VQ_API int VQsetSETSStatei(pVQmodel model, int iSet, int nState) try {
   if (!model) return 2010;
   if (iSet < 0 || iSet >= model->nSETS) return 2012;
   if (nState != 0 && nState != 1) return 2025;
   if (!model->paiSETSoff && vqi_new(&model->paiSETSoff, model->nSETS)) return 2001;
   model->paiSETSoff[iSet] = 1 - nState;
   return 0;
-}
+} VQI_API_CATCH(int)

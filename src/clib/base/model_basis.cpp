@@ -485,21 +485,21 @@ VQ_API int VQloadPrimalStartPoint(pVQmodel model, int nCols, int *paiCols, doubl
   return vqi_api_guard([&]() { return load_primal_start(model, nCols, paiCols, padPrimal); });
 }
 
-VQ_API int VQgetVarStartPoint(pVQmodel model, double *padPrimal) {
+VQ_API int VQgetVarStartPoint(pVQmodel model, double *padPrimal) try {
   if (!model || !padPrimal) return 2010;
   if (!model->padPrimalStart) return 2009;
   if (model->nVars) memcpy(padPrimal, model->padPrimalStart, sizeof(double) * (size_t)model->nVars);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetMIPVarStartPoint(pVQmodel model, double *padPrimal) {
+VQ_API int VQgetMIPVarStartPoint(pVQmodel model, double *padPrimal) try {
   if (!model || !padPrimal) return 2010;
   if (!model->padMIPStart) return 2009;
   if (model->nVars) memcpy(padPrimal, model->padMIPStart, sizeof(double) * (size_t)model->nVars);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetVarStartPointPartial(pVQmodel model, int *pnCols, int *paiCols, double *padPrimal) {
+VQ_API int VQgetVarStartPointPartial(pVQmodel model, int *pnCols, int *paiCols, double *padPrimal) try {
   if (!model) return 2010;
   if (model->nPartialStart <= 0) return 2009;
   const int n = model->nPartialStart;
@@ -507,9 +507,9 @@ VQ_API int VQgetVarStartPointPartial(pVQmodel model, int *pnCols, int *paiCols, 
   if (paiCols) memcpy(paiCols, model->paiPartialStart, sizeof(int) * (size_t)n);
   if (padPrimal) memcpy(padPrimal, model->padPartialStart, sizeof(double) * (size_t)n);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetMIPVarStartPointPartial(pVQmodel model, int *pnCols, int *paiCols, int *panPrimal) {
+VQ_API int VQgetMIPVarStartPointPartial(pVQmodel model, int *pnCols, int *paiCols, int *panPrimal) try {
   if (!model) return 2010;
   if (model->nPartialMIPStart <= 0) return 2009;
   const int n = model->nPartialMIPStart;
@@ -517,7 +517,7 @@ VQ_API int VQgetMIPVarStartPointPartial(pVQmodel model, int *pnCols, int *paiCol
   if (paiCols) memcpy(paiCols, model->paiPartialMIPStart, sizeof(int) * (size_t)n);
   if (panPrimal) memcpy(panPrimal, model->panPartialMIPStart, sizeof(int) * (size_t)n);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQreadVarStartPoint(pVQmodel model, const char *pszFname) {
   return vqi_api_guard([&]() { return read_start(model, pszFname); });

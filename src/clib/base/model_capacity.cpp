@@ -293,7 +293,7 @@ VQ_API int VQsetProbAllocSizes(pVQmodel model, int nCols, int nRows, int nQCrows
   return vqi_api_guard([&]() { return vqi_set_prob_alloc_sizes(model, nCols, nRows, nQCrows, nNnz, nQCnnz, nNLPnnz); });
 }
 
-VQ_API int VQsetProbNameAllocSizes(pVQmodel model, int nVarNameLen, int nConNameLen) {
+VQ_API int VQsetProbNameAllocSizes(pVQmodel model, int nVarNameLen, int nConNameLen) try {
   if (!model) return 2010;
   if (nConNameLen > 0 && !model->pszConNameBuf) {
     if (vqi_new(&model->pszConNameBuf, (int64_t)nConNameLen + 1)) return 2001;
@@ -310,7 +310,7 @@ VQ_API int VQsetProbNameAllocSizes(pVQmodel model, int nVarNameLen, int nConName
     model->nVarNameBufLen = nVarNameLen;
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQaddEmptySpacesAcolumns(pVQmodel model, int *panExtra) {
   return vqi_api_guard([&]() { return vqi_add_empty_spaces_acolumns(model, panExtra); });

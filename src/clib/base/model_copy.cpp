@@ -15,6 +15,7 @@
 #include "clib/base/model_internal.h"
 #include "clib/base/params.h"
 #include "clib/simplex/simplex.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -343,7 +344,7 @@ int VQIinvperm(const int *perm, int *inverse, int n) {
 
 extern "C" {
 
-VQ_API int VQcopyAllPam(pVQmodel source, pVQmodel target) {
+VQ_API int VQcopyAllPam(pVQmodel source, pVQmodel target) try {
   if (!source || !target) return 2010;
   if (source == target) return 0;
   par_list_t *fresh = nullptr;
@@ -358,9 +359,9 @@ VQ_API int VQcopyAllPam(pVQmodel source, pVQmodel target) {
   // Each item is bound to the target's own field again.
   VQI_SetParModelRef(target);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQcopyParam(pVQmodel source, pVQmodel target, int nMode) {
+VQ_API int VQcopyParam(pVQmodel source, pVQmodel target, int nMode) try {
   if (!source || !target || !source->env || !target->env) return 2010;
   if (nMode > 0) return 0;
   if (source == target) return 0;
@@ -382,19 +383,19 @@ VQ_API int VQcopyParam(pVQmodel source, pVQmodel target, int nMode) {
   target->userInstrFunc = source->userInstrFunc;
   target->userInstrData = source->userInstrData;
   return rc;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQcopyStocParam(pVQmodel source, pVQmodel target) {
+VQ_API int VQcopyStocParam(pVQmodel source, pVQmodel target) try {
   if (!source || !target) return 2010;
   if (source->SPPam && target->SPPam && source != target)
     memcpy(static_cast<void *>(target->SPPam), static_cast<const void *>(source->SPPam), sizeof *target->SPPam);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API pVQmodel VQcopyModel(pVQmodel source, int *pnErrorcode) { return copy_model(source, pnErrorcode); }
+VQ_API pVQmodel VQcopyModel(pVQmodel source, int *pnErrorcode) try { return copy_model(source, pnErrorcode); } VQI_API_CATCH_ERR(pVQmodel, pnErrorcode)
 
 VQ_API pVQmodel VQcopyPermutedModel(pVQmodel source, int nCopyStoc, int *paiRowPerm, int *paiColPerm,
-                                    int *pnErrorcode, void *pContext) {
+                                    int *pnErrorcode, void *pContext) try {
   (void)pContext;
   int rc = 0;
   Model *res = nullptr;
@@ -424,6 +425,6 @@ VQ_API pVQmodel VQcopyPermutedModel(pVQmodel source, int nCopyStoc, int *paiRowP
   }
   if (pnErrorcode) *pnErrorcode = rc;
   return res;
-}
+} VQI_API_CATCH_ERR(pVQmodel, pnErrorcode)
 
 }  // extern "C"

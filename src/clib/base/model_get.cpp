@@ -198,7 +198,7 @@ extern "C" {
 
 VQ_API int VQgetLPData(pVQmodel model, int *pdObjSense, double *pdObjConst, double *padC, double *padB,
                        char *pachConTypes, int *paiAcols, int *panAcols, double *padAcoef, int *paiArows,
-                       double *padL, double *padU) {
+                       double *padL, double *padU) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   const Model *m = model;
@@ -220,25 +220,25 @@ VQ_API int VQgetLPData(pVQmodel model, int *pdObjSense, double *pdObjConst, doub
   }
   if (paiAcols) paiAcols[m->nVars] = g;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetLowerBoundj(pVQmodel model, int j, double *pdL) {
+VQ_API int VQgetLowerBoundj(pVQmodel model, int j, double *pdL) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   if (bad_col(model, j)) return 2012;
   if (pdL) *pdL = model->padL[j];
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetUpperBoundj(pVQmodel model, int j, double *pdU) {
+VQ_API int VQgetUpperBoundj(pVQmodel model, int j, double *pdU) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   if (bad_col(model, j)) return 2012;
   if (pdU) *pdU = model->padU[j];
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetConstraintDatai(pVQmodel model, int i, char *pchType, char *pchIsNlp, double *pdB) {
+VQ_API int VQgetConstraintDatai(pVQmodel model, int i, char *pchType, char *pchIsNlp, double *pdB) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   if (bad_row(model, i)) return 2012;
@@ -246,10 +246,10 @@ VQ_API int VQgetConstraintDatai(pVQmodel model, int i, char *pchType, char *pchI
   if (pchIsNlp) *pchIsNlp = (model->panNLProwCnt && model->panNLProwCnt[i] > 0) ? 1 : 0;
   if (pdB) *pdB = model->padB[i];
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetLPVariableDataj(pVQmodel model, int j, char *pchVartype, double *pdC, double *pdL, double *pdU,
-                                int *pnAnnz, int *paiArows, double *padAcoef) {
+                                int *pnAnnz, int *paiArows, double *padAcoef) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   if (bad_col(model, j)) return 2012;
@@ -263,7 +263,7 @@ VQ_API int VQgetLPVariableDataj(pVQmodel model, int j, char *pchVartype, double 
   if (paiArows) memcpy(paiArows, m->paiArows + beg, sizeof(int) * (size_t)len);
   if (padAcoef) memcpy(padAcoef, m->padAcoef + beg, sizeof(double) * (size_t)len);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetLPConstraintDatai(pVQmodel model, int i, char *pchConType, double *pdB, int *pnNnz, int *paiVar,
                                   double *padAcoef) {
@@ -309,7 +309,7 @@ VQ_API int VQgetNLPConstraintDatai(pVQmodel model, int i, int *pnNnz, int *paiVa
   });
 }
 
-VQ_API int VQgetNLPVariableDataj(pVQmodel model, int j, int *pnNnz, int *paiR, double *padX) {
+VQ_API int VQgetNLPVariableDataj(pVQmodel model, int j, int *pnNnz, int *paiR, double *padX) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   if (bad_col(model, j)) return 2012;
@@ -322,9 +322,9 @@ VQ_API int VQgetNLPVariableDataj(pVQmodel model, int j, int *pnNnz, int *paiR, d
     if (padX) padX[k] = m->padAcoef[slot];
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetNLPObjectiveData(pVQmodel model, int *pnObj, int *paiObj, double *padObjCoef) {
+VQ_API int VQgetNLPObjectiveData(pVQmodel model, int *pnObj, int *paiObj, double *padObjCoef) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   const Model *m = model;
@@ -335,10 +335,10 @@ VQ_API int VQgetNLPObjectiveData(pVQmodel model, int *pnObj, int *paiObj, double
     if (padObjCoef) padObjCoef[k] = m->padC[m->paiNLPobj[k]];
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetNLPData(pVQmodel model, int *paiCols, int *panCols, double *padCoef, int *paiRows, int *pnObj,
-                        int *paiObj, double *padObjCoef, char *pachConType) {
+                        int *paiObj, double *padObjCoef, char *pachConType) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   const Model *m = model;
@@ -368,11 +368,11 @@ VQ_API int VQgetNLPData(pVQmodel model, int *paiCols, int *panCols, double *padC
       for (int i = 0; i < m->nCons; ++i) pachConType[i] = (m->panNLProwCnt && m->panNLProwCnt[i] > 0) ? 1 : 0;
   }
   return VQgetNLPObjectiveData(model, pnObj, paiObj, padObjCoef);
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetNameData(pVQmodel model, char *pszTitle, char *pszObjName, char *pszRhsName, char *pszRngName,
                          char *pszBndName, char **paszConNames, char *pachConNameData, char **paszVarNames,
-                         char *pachVarNameData) {
+                         char *pachVarNameData) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   const Model *m = model;
@@ -398,22 +398,22 @@ VQ_API int VQgetNameData(pVQmodel model, char *pszTitle, char *pszObjName, char 
       for (int i = 0; i < p.n; ++i) p.ptrs[i] = p.text + p.off[i];
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetVariableNamej(pVQmodel model, int j, char *pachName) {
+VQ_API int VQgetVariableNamej(pVQmodel model, int j, char *pachName) try {
   return model ? name_of(model, j, model->nVars, model->pszVarNameBuf, model->paiVarNameOff, pachName)
                : (pachName ? (pachName[0] = 0, 2009) : 2009);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetConstraintNamei(pVQmodel model, int i, char *pachName) {
+VQ_API int VQgetConstraintNamei(pVQmodel model, int i, char *pachName) try {
   return model ? name_of(model, i, model->nCons, model->pszConNameBuf, model->paiConNameOff, pachName)
                : (pachName ? (pachName[0] = 0, 2009) : 2009);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetConeNamei(pVQmodel model, int i, char *pachName) {
+VQ_API int VQgetConeNamei(pVQmodel model, int i, char *pachName) try {
   return model ? name_of(model, i, model->nCones, model->pszConeNameBuf, model->paiConeNameOff, pachName)
                : (pachName ? (pachName[0] = 0, 2009) : 2009);
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetVariableIndex(pVQmodel model, const char *pszName, int *pnIndex) {
   return vqi_api_guard([&]() {
@@ -439,16 +439,16 @@ VQ_API int VQgetConeIndex(pVQmodel model, const char *pszName, int *pnIndex) {
   });
 }
 
-VQ_API int VQgetVarType(pVQmodel model, char *pachVarTypes) {
+VQ_API int VQgetVarType(pVQmodel model, char *pachVarTypes) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   if (!pachVarTypes) return 0;
   for (int j = 0; j < model->nVars; ++j) pachVarTypes[j] = var_type(model, j);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetQCDatai(pVQmodel model, int iCon, int *pnQCnnz, int *paiQCcols1, int *paiQCcols2,
-                        double *padQCcoef) {
+                        double *padQCcoef) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   Model *m = model;
@@ -467,9 +467,9 @@ VQ_API int VQgetQCDatai(pVQmodel model, int iCon, int *pnQCnnz, int *paiQCcols1,
     --pos;
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetQCData(pVQmodel model, int *paiQCrows, int *paiQCcols1, int *paiQCcols2, double *padQCcoef) {
+VQ_API int VQgetQCData(pVQmodel model, int *paiQCrows, int *paiQCcols1, int *paiQCcols2, double *padQCcoef) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   const Model *m = model;
@@ -485,10 +485,10 @@ VQ_API int VQgetQCData(pVQmodel model, int *paiQCrows, int *paiQCcols1, int *pai
     e += n;
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetConeDatai(pVQmodel model, int k, char *pchConeType, double *pdConeAlpha, int *piNnz,
-                          int *paiCols) {
+                          int *paiCols) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   const Model *m = model;
@@ -500,7 +500,7 @@ VQ_API int VQgetConeDatai(pVQmodel model, int k, char *pchConeType, double *pdCo
   if (piNnz) *piNnz = n;
   if (paiCols) memcpy(paiCols, m->paiConecols + m->paiConebegcone[k], sizeof(int) * (size_t)n);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 static int set_size(const Model *m, int i) {
   return m->panSETScnt ? m->panSETScnt[i] : m->paiSETSbegcol[i + 1] - m->paiSETSbegcol[i];
@@ -514,7 +514,7 @@ static int set_card(const Model *m, int i) {
 }
 
 VQ_API int VQgetSETSData(pVQmodel model, int *piNsets, int *piNtnz, char *pachSETtype, int *piCardnum,
-                         int *piNnz, int *piBegset, int *piVarndx) {
+                         int *piNnz, int *piBegset, int *piVarndx) try {
   if (!model) return 2010;
   const Model *m = model;
   if (piNsets) *piNsets = m->nSETS;
@@ -531,10 +531,10 @@ VQ_API int VQgetSETSData(pVQmodel model, int *piNsets, int *piNtnz, char *pachSE
   }
   if (piBegset && m->nSETS > 0) piBegset[m->nSETS] = run;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetSETSDatai(pVQmodel model, int iSet, char *pachSETType, int *piCardnum, int *piNnz,
-                          int *piVarndx) {
+                          int *piVarndx) try {
   if (!model) return 2010;
   const Model *m = model;
   if (iSet < 0 || iSet >= m->nSETS) return 2012;
@@ -544,9 +544,9 @@ VQ_API int VQgetSETSDatai(pVQmodel model, int iSet, char *pachSETType, int *piCa
   if (piNnz) *piNnz = n;
   if (piVarndx) memcpy(piVarndx, m->paiSETScols + m->paiSETSbegcol[iSet], sizeof(int) * (size_t)n);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetSemiContData(pVQmodel model, int *piNvars, int *piVarndx, double *padC, double *padD) {
+VQ_API int VQgetSemiContData(pVQmodel model, int *piNvars, int *piVarndx, double *padC, double *padD) try {
   if (!model) return 2010;
   const Model *m = model;
   if (piNvars) *piNvars = m->nSC;
@@ -557,10 +557,10 @@ VQ_API int VQgetSemiContData(pVQmodel model, int *piNvars, int *piVarndx, double
     if (padD) padD[k] = m->padU[j];
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetALLDIFFData(pVQmodel model, int *pinALLDIFF, int *paiAlldiffDim, int *paiAlldiffL,
-                            int *paiAlldiffU, int *paiAlldiffBeg, int *paiAlldiffVar) {
+                            int *paiAlldiffU, int *paiAlldiffBeg, int *paiAlldiffVar) try {
   if (!model) return 2010;
   const Model *m = model;
   if (pinALLDIFF) *pinALLDIFF = m->nALLDIFF;
@@ -576,10 +576,10 @@ VQ_API int VQgetALLDIFFData(pVQmodel model, int *pinALLDIFF, int *paiAlldiffDim,
   }
   if (paiAlldiffBeg && m->nALLDIFF > 0) paiAlldiffBeg[m->nALLDIFF] = run;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetALLDIFFDatai(pVQmodel model, int iALLDIFF, int *piAlldiffDim, int *piAlldiffL,
-                             int *piAlldiffU, int *paiAlldiffVar) {
+                             int *piAlldiffU, int *paiAlldiffVar) try {
   if (!model) return 2010;
   if (iALLDIFF < 0 || iALLDIFF >= model->nALLDIFF) return 2012;
   const ALLDIFFCon &c = model->pALLDIFFCons[iALLDIFF];
@@ -588,7 +588,7 @@ VQ_API int VQgetALLDIFFDatai(pVQmodel model, int iALLDIFF, int *piAlldiffDim, in
   if (piAlldiffU) *piAlldiffU = c.upper;
   if (paiAlldiffVar) memcpy(paiAlldiffVar, c.paiVars, sizeof(int) * (size_t)c.n);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 static int posd_block(const POSDBlock &b, int *rows, int *cols, int *vars) {
   int e = 0;
@@ -606,7 +606,7 @@ static int posd_block(const POSDBlock &b, int *rows, int *cols, int *vars) {
 }
 
 VQ_API int VQgetPOSDData(pVQmodel model, int *pinPOSD, int *paiPOSDdim, int *paiPOSDnnz, int *paiPOSDbeg,
-                         int *paiPOSDrowndx, int *paiPOSDcolndx, int *paiPOSDvarndx) {
+                         int *paiPOSDrowndx, int *paiPOSDcolndx, int *paiPOSDvarndx) try {
   if (!model) return 2010;
   const Model *m = model;
   if (pinPOSD) *pinPOSD = m->nPOSD;
@@ -622,10 +622,10 @@ VQ_API int VQgetPOSDData(pVQmodel model, int *pinPOSD, int *paiPOSDdim, int *pai
   }
   if (paiPOSDbeg) paiPOSDbeg[m->nPOSD] = run;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetPOSDDatai(pVQmodel model, int iPOSD, int *piPOSDdim, int *piPOSDnnz, int *paiPOSDrowndx,
-                          int *paiPOSDcolndx, int *paiPOSDvarndx) {
+                          int *paiPOSDcolndx, int *paiPOSDvarndx) try {
   if (!model) return 2010;
   if (iPOSD < 0 || iPOSD >= model->nPOSD) return 2012;
   const POSDBlock &b = model->pPOSDBlocks[iPOSD];
@@ -633,11 +633,11 @@ VQ_API int VQgetPOSDDatai(pVQmodel model, int iPOSD, int *piPOSDdim, int *piPOSD
   int e = posd_block(b, paiPOSDrowndx, paiPOSDcolndx, paiPOSDvarndx);
   if (piPOSDnnz) *piPOSDnnz = e;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetInstruct(pVQmodel model, int *pnObjSense, char *pachConType, char *pachVarType, int *panCode,
                          double *padNumVal, double *padVarVal, int *panObjBeg, int *panObjLength, int *panConBeg,
-                         int *panConLength, double *padLwrBnd, double *padUprBnd) {
+                         int *panConLength, double *padLwrBnd, double *padUprBnd) try {
   if (!model) return 2010;
   const InstructionList *il = model->instrList;
   if (!il || !model->nInstrLoaded) return 2009;
@@ -665,9 +665,9 @@ VQ_API int VQgetInstruct(pVQmodel model, int *pnObjSense, char *pachConType, cha
     run += len;
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetConstraintProperty(pVQmodel model, int ndxCons, int *pnConptype) {
+VQ_API int VQgetConstraintProperty(pVQmodel model, int ndxCons, int *pnConptype) try {
   if (!model || !model->instrList || !model->nInstrLoaded) return 2010;
   const InstructionList *il = model->instrList;
   if (ndxCons < -1 || ndxCons >= model->nCons) return 2012;
@@ -675,17 +675,17 @@ VQ_API int VQgetConstraintProperty(pVQmodel model, int ndxCons, int *pnConptype)
   if (!prop) return 2010;
   if (pnConptype) *pnConptype = prop[ndxCons < 0 ? 0 : ndxCons];
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetGOPVariablePriority(pVQmodel model, int ndxVar, int *pnPriority) {
+VQ_API int VQgetGOPVariablePriority(pVQmodel model, int ndxVar, int *pnPriority) try {
   if (!model || !model->instrList) return 2010;
   const InstructionList *il = model->instrList;
   if (ndxVar < 0 || ndxVar >= il->varTable.nVars) return 2012;
   if (pnPriority) *pnPriority = il->varTable.gopPriority ? il->varTable.gopPriority[ndxVar] : 0;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetVarTypeCount(pVQmodel model, int *pnCont, int *pnBin, int *pnGin) {
+VQ_API int VQgetVarTypeCount(pVQmodel model, int *pnCont, int *pnBin, int *pnGin) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   const Model *m = model;
@@ -704,9 +704,9 @@ VQ_API int VQgetVarTypeCount(pVQmodel model, int *pnCont, int *pnBin, int *pnGin
   if (pnBin) *pnBin = bin + m->nSETSnnz + m->nSC;
   if (pnGin) *pnGin = gin;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetVarTypeCountByCons(pVQmodel model, int *pnCont, int *pnBin, int *pnGin) {
+VQ_API int VQgetVarTypeCountByCons(pVQmodel model, int *pnCont, int *pnBin, int *pnGin) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   const Model *m = model;
@@ -735,6 +735,6 @@ VQ_API int VQgetVarTypeCountByCons(pVQmodel model, int *pnCont, int *pnBin, int 
   if (pnBin) *pnBin = b;
   if (pnGin) *pnGin = g;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 
 #include "clib/base/model.h"
 #include "clib/base/solve_services.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -102,16 +103,16 @@ uint64_t vqi_hash64_u(const void *key, size_t length, uint32_t *pc, uint32_t *pb
 
 extern "C" {
 
-VQ_API int VQcalcObjFunc(pVQmodel model, double *padPrimal, double *pdObjval) {
+VQ_API int VQcalcObjFunc(pVQmodel model, double *padPrimal, double *pdObjval) try {
   if (!pdObjval) return 2010;
   *pdObjval = 0.0;
   if (!model || !padPrimal) return 2010;
   int nerr = 0;
   *pdObjval = VQcalObjective(model, padPrimal, &nerr);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQcalcConFunc(pVQmodel model, int iRow, double *padPrimal, double *padSlacks) {
+VQ_API int VQcalcConFunc(pVQmodel model, int iRow, double *padPrimal, double *padSlacks) try {
   if (!padSlacks) return 2010;
   padSlacks[0] = 0.0;
   if (!model || !padPrimal) return 2010;
@@ -130,7 +131,7 @@ VQ_API int VQcalcConFunc(pVQmodel model, int iRow, double *padPrimal, double *pa
   int rc = model->funcFunc(model, model->funcData, iRow, padPrimal, -1, &f, 0.0, nullptr);
   if (rc == 0) padSlacks[0] = f;
   return rc;
-}
+} VQI_API_CATCH(int)
 
 namespace {
 int grad(Model *model, int row, double *x, int n, int *list, double *out) {
@@ -141,18 +142,18 @@ int grad(Model *model, int row, double *x, int n, int *list, double *out) {
 }
 }  // namespace
 
-VQ_API int VQcalcObjGrad(pVQmodel model, double *padPrimal, int nParList, int *paiParList, double *padParGrad) {
+VQ_API int VQcalcObjGrad(pVQmodel model, double *padPrimal, int nParList, int *paiParList, double *padParGrad) try {
   if (nParList < 1) return 2052;
   if (!model || !padPrimal || !paiParList || !padParGrad) return 2010;
   return grad(model, -1, padPrimal, nParList, paiParList, padParGrad);
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQcalcConGrad(pVQmodel model, int iRow, double *padPrimal, int nParList, int *paiParList,
-                         double *padParGrad) {
+                         double *padParGrad) try {
   if (!model) return 2010;
   if (nParList <= 0 || iRow < 0 || iRow >= model->nCons) return 2052;
   if (!padPrimal || !paiParList || !padParGrad) return 2010;
   return grad(model, iRow, padPrimal, nParList, paiParList, padParGrad);
-}
+} VQI_API_CATCH(int)
 
 }  // extern "C"

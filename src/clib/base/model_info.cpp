@@ -36,6 +36,7 @@
 #include "clib/nlp/instruction_list.h"
 #include "clib/simplex/glp.h"
 #include "clib/simplex/model_stats.h"
+#include "clib/base/vq_internal.h"
 
 int vqi_splex_cut_rows_flag(const Model *m);
 
@@ -708,7 +709,7 @@ int string_par_ok(int) { return 0; }
 
 void vqi_thread_load_text(char *out, const double *work, int count) { thread_load_text(out, work, count); }
 
-extern "C" VQ_API int VQgetInfo(pVQmodel model, int nQuery, void *pvResult) {
+extern "C" VQ_API int VQgetInfo(pVQmodel model, int nQuery, void *pvResult) try {
   if (!pvResult) return 0;
   if (!model) {
     switch (nQuery) {
@@ -726,4 +727,4 @@ extern "C" VQ_API int VQgetInfo(pVQmodel model, int nQuery, void *pvResult) {
   } catch (const std::bad_alloc &) {
     return 2001;
   }
-}
+} VQI_API_CATCH(int)

@@ -16,6 +16,7 @@
 #include "clib/base/model.h"
 #include "clib/base/model_info.h"
 #include "clib/base/model_info_format.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -803,7 +804,7 @@ int read_format_file(const char *path, std::vector<info_fmt_t> &rows) {
 }  // namespace
 
 extern "C" VQ_API int VQgetFormattedInfo(pVQmodel model, const char *pszFmtFile, char *pszHeader, char *pszValues,
-                                         int nSelector) {
+                                         int nSelector) try {
   if (!model) return 2010;
   try {
     if (pszFmtFile) {
@@ -819,4 +820,4 @@ extern "C" VQ_API int VQgetFormattedInfo(pVQmodel model, const char *pszFmtFile,
   } catch (const std::bad_alloc &) {
     return 2001;
   }
-}
+} VQI_API_CATCH(int)

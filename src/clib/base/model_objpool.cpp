@@ -423,7 +423,7 @@ VQ_API int VQaddObjPool(pVQmodel model, double *padC, int nSense, int nRank, dou
   return vqi_api_guard([&]() { return add_obj(model, padC, nSense, nRank, dRelOptTol); });
 }
 
-VQ_API int VQremObjPool(pVQmodel model, int nObjIndex) {
+VQ_API int VQremObjPool(pVQmodel model, int nObjIndex) try {
   if (!model) return 2010;
   ObjPoolEntry *e = nullptr;
   int rc = entry_of(model, nObjIndex, &e);
@@ -434,9 +434,9 @@ VQ_API int VQremObjPool(pVQmodel model, int nObjIndex) {
   if (nObjIndex != l->nCount) l->entries[nObjIndex] = l->entries[l->nCount];
   memset(static_cast<void *>(&l->entries[l->nCount]), 0, sizeof(ObjPoolEntry));
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQfreeObjPool(pVQmodel model) {
+VQ_API int VQfreeObjPool(pVQmodel model) try {
   if (!model) return 2010;
   KKTPool *&slot = model->pLPObjPool ? model->pLPObjPool : model->pMIPObjPool;
   if (slot) {
@@ -445,9 +445,9 @@ VQ_API int VQfreeObjPool(pVQmodel model) {
     slot = nullptr;
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQsetObjPoolName(pVQmodel model, int nObjIndex, const char *pszName) {
+VQ_API int VQsetObjPoolName(pVQmodel model, int nObjIndex, const char *pszName) try {
   if (!model || !pszName) return 2010;
   if (strlen(pszName) > 32) return 2061;
   ObjPoolEntry *e = nullptr;
@@ -455,25 +455,25 @@ VQ_API int VQsetObjPoolName(pVQmodel model, int nObjIndex, const char *pszName) 
   if (rc) return rc;
   snprintf(e->pszName, 33, "%s", pszName);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQsetObjPoolParam(pVQmodel model, int nObjIndex, int nParameter, double dValue) {
   return vqi_api_guard([&]() { return set_param(model, nObjIndex, nParameter, dValue); });
 }
 
-VQ_API int VQsetObjPoolInfo(pVQmodel model, int nObjIndex, int nParameter, double dValue) {
+VQ_API int VQsetObjPoolInfo(pVQmodel model, int nObjIndex, int nParameter, double dValue) try {
   return VQsetObjPoolParam(model, nObjIndex, nParameter, dValue);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetObjPoolParam(pVQmodel model, int nObjIndex, int nParameter, double *pdValue) {
+VQ_API int VQgetObjPoolParam(pVQmodel model, int nObjIndex, int nParameter, double *pdValue) try {
   return get_param(model, nObjIndex, nParameter, pdValue);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetObjPoolInfo(pVQmodel model, int nObjIndex, int nParameter, double *pdValue) {
+VQ_API int VQgetObjPoolInfo(pVQmodel model, int nObjIndex, int nParameter, double *pdValue) try {
   return get_param(model, nObjIndex, nParameter, pdValue);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetObjPoolNumSol(pVQmodel model, int nObjIndex, int *pNumSol) {
+VQ_API int VQgetObjPoolNumSol(pVQmodel model, int nObjIndex, int *pNumSol) try {
   if (!model || !pNumSol) return 2010;
   KKTPool *pools[2] = {model->pLPObjPool, model->pMIPObjPool};
   int rc = 2009;
@@ -490,7 +490,7 @@ VQ_API int VQgetObjPoolNumSol(pVQmodel model, int nObjIndex, int *pNumSol) {
     }
   }
   return rc;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQloadSolutionAt(pVQmodel model, int nObjIndex, int nSolIndex) {
   return vqi_api_guard([&]() { return load_solution_at(model, nObjIndex, nSolIndex); });

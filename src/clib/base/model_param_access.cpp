@@ -17,6 +17,7 @@
 #include "clib/simplex/glp.h"
 #include "clib/simplex/splex_pam.h"
 #include "spex/spdata.h"
+#include "clib/base/vq_internal.h"
 
 // Callback installers of the solve dispatch and the instruction-list
 // derivative routines of the evaluator.
@@ -173,7 +174,7 @@ void VQI_SetParModelRef(Model *m) {
 
 extern "C" {
 
-VQ_API int VQsetModelParameter(pVQmodel m, int id, void *value) {
+VQ_API int VQsetModelParameter(pVQmodel m, int id, void *value) try {
   if (!m || !value) return 2010;
   const ParamDef *d = (id >= 6600 && id <= 6699) ? nullptr : vqi_param_def(id);
   if (!d) return 2011;
@@ -192,9 +193,9 @@ VQ_API int VQsetModelParameter(pVQmodel m, int id, void *value) {
   // A presolved copy follows every accepted setting of its model.
   if (m->pPrepModel && m->pPrepModel != m) VQsetModelParameter(m->pPrepModel, id, value);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetModelParameter(pVQmodel m, int id, void *result) {
+VQ_API int VQgetModelParameter(pVQmodel m, int id, void *result) try {
   if (!m || !result) return 2010;
   const ParamDef *d = (id >= 6600 && id <= 6699) ? nullptr : vqi_param_def(id);
   if (!d) return 2009;
@@ -215,14 +216,14 @@ VQ_API int VQgetModelParameter(pVQmodel m, int id, void *result) {
   if (d->special == SPC_CUTOFF_MIP && m->BandBPam->mip_usecutoffobj == 0) return 2009;
   vqi_param_read(d, base, result);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 namespace {
 using RelayInt = int (*)(Model *, void *, int, int);
 using RelayDou = int (*)(Model *, void *, int, double);
 }  // namespace
 
-VQ_API int VQsetModelIntParameter(pVQmodel m, int id, int value) {
+VQ_API int VQsetModelIntParameter(pVQmodel m, int id, int value) try {
   if (int_par_ok(id)) {
     int rc = VQsetModelParameter(m, id, &value);
     // The outside solver hears only of settings the model accepted.
@@ -233,9 +234,9 @@ VQ_API int VQsetModelIntParameter(pVQmodel m, int id, int value) {
   }
   if (int_sp_par_ok(id)) return VQsetModelStocParameter(m, id, &value);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQsetModelDouParameter(pVQmodel m, int id, double value) {
+VQ_API int VQsetModelDouParameter(pVQmodel m, int id, double value) try {
   if (dou_par_ok(id)) {
     int rc = VQsetModelParameter(m, id, &value);
     if (rc == 0 && m->pXTask && is_external_solve_par(id) && m->env && m->env->xsolver &&
@@ -245,58 +246,58 @@ VQ_API int VQsetModelDouParameter(pVQmodel m, int id, double value) {
   }
   if (dou_sp_par_ok(id)) return VQsetModelStocParameter(m, id, &value);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetModelIntParameter(pVQmodel m, int id, int *value) {
+VQ_API int VQgetModelIntParameter(pVQmodel m, int id, int *value) try {
   if (int_par_ok(id)) return VQgetModelParameter(m, id, value);
   if (int_sp_par_ok(id)) return VQgetModelStocParameter(m, id, value);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetModelDouParameter(pVQmodel m, int id, double *value) {
+VQ_API int VQgetModelDouParameter(pVQmodel m, int id, double *value) try {
   if (dou_par_ok(id)) return VQgetModelParameter(m, id, value);
   if (dou_sp_par_ok(id)) return VQgetModelStocParameter(m, id, value);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 // ---- Stochastic parameters of a model ---------------------------------------
 
-VQ_API int VQsetModelStocParameter(pVQmodel m, int id, void *value) {
+VQ_API int VQsetModelStocParameter(pVQmodel m, int id, void *value) try {
   if (!m || !value) return 2010;
   int rc = VQI_setStocParameter(m->SPPam, id, value);
   if (rc) return rc;
   if (m->spdata && m->spdata->SPPam) return VQI_setStocParameter(m->spdata->SPPam, id, value);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetModelStocParameter(pVQmodel m, int id, void *value) {
+VQ_API int VQgetModelStocParameter(pVQmodel m, int id, void *value) try {
   if (!m) return 2010;
   return VQI_getStocParameter(m->SPPam, id, value);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQsetModelStocIntParameter(pVQmodel m, int id, int value) {
+VQ_API int VQsetModelStocIntParameter(pVQmodel m, int id, int value) try {
   if (!m) return 2010;
   if (!int_sp_par_ok(id)) return 2024;
   return VQsetModelStocParameter(m, id, &value);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetModelStocIntParameter(pVQmodel m, int id, int *value) {
+VQ_API int VQgetModelStocIntParameter(pVQmodel m, int id, int *value) try {
   if (!m) return 2010;
   if (!int_sp_par_ok(id)) return 2024;
   return VQgetModelStocParameter(m, id, value);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQsetModelStocDouParameter(pVQmodel m, int id, double value) {
+VQ_API int VQsetModelStocDouParameter(pVQmodel m, int id, double value) try {
   if (!m) return 2010;
   if (!dou_sp_par_ok(id)) return 2024;
   return VQsetModelStocParameter(m, id, &value);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetModelStocDouParameter(pVQmodel m, int id, double *value) {
+VQ_API int VQgetModelStocDouParameter(pVQmodel m, int id, double *value) try {
   if (!m) return 2010;
   if (!dou_sp_par_ok(id)) return 2024;
   return VQgetModelStocParameter(m, id, value);
-}
+} VQI_API_CATCH(int)
 
 }  // extern "C"
 

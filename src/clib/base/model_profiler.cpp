@@ -15,6 +15,7 @@
 #include "clib/base/model_profiler.h"
 #include "clib/base/model_services.h"
 #include "clib/base/params.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -265,16 +266,16 @@ int VQIprofDisplayMode(Model *m, int mode) {
   }
 }
 
-extern "C" VQ_API int VQgetProfilerInfo(pVQmodel model, int nId, int *pnCalls, double *pdTime) {
+extern "C" VQ_API int VQgetProfilerInfo(pVQmodel model, int nId, int *pnCalls, double *pdTime) try {
   if (!model) return 2010;
   if (nId < 12000 || nId > 12499 || !model->profRegions) return 2009;
   const ProfRegion &e = model->profRegions[nId - 12000];
   if (pnCalls) *pnCalls = e.nCalls;
   if (pdTime) *pdTime = e.dTime;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API const char *VQgetProfilerContext(pVQmodel model, int nId) {
+extern "C" VQ_API const char *VQgetProfilerContext(pVQmodel model, int nId) try {
   if (!model || nId < 12000 || nId > 12499 || !model->profRegions) return nullptr;
   return model->profRegions[nId - 12000].szName;
-}
+} VQI_API_CATCH(const char *)

@@ -7,6 +7,7 @@
 
 #include "clib/base/model.h"
 #include "clib/base/model_internal.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -106,13 +107,13 @@ char *VQI_model_type_str(Model *m) {
 
 extern "C" {
 
-VQ_API int VQgetLibArch(char *pszName, char *pchCode) {
+VQ_API int VQgetLibArch(char *pszName, char *pchCode) try {
   if (pchCode) *pchCode = kPlatformCode;
   if (pszName) return snprintf(pszName, 64, "%s", arch_name(kPlatformCode));
   return kPlatformCode;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetSolution(pVQmodel model, int nWhich, double *padVal) {
+VQ_API int VQgetSolution(pVQmodel model, int nWhich, double *padVal) try {
   if (!model || !padVal) return 2010;
   const SolutionRecord *s = model->sol;
   if (!s || s->model_status == VQ_STATUS_INFORUNB || model->nStatus == VQ_STATUS_UNLOADED ||
@@ -136,9 +137,9 @@ VQ_API int VQgetSolution(pVQmodel model, int nWhich, double *padVal) {
   if (len > 0 && !src) return 2009;
   if (len > 0) memcpy(padVal, src, sizeof(double) * (size_t)len);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetBasis(pVQmodel model, int *panCstatus, int *panRstatus) {
+VQ_API int VQgetBasis(pVQmodel model, int *panCstatus, int *panRstatus) try {
   if (!model) return 2010;
   const SolutionRecord *s = model->sol;
   if (model->nStatus == VQ_STATUS_UNLOADED || !s || s->nBasisStatus == VQ_STATUS_UNLOADED ||
@@ -150,7 +151,7 @@ VQ_API int VQgetBasis(pVQmodel model, int *panCstatus, int *panRstatus) {
   if (panCstatus && model->nVars > 0) memcpy(panCstatus, s->panColBasis, sizeof(int) * (size_t)model->nVars);
   if (panRstatus && rows > 0) memcpy(panRstatus, s->panRowBasis, sizeof(int) * (size_t)rows);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetSolutionInfo(pVQmodel model, int *pnMethod, double *pdElapsed, int *pnSpxIter, int *pnBarIter,
                              int *pnNlpIter, int *pnPrimStatus, int *pnDualStatus, int *pnBasStatus,
@@ -159,7 +160,7 @@ VQ_API int VQgetSolutionInfo(pVQmodel model, int *pnMethod, double *pdElapsed, i
 VQ_API int VQgetSolution2(pVQmodel model, int nSelector, int *pnModStatus, int *pnPrimStatus, int *pnDualStatus,
                           int *pnBasStatus, int *panCstatus, int *panRstatus, double *padX, double *padSlack,
                           double *padY, double *padDj, double *pdPobj, double *pdDobj, double *pdPinf,
-                          double *pdDinf) {
+                          double *pdDinf) try {
   if (!model) return 2010;
   if (!padX || !padSlack || !padY || !padDj) return 2010;
   int rc = VQgetSolutionInfo(model, nullptr, nullptr, nullptr, nullptr, nullptr, pnPrimStatus, pnDualStatus,
@@ -174,11 +175,11 @@ VQ_API int VQgetSolution2(pVQmodel model, int nSelector, int *pnModStatus, int *
   if ((rc = VQgetSolution(model, base + 1, padY))) return rc;
   if ((rc = VQgetSolution(model, base + 2, padSlack))) return rc;
   return VQgetSolution(model, base + 3, padDj);
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetDimensions(pVQmodel model, int *pnVars, int *pnCons, int *pnCones, int *pnAnnz, int *pnQCnnz,
                            int *pnConeNnz, int *pnNLPnnz, int *pnNLPobj, int *pnVarNamelen, int *pnConNamelen,
-                           int *pnConeNamelen) {
+                           int *pnConeNamelen) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   if (pnVars) *pnVars = model->nVars;
@@ -193,9 +194,9 @@ VQ_API int VQgetDimensions(pVQmodel model, int *pnVars, int *pnCons, int *pnCone
   if (pnConNamelen) *pnConNamelen = name_len(model->paiConNameOff, model->pszConNameBuf, model->nCons);
   if (pnConeNamelen) *pnConeNamelen = name_len(model->paiConeNameOff, model->pszConeNameBuf, model->nCones);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetReducedDim(pVQmodel model, int *pnVars, int *pnCons, int *pnNnz, int *pnInts) {
+VQ_API int VQgetReducedDim(pVQmodel model, int *pnVars, int *pnCons, int *pnNnz, int *pnInts) try {
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   if (model->mipsol) {
@@ -212,14 +213,14 @@ VQ_API int VQgetReducedDim(pVQmodel model, int *pnVars, int *pnCons, int *pnNnz,
   if (pnNnz) *pnNnz = model->sol->nRedNnz;
   if (pnInts) *pnInts = 0;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 // Cut counters of MIPSolutionRecord::nCuts, in this order: contradiction,
 // objective, GUB cover, lifting, flow cover, Gomory, GCD, clique,
 // disaggregation, plant-location, lattice, coefficient-reduction, then the
 // five kept only in the record: surrogate knapsack cover, cardinality-GUB and
 // the classes 11371, 11372, 11373.
-VQ_API int VQgetCutCount(pVQmodel model, int nCutId, int *pnCount) {
+VQ_API int VQgetCutCount(pVQmodel model, int nCutId, int *pnCount) try {
   if (!model) return 2010;
   if (!model->mipsol || model->nStatus == VQ_STATUS_UNLOADED) return 2009;
   if (!pnCount) return 2010;
@@ -250,6 +251,6 @@ VQ_API int VQgetCutCount(pVQmodel model, int nCutId, int *pnCount) {
   }
   *pnCount = idx >= 0 ? s->nCuts[idx] : total;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 }  // extern "C"

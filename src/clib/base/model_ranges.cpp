@@ -13,6 +13,7 @@
 #include "clib/base/model_internal.h"
 #include "clib/base/model_ranges.h"
 #include "clib/simplex/model_stats.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -82,10 +83,10 @@ int VQincorporateRanges(Model *m, const int *flags) {
   }
 }
 
-extern "C" VQ_API int VQgetRangeData(pVQmodel model, double *padR) {
+extern "C" VQ_API int VQgetRangeData(pVQmodel model, double *padR) try {
   if (!model) return 2010;
   if (model->nStatus == VQ_STATUS_UNLOADED || model->nCallbackMark < 0 || model->nAvailable || !model->padR)
     return 2009;
   if (padR && model->nCons > 0) memcpy(padR, model->padR, sizeof(double) * (size_t)model->nCons);
   return 0;
-}
+} VQI_API_CATCH(int)

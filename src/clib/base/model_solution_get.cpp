@@ -71,32 +71,32 @@ int iis_ready(const Model *m) {
 
 extern "C" {
 
-VQ_API int VQgetPrimalSolution(pVQmodel model, double *padPrimal) {
+VQ_API int VQgetPrimalSolution(pVQmodel model, double *padPrimal) try {
   int rc = sol_ready(model, padPrimal);
   return rc ? rc : copy_vec(padPrimal, model->sol->padX, model->nVars);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetDualSolution(pVQmodel model, double *padDual) {
+VQ_API int VQgetDualSolution(pVQmodel model, double *padDual) try {
   int rc = sol_ready(model, padDual);
   if (rc) return rc;
   int rows = vqi_dual_rows(model);
   if (rows > model->sol->nRowCap) return 2009;
   return copy_vec(padDual, model->sol->padY, rows);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetSlacks(pVQmodel model, double *padSlack) {
+VQ_API int VQgetSlacks(pVQmodel model, double *padSlack) try {
   int rc = sol_ready(model, padSlack);
   if (rc) return rc;
   if (model->nCons > model->sol->nRowCap) return 2009;
   return copy_vec(padSlack, model->sol->padSlack, model->nCons);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetReducedCosts(pVQmodel model, double *padRedcosts) {
+VQ_API int VQgetReducedCosts(pVQmodel model, double *padRedcosts) try {
   int rc = sol_ready(model, padRedcosts);
   return rc ? rc : copy_vec(padRedcosts, model->sol->padDj, model->nVars);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetReducedCostsCone(pVQmodel model, double *padRedcosts) {
+VQ_API int VQgetReducedCostsCone(pVQmodel model, double *padRedcosts) try {
   int rc = sol_ready(model, padRedcosts);
   if (rc) return rc;
   if (model->nCones <= 0) {
@@ -104,43 +104,43 @@ VQ_API int VQgetReducedCostsCone(pVQmodel model, double *padRedcosts) {
     return 0;
   }
   return copy_vec(padRedcosts, model->sol->padConeX, model->nVars);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetObjective(pVQmodel model, double *pdObjval) {
+VQ_API int VQgetObjective(pVQmodel model, double *pdObjval) try {
   if (!model || !pdObjval) return 2010;
   int rc = vqi_model_guard(model);
   if (rc) return rc;
   if (!model->sol || model->sol->model_status == VQ_STATUS_INFORUNB) return 2009;
   *pdObjval = model->sol->dPobj;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetSolutionStatus(pVQmodel model, int *pnStatus) {
+VQ_API int VQgetSolutionStatus(pVQmodel model, int *pnStatus) try {
   if (!model) return 2010;
   if (!model->sol || model->nCallbackMark < 0) return 2009;
   if (pnStatus) *pnStatus = model->sol->nSolStatus;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetMIPSolution(pVQmodel model, double *pdMipObjVal, double *padPrimal) {
+VQ_API int VQgetMIPSolution(pVQmodel model, double *pdMipObjVal, double *padPrimal) try {
   if (!model) return 2010;
   const MIPSolutionRecord *s = model->mipsol;
   if (!s || !s->padX || model->nCallbackMark < 0 || !vqi_status_has_solution(s->MIPstatus)) return 2009;
   if (pdMipObjVal) *pdMipObjVal = s->dObj;
   if (padPrimal && model->nVars > 0) memcpy(padPrimal, s->padX, sizeof(double) * (size_t)model->nVars);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetMIPPrimalSolution(pVQmodel model, double *padPrimal) {
+VQ_API int VQgetMIPPrimalSolution(pVQmodel model, double *padPrimal) try {
   return VQgetMIPSolution(model, nullptr, padPrimal);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetMIPSolutionStatus(pVQmodel model, int *pnStatus) {
+VQ_API int VQgetMIPSolutionStatus(pVQmodel model, int *pnStatus) try {
   if (!model) return 2010;
   if (!model->mipsol) return 2009;
   if (pnStatus) *pnStatus = vqi_mip_status(model->mipsol);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetMIPDualSolution(pVQmodel model, double *padDual) {
   if (!model || !padDual) return 2010;
@@ -178,7 +178,7 @@ VQ_API int VQgetMIPBasis(pVQmodel model, int *panCstatus, int *panRstatus) {
   });
 }
 
-VQ_API int VQgetIISInts(pVQmodel model, int *pnSuf, int *pnIIS, int *paiVars) {
+VQ_API int VQgetIISInts(pVQmodel model, int *pnSuf, int *pnIIS, int *paiVars) try {
   int rc = iis_ready(model);
   if (rc) return rc;
   const IISInfo *s = model->iisinfo;
@@ -187,10 +187,10 @@ VQ_API int VQgetIISInts(pVQmodel model, int *pnSuf, int *pnIIS, int *paiVars) {
   if (pnIIS) *pnIIS = s->nIISInts;
   if (paiVars && s->nIISInts > 0 && s->paiInts) memcpy(paiVars, s->paiInts, sizeof(int) * (size_t)s->nIISInts);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQgetIIS(pVQmodel model, int *pnSuf_r, int *pnIIS_r, int *paiCons, int *pnSuf_c, int *pnIIS_c,
-                    int *paiVars, int *panBnds) {
+                    int *paiVars, int *panBnds) try {
   int rc = iis_ready(model);
   if (rc) return rc;
   const IISInfo *s = model->iisinfo;
@@ -206,9 +206,9 @@ VQ_API int VQgetIIS(pVQmodel model, int *pnSuf_r, int *pnIIS_r, int *paiCons, in
     if (panBnds && s->paiBndTypes) memcpy(panBnds, s->paiBndTypes, sizeof(int) * (size_t)s->nIISBnds);
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetIISSETs(pVQmodel model, int *pnSuf, int *pnIIS, int *paiSets) {
+VQ_API int VQgetIISSETs(pVQmodel model, int *pnSuf, int *pnIIS, int *paiSets) try {
   int rc = iis_ready(model);
   if (rc) return rc;
   const IISInfo *s = model->iisinfo;
@@ -217,9 +217,9 @@ VQ_API int VQgetIISSETs(pVQmodel model, int *pnSuf, int *pnIIS, int *paiSets) {
   if (pnIIS) *pnIIS = s->nIISSets;
   if (paiSets && s->nIISSets > 0 && s->paiSets) memcpy(paiSets, s->paiSets, sizeof(int) * (size_t)s->nIISSets);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetIUS(pVQmodel model, int *pnSuf, int *pnIUS, int *paiVars) {
+VQ_API int VQgetIUS(pVQmodel model, int *pnSuf, int *pnIUS, int *paiVars) try {
   int rc = iis_ready(model);
   if (rc) return rc;
   const IUSInfo *s = model->iusinfo;
@@ -228,9 +228,9 @@ VQ_API int VQgetIUS(pVQmodel model, int *pnSuf, int *pnIUS, int *paiVars) {
   if (pnIUS) *pnIUS = s->nIUSCols;
   if (paiVars && s->nIUSCols > 0 && s->paiCols) memcpy(paiVars, s->paiCols, sizeof(int) * (size_t)s->nIUSCols);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetBlockStructure(pVQmodel model, int *pnBlock, int *panRblock, int *panCblock, int *pnType) {
+VQ_API int VQgetBlockStructure(pVQmodel model, int *pnBlock, int *panRblock, int *panCblock, int *pnType) try {
   int rc = iis_ready(model);
   if (rc) return rc;
   const BlockInfo *b = model->blockinfo;
@@ -246,35 +246,35 @@ VQ_API int VQgetBlockStructure(pVQmodel model, int *pnBlock, int *panRblock, int
   if (pnBlock) *pnBlock = b->nBlocks;
   if (pnType) *pnType = b->nStructure;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetModelEnv(pVQmodel model, pVQenv *pEnv) {
+VQ_API int VQgetModelEnv(pVQmodel model, pVQenv *pEnv) try {
   if (!model) return 2009;
   if (pEnv) *pEnv = model->env;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetEnvModelList(pVQenv env, pVQmodel *paModels) {
+VQ_API int VQgetEnvModelList(pVQenv env, pVQmodel *paModels) try {
   if (!env) return 2009;
   if (!paModels) return 2010;
   int k = 0;
   for (ModelNode *p = env->modelList; p; p = p->next) paModels[k++] = p->model;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetEnvModelCount(pVQenv env, int *pnCount) {
+VQ_API int VQgetEnvModelCount(pVQenv env, int *pnCount) try {
   if (!env) return 2009;
   if (!pnCount) return 2010;
   *pnCount = 0;
   for (ModelNode *p = env->modelList; p; p = p->next) ++*pnCount;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetThreadNum(void) { return omp_get_thread_num(); }
+VQ_API int VQgetThreadNum(void) try { return omp_get_thread_num(); } VQI_API_CATCH(int)
 
 VQ_API int VQgetLibArch(char *pszName, char *pchCode);
 
-VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData) {
+VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData) try {
   int n = 0;
   if (pszVersion) n = snprintf(pszVersion, 255, "%s", vqi_version_text());
   if (pszBuildData) {
@@ -291,6 +291,6 @@ VQ_API int VQgetVersionInfo(char *pszVersion, char *pszBuildData) {
     n = snprintf(pszBuildData, 255, "%s %s\n%s, %s\nPlatform %s (%c)", __DATE__, __TIME__, barrier, nlp, arch, code);
   }
   return n;
-}
+} VQI_API_CATCH(int)
 
 }  // extern "C"

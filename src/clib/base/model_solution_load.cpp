@@ -292,7 +292,7 @@ VQ_API int VQloadMIPSolutionInfo(pVQmodel model, double *padPrimal, int *pnMIPSt
                                  int *pnCounter2, int *pnCounter3, int *pnCounter4, int *pnContraCuts,
                                  int *pnObjCuts, int *pnGUBCuts, int *pnLiftCuts, int *pnFlowCuts,
                                  int *pnGomoryCuts, int *pnGCDCuts, int *pnCliqueCuts, int *pnDisaggCuts,
-                                 int *pnPlanLocCuts, int *pnLatticeCuts, int *pnCoefRedcCuts) {
+                                 int *pnPlanLocCuts, int *pnLatticeCuts, int *pnCoefRedcCuts) try {
   if (!model) return 2010;
   if (model->nStatus == VQ_STATUS_UNLOADED || !model->mipsol) return 2009;
   MIPSolutionRecord *s = model->mipsol;
@@ -317,7 +317,7 @@ VQ_API int VQloadMIPSolutionInfo(pVQmodel model, double *padPrimal, int *pnMIPSt
   for (int k = 0; k < 12; ++k)
     if (cuts[k]) s->nCuts[k] = *cuts[k];
   return 0;
-}
+} VQI_API_CATCH(int)
 
 VQ_API int VQloadMultiStartSolution(pVQmodel model, int nIndex) {
   if (!model) return 2010;

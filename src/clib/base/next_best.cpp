@@ -283,8 +283,8 @@ int VQIgetNextBasicSol(Model *model, int *status) {
   return vqi_api_guard([&] { return next_basic(model, status); });
 }
 
-extern "C" VQ_API int VQgetNextBestSol(pVQmodel model, int *pnStatus) {
+extern "C" VQ_API int VQgetNextBestSol(pVQmodel model, int *pnStatus) try {
   if (!model) return 2010;
   if (vqi_model_int(model, VQ_IPARAM_SOLVER_MODE, 0) & VQ_SOLVER_MODE_POOLEDGE) return VQIgetNextEdgeSol(model, pnStatus);
   return VQIgetNextBasicSol(model, pnStatus);
-}
+} VQI_API_CATCH(int)

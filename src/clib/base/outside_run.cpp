@@ -460,9 +460,9 @@ int vqi_run_grb(Model *model, int method, int mpsFormat) {
 
 int vqi_run_cpx(Model *, int, int) { return 2029; }
 
-extern "C" VQ_API int VQsolveExternally(pVQmodel model, int nSolver, int nMethod, int nFormat) {
+extern "C" VQ_API int VQsolveExternally(pVQmodel model, int nSolver, int nMethod, int nFormat) try {
   if (!model) return 2010;
   if (nSolver == 4) return vqi_run_grb(model, nMethod, nFormat);
   if (nSolver == 6) return vqi_run_cpx(model, nMethod, nFormat);
   return 0;
-}
+} VQI_API_CATCH(int)

@@ -158,7 +158,7 @@ extern "C" VQ_API int VQinstalExternalSolver(
   return vqi_api_guard([&] { return install(env, nVendor, pUser, f); });
 }
 
-extern "C" VQ_API int VQdeleteExternalSolver(pVQenv env) {
+extern "C" VQ_API int VQdeleteExternalSolver(pVQenv env) try {
   if (!env) return 2010;
   ExternalSolverTable *t = env->xsolver;
   if (!t) return 0;
@@ -173,7 +173,7 @@ extern "C" VQ_API int VQdeleteExternalSolver(pVQenv env) {
   free(t);
   env->xsolver = nullptr;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 int ExternalSolver_log(Model *model, const char *line, ...) {
   if (!model || !model->logFunc || !line) return 0;

@@ -24,6 +24,7 @@
 #include "clib/base/version.h"
 #include "clib/io/mps_reader.h"
 #include "clib/simplex/model_stats.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ struct ParamFile {
 
 extern "C" {
 
-VQ_API int VQloadEnvParameter(pVQenv env, const char *file, int nParams, par_list_t *table) {
+VQ_API int VQloadEnvParameter(pVQenv env, const char *file, int nParams, par_list_t *table) try {
   if (!env || !file) return 2010;
   env_log(env, "\nReading environment parameters from %s\n", file);
   if (nParams <= 0 || !table) return 0;
@@ -242,9 +243,9 @@ VQ_API int VQloadEnvParameter(pVQenv env, const char *file, int nParams, par_lis
   }
   if (logged) env_log(env, "\n\n");
   return result;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQloadModelParameter(pVQmodel model, const char *file, int nParams, par_list_t *table) {
+VQ_API int VQloadModelParameter(pVQmodel model, const char *file, int nParams, par_list_t *table) try {
   if (!model || !file) return 2010;
   VQlogmod(model, 1, "\nReading model parameters from %s", file);
   if (nParams <= 0 || !table) return 0;
@@ -296,14 +297,14 @@ VQ_API int VQloadModelParameter(pVQmodel model, const char *file, int nParams, p
   }
   if (logged) VQlogmod(model, 1, "\n\n");
   return result;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQreadEnvParameter(pVQenv env, const char *file) {
+VQ_API int VQreadEnvParameter(pVQenv env, const char *file) try {
   if (!env || !file) return 2010;
   return VQloadEnvParameter(env, file, env->nParams, vqi_parlist());
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQreadModelParameter(pVQmodel model, const char *file) {
+VQ_API int VQreadModelParameter(pVQmodel model, const char *file) try {
   if (!model || !file) return 2010;
   int n = model->env ? model->env->nParams : 0;
   int rc = VQloadModelParameter(model, file, n, vqi_parlist());
@@ -313,15 +314,15 @@ VQ_API int VQreadModelParameter(pVQmodel model, const char *file) {
     VQlogmod(model, level > 0, "\nWarning: %s (error:%d)", error_text(model->env, rc), rc);
   }
   return rc;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQsetParModel(pVQmodel model, pVQmodel ref) {
+VQ_API int VQsetParModel(pVQmodel model, pVQmodel ref) try {
   if (!model || !ref) return 2010;
   model->pParRefModel = ref;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQwriteEnvParameter(pVQenv env, const char *file) {
+VQ_API int VQwriteEnvParameter(pVQenv env, const char *file) try {
   if (!env || !file) return 2010;
   std::string csv = companion_name(file);
   FILE *f = std::fopen(file, "w");
@@ -358,9 +359,9 @@ VQ_API int VQwriteEnvParameter(pVQenv env, const char *file) {
   if (wrc) return wrc;
   env_log(env, "\nWritten env parameters to %s", file);
   return rc;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQwriteModelParameter(pVQmodel model, const char *file) {
+VQ_API int VQwriteModelParameter(pVQmodel model, const char *file) try {
   if (!model) return 2010;
   if (model->nBlockIndex != 0) return 0;
   if (!file) return 2010;
@@ -432,9 +433,9 @@ VQ_API int VQwriteModelParameter(pVQmodel model, const char *file) {
     std::fclose(f);
   }
   return rc;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQwriteParameterAsciiDoc(pVQenv env, const char *file) {
+VQ_API int VQwriteParameterAsciiDoc(pVQenv env, const char *file) try {
   if (!env || !file) return 2010;
   FILE *f = std::fopen(file, "w");
   if (!f) return 2002;
@@ -466,6 +467,6 @@ VQ_API int VQwriteParameterAsciiDoc(pVQenv env, const char *file) {
   std::fclose(f);
   env_log(env, "\nWritten parameters to %s in asciidoc format", file);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 
 #include "clib/base/model.h"
 #include "clib/base/params.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 int clamp_int(double x) {
@@ -19,7 +20,7 @@ int clamp_int(double x) {
 
 extern "C" {
 
-VQ_API int VQgetIntParameterRange(pVQmodel model, int id, int *lower, int *upper) {
+VQ_API int VQgetIntParameterRange(pVQmodel model, int id, int *lower, int *upper) try {
   if (lower) *lower = 0;
   if (upper) *upper = 0;
   if (!model) return 2010;
@@ -29,9 +30,9 @@ VQ_API int VQgetIntParameterRange(pVQmodel model, int id, int *lower, int *upper
   if (lower) *lower = clamp_int(d->rlo);
   if (upper && d->rng != RNG_LOWER) *upper = clamp_int(d->rhi);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQgetDouParameterRange(pVQmodel model, int id, double *lower, double *upper) {
+VQ_API int VQgetDouParameterRange(pVQmodel model, int id, double *lower, double *upper) try {
   if (!model) return 2010;
   const ParamDef *d = vqi_param_def(id);
   if (!(dou_par_ok(id) || dou_sp_par_ok(id)) || !d || d->rng == RNG_DESC)
@@ -39,6 +40,6 @@ VQ_API int VQgetDouParameterRange(pVQmodel model, int id, double *lower, double 
   if (lower) *lower = d->rlo;
   if (upper && d->rng != RNG_LOWER) *upper = d->rhi;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 
 #include "clib/base/kkt_pool.h"
 #include "clib/base/model_nonlinear.h"
+#include "clib/base/vq_internal.h"
 
 #define WEAK __attribute__((weak))
 

@@ -109,10 +109,10 @@ int calinfeas_mip(Model *model, double *pdIntInf, double *pdPrimInf, const doubl
 extern "C" VQ_API int VQgetSolutionInfo(pVQmodel model, int *pnMethod, double *pdElapsed, int *pnSpxIter,
                                         int *pnBarIter, int *pnNlpIter, int *pnPrimStatus, int *pnDualStatus,
                                         int *pnBasStatus, double *pdPobjval, double *pdDobjval, double *pdPinfeas,
-                                        double *pdDinfeas) {
+                                        double *pdDinfeas) try {
   return solution_info(model, pnMethod, pdElapsed, pnSpxIter, pnBarIter, pnNlpIter, pnPrimStatus, pnDualStatus,
                        pnBasStatus, pdPobjval, pdDobjval, pdPinfeas, pdDinfeas);
-}
+} VQI_API_CATCH(int)
 
 extern "C" VQ_API int VQgetCurrentMIPSolutionInfo(pVQmodel model, int *pnMIPstatus, double *pdMIPobjval,
                                                   double *pdBestBound, double *pdSpxIter, double *pdBarIter,
@@ -122,7 +122,7 @@ extern "C" VQ_API int VQgetCurrentMIPSolutionInfo(pVQmodel model, int *pnMIPstat
                                                   int *pnCntObjCuts, int *pnCntGubCuts, int *pnCntLiftCuts,
                                                   int *pnCntFlowCuts, int *pnCntGomoryCuts, int *pnCntGcdCuts,
                                                   int *pnCntCliqueCuts, int *pnCntDisaggCuts, int *pnCntPlanLocCuts,
-                                                  int *pnCntLatticeCuts, int *pnCntCoefCuts) {
+                                                  int *pnCntLatticeCuts, int *pnCntCoefCuts) try {
   if (!model) return 2010;
   const MIPSolutionRecord *ms = model->mipsol;
   if (model->nStatus == VQ_STATUS_UNLOADED || !ms) return 2009;
@@ -145,7 +145,7 @@ extern "C" VQ_API int VQgetCurrentMIPSolutionInfo(pVQmodel model, int *pnMIPstat
   for (int k = 0; k < 12; ++k)
     if (cutOut[k]) *cutOut[k] = ms->nCuts[k];
   return 0;
-}
+} VQI_API_CATCH(int)
 
 extern "C" VQ_API int VQcalinfeasMIPsolution(pVQmodel model, double *pdIntInf, double *pdPrimInf,
                                              double *padX) {

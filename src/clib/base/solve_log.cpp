@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "clib/base/model.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -27,13 +28,19 @@ int kept_length(int n, size_t cap) {
   return n < static_cast<int>(cap) ? n : static_cast<int>(cap) - 1;
 }
 
-int thread_number() { return omp_in_parallel() ? omp_get_thread_num() : 0; }
+// A worker thread that is not an OpenMP thread names itself here.
+thread_local int t_logThread = -1;
+
+int thread_number() {
+  if (t_logThread >= 0) return t_logThread;
+  return omp_in_parallel() ? omp_get_thread_num() : 0;
+}
 
 std::mutex g_threadLogMutex;
 
 }  // namespace
 
-extern "C" VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...) {
+extern "C" VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...) try {
   if (!cond || !model || !model->logFunc || !fmt) return 0;
   char msg[kMsgBuf];
   va_list ap;
@@ -54,7 +61,9 @@ extern "C" VQ_API int VQlogmodtid(pVQmodel model, int cond, const char *fmt, ...
     model->logFunc(model, line, model->logData);
   }
   return n;
-}
+} VQI_API_CATCH(int)
+
+void vqi_set_log_thread_number(int n) { t_logThread = n; }
 
 int VQdsprintf(char *buf, int cond, const char *fmt, ...) {
   if (!cond || !buf || !fmt) return 0;

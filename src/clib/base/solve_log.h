@@ -13,6 +13,9 @@ struct LogRecord {
 };
 
 // "ThreadNN:" and the message into buf, which must hold 256 bytes.
+// The number a worker thread that OpenMP did not start shows in the
+// "ThreadNN:" prefix of VQlogmodtid; -1 goes back to the OpenMP number.
+void vqi_set_log_thread_number(int n);
 int VQdsprintf(char *buf, int cond, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 // "\nThreadNN:" and the message to the stream, flushed.
 int VQdfprintf(FILE *stream, int cond, const char *fmt, ...) __attribute__((format(printf, 3, 4)));

@@ -17,6 +17,7 @@
 #include "clib/common/xsolver_table.h"
 #include "clib/simplex/simplex.h"
 #include "pnplib/poststack.h"
+#include "clib/base/vq_internal.h"
 
 extern "C" VQ_API int VQdeleteModel(pVQmodel *pModel);
 void deallocate_poststack(poststack *stack);
@@ -62,7 +63,7 @@ void VQfreeRowMemory(Model *model) {
   vqi_free_row_aids(model);
 }
 
-extern "C" VQ_API int VQfreeNLPSolverMemory(pVQmodel model) {
+extern "C" VQ_API int VQfreeNLPSolverMemory(pVQmodel model) try {
   if (!model) return 0;
   lmat_destroy(&model->pQmat);
   if (model->pNLPmat1) {
@@ -70,9 +71,9 @@ extern "C" VQ_API int VQfreeNLPSolverMemory(pVQmodel model) {
     lmat_destroy(&model->pNLPmat2);
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQfreeSolverMemory(pVQmodel model) {
+extern "C" VQ_API int VQfreeSolverMemory(pVQmodel model) try {
   if (!model) return 0;
   free_glp(model);
   free_outside_handle(model);
@@ -81,7 +82,7 @@ extern "C" VQ_API int VQfreeSolverMemory(pVQmodel model) {
   // No MOSEK back end is linked into this library, so no task exists to free.
   VQfreePresolvMemory(model);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 int VQfreeLPSolverMemory(Model *model) {
   if (!model) return 0;
@@ -91,29 +92,29 @@ int VQfreeLPSolverMemory(Model *model) {
   return 0;
 }
 
-extern "C" VQ_API int VQfreeSolutionMemory(pVQmodel model) {
+extern "C" VQ_API int VQfreeSolutionMemory(pVQmodel model) try {
   if (model) VQdeleteSolution(&model->sol);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQfreeMIPSolutionMemory(pVQmodel model) {
+extern "C" VQ_API int VQfreeMIPSolutionMemory(pVQmodel model) try {
   if (model) VQmipdeleteSolution(&model->mipsol);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQfreeGOPSolutionMemory(pVQmodel model) {
+extern "C" VQ_API int VQfreeGOPSolutionMemory(pVQmodel model) try {
   if (model) VQgopdeleteSolution(&model->gopsol);
   return 0;
-}
+} VQI_API_CATCH(int)
 
-extern "C" VQ_API int VQfreeHashMemory(pVQmodel model) {
+extern "C" VQ_API int VQfreeHashMemory(pVQmodel model) try {
   if (!model) return 0;
   VQfreevarHashMemory(model);
   VQfreeconHashMemory(model);
   VQfreeconeHashMemory(model);
   VQfreeStocHashMemory(model);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 void freeQCmem(Model *model) {
   if (!model) return;
@@ -221,7 +222,7 @@ void VQcompressA(Model *m) {
   if (shrunk || shrunk2) m->nAnnzAlloc = write;
 }
 
-extern "C" VQ_API int VQcompressModel(pVQmodel m) {
+extern "C" VQ_API int VQcompressModel(pVQmodel m) try {
   if (!m) return 2010;
   if (m->nVars <= 0 || !m->panAcols) return 0;
   lmat_destroy(&m->pQmat);
@@ -238,7 +239,7 @@ extern "C" VQ_API int VQcompressModel(pVQmodel m) {
     m->nConsAlloc = m->nCons;
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
 int VQcompressLPdata() { return 0; }
 int VQuncompressLPdata() { return 0; }

@@ -3,8 +3,9 @@
 #include <cstdlib>
 
 #include "clib/base/env.h"
+#include "clib/base/vq_internal.h"
 
-extern "C" VQ_API int VQclearTuner(pVQenv env) {
+extern "C" VQ_API int VQclearTuner(pVQenv env) try {
   if (!env) return VQERR_ILLEGAL_NULL_POINTER;
   TunerState &t = env->tuner;
   free(t.instances);
@@ -12,4 +13,4 @@ extern "C" VQ_API int VQclearTuner(pVQenv env) {
   free(t.config);
   t = TunerState{};
   return 0;
-}
+} VQI_API_CATCH(int)

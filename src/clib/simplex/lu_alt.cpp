@@ -8,6 +8,7 @@
 
 #include "clib/base/env.h"
 #include "varko.h"
+#include "clib/base/vq_internal.h"
 
 void *glu_create(glp *, int *code) {
   if (code) *code = 2029;
@@ -48,17 +49,17 @@ int xlu_get_rank(glp *) { return 0; }
 
 extern "C" {
 
-VQ_API int VQloadMUMPS(pVQenv env, const char *pszLibFile) {
+VQ_API int VQloadMUMPS(pVQenv env, const char *pszLibFile) try {
   (void)env;
   (void)pszLibFile;
   return 2029;
-}
+} VQI_API_CATCH(int)
 
 // No operation of this system records a MUMPS library, so there is never a
 // name to report.
-VQ_API const char *VQgetMUMPSDllName(pVQenv env) {
+VQ_API const char *VQgetMUMPSDllName(pVQenv env) try {
   (void)env;
   return nullptr;
-}
+} VQI_API_CATCH(const char *)
 
 }  // extern "C"

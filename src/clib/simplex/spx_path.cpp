@@ -8,6 +8,7 @@
 
 #include "clib/simplex/simplex.h"
 #include "varko.h"
+#include "clib/base/vq_internal.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void lowercase(char *text) {
     if (*p >= 'A' && *p <= 'Z') *p = static_cast<unsigned char>(*p - 'A' + 'a');
 }
 
-VQ_API int VQbreakPathName(const char *path, char *dirname, char *name, char *dirpath) {
+VQ_API int VQbreakPathName(const char *path, char *dirname, char *name, char *dirpath) try {
   if (!path || !name) return 2010;
   size_t len = std::strlen(path);
   if (len >= kPathBuf) return 2058;
@@ -86,9 +87,9 @@ VQ_API int VQbreakPathName(const char *path, char *dirname, char *name, char *di
     }
   }
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQbreakFullPathName(const char *path, char *dirpath, char *name) {
+VQ_API int VQbreakFullPathName(const char *path, char *dirpath, char *name) try {
   if (!path || !dirpath || !name) return 2010;
   size_t len = std::strlen(path);
   if (len >= kPathBuf) return 2058;
@@ -106,7 +107,7 @@ VQ_API int VQbreakFullPathName(const char *path, char *dirpath, char *name) {
   std::memcpy(dirpath, buf, dlen + 1);
   lowercase(dirpath);
   return 0;
-}
+} VQI_API_CATCH(int)
 
 int VQparseMacroName(const char *path, char *out) {
   if (!path || !out) return 2010;

@@ -77,30 +77,30 @@ int write_slot(FILE *f, int slot, uint64_t offset) {
 
 extern "C" {
 
-VQ_API SpvStore *VQbioNewFile(void *, const char *pszBaseName, int *pnErrorCode) {
+VQ_API SpvStore *VQbioNewFile(void *, const char *pszBaseName, int *pnErrorCode) try {
   return open_store(pszBaseName, "w+b", pnErrorCode);
-}
+} VQI_API_CATCH_ERR(SpvStore *, pnErrorCode)
 
-VQ_API SpvStore *VQbioOpenFile(void *, const char *pszBaseName, int *pnErrorCode) {
+VQ_API SpvStore *VQbioOpenFile(void *, const char *pszBaseName, int *pnErrorCode) try {
   return open_store(pszBaseName, "a+b", pnErrorCode);
-}
+} VQI_API_CATCH_ERR(SpvStore *, pnErrorCode)
 
-VQ_API int VQbioCloseFile(SpvStore *s) {
+VQ_API int VQbioCloseFile(SpvStore *s) try {
   if (!s) return 2010;
   if (s->pIndex) std::fclose(s->pIndex);
   if (s->pRecords) std::fclose(s->pRecords);
   s->pIndex = s->pRecords = nullptr;
   return 0;
-}
+} VQI_API_CATCH(int)
 
-VQ_API long long VQbioGetSPVCount(SpvStore *s) {
+VQ_API long long VQbioGetSPVCount(SpvStore *s) try {
   if (!s || !s->pIndex) return -1;
   if (fseeko(s->pIndex, 0, SEEK_END) != 0) return -1;
   off_t size = ftello(s->pIndex);
   return size < 0 ? -1 : static_cast<long long>(size / 8);
-}
+} VQI_API_CATCH(long long)
 
-VQ_API int VQbioReadIdxAt(SpvStore *s, int iSlot, unsigned long long *pnOffset) {
+VQ_API int VQbioReadIdxAt(SpvStore *s, int iSlot, unsigned long long *pnOffset) try {
   if (pnOffset) *pnOffset = 0;
   if (!s || !s->pIndex || iSlot < 0 || !pnOffset) return 0;
   if (fseeko(s->pIndex, static_cast<off_t>(iSlot) * 8, SEEK_SET) != 0) return 0;
@@ -108,30 +108,30 @@ VQ_API int VQbioReadIdxAt(SpvStore *s, int iSlot, unsigned long long *pnOffset) 
   if (std::fread(&off, sizeof(uint64_t), 1, s->pIndex) != 1) return 0;
   *pnOffset = off;
   return 1;
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQbioWriteIdxAt(SpvStore *s, int iSlot, unsigned long long nOffset) {
+VQ_API int VQbioWriteIdxAt(SpvStore *s, int iSlot, unsigned long long nOffset) try {
   if (!s) return 0;
   return write_slot(s->pIndex, iSlot, nOffset);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQbioWriteSPVAt(SpvStore *s, unsigned long long nOffset, SPV *v) {
+VQ_API int VQbioWriteSPVAt(SpvStore *s, unsigned long long nOffset, SPV *v) try {
   if (!s || !s->pRecords || !v || v->index < 0 || v->count > v->capacity) return 0;
   write_slot(s->pIndex, v->index, nOffset);
   if (fseeko(s->pRecords, static_cast<off_t>(nOffset), SEEK_SET) != 0) return 0;
   return write_record(s->pRecords, v);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQbioAppendSPV(SpvStore *s, SPV *v) {
+VQ_API int VQbioAppendSPV(SpvStore *s, SPV *v) try {
   if (!s || !s->pRecords || !v || v->index < 0 || v->count > v->capacity) return 0;
   if (fseeko(s->pRecords, 0, SEEK_END) != 0) return 0;
   off_t pos = ftello(s->pRecords);
   if (pos < 0) return 0;
   write_slot(s->pIndex, v->index, static_cast<uint64_t>(pos));
   return write_record(s->pRecords, v);
-}
+} VQI_API_CATCH(int)
 
-VQ_API int VQbioReadSPVAt(SpvStore *s, unsigned long long nOffset, SPV *v) {
+VQ_API int VQbioReadSPVAt(SpvStore *s, unsigned long long nOffset, SPV *v) try {
   if (!s || !s->pRecords || !v) return 0;
   if (fseeko(s->pRecords, static_cast<off_t>(nOffset), SEEK_SET) != 0) return 0;
   int32_t hdr[2];
@@ -151,9 +151,9 @@ VQ_API int VQbioReadSPVAt(SpvStore *s, unsigned long long nOffset, SPV *v) {
   size_t a = v->paiIdx ? std::fread(v->paiIdx, sizeof(int32_t), n, s->pRecords) : 0;
   size_t b = v->padVal ? std::fread(v->padVal, sizeof(double), n, s->pRecords) : 0;
   return static_cast<int>(5 + a + b);
-}
+} VQI_API_CATCH(int)
 
-VQ_API SPV *VQcreateSPV(void *, int nCapacity) {
+VQ_API SPV *VQcreateSPV(void *, int nCapacity) try {
   if (nCapacity < 0) return nullptr;
   SPV *v = static_cast<SPV *>(std::calloc(1, sizeof(SPV)));
   if (!v) return nullptr;
@@ -169,15 +169,15 @@ VQ_API SPV *VQcreateSPV(void *, int nCapacity) {
     }
   }
   return v;
-}
+} VQI_API_CATCH(SPV *)
 
-VQ_API int VQdeleteSPV(SPV **pVec) {
+VQ_API int VQdeleteSPV(SPV **pVec) try {
   if (!pVec || !*pVec) return 0;
   std::free((*pVec)->paiIdx);
   std::free((*pVec)->padVal);
   std::free(*pVec);
   *pVec = nullptr;
   return 0;
-}
+} VQI_API_CATCH(int)
 
 }  // extern "C"
