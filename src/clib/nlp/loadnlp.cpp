@@ -852,9 +852,11 @@ VQ_API int VQloadInstruct(pVQmodel model, int nCons, int nObjs, int nVars, int n
                           char *pszConType, char *pszVarType, int *panInstruct, int nInstruct, int *paiVars,
                           double *padNumVal, double *padVarVal, int *paiObjBeg, int *panObjLen, int *paiConBeg,
                           int *panConLen, double *padLB, double *padUB) {
-  return VQloadNLPCode(model, nCons, nObjs, nVars, nNumbers, panObjSense, pszConType, pszVarType, panInstruct,
-                       nInstruct, paiVars, padNumVal, padVarVal, paiObjBeg, panObjLen, paiConBeg, panConLen, padLB,
-                       padUB);
+  return vqi_api_guard([&] {
+    return VQloadNLPCode(model, nCons, nObjs, nVars, nNumbers, panObjSense, pszConType, pszVarType, panInstruct,
+                         nInstruct, paiVars, padNumVal, padVarVal, paiObjBeg, panObjLen, paiConBeg, panConLen, padLB,
+                         padUB);
+  });
 }
 
 }  // extern "C"
