@@ -246,7 +246,7 @@ VQ_API double VQdateSecsToTime(double seconds) try {
   double s = std::trunc(seconds);
   int64_t w = trunc_i64(s);
   int64_t hh = w / 3600, mm = (w % 3600) / 60, ss = w % 60;
-  return static_cast<double>(hh * 10000 + mm * 100 + ss) + (seconds - s);
+  return static_cast<double>(hh) * 10000.0 + static_cast<double>(mm * 100 + ss) + (seconds - s);
 } VQI_API_CATCH(double)
 
 VQ_API double VQdateScalarSec(int date, double time) try {
