@@ -106,6 +106,7 @@ TVR_API int VQexecuteScriptTvr(pTVRenv env, const char *script) {
 TVR_API int VQsetPointerTvr(pTVRenv env, double *data, int *count) {
   if (!env) return TVR_ERR_NULL_ARGUMENT;
   if (!count) return TVR_ERR_NULL_ARGUMENT;
+  if (env->running.load()) return TVR_ERR_BUSY;  // the run reads the pointer list unlocked
   return guarded([&] {
     size_t n = size_t(env->pointer_count) + 1;
     auto **grown = static_cast<double **>(std::realloc(env->pointers, n * sizeof(double *)));
@@ -123,6 +124,7 @@ TVR_API int VQsetPointerTvr(pTVRenv env, double *data, int *count) {
 
 TVR_API int VQclearPointersTvr(pTVRenv env) {
   if (!env) return TVR_ERR_NULL_ARGUMENT;
+  if (env->running.load()) return TVR_ERR_BUSY;  // the run reads the pointer list unlocked
   std::free(env->pointers);
   env->pointers = nullptr;
   env->pointer_count = 0;

@@ -23,9 +23,9 @@ struct Space {
   int n, E;
   double *x, *d, *xe;
   int *cs, *se;
+  double sink = 0.0;  // takes reduced costs nobody asked for (no dual array)
   double &X(int j) { return j < n ? x[j] : xe[j - n]; }
   double &D(int j) {
-    static double sink;
     if (j < n) return d ? d[j] : sink;
     return xe[E + j - n];
   }
