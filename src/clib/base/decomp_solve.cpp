@@ -360,11 +360,8 @@ int vqi_block_copy_gopsol(Model *model, int block, int printLevel, Model *sub, D
   {
     std::lock_guard<std::mutex> lock(g_decompLock);
     if (!model->gopsol) rc = VQgopallocateSolution(model);
+    if (rc) return rc;
     ms = model->gopsol;
-  }
-  if (rc) return rc;
-  {
-    std::lock_guard<std::mutex> lock(g_decompLock);
     ms->GOPstatus = st;
     if (has_solution(st)) {
       ms->dObj += ss->dObj;
@@ -385,11 +382,8 @@ int vqi_block_copy_mipsol(Model *model, int block, int printLevel, Model *sub, D
   {
     std::lock_guard<std::mutex> lock(g_decompLock);
     if (!model->mipsol) rc = VQmipallocateSolution(model);
+    if (rc) return rc;
     ms = model->mipsol;
-  }
-  if (rc) return rc;
-  {
-    std::lock_guard<std::mutex> lock(g_decompLock);
     ms->MIPstatus = st;
     if (has_solution(st)) {
       if (records) {

@@ -340,7 +340,7 @@ int run_presolve(Model *model, int prelevel, int *solved) {
     s->model_status = s->nSolStatus = VQ_STATUS_INFEASIBLE;
     s->nDualStatus = s->nBasisStatus = VQ_STATUS_UNLOADED;
     // As for an infeasible simplex outcome: the bound of the model's sense.
-    s->dPobj = (model->nObjSense == -1 ? -1.0 : 1.0) * 1e30;
+    s->dPobj = vqi_infeasible_obj(model);
     s->nMethod = -1;
     *solved = 1;
     return 0;

@@ -25,6 +25,9 @@ LpRetryEvent do_the_event_check(Model *model, int result);
 int vqi_accept_priminf(Model *model);
 int vqi_accept_dualinf(Model *model);
 int VQtrivialOptimizer(Model *model);
+// The objective recorded for an infeasible model: +1e30 when minimising,
+// -1e30 when maximising.
+double vqi_infeasible_obj(const Model *model);
 // When a column's lower bound lies above its upper one by more than the
 // feasibility tolerance, records the infeasible answer (status 3, objective
 // +1e30 when minimising and -1e30 when maximising, primal infeasibility the

@@ -9,6 +9,10 @@
 #include "clib/simplex/simplex.h"
 #include "varko.h"
 
+double vqi_infeasible_obj(const Model *model) {
+  return (model->nObjSense == -1 ? -1.0 : 1.0) * 1e30;
+}
+
 int vqi_answer_crossed_bounds(Model *model) {
   if (!model || !model->padL || !model->padU) return 0;
   const double tol = vqi_model_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
@@ -22,7 +26,7 @@ int vqi_answer_crossed_bounds(Model *model) {
   SolutionRecord *s = model->sol;
   s->model_status = s->nSolStatus = s->nDualStatus = VQ_STATUS_INFEASIBLE;
   s->nBasisStatus = VQ_STATUS_UNKNOWN;  // no basis to warm-start from
-  s->dPobj = (model->nObjSense == -1 ? -1.0 : 1.0) * 1e30;
+  s->dPobj = vqi_infeasible_obj(model);
   s->dPinf = worst;
   s->dDobj = s->dDinf = 0.0;
   s->dSimplexIters = s->dBarrierIters = 0;
@@ -106,7 +110,7 @@ int VQtrivialOptimizer(Model *model) {
         if (std::fabs(r) > pinf) pinf = std::fabs(r);
       }
     }
-    if (s->model_status == 3) s->dPobj = (model->nObjSense == -1 ? -1.0 : 1.0) * 1e30;
+    if (s->model_status == 3) s->dPobj = vqi_infeasible_obj(model);
     s->dDobj = s->dPobj;
     s->dPinf = pinf;
     s->dDinf = 0.0;
