@@ -18,6 +18,7 @@
 #include "clib/simplex/simplex.h"
 #include "pnplib/poststack.h"
 #include "clib/base/vq_internal.h"
+#include "clib/nlp/instruction_list.h"
 
 extern "C" VQ_API int VQdeleteModel(pVQmodel *pModel);
 void deallocate_poststack(poststack *stack);
@@ -144,26 +145,38 @@ int VQdeleteJacobian(Model *model) {
   return VQdeleteHessian(model);
 }
 
+namespace {
+
+template <typename T>
+int copy_hess_array(T **dst, const T *src, int n) {
+  if (!src || n <= 0) return 0;
+  if (vqi_new(dst, n, false)) return 2001;
+  memcpy(*dst, src, sizeof(T) * (size_t)n);
+  return 0;
+}
+
+}  // namespace
+
 int VQcopyHessian(Model *src, Model *dst) {
   if (!src || !dst) return 2010;
-  if (dst->jac.nHessNnz || dst->jac.paiHessRows || dst->jac.paiHessCols || dst->jac.padHessVals)
-    VQdeleteHessian(dst);
-  const int nz = src->jac.nHessNnz;
+  if (src == dst) return 0;
+  VQdeleteHessian(dst);
+  const JacobianStore &S = src->jac;
+  const int nz = S.nHessNnz;
   if (nz <= 0) return 0;
-  dst->jac.nHessNnz = nz;
-  if (src->jac.paiHessRows) {
-    if (vqi_new(&dst->jac.paiHessRows, nz, false)) return 2001;
-    memcpy(dst->jac.paiHessRows, src->jac.paiHessRows, sizeof(int) * (size_t)nz);
-  }
-  if (src->jac.paiHessCols) {
-    if (vqi_new(&dst->jac.paiHessCols, nz, false)) return 2001;
-    memcpy(dst->jac.paiHessCols, src->jac.paiHessCols, sizeof(int) * (size_t)nz);
-  }
-  if (src->jac.padHessVals) {
-    if (vqi_new(&dst->jac.padHessVals, nz, false)) return 2001;
-    memcpy(dst->jac.padHessVals, src->jac.padHessVals, sizeof(double) * (size_t)nz);
-  }
-  return 0;
+  JacobianStore &D = dst->jac;
+  D.nHessNnz = nz;
+  // The per-row arrays were sized by the parse from the instruction list's
+  // constraint count: one flag per row plus the objective, one end offset per
+  // row plus two.
+  const int nc = src->instrList ? src->instrList->conList.nRows : -1;
+  int rc = copy_hess_array(&D.paiHessRows, S.paiHessRows, nz);
+  if (!rc) rc = copy_hess_array(&D.paiHessCols, S.paiHessCols, nz);
+  if (!rc) rc = copy_hess_array(&D.padHessVals, S.padHessVals, nz);
+  if (!rc && nc >= 0) rc = copy_hess_array(&D.paiHessRowExact, S.paiHessRowExact, nc + 1);
+  if (!rc && nc >= 0) rc = copy_hess_array(&D.paiHessRowStart, S.paiHessRowStart, nc + 2);
+  if (rc) VQdeleteHessian(dst);
+  return rc;
 }
 
 // Moves the terms of every non-empty quadratic row to the front of the term

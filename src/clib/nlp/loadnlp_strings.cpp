@@ -90,12 +90,10 @@ int load_strings(Model *m, int n, char **texts) {
     free_string_data(&fresh);
     return rc;
   }
-  const bool created = !m->instrList;
   if (int rc = VQallocateInstruction(m)) {
     free_string_data(&fresh);
     return rc;
   }
-  (void)created;
   free_string_data(&m->instrList->strData);
   m->instrList->strData = fresh;
   m->instStringsBuilt = 1;

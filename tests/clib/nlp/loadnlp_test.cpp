@@ -11,6 +11,7 @@
 
 #include "../common/env_fixture.h"
 #include "clib/base/model.h"
+#include "clib/base/solve_services.h"
 #include "clib/nlp/instruction_list.h"
 #include "varko.h"
 
@@ -457,6 +458,18 @@ TEST_F(NlpLoad, HessianSparsityIsCollectedOnRequest) {
   EXPECT_EQ(J.padHessVals[0], 1.0);  // d2(x0 x1)/dx0 dx1
   EXPECT_EQ(J.paiHessRowStart[3], 4);  // (1,1), (2,1), (2,2)
   EXPECT_EQ(J.paiHessRowExact[2], 0);
+
+  // A copy carries the per-row arrays with the entries.
+  pVQmodel other = TestEnv::model();
+  ASSERT_EQ(VQcopyHessian(model, other), 0);
+  const JacobianStore &D = other->jac;
+  ASSERT_EQ(D.nHessNnz, 4);
+  ASSERT_NE(D.paiHessRowExact, nullptr);
+  ASSERT_NE(D.paiHessRowStart, nullptr);
+  EXPECT_TRUE(std::equal(J.paiHessRowExact, J.paiHessRowExact + 3, D.paiHessRowExact));
+  EXPECT_TRUE(std::equal(J.paiHessRowStart, J.paiHessRowStart + 4, D.paiHessRowStart));
+  EXPECT_TRUE(std::equal(J.paiHessRows, J.paiHessRows + 4, D.paiHessRows));
+  EXPECT_EQ(VQcopyHessian(model, nullptr), 2010);
 }
 
 TEST_F(NlpLoad, ParseMarksImpliedIntegers) {
