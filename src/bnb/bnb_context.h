@@ -305,6 +305,11 @@ int bnb_load(BnbContext *ctx, Model *model, Model *outer_model, BandBPam *model_
 int bnb_load_reduced(BnbContext *ctx, Model *model, const BandBPam *params, lt_time start_time,
                      int print_level, char *msg_buf);
 void bnb_unload(BnbContext *ctx);
+// Root processing and tree search of a loaded record; top_level is 1 for a
+// top-level search, 0 for a nested one. Returns 0 or an error code (2016,
+// 2017, 2023 among them) and leaves the solution and stop status, incumbent,
+// best bound and counters in the record.
+int bnb_solve(BnbContext *ctx, int top_level);
 int bnb_find_nscuts(BnbContext *ctx, Model *model);
 int find_slack_vars(BnbContext *ctx);
 int find_dup_cols(BnbContext *ctx);
