@@ -159,7 +159,10 @@ int merge(const Model *m, const AddArgs &a, Merged &g) {
   for (int j = 0; j < a.nVars; ++j) {
     const double lo = a.lower ? a.lower[j] : -1e30, up = a.upper ? a.upper[j] : 1e30;
     g.varIndex.push_back(-(vt.nAdded + j + 1));
-    g.varType.push_back(a.varType ? a.varType[j] : 'C');
+    // A binary variable with other bounds than 0 and 1 is an integer one.
+    char t = a.varType ? a.varType[j] : 'C';
+    if (t == 'B' && (lo != 0.0 || up != 1.0)) t = 'I';
+    g.varType.push_back(t);
     g.lower.push_back(lo);
     g.upper.push_back(up);
     g.start.push_back(a.start ? a.start[j] : 0.5 * (lo + up));
