@@ -1249,6 +1249,23 @@ VQ_API int VQloadNLPDense(pVQmodel model, int nCons, int nVars, int dObjSense, c
 VQ_API int VQloadNLPCode(pVQmodel model, int nCons, int nObjs, int nVars, int nNumbers, int *panObjSense, char *pszConType, char *pszVarType, int *panInstruct, int nInstruct, int *paiVars, double *padNumVal, double *padVarVal, int *paiObjBeg, int *panObjLen, int *paiConBeg, int *panConLen, double *padLB, double *padUB);
 VQ_API int VQloadInstruct(pVQmodel model, int nCons, int nObjs, int nVars, int nNumbers, int *panObjSense, char *pszConType, char *pszVarType, int *panInstruct, int nInstruct, int *paiVars, double *padNumVal, double *padVarVal, int *paiObjBeg, int *panObjLen, int *paiConBeg, int *panConLen, double *padLB, double *padUB);
 VQ_API int VQparseModel(pVQmodel model);
+/* Row-wise loading of a linear model: start, numbers, the objective, one
+ * constraint at a time, then the build. */
+VQ_API int VQloadLPInstRowWise(pVQmodel model, int nCons, int nObjs, int nVars, char *pszVarType, int *paiVars, double *padVarVal, double *padLB, double *padUB);
+VQ_API int VQaddLRWNumbers(pVQmodel model, int nNumbers, double *padNumVal, int *paiNumIndex);
+VQ_API int VQaddLRWobjective(pVQmodel model, int nSense, int nInstruct, int *panInstruct, int *pnObjIndex);
+VQ_API int VQaddLRWconstraint(pVQmodel model, char chConType, int nInstruct, int *panInstruct, int *pnConIndex);
+VQ_API int VQbuildLRWModel(pVQmodel model);
+/* Extending a loaded model with instruction rows, the model's data written
+ * as instruction lists, and the services around them. */
+VQ_API int VQaddInstruct(pVQmodel model, int nCons, int nObjs, int nVars, int nNumbers, int *panObjSense, char *pszConType, char *pszVarType, int *panInstruct, int nInstruct, int *paiCons, double *padNumVal, double *padVarVal, int *paiObjBeg, int *panObjLen, int *paiConBeg, int *panConLen, double *padLB, double *padUB);
+VQ_API int VQloadData2Inst(pVQmodel model);
+VQ_API int VQaddInstructDummyVariable(int *pnVars, int *pnCons, int *pnInstruct, int *paiConBeg, int *panConLen, int *panInstruct, char *pszVarType, char *pszConType, double *padLB, double *padUB, int *paiVarAux, int *paiConAux);
+VQ_API int VQsetConstraintProperty(pVQmodel model, int ndxCons, int nProperty);
+VQ_API int VQsetGOPVariablePriority(pVQmodel model, int ndxVar, int nPriority);
+VQ_API int VQgetLnzInfo(pVQmodel model, int *pnConsBefore, int *pnVarsBefore, int *pnIntsBefore, int *pnConsAdded, int *pnVarsAdded, int *pnIntsAdded, int *pnObjsRewritten, int *pnConsRewritten, int *paiObjsRewritten, int *paiConsRewritten);
+/* One instruction operator computed on numbers. */
+VQ_API int VQcomputeFunction(int nInst, double *padInput, double *pdOutput);
 /* String constants of instruction lists, numbered by their rank in byte
  * order; loaded before any other model data. */
 VQ_API int VQloadStringData(pVQmodel model, int nStrings, char **paszStringData);

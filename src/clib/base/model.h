@@ -574,6 +574,7 @@ struct Model {
   int instrCodeModel;
   int nInstrFlag;
   int instLoading;       // 1 while an instruction-list load runs
+  int rowWiseLoading;    // 1 while a row-wise load is open, 2 once one of its rows failed
   int instStringsBuilt;  // -1 string constants not numbered yet, 1 numbered
   int nConvexFlag;       // 1 when a loaded instruction model is convex
   // Loading counters (VQ_DINFO_GEN_PERCENT, VQ_IINFO_GEN_*).

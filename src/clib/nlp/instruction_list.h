@@ -12,6 +12,7 @@
 
 struct Model;
 struct RandomGenerator;
+struct RowWiseLoad;  // work record of an open row-wise load (loadnlp_rowwise.cpp)
 
 // Growable arrays owned by the record that holds them: capacity, count (the
 // elements in use, or a high-water mark where a user says so) and elements.
@@ -277,6 +278,7 @@ struct InstructionList {
   int spareA;
   int spareB;
   double loadTime;
+  RowWiseLoad *rowWise;  // present only while a row-wise load is open
 };
 
 // ---- Built-in constants ------------------------------------------------------
@@ -305,6 +307,8 @@ void StoLPData_delete(StoLPData *s);
 int StochLP_setup(Model *model);
 int XSP_compareStvIndex(const void *a, const void *b);
 int compare_int_sort(const void *a, const void *b);
+// Releases the work record of a row-wise load (loadnlp_rowwise.cpp).
+void RowWiseLoad_delete(RowWiseLoad **load);
 
 // Array record growth: keeps the elements, zeroes the new part; 0 or 2001.
 int ia_reserve(IntArray *a, int64_t capacity);

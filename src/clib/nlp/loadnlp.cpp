@@ -335,6 +335,11 @@ int VQloadInstModel(Model *model, int copy, const int *code, const int *objStart
   return 0;
 }
 
+int vqi_load_progress(Model *m, int loc) {
+  if (m->nCopyMark < 0 || !m->cbFunc) return 0;
+  return timelapsed(m, lt_get_cputime(), loc, 1, -1.0) < 0 ? 2023 : 0;
+}
+
 // ---- The load ------------------------------------------------------------------------------
 
 namespace {
@@ -353,10 +358,7 @@ struct LoadArgs {
 
 bool suppressed(const Model *m) { return m->nCopyMark < 0; }
 
-int progress(Model *m, int loc) {
-  if (suppressed(m) || !m->cbFunc) return 0;
-  return timelapsed(m, lt_get_cputime(), loc, 1, -1.0) < 0 ? 2023 : 0;
-}
+int progress(Model *m, int loc) { return vqi_load_progress(m, loc); }
 
 // Rows of each list lie in ascending, non-overlapping order inside one
 // stretch of the caller's code: the condition for borrowing it.

@@ -42,6 +42,32 @@ int VQloadInstModel(Model *model, int copy, const int *code, const int *objStart
 // consuming marker pairs; sets the row's start and end.
 int VQloadInstRow(Model *model, int row, int list, const int *code, int first, int end, PendingBlocks *blocks);
 
+// Progress check of a load at callback location `loc` (7 start, 8 a row, 9
+// the end), skipped for models the library derived for itself and for models
+// without a callback; 2023 when the callback asks to stop.
+int vqi_load_progress(Model *m, int loc);
+// Row-wise entries into column order in place (no memory): on input
+// `rowCount` holds each row's entry count, `colStart[j]` the count of column
+// j and `idx` the column of each entry (entries grouped by row); on output
+// `colStart` holds nCols + 1 starts, `idx` the row of each entry, `rowCount`
+// each row's last position and `fill` (nCols slots) the column counts.
+int VQTransM(int nCols, int nRows, int *rowCount, int *colStart, int *idx, int *flags, double *vals, int *fill);
+
+// ---- Emptying a model, side data, properties (loadnlp_side.cpp) --------------
+// Returns the model to the state of one holding no data; parameters,
+// callbacks and the list record (reset for a new load) stay. Always 0.
+int VQdeleteMatrixData(Model *m);
+void VQdeleteSETSData(Model *m);
+void VQdeleteSCData(Model *m);
+void VQdeletePOSDData(Model *m);
+int VQdeleteALLDIFFData(Model *m);
+int VQdeleteCONEData(Model *m);
+// Replace the target's blocks by independent copies of the source's; 0 or 2001.
+int VQcopyPOSDData(Model *src, Model *dst);
+int VQcopyALLDIFFData(Model *src, Model *dst);
+// Appends a row-property entry with its own copy of the row's variables.
+int vqi_add_property_entry(InstructionList *il, int row, int prop, const int *vars, int nVars);
+
 // ---- Quadratic terms and nonlinear structure (loadnlp_quad.cpp) -------------
 int sort_qc_maxtrix(int *count, int *rows, int *var1, int *var2, double *vals);
 int qc_eliminate_dup_element(int bound, int row, int count, const int *var1, const int *var2, const double *vals,

@@ -195,6 +195,7 @@ int VQdeleteInstruction(InstructionList **list) {
     vqi_free(&il->linzData->entries);
     free(il->linzData);
   }
+  RowWiseLoad_delete(&il->rowWise);
   free(il);
   *list = nullptr;
   return 0;

@@ -84,6 +84,9 @@ int AllocParseData(ParseData *pd, int nVars);
 void ResetParseData(ParseData *pd);
 void DeleteParseData(ParseData *pd);
 int VQparseRow(Model *model, ParseData *pd, int list, int row);
+// Offers the coefficient range of the last parsed row to the model's record
+// (only a strictly smaller or larger figure replaces it).
+void merge_range(Model *m, const ParseData *pd);
 
 // ---- Term pool and form algebra (parsenlp_algebra.cpp) ---------------------------
 int GetSpace(ParseData *pd, int *index);

@@ -246,12 +246,12 @@ int Hess_append_data(Model *m, ParseData *pd, int row, HessOut &h) {
 
 // ---- Whole model --------------------------------------------------------------------------
 
-namespace {
-
 void merge_range(Model *m, const ParseData *pd) {
   if (pd->minAbs < m->dCoefMin) m->dCoefMin = pd->minAbs, m->nCoefMinRow = pd->minRow, m->nCoefMinCol = pd->minCol;
   if (pd->maxAbs > m->dCoefMax) m->dCoefMax = pd->maxAbs, m->nCoefMaxRow = pd->maxRow, m->nCoefMaxCol = pd->maxCol;
 }
+
+namespace {
 
 // Row-wise entries of the first objective into column order.
 void transpose_objective(InstructionList *il, int n) {
