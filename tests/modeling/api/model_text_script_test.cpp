@@ -165,6 +165,15 @@ TEST_F(HostTest, HiddenSaveNeedsSixtyFourCharactersAndWellFormedRecords) {
   EXPECT_NE(read("f.log").find("1]" + c64 + "\n2]" + c64 + "\n3]\n"), std::string::npos) << read("f.log");
 }
 
+TEST_F(HostTest, HelpWhileDivertedReachesBothUnits) {
+  EXPECT_EQ(run("DIV d.txt\nHELP QUIT\nCOM\nRVRT\nQUIT"), TVR_OK);
+  std::string diverted = read("d.txt"), terminal = log();
+  for (const std::string &s : {std::string("  QUIT command:\n"), std::string("   7) Quit\n      QUIT\n")}) {
+    EXPECT_NE(diverted.find(s), std::string::npos) << s;
+    EXPECT_NE(terminal.find(s), std::string::npos) << s;
+  }
+}
+
 // HELP, COM and CAT against their expected texts at widths 64 and 85.
 TEST_F(HostTest, HelpAndCommandListsMatchTheirExpectedTexts) {
   const std::string dir = TEVRO_TEST_DATA;

@@ -328,3 +328,52 @@ TEST(ModelTextRealData, LargestNetlibFilesListSaveHideAndReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Enciphers lines in the older hidden format, the inverse of ldkryp_ (the
+// engine itself never writes it): alphabet from 32, key-position period 7.
+std::string older_line(const std::string &plain, int k, int &running, char key) {
+  const int b = 32, m = 224, q = 7;
+  int L = static_cast<int>(plain.size()) + 2;
+  auto mod = [](int v, int d) { return ((v % d) + d) % d; };
+  int j = static_cast<int>(float(L - 2) * (float((k - 1) % q) / float(q))) + 1;
+  int c = running & 255;
+  int e = static_cast<unsigned char>(key);
+  int a = mod(e + c - b, m) + b;
+  std::string t(size_t(L), 'x');
+  int s = c;
+  for (int i = 1; i <= L - 2; ++i) {
+    int p = static_cast<unsigned char>(plain[size_t(i - 1)]);
+    int v = mod(p + e + s - b, m) + b;
+    t[size_t(i - 1)] = static_cast<char>(v);
+    s = (s + v) % 256;
+  }
+  t[size_t(L - 2)] = t[size_t(j - 1)];
+  t[size_t(j - 1)] = static_cast<char>(a);
+  running = (a + s) % 256;
+  return t;
+}
+
+TEST(ModelTextReader, OlderHiddenRecordsAreRead) {
+  const std::string password = "abcdefgh";
+  std::vector<std::string> plain = {"  1]MAX = 3 * X;", "  2]X <= 4;", "  3]! eight characters carry the key;",
+                                    "  4]Y <= 5;", "  5]Z <= 6;", "  6]W <= 7;", "  7]V <= 8;", "  8]U <= 9;",
+                                    "  9]T <= 1;"};
+  std::string record;
+  int running = 0;
+  for (size_t k = 1; k <= plain.size(); ++k) {
+    char key = k >= 2 ? password[(k - 2) % password.size()] : 'Q';
+    record += older_line(plain[k - 1], static_cast<int>(k), running, key) + "\n";
+  }
+  Reader r;
+  r.read("HMODEL:", record + "END\n", 0, 0, 1);
+  EXPECT_EQ(lines_of(r.e), (Lines{"MAX = 3 * X;", "X <= 4;", "! eight characters carry the key;", "Y <= 5;",
+                                  "Z <= 6;", "W <= 7;", "V <= 8;", "U <= 9;", "T <= 1;"}));
+  EXPECT_EQ(r.e->HiddenModelState, 2);
+  EXPECT_EQ(std::string(r.password, 8), password);
+  EXPECT_EQ(std::string(r.password + 8, 48), std::string(48, ' '));
+  EXPECT_EQ(r.passwordLength, 0);
+}
+
+}  // namespace
