@@ -112,6 +112,7 @@ void intmem_(int32_t *heap, EngineWorkArea *wa) {
   wa->row_count = 0;
   wa->compiled_flag = 0;
   wa->generated_flag = 0;
+  wa->generated = GeneratedModel{};
   wa->apiset_block = 0;
   wa->apiset_count = 0;
   for (int s = 1; s <= kTvrIncludeSlots; ++s) wa->include_buffer[s] = 0;

@@ -191,18 +191,25 @@ void command_time(EngineWorkArea *wa) {
   blankl_(wa, wa->output_stream, 1);
 }
 
+// Help goes to the terminal and, while output is diverted, to the divert file too.
+void show_help(int32_t *heap, EngineWorkArea *wa, int cmd) {
+  help_(heap, wa, cmd, wa->console_stream);
+  if (wa->output_stream != wa->console_stream) help_(heap, wa, cmd, wa->output_stream);
+}
+
 // Carries out one recognised command. Returns false when the loop ends.
 bool dispatch(int32_t *heap, EngineWorkArea *wa, int cmd, RunState &rs) {
   switch (cmd) {
     case C_MODEL:
-      getmod_(heap, wa, 0, 0, 0, rs.password, rs.password_length);
+      nxblnk_(wa, 1);
+      getmod_(heap, wa, 0, 0, 0, 0, rs.password, rs.password_length);
       break;
     case C_LOOK: {
       int first = 0, last = 0;
       read2h_(heap, wa, first, last);
       if (first > 0) {
         blankl_(wa, wa->output_stream, 1);
-        look2_(heap, wa, first, last, 1, rs.password, rs.password_length, wa->output_stream);
+        look2_(heap, wa, first, last, 0, 0, 1, 0, wa->settings.LINLEN, wa->output_stream);
         blankl_(wa, wa->output_stream, 1);
       }
       break;
@@ -217,10 +224,12 @@ bool dispatch(int32_t *heap, EngineWorkArea *wa, int cmd, RunState &rs) {
       closesolverlog_(wa);
       return false;
     case C_COM:
-      lstcat_(heap, wa, 0);
+      lstcat_(wa, wa->console_stream, 0);
+      if (wa->output_stream != wa->console_stream) lstcat_(wa, wa->output_stream, 0);
       break;
     case C_CAT:
-      lstcat_(heap, wa, 1);
+      // The questions are asked once, on the terminal.
+      lstcat_(wa, wa->console_stream, 1);
       break;
     case C_TAKE:
       dotake_(wa);
@@ -238,7 +247,7 @@ bool dispatch(int32_t *heap, EngineWorkArea *wa, int cmd, RunState &rs) {
       break;
     }
     case C_EXT:
-      getmod_(heap, wa, 1, wa->model_syntax, 0, rs.password, rs.password_length);
+      getmod_(heap, wa, 1, wa->model_syntax, 0, 0, rs.password, rs.password_length);
       break;
     case C_ALT:
       altbos_(heap, wa);
@@ -290,10 +299,11 @@ bool dispatch(int32_t *heap, EngineWorkArea *wa, int cmd, RunState &rs) {
       if (wa->HiddenModelState > 0) {
         int result = 0;
         blwfshsave_(heap, wa, rs.password, rs.password_length, result);
-        if (result == 1) errmsh_(heap, wa, 0);
+        if (result == 1) errmsh_(heap, wa, 175);
         if (result == 2) errmsh_(heap, wa, 115);
       } else {
-        look2_(heap, wa, 1, wa->model_text_line_count, 2, rs.password, rs.password_length, f);
+        // Every line whole, whatever the width, so the file reads back complete.
+        look2_(heap, wa, 1, wa->model_text_line_count, 1, 0, 1, 0, 0, f);
       }
       std::fclose(f);
       wa->output_stream = saved;
@@ -375,7 +385,7 @@ bool dispatch(int32_t *heap, EngineWorkArea *wa, int cmd, RunState &rs) {
     case C_MIN:
     case C_MAX:
       wa->input_cursor = 1;
-      getmod_(heap, wa, 0, 1, 0, rs.password, rs.password_length);
+      getmod_(heap, wa, 0, 1, 0, 0, rs.password, rs.password_length);
       break;
     case C_BIP:
       getbip_(heap, wa);
@@ -421,7 +431,7 @@ bool dispatch(int32_t *heap, EngineWorkArea *wa, int cmd, RunState &rs) {
       }
       wa->input_cursor = wa->input_length + 1;
       wa->trace_level = 0;
-      getmod_(heap, wa, 0, 0, kind, rs.password, rs.password_length);
+      getmod_(heap, wa, 0, 0, kind, 0, rs.password, rs.password_length);
       break;
     }
     case C_HIDE:
@@ -499,7 +509,7 @@ bool dispatch(int32_t *heap, EngineWorkArea *wa, int cmd, RunState &rs) {
     case C_SLB:
     case C_SUB:
       if (wa->model_syntax == 1 && wa->HiddenModelState == 0)
-        getmod_(heap, wa, 1, 1, -1, rs.password, rs.password_length);
+        getmod_(heap, wa, 1, wa->model_syntax, 0, 1, rs.password, rs.password_length);
       else
         errmsh_(heap, wa, 61);
       break;
@@ -534,7 +544,7 @@ bool dispatch(int32_t *heap, EngineWorkArea *wa, int cmd, RunState &rs) {
       solver_(heap, wa, 22, 0, 0, 0, 0, " ", 1, -1);
       break;
     case C_HEXT:
-      getmod_(heap, wa, 1, wa->model_syntax, 2, rs.password, rs.password_length);
+      getmod_(heap, wa, 1, wa->model_syntax, 2, 0, rs.password, rs.password_length);
       break;
     case C_RLPF:
       dormpfile_(heap, wa, 3, 0);
@@ -559,6 +569,10 @@ bool dispatch(int32_t *heap, EngineWorkArea *wa, int cmd, RunState &rs) {
 }
 
 }  // namespace
+
+int tvr_command_count() { return kCommandCount; }
+const char *tvr_command_name(int k) { return k >= 1 && k <= kCommandCount ? kCommands[k - 1].name : ""; }
+int tvr_command_category(int k) { return k >= 1 && k <= kCommandCount ? kCommands[k - 1].category : 0; }
 
 int tvr_recognise_command(const EngineWorkArea *wa, int &errorCount) {
   return tvr_recognise_word(wa->input_line, wa->input_length, wa->input_cursor, errorCount);
@@ -653,7 +667,7 @@ void commnd_(int32_t *heap, EngineWorkArea *wa, EngineEnv **envHolder) {
       rs.help = true;
     }
     if (cmd > 0 && rs.help) {
-      help_(heap, wa, cmd);
+      show_help(heap, wa, cmd);
       continue;
     }
     if (cmd <= 0 || cmd == C_EDIT) {
@@ -676,7 +690,7 @@ void commnd_(int32_t *heap, EngineWorkArea *wa, EngineEnv **envHolder) {
       continue;
     }
     if (cmd == C_HELP) {
-      help_(heap, wa, 0);
+      show_help(heap, wa, 0);
       continue;
     }
     const CommandEntry &entry = kCommands[cmd - 1];

@@ -102,6 +102,9 @@ void getcnf_(EngineWorkArea *wa, const char *path, int &found, int &error) {
       while (std::fgets(line, 254, f)) {
         size_t len = std::strlen(line);
         if (len > 0 && line[len - 1] == '\n') line[len - 1] = ' ';
+        // A carriage return before the line end (a file written on another
+        // system) reads as a blank.
+        if (len > 1 && line[len - 2] == '\r') line[len - 2] = ' ';
         if (only_blanks(line) || len < 6) continue;
         int n = 0;
         char name[7];
@@ -114,8 +117,7 @@ void getcnf_(EngineWorkArea *wa, const char *path, int &found, int &error) {
         double dvalue = 0;
         char module[kTvrMaxLine];
         int r = read_value(wa, n, rest, ivalue, dvalue, module);
-        if (r < 0) break;  // a name without a value ends the reading, without an error
-        if (r > 0) {
+        if (r != 0) {  // no value, or one that does not read: the line is dropped
           error = 1;
           continue;
         }
@@ -186,6 +188,9 @@ void getconfig_(EngineWorkArea *wa, const char *dir1, const char *dir2, int limi
 void putconfig_(EngineWorkArea *wa, const char *dir1, const char *dir2, int limit, int &result) {
   int ok = 0;
   result = -1;
+  // Settings that commands change directly (WIDTH, PAGE, TERS, VERB, IPTOL)
+  // live only in the working values until they are gathered.
+  loadpvector_(wa);
   if (wa->config_path[0]) {
     ptconf_(wa, -1, wa->config_path, ok);
     if (ok) result = 0;

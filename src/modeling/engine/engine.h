@@ -103,6 +103,7 @@ void printb_();
 void ebox_(int number);
 void gotolf_(int line);
 void more_();
+void nullname_();
 
 // ---- Command interpreter ------------------------------------------------------
 void commnd_(int32_t *heap, EngineWorkArea *wa, EngineEnv **envHolder);
@@ -112,6 +113,11 @@ void duincm_(EngineWorkArea *wa, int flag);
 // match.
 int tvr_recognise_command(const EngineWorkArea *wa, int &errorCount);
 int tvr_recognise_word(const char *upperLine, int length, int cursor, int &errorCount);
+// The command table: its size, and per command number its name and its
+// category (0: not listed by COM and CAT).
+int tvr_command_count();
+const char *tvr_command_name(int k);
+int tvr_command_category(int k);
 // True when an upper-cased command line is HIDE or DBPWD, whose rest is a password.
 int tvr_line_carries_password(const char *upperLine, int length);
 

@@ -1,4 +1,4 @@
-// Texts of the numbered messages 0 to 386: per number its display kind,
+// Texts of the numbered messages 0 to 387: per number its display kind,
 // whether its body is built in code (conditional parts), and its lines
 // separated by "\n". Inserts are written in braces: {t1} {t2} the message
 // texts (":n" their first n characters), {i0}..{i3} the integers (":w" a
@@ -371,6 +371,7 @@ const MessageRow kMessageRows[] = {
     {384, 2, 1, ""},
     {385, 1, 0, "Invalid @NULLSET() usage. Proper syntax is:\n\n   @NULLSET( SET_NAME);\n\nwhere SET_NAME refers to a derived set. @NULLSET may only\nbe used in CALC sections."},
     {386, 1, 0, "Attempt to allocate a memory block that exceeds\nmaximum allowed size."},
+    {387, 0, 0, "The input ended before END. The model lines read so far\nare kept."},
 };
 
 const int kMessageRowCount = sizeof kMessageRows / sizeof kMessageRows[0];

@@ -19,13 +19,13 @@
 namespace {
 
 const MessageRow *find_row(int number) {
-  static const MessageRow *index[387] = {};
+  static const MessageRow *index[388] = {};
   static const bool built = [] {
     for (int i = 0; i < kMessageRowCount; ++i) index[kMessageRows[i].number] = &kMessageRows[i];
     return true;
   }();
   (void)built;
-  return (number >= 0 && number <= 386) ? index[number] : nullptr;
+  return (number >= 0 && number <= 387) ? index[number] : nullptr;
 }
 
 // Printing context of one pass.

@@ -23,6 +23,7 @@ void dormpfile_(int32_t *heap, EngineWorkArea *wa, int kind, int flag);      // 
 void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int flag);              // message 152
 void dosolverpar_(int32_t *heap, EngineWorkArea *wa);                        // message 152
 void deletevarko_(EngineWorkArea *wa);
+void range_(int32_t *heap, EngineWorkArea *wa);                              // message 152
 
 // Bindings of the solver library (src/modeling/solve/bindings.cpp).
 int _FVQGETVERSIONINFO(char *version, char *build);
@@ -31,23 +32,22 @@ int _FVQGETERRORMESSAGE(void *env, int code, char *text);
 int _FVQDATESETBASEDATE(int year, int month, int day);
 
 // ---- Model text and hidden models --------------------------------------------
-void getmod_(int32_t *heap, EngineWorkArea *wa, int extend, int syntax, int kind, const char *password,
-             int passwordLength);                                            // message 152
-void look2_(int32_t *heap, EngineWorkArea *wa, int first, int last, int mode, const char *password,
-            int passwordLength, std::FILE *unit);                            // message 152
-void deline_(int32_t *heap, EngineWorkArea *wa, int first, int last);        // message 152
-void altbos_(int32_t *heap, EngineWorkArea *wa);                             // message 152
-void blwfshsave_(int32_t *heap, EngineWorkArea *wa, const char *password, int passwordLength, int &result);
+#include "modeling/engine/model_text.h"
 
 // ---- Help, configuration file and further commands --------------------------
-void help_(int32_t *heap, EngineWorkArea *wa, int command);                  // message 152
-void lstcat_(int32_t *heap, EngineWorkArea *wa, int mode);                   // message 152
+// One help topic (command number; below 1 the general help) to a unit.
+void help_(int32_t *heap, EngineWorkArea *wa, int command, std::FILE *unit);
+// The command categories (mode 0 COM, with their commands; 1 CAT, asking).
+void lstcat_(EngineWorkArea *wa, std::FILE *unit, int mode);
+void lstcmd_(EngineWorkArea *wa, std::FILE *unit, int category);
+// Marker "*" when engine parameter index differs from its default.
+char checkdef_(char *marker, EngineWorkArea *wa, int index);
 void getconfig_(EngineWorkArea *wa, const char *dir1, const char *dir2, int limit, int &found, int &errors);
 void putconfig_(EngineWorkArea *wa, const char *dir1, const char *dir2, int limit, int &result);
-void dorange_(int32_t *heap, EngineWorkArea *wa);                            // message 152
-void getbip_(int32_t *heap, EngineWorkArea *wa);                             // message 152
+void dorange_(int32_t *heap, EngineWorkArea *wa);
+void getbip_(int32_t *heap, EngineWorkArea *wa);
 void dodebug_(int32_t *heap, EngineWorkArea *wa, int request, int n, const int *list);  // message 152
-void setapicom_(int32_t *heap, EngineWorkArea *wa);                          // message 152
+void setapicom_(int32_t *heap, EngineWorkArea *wa);
 void cinit_(EngineWorkArea *wa);
 
 // ---- Model storage and names ------------------------------------------------------

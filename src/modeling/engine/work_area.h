@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "modeling/engine/engine_params.h"
+#include "modeling/engine/generated_model.h"
 
 struct EngineEnv;
 
@@ -235,6 +236,7 @@ struct EngineWorkArea {
   int row_count;
   int compiled_flag;
   int generated_flag;
+  GeneratedModel generated;       // the generated model and its maps
 
   // ---- Start-up directory and outside library paths ------------------------------
   char startup_dir[1025];

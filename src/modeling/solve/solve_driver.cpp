@@ -4,9 +4,15 @@
 // close and the deletion of the solver-library environment are real.
 #include "modeling/engine/engine.h"
 #include "modeling/engine/neighbours.h"
+#include "modeling/engine/stats.h"
 #include "varko.h"
 
-int solver_(int32_t *heap, EngineWorkArea *wa, int, int, int, int, int, const char *, int, int) {
+int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int, int, int, int, const char *, int, int) {
+  // The statistics actions report on whatever model was generated.
+  if (mode == 4 || mode == 21) {
+    dostats_(heap, wa);
+    return 1;
+  }
   errmsh_(heap, wa, 152);
   return 0;
 }
@@ -39,6 +45,7 @@ void outsol_(int32_t *heap, EngineWorkArea *wa, int, const char *, int, const ch
 void dormpfile_(int32_t *heap, EngineWorkArea *wa, int, int) { errmsh_(heap, wa, 152); }
 void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int) { errmsh_(heap, wa, 152); }
 void dosolverpar_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
+void range_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
 
 void deletevarko_(EngineWorkArea *wa) {
   if (wa->solver_env) {

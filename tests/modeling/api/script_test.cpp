@@ -31,13 +31,14 @@ const ScriptCase kRecognition[] = {
     // GEN and GENERATE are GEN, GE is ambiguous, FREEZ is FREE (which needs a
     // model), MODELS is MODEL, NEWX is unknown, go is GO; the commands whose
     // modules are not built answer 152.
-    {"words", "GEN\nGE\nGENERATE\nFREEZ\nMODELS\nNEWX\ngo\nQ\nNEWY", {152, 118, 152, 5, 152, 117, 152}, {}},
+    {"words", "GEN\nGE\nGENERATE\nFREEZ\nMODELS\nEND\nLOOK ALL\nNEWX\ngo\nQ\nNEWY",
+     {152, 118, 152, 5, 5, 117, 152}, {}},
     {"comment_and_blank_lines", "! a comment\n\n   \nQUIT", {}, {}},
     {"one_command_per_line", "TERS VERB\nSET TERSEO", {}, {" Current value for parameter TERSEO is: 1"}},
     // Five unknown words, an abbreviation (which keeps the count), one more:
     // in batch mode the limit ends the run with message 8.
-    {"batch_limit", "BAT\nA1\nA2\nA3\nA4\nA5\nMO\nA6\nNEWZ", {117, 117, 117, 117, 117, 152, 117, 8}, {}},
-    {"full_word_restarts_count", "BAT\nA1\nA2\nA3\nA4\nA5\nMODEL\nA6\nQUIT",
+    {"batch_limit", "BAT\nA1\nA2\nA3\nA4\nA5\nDEBU\nA6\nNEWZ", {117, 117, 117, 117, 117, 152, 117, 8}, {}},
+    {"full_word_restarts_count", "BAT\nA1\nA2\nA3\nA4\nA5\nDEBUG\nA6\nQUIT",
      {117, 117, 117, 117, 117, 152, 117}, {}},
     {"batch_toggled_twice", "BAT\nBAT\nA1\nA2\nA3\nA4\nA5\nA6\nA7", {117, 117, 117, 117, 117, 117, 117}, {}},
     {"edit_is_invalid", "EDIT\nQUIT", {117}, {}},
@@ -226,6 +227,12 @@ TEST_F(ConfigFile, FrozenValuesHoldInLaterRunsAndOtherEnvironments) {
   EXPECT_NE(read("other.log").find(" Current value for parameter TIMLIM is: 60"), std::string::npos);
 }
 
+TEST_F(ConfigFile, FreezeSavesSettingsChangedByTheSmallCommands) {
+  EXPECT_EQ(run("WIDTH 100\nPAGE 30\nTERS\nIPTOL 0.5\nFREEZE\nQUIT"), TVR_OK);
+  EXPECT_EQ(read("TEVRO.CNF"), "! TEVRO Custom Configuration Data:\nIPTOLR=  0.50000000    \nLENPAG=  30\n"
+                               "LINLEN=  100\nTERSEO=  1\n");
+}
+
 TEST_F(ConfigFile, ReadingRules) {
   struct Case {
     const char *file;
@@ -235,8 +242,10 @@ TEST_F(ConfigFile, ReadingRules) {
       {"TIMLIM=  60\n", {}, "is: 60"},
       {"timlim=  60\n", {}, "is: 0"},
       {"TIMLIM=abc\nITRLIM=  5\n", {132}, "is: 0"},
-      {"TIMLIM=\nTIMLIM=  9\n", {}, "is: 0"},
-      {"TIMLIM=  60\r\n", {132}, "is: 0"},
+      // A name without a value is an error; the lines after it are still read.
+      {"TIMLIM=\nTIMLIM=  9\n", {132}, "is: 9"},
+      // A carriage return before the line end reads as a blank.
+      {"TIMLIM=  60\r\n", {}, "is: 60"},
       {"TIMLIM=  -4\n", {129, 132}, "is: 0"},
   };
   for (const Case &c : cases) {

@@ -80,7 +80,7 @@ const BodyCase kBodies[] = {
     {"serious_large", 99999, no_setup,
      "  The optimizer failed due to a serious error.  Please refer\n  to the list of error messages in your "
      "documentation.\n \n"},
-    {"general_387", 387, no_setup, "  An unexpected error occurred.  Please contact technical\n  support for assistance.\n \n"},
+    {"general_388", 388, no_setup, "  An unexpected error occurred.  Please contact technical\n  support for assistance.\n \n"},
     {"general_negative", -1, no_setup,
      "  An unexpected error occurred.  Please contact technical\n  support for assistance.\n \n"},
     {"general_9", 9, no_setup, "  An unexpected error occurred.  Please contact technical\n  support for assistance.\n \n"},
