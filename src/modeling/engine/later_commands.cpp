@@ -1,4 +1,4 @@
-// Entry points of the RANGE, BIP, DEBUG and APISET commands and of the
+// Entry points of the RANGE, BIP and APISET commands and of the
 // compiler's start. The commands are not built yet: they answer numbered
 // message 152. cinit_ performs the reset the parameter test relies on.
 #include "modeling/engine/engine.h"
@@ -6,7 +6,6 @@
 
 void dorange_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
 void getbip_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
-void dodebug_(int32_t *heap, EngineWorkArea *wa, int, int, const int *) { errmsh_(heap, wa, 152); }
 void setapicom_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
 
 void cinit_(EngineWorkArea *wa) {
