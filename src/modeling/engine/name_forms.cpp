@@ -136,12 +136,32 @@ int getderivedsetelement_(int32_t *heap, EngineWorkArea *wa, int s, int k, int *
   return n;
 }
 
+// The set whose attribute run holds element v, with its run's base and
+// attribute count; 0 when no run holds it.
+int run_of(const TvrStore &st, int v, int &base, int &na) {
+  EngineWorkArea *wa = st.wa;
+  int count = std::min(wa->set_count, wa->sets.capacity);
+  if (v <= wa->scalar_elements || wa->sets.attr_base <= 0) return 0;
+  for (int s = 1; s <= count; ++s) {
+    base = st.sf(&SetTable::attr_base, s);
+    na = st.sf(&SetTable::attr_start, s + 1) - st.sf(&SetTable::attr_start, s);
+    if (base > 0 && na > 0 && v >= base && int64_t(v) <= base + int64_t(na) * st.sf(&SetTable::member_count, s) - 1)
+      return s;
+  }
+  return 0;
+}
+
 void vdx2nh_(int32_t *heap, EngineWorkArea *wa, int v, char *text, int &length) {
   int room = std::max(0, length);
   std::memset(text, ' ', size_t(room));
   Writer w{text, room};
   EngineHeapLock lock;
-  if (v > wa->elements_in_use && v > 0) {
+  TvrStore st{heap, wa};
+  int base = 0, na = 0;
+  // Set elements sit at the top of the storage, above the count in use, so a
+  // run is looked for before an index counts as a generated column.
+  int s = v > 0 ? run_of(st, v, base, na) : 0;
+  if (v > wa->elements_in_use && s == 0) {
     char name[64];
     wrtrcnam_(wa, "_C", std::min(wa->col_name_width, 40), v - wa->elements_in_use, name);
     int n = int(std::strlen(name));
@@ -151,32 +171,17 @@ void vdx2nh_(int32_t *heap, EngineWorkArea *wa, int v, char *text, int &length) 
     return;
   }
   char name[kTvrNameLength];
-  if (v >= 1 && v <= wa->scalar_elements) {
-    int n = list_name(heap, wa, wa->scalar_names, v, name);
-    if (n > 0 || v <= wa->scalar_names.count) {
-      w.put(name, n);
-      length = w.pos;
-      return;
-    }
+  if (v >= 1 && v <= wa->scalar_elements && v <= wa->scalar_names.count) {
+    w.put(name, list_name(heap, wa, wa->scalar_names, v, name));
+    length = w.pos;
+    return;
   }
-  TvrStore st{heap, wa};
-  int found = 0, base = 0, na = 0;
-  int count = std::min(wa->set_count, wa->sets.capacity);
-  if (v > wa->scalar_elements && wa->sets.attr_base > 0) {
-    for (int s = 1; s <= count && !found; ++s) {
-      base = st.sf(&SetTable::attr_base, s);
-      na = st.sf(&SetTable::attr_start, s + 1) - st.sf(&SetTable::attr_start, s);
-      if (base > 0 && na > 0 && v >= base && int64_t(v) <= base + int64_t(na) * st.sf(&SetTable::member_count, s) - 1)
-        found = s;
-    }
-  }
-  if (!found) {
+  if (s == 0) {
     // An index in no run: its number, rather than a read outside the tables.
     write_number(w, v);
     length = w.pos;
     return;
   }
-  int s = found;
   int off = v - base;
   int attr = st.sf(&SetTable::attr_start, s) + off % na;
   int j = off / na + 1;
