@@ -180,6 +180,10 @@ int add_name_hash_(int32_t *heap, EngineWorkArea *wa, NameHashTable &t, const ch
   EngineHeapLock lock;
   if (length > kTvrNameLength) length = kTvrNameLength;
   if (length < 0) length = 0;
+  // The stored name ends at its last non-blank character and a rebuild
+  // hashes it so; the append hashes the same text, or the name would sit in
+  // a slot its later lookups never probe.
+  length = trimmed(name, length);
   if (t.count >= kTvrMaxInt / 2) return 1;
   if (t.count >= t.capacity) {
     int64_t cap = t.capacity > 32 ? 2 * int64_t(t.capacity) : 64;

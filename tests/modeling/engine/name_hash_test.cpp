@@ -80,6 +80,15 @@ TEST(NameHash, LookupIsExactByLengthAndAbsentGivesTheEmptySlot) {
   EXPECT_LT(find_name_rng_hash_(e.heap, e.w(), c, "N5", 2, 9, 3), 0);
 }
 
+TEST(NameHash, NameAppendedWithTrailingBlanksStaysFindableAcrossRebuilds) {
+  StorageEngine e;
+  NameHashTable t{};
+  ASSERT_EQ(add_name_hash_(e.heap, e.w(), t, "AB      ", 8), 0);
+  EXPECT_EQ(find_name_hash_(e.heap, e.w(), t, "AB", 2), 1);
+  for (int i = 2; i <= 40; ++i) e.add_name(t, nm(i));  // rebuilt at 137 slots
+  EXPECT_EQ(find_name_hash_(e.heap, e.w(), t, "AB", 2), 1);
+}
+
 TEST(NameHash, BlankEntryAndPutnamPadding) {
   char block[128];
   putnam_(nullptr, block, 1, "", 0);
