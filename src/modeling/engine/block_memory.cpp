@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "modeling/engine/engine.h"
+#include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
 
 const int glbl6_[12] = {64, 2147483640, 2, 1, 4, 2, 4, 4, 8, 8, 8, 260};
@@ -115,6 +116,7 @@ void intmem_(int32_t *heap, EngineWorkArea *wa) {
   wa->generated = GeneratedModel{};
   wa->apiset_block = 0;
   wa->apiset_count = 0;
+  tvr_forget_model_storage(wa);
   for (int s = 1; s <= kTvrIncludeSlots; ++s) wa->include_buffer[s] = 0;
 }
 

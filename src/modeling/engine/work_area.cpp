@@ -80,6 +80,7 @@ void init_(EngineWorkArea *wa) {
   wa->interrupt_state = 0;
   wa->last_objective = -kTvrHuge;
   wa->stochastic_mode = -1;
+  wa->bound_setting = 1;
 
   getuserfncptr_(wa->user_function_entry, wa->user_function_state);
   initfi_(wa);

@@ -54,6 +54,27 @@ struct EngineSettings {
 #undef TVR_SETTING_INT
 };
 
+// A list of 64-character names with the hash block that finds them.
+struct NameHashTable {
+  int names;      // 8-character units, 8 per entry
+  int count;
+  int capacity;
+  int hash;       // slots: 0 empty, else an entry number
+  int hash_size;  // a prime, 0 before the first name
+};
+
+// The per-set directory: every field but the three lists is the handle of an
+// int array of `capacity` entries indexed by set (the *_start arrays one more).
+struct SetTable {
+  int capacity;
+  int prim_start, attr_start, first_member, member_order, attr_base, member_count, parent_start, allocated,
+      cond_start, tuple_handle, hash_handle, hash_size, tuple_capacity, added_count, added_handle,
+      added_capacity;
+  int prim_list, prim_list_count, prim_list_capacity;
+  int parent_list, parent_list_count, parent_list_capacity;
+  int cond_code;  // condition code block (ints)
+};
+
 struct EngineWorkArea {
   // ---- Heap and block directory ------------------------------------------
   int32_t *heap_address;          // first word of the run's heap; null between runs
@@ -242,6 +263,68 @@ struct EngineWorkArea {
   char startup_dir[1025];
   char nlp_library_path[1100];
   int distribution_codes[27];
+
+  // ---- Model storage: name lists, sets, attribute elements, rows --------------------
+  // Each kind of named object keeps a NameHashTable; the set count above is
+  // the number of declared sets and the SetTable's arrays hold set_capacity
+  // entries. Element arrays: var_value_block and var_kind_block above are the
+  // value and kind arrays; the other eight follow here.
+  NameHashTable set_names;
+  NameHashTable attr_names;
+  NameHashTable member_names;
+  NameHashTable scalar_names;
+  NameHashTable row_names;
+  NameHashTable submodel_names;
+  NameHashTable sos_names;
+  NameHashTable distribution_names;
+  NameHashTable live_distribution_names;
+  NameHashTable ccp_names;
+  NameHashTable procedure_names;
+  NameHashTable procarg_names;
+  NameHashTable alldiff_names;
+  SetTable sets;
+  int attr_set_block;             // set of each attribute, ints
+  int attribute_capacity;
+  int element_capacity;           // AttributeTable counters
+  int scalar_elements;
+  int set_elements;
+  int elements_in_use;
+  int attr_rebuild_flag;          // a set gained members at run time since the last layout
+  int elem_mark_block, elem_type_block, elem_redcost_block, elem_lower_block, elem_upper_block;
+  int elem_stage_block, elem_stoch2_block, elem_stoch3_block;  // only while stochastic
+  int bound_setting;              // 1: a fresh second bound is +1e307, else -1e307
+  int set_lookups, set_collisions, set_rehashes;
+  // The compiler's index names of the expression being compiled.
+  char compile_index_names[48 * kTvrNameLength];
+  int compile_index_count;
+  // ExpressionCode of the compiled model.
+  int code_block, code_used, code_ptr_block, code_ptr_count, code_flag_block, code_flag_count;
+  int gen_name_block, gen_name_count, gen_name_capacity;  // generated variable names
+  // Row table of the generated model; row_count above is the model's rows.
+  int row_capacity;
+  int row_start_block;            // row_capacity + 1 entries
+  int row_int_block[7];           // [0] name number in row_names, [1] sense, ...
+  int row_slack_block, row_dual_block;
+  int row_stoch_block[3];         // only while stochastic; [0] the stage
+  int row_block_block;            // only while block_count > 0
+  int row_index_block, row_index_count;  // per-row runs of (sets, members)
+  int block_count;                // block-structure count of the generator
+  int col_name_width, row_name_width;
+  // Generated model: counts, blocks and the maps to the solver library.
+  int gen_rows, gen_cols, gen_int_vars, gen_blocks[8];
+  int row_map_block, var_map_block, map_lead_offset, map_objective_row, map_dropped_row;
+  // Further model tables released with the model (interactive lists above,
+  // special ordered sets, all-different groups, output operations, the
+  // database table, procedures); further_list_block lists per-item handles.
+  int further_blocks[8], further_counts[8];
+  int further_list_block, further_list_count;
+  int multi_solution_blocks[11];
+  // Stochastic data (stochastic_mode above is the flag).
+  int stoch_blocks[12], stoch_counts[6];
+  double stoch_results[6];
+  int solve_kind;                 // 5 while DEBUG analyses
+  int solver_log_hold;            // keeps the solver log open across DEBUG's calls
+  int solve_termination;          // 0 normal, 1 interrupt, 2 time, 3 iterations
 
   // ---- Serialisation --------------------------------------------------------------
   std::recursive_mutex print_lock;    // one printed line at a time
