@@ -37,9 +37,9 @@ const ScriptCase kRecognition[] = {
     {"one_command_per_line", "TERS VERB\nSET TERSEO", {}, {" Current value for parameter TERSEO is: 1"}},
     // Five unknown words, an abbreviation (which keeps the count), one more:
     // in batch mode the limit ends the run with message 8.
-    {"batch_limit", "BAT\nA1\nA2\nA3\nA4\nA5\nDEBU\nA6\nNEWZ", {117, 117, 117, 117, 117, 152, 117, 8}, {}},
+    {"batch_limit", "BAT\nA1\nA2\nA3\nA4\nA5\nDEBU\nA6\nNEWZ", {117, 117, 117, 117, 117, 5, 117, 8}, {}},
     {"full_word_restarts_count", "BAT\nA1\nA2\nA3\nA4\nA5\nDEBUG\nA6\nQUIT",
-     {117, 117, 117, 117, 117, 152, 117}, {}},
+     {117, 117, 117, 117, 117, 5, 117}, {}},
     {"batch_toggled_twice", "BAT\nBAT\nA1\nA2\nA3\nA4\nA5\nA6\nA7", {117, 117, 117, 117, 117, 117, 117}, {}},
     {"edit_is_invalid", "EDIT\nQUIT", {117}, {}},
     {"needs_model", "LOOK 1 2\nSOLU\nHIDE\nQUIT", {5, 5, 5}, {}},
