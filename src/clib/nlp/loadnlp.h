@@ -81,6 +81,12 @@ int VQcopyALLDIFFData(Model *src, Model *dst);
 // Appends a row-property entry with its own copy of the row's variables.
 int vqi_add_property_entry(InstructionList *il, int row, int prop, const int *vars, int nVars);
 
+// ---- Copies (loadnlp_copy.cpp) --------------------------------------------------
+// An independent copy of the model's loaded list into *out (what *out held
+// is released first); 2033 when no list is loaded, 2001 with a partial copy
+// that VQdeleteInstruction releases.
+int VQgetInstruction(Model *m, InstructionList **out);
+
 // ---- Objective edits and compact sub-models (loadnlp_edit.cpp) ---------------
 // Installs `code` as the objective (after the current one with keep set, so
 // that it can be restored) and rederives the objective's LP data; a failure

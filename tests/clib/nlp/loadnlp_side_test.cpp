@@ -224,3 +224,43 @@ TEST(CompactSubModel, KeptRowsWithDroppedVariablesAsZero) {
   TestEnvModel plain;
   EXPECT_EQ(VQIgetCompactSubNLPmodel(plain.model, dst, varMap, conMap), 2033);
 }
+
+TEST(InstructionCopy, IsIndependentOfItsSource) {
+  TestEnv t;
+  pVQmodel m = t.model();
+  char a[] = "beta", b[] = "alpha";
+  char *texts[] = {a, b};
+  ASSERT_EQ(VQloadStringData(m, 2, texts), 0);
+  NlModel nl;
+  ASSERT_EQ(nl.load(m), 0);
+  ASSERT_EQ(VQsetConstraintProperty(m, 2, 3), 0);
+  ASSERT_EQ(VQsetGOPVariablePriority(m, 1, 7), 0);
+  InstructionList *copy = nullptr;
+  ASSERT_EQ(VQgetInstruction(m, &copy), 0);
+  ASSERT_EQ(VQgetInstruction(m, &copy), 0);  // a reused block is released first
+  const InstructionList *src = m->instrList;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->conList.code, src->conList.code);
+  EXPECT_EQ(std::vector<int>(copy->conList.code, copy->conList.code + copy->conList.codeLen),
+            std::vector<int>(src->conList.code, src->conList.code + src->conList.codeLen));
+  ASSERT_EQ(copy->strData.count, 2);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_STREQ(copy->strData.records[k].text, src->strData.records[k].text);
+    EXPECT_NE(copy->strData.records[k].text, src->strData.records[k].text);
+  }
+  copy->numTable.values[0] = 99.0;
+  copy->conList.code[0] = EP_NO_OP;
+  EXPECT_EQ(src->numTable.values[0], 2.0);
+  EXPECT_EQ(src->conList.code[0], EP_PUSH_VAR);
+  // The source goes first; the copy stays whole.
+  VQdeleteModel(&m);
+  EXPECT_EQ(copy->varTable.gopPriority[1], 7);
+  ASSERT_EQ(copy->conProps.count, 1);
+  EXPECT_EQ(copy->conProps.entries[0].members[1], 2);
+  EXPECT_EQ(copy->numTable.values[1], 4.0);
+  VQdeleteInstruction(&copy);
+  // A model without a loaded list.
+  TestEnvModel plain;
+  EXPECT_EQ(VQgetInstruction(plain.model, &copy), 2033);
+  EXPECT_EQ(copy, nullptr);
+}
