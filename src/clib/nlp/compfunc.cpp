@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "clib/base/model.h"
+#include "clib/base/vq_internal.h"
 #include "clib/nlp/loadnlp.h"
 #include "clib/nlp/parsenlp.h"
 #include "varko.h"
@@ -72,6 +73,34 @@ double erlang_loss(double load, double servers) {
   const int n = (int)std::floor(servers);
   for (int k = 1; k <= n; ++k) b = load * b / (k + load * b);
   return b;
+}
+
+// The seeded random number: the seed becomes the fractional part of its
+// absolute value, then two multiplicative congruential steps.
+double calc_rand(double *seed) {
+  *seed = std::fabs(*seed) - std::floor(std::fabs(*seed));
+  int64_t is = (int64_t)(*seed * 2147483648.0);
+  if (is < 1 || is > 2147483646) is = 1;
+  is = (is * 21309) % 2147483647;
+  is = (is * 34865) % 2147483647;
+  return (double)is / 2147483648.0;
+}
+
+// Log-mean temperature difference of two positive differences, or its
+// reciprocal.
+double calc_lmtd(int code, double a, double b) {
+  const double t = 2.220446049250313e-12;
+  if (code == EP_LMTD) return std::fabs(a - b) <= t ? 0.5 * (a + b) : (a - b) / (std::log(a) - std::log(b));
+  return std::fabs(a - b) <= t ? 2.0 / (a + b) : (std::log(a) - std::log(b)) / (a - b);
+}
+
+double erlang_busy(double load, double servers) {
+  const double bl = erlang_loss(load, servers), rho = servers > 0 ? load / servers : 1.0;
+  return rho >= 1.0 ? 1.0 : bl / (1.0 - rho + rho * bl);
+}
+
+double signed_power(double a, double b) {
+  return a > 2.220446049250313e-15 ? std::pow(a, b) : a < -2.220446049250313e-15 ? -std::pow(-a, b) : 0.0;
 }
 
 // Comparisons with a tolerance relative to the magnitude of the operand.
@@ -142,12 +171,8 @@ int fold_operator(Model *model, ParseData *pd, int code, int s, int nArgs) {
       case EP_FLOOR: return ok(CalcFloor(x));
       case EP_INT: return ok(std::floor(x));  // the largest integer not above x
       case EP_RAND: {
-        double seed = std::fabs(x) - std::floor(std::fabs(x));
-        int64_t is = (int64_t)(seed * 2147483648.0);
-        if (is < 1 || is > 2147483646) is = 1;
-        is = (is * 21309) % 2147483647;
-        is = (is * 34865) % 2147483647;
-        return ok((double)is / 2147483648.0);
+        double seed = x;
+        return ok(calc_rand(&seed));
       }
       case EP_ASINH: return ok(std::asinh(x));
       case EP_ACOSH: return x < 1 ? soft(kM) : ok(std::acosh(x));
@@ -219,18 +244,14 @@ int fold_operator(Model *model, ParseData *pd, int code, int s, int nArgs) {
       case EP_ROUNDUP: return ok(round_digits(a, b, 1));
       case EP_XEXPNAX: return ok(b == 0 ? 0.0 : b * std::exp(-a / b));
       case EP_SIGNPOWER:
-        return ok(a > 2.220446049250313e-15 ? std::pow(a, b) : a < -2.220446049250313e-15 ? -std::pow(-a, b) : 0.0);
+        return ok(signed_power(a, b));
       case EP_LMTD: case EP_RLMTD: {
         if (a <= 0 || b <= 0) {
           v[0] = 0.0;
           fs += faults + 1;
           return 0;
         }
-        const double t = 2.220446049250313e-12;
-        double r;
-        if (code == EP_LMTD) r = std::fabs(a - b) <= t ? 0.5 * (a + b) : (a - b) / (std::log(a) - std::log(b));
-        else r = std::fabs(a - b) <= t ? 2.0 / (a + b) : (std::log(a) - std::log(b)) / (a - b);
-        return ok(r);
+        return ok(calc_lmtd(code, a, b));
       }
       case EP_FPA:
         if (a < 0 || b < 0) return fail();
@@ -243,10 +264,7 @@ int fold_operator(Model *model, ParseData *pd, int code, int s, int nArgs) {
           fs += 1;
           return 11;
         }
-        const double bl = erlang_loss(a, b);
-        if (code == EP_PEL) return check(bl);
-        const double rho = b > 0 ? a / b : 1.0;
-        return check(rho >= 1.0 ? 1.0 : bl / (1.0 - rho + rho * bl));
+        return check(code == EP_PEL ? erlang_loss(a, b) : erlang_busy(a, b));
       }
       default: break;
     }
@@ -276,4 +294,213 @@ int fold_operator(Model *model, ParseData *pd, int code, int s, int nArgs) {
   if (rc == 2029) return 2029;
   if (rc != 0 && rc != 2353) return fail();
   return ok(r);
+}
+
+// ---- The single-operator calculator ------------------------------------------------------
+// Computes one operator on numbers for callers: arguments in push order
+// (counted operators take the count first), the same domain rules and
+// special functions as the rest of the instruction machinery. A failed
+// argument check writes the blamed position and answers 2025; a value that
+// is not finite is never reported as success (2019).
+
+namespace {
+
+// The codes the calculator computes, as ranges.
+bool computed_code(int c) {
+  static const int kRanges[][2] = {{1014, 1014}, {1018, 1021}, {1023, 1025}, {1027, 1030}, {1035, 1047},
+                                   {1049, 1053}, {1059, 1059}, {1064, 1069}, {1078, 1083}, {1085, 1086},
+                                   {1088, 1089}, {1093, 1094}, {1096, 1098}, {1100, 1137}, {1139, 1160},
+                                   {1166, 1173}, {1178, 1180}, {1182, 1183}, {1185, 1188}};
+  for (const auto &r : kRanges)
+    if (c >= r[0] && c <= r[1]) return true;
+  return false;
+}
+
+int compute_function(int code, double *x, double *r) {
+  if (!r) return 2010;
+  if (!computed_code(code)) return 2029;
+  if (!x) {
+    *r = 0.0;
+    return 2025;
+  }
+  auto blame = [&](int k) {
+    *r = k;
+    return 2025;
+  };
+  auto val = [&](double v) {
+    *r = v;
+    return std::isfinite(v) ? 0 : 2019;
+  };
+  const double a = x[0];
+  switch (code) {
+    case EP_NOT: return val(a == 0.0 ? 1.0 : 0.0);
+    case EP_ABS: return val(std::fabs(a));
+    case EP_SIN: return val(std::sin(a));
+    case EP_COS: return val(std::cos(a));
+    case EP_TAN: return val(std::tan(a));
+    case EP_ATAN: return val(std::atan(a));
+    case EP_SINH: return val(std::sinh(a));
+    case EP_COSH: return val(std::cosh(a));
+    case EP_TANH: return val(std::tanh(a));
+    case EP_SQRT: return a >= 0 ? val(std::sqrt(a)) : blame(0);
+    case EP_LOG: return a > 0 ? val(std::log10(a)) : blame(0);
+    case EP_LN: return a > 0 ? val(std::log(a)) : blame(0);
+    case EP_ASIN: return a >= -1 && a <= 1 ? val(std::asin(a)) : blame(0);
+    case EP_ACOS: return a >= -1 && a <= 1 ? val(std::acos(a)) : blame(0);
+    case EP_EXP: return a <= 709.782712893384 ? val(std::exp(a)) : blame(0);
+    case EP_ASINH: return val(std::asinh(a));
+    case EP_ACOSH: return a >= 1 ? val(std::acosh(a)) : blame(0);
+    case EP_ATANH: return a >= -1 && a <= 1 ? val(std::atanh(a)) : blame(0);
+    case EP_SIGN: return val(a > 0 ? 1.0 : a < 0 ? -1.0 : 0.0);
+    case EP_FLOOR: return val(CalcFloor(a));
+    case EP_INT: return val(std::floor(a));  // the largest integer not above a, as the parse folds it
+    case EP_LOGX: case EP_LNX:
+      if (a < 0) return blame(0);
+      return val(a == 0 ? 0.0 : a * (code == EP_LOGX ? std::log10(a) : std::log(a)));
+    case EP_LOGIT: return a > 0 && a < 1 ? val(std::log(a) - std::log(1.0 - a)) : blame(0);
+    case EP_ERF: return val(std::erf(a));
+    case EP_LGM:
+      if (a <= 8e-8) return 2019;
+      return val(std::lgamma(std::min(a, 1e31)));
+    case EP_RAND: return val(calc_rand(&x[0]));
+    case EP_PSN: case EP_NORMDENS: case EP_PSL: {
+      double cdf, pdf, loss;
+      CalcPSNrml(a, &cdf, &pdf, &loss);
+      return val(code == EP_PSN ? cdf : code == EP_NORMDENS ? pdf : loss);
+    }
+    case EP_LNPSNX: case EP_LNCPSN: {
+      double cdf;
+      CalcPSNrml(a, &cdf, nullptr, nullptr);
+      return val(std::log(code == EP_LNPSNX ? cdf : 1.0 - cdf));
+    }
+    case EP_NORMSINV: return a >= 0 && a <= 1 ? val(CalcNormInv(a)) : blame(0);
+    case EP_NORMPDF: case EP_NORMCDF: {
+      if (x[2] < 0) return blame(2);
+      if (x[2] == 0) return 2019;  // no density or distribution without spread
+      double cdf, pdf;
+      CalcPSNrml((x[0] - x[1]) / x[2], &cdf, &pdf, nullptr);
+      return val(code == EP_NORMPDF ? pdf / x[2] : cdf);
+    }
+    case EP_XEXPNAX: return val(x[1] == 0 ? 0.0 : x[1] * std::exp(-x[0] / x[1]));
+    case EP_SIGNPOWER: return val(signed_power(x[0], x[1]));
+    case EP_LMTD: case EP_RLMTD:
+      if (!(x[0] * x[1] > 0)) return blame(0);
+      return val(calc_lmtd(code, x[0], x[1]));
+    case EP_XPOWDIVAB:
+      if (x[0] < 0) return blame(0);
+      if (x[2] == x[0]) return 2019;
+      return val(std::pow(x[0], x[1]) / (x[2] - x[0]));
+    case EP_LOGABEXPX: {
+      const double in = x[1] + x[2] * std::exp(x[0]);
+      return in > 0 ? val(std::log(in)) : 2019;
+    }
+    case EP_FPA: case EP_FPL:
+      if (x[0] < 0) return blame(0);
+      if (x[1] < 0) return blame(1);
+      if (code == EP_FPA) return val(x[0] == 0 ? x[1] : (1.0 - std::pow(1.0 + x[0], -x[1])) / x[0]);
+      return val(x[0] == 0 || x[1] == 0 ? 1.0 : std::pow(1.0 + x[0], -x[1]));
+    case EP_PEL: case EP_PEB:
+      if (x[0] < 0 || x[1] < 0) return 2019;
+      return val(code == EP_PEL ? erlang_loss(x[0], x[1]) : erlang_busy(x[0], x[1]));
+    case EP_NORMINV:
+      if (x[0] < 0 || x[0] > 1) return blame(0);
+      if (x[2] < 0) return blame(2);
+      return val(x[1] + x[2] * CalcNormInv(x[0]));
+    case EP_EXPOINV:
+      if (x[0] < 0 || x[0] > 1) return blame(0);
+      if (x[1] <= 0) return blame(1);
+      return val(-x[1] * std::log(1.0 - x[0]));
+    case EP_UNIFINV:
+      if (x[0] < 0 || x[0] > 1) return blame(0);
+      return val(x[1] + x[0] * (x[2] - x[1]));
+    case EP_TRIAINV: {
+      const double p = x[0], lo = x[1], mode = x[2], hi = x[3];
+      if (p < 0 || p > 1) return blame(0);
+      if (lo > hi) return blame(1);
+      if (mode < lo || mode > hi) return blame(2);
+      if (hi == lo) return val(lo);
+      const double f = (mode - lo) / (hi - lo);
+      return val(p < f ? lo + std::sqrt(p * (hi - lo) * (mode - lo)) : hi - std::sqrt((1 - p) * (hi - lo) * (hi - mode)));
+    }
+    default: break;
+  }
+  // Operators with a count first.
+  const int n = (int)std::trunc(a);
+  const double *v = x + 1;
+  switch (code) {
+    case EP_NPV: {
+      if (n < 1) return blame(0);
+      if (n == 1) return val(0.0);
+      const double f = 1.0 + v[0];
+      double sum = 0.0, disc = std::pow(f, -(n - 1));
+      for (int k = n - 1; k >= 1; --k, disc *= f) sum += v[k] * disc;
+      return val(sum);
+    }
+    case EP_MULTINV: {
+      if (n < 5) return blame(0);
+      if (n % 2 == 0) {
+        *r = 0.0;
+        return 2025;
+      }
+      const int k = (n - 1) / 2;
+      const double p = v[0];
+      if (p < 0 || p > 1) {
+        *r = 1e30;
+        return 0;
+      }
+      // The value the parse folds to: p = 0 takes none of the values.
+      double run = 0.0, out = 0.0;
+      for (int j = 1; j <= k && p > run; ++j) {
+        run += v[j];
+        out = v[k + j];
+      }
+      return val(out);
+    }
+    case EP_QUADPROD: {
+      if (n < 1) return blame(0);
+      const double *q = v, *y = v + (size_t)n * n;
+      double sum = 0.0;
+      for (int i = 0; i < n; ++i) {
+        sum += q[(size_t)i * n + i] * y[i] * y[i];
+        for (int j = i + 1; j < n; ++j) sum += (q[(size_t)i * n + j] + q[(size_t)j * n + i]) * y[i] * y[j];
+      }
+      return val(sum);
+    }
+    case EP_LOGSUMEXP: {
+      if (n < 1) return blame(0);
+      double sum = 0.0;
+      for (int i = 0; i < n; ++i) sum += std::exp(v[i]);
+      return sum > 0 ? val(std::log(sum)) : 2019;
+    }
+    case EP_LOGSUMAEXP: {
+      if (n < 1) {
+        *r = 0.0;
+        return 2025;
+      }
+      double sum = 0.0;
+      for (int i = 0; i < n; ++i) sum += v[i] * std::exp(v[n + i]);
+      return sum > 0 ? val(std::log(sum)) : 2019;
+    }
+    default: break;
+  }
+  // Distribution families: the distribution services of the library.
+  double out = 0.0;
+  for (int nArgs = 2; nArgs <= 4; ++nArgs) {
+    const int rc = vqi_distribution_call(code, x, nArgs, &out);
+    if (rc == 2067) continue;  // not this many arguments
+    if (rc == 2029) return 2029;
+    if (rc == 2353) {
+      *r = out;
+      return 2353;
+    }
+    if (rc != 0) return 2019;
+    return val(out);
+  }
+  return 2029;
+}
+
+}  // namespace
+
+extern "C" VQ_API int VQcomputeFunction(int nInst, double *padInput, double *pdOutput) {
+  return vqi_api_guard([&]() { return compute_function(nInst, padInput, pdOutput); });
 }
