@@ -75,6 +75,27 @@ double erlang_loss(double load, double servers) {
   return b;
 }
 
+// One-argument functions defined everywhere; false for other codes.
+bool total_unary(int code, double x, double *out) {
+  switch (code) {
+    case EP_NOT: *out = x == 0.0 ? 1.0 : 0.0; return true;
+    case EP_ABS: *out = std::fabs(x); return true;
+    case EP_SIN: *out = std::sin(x); return true;
+    case EP_COS: *out = std::cos(x); return true;
+    case EP_TAN: *out = std::tan(x); return true;
+    case EP_ATAN: *out = std::atan(x); return true;
+    case EP_SINH: *out = std::sinh(x); return true;
+    case EP_COSH: *out = std::cosh(x); return true;
+    case EP_TANH: *out = std::tanh(x); return true;
+    case EP_ASINH: *out = std::asinh(x); return true;
+    case EP_SIGN: *out = x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0; return true;
+    case EP_FLOOR: *out = CalcFloor(x); return true;
+    case EP_INT: *out = std::floor(x); return true;  // the largest integer not above x
+    case EP_ERF: *out = std::erf(x); return true;
+    default: return false;
+  }
+}
+
 // The seeded random number: the seed becomes the fractional part of its
 // absolute value, then two multiplicative congruential steps.
 double calc_rand(double *seed) {
@@ -135,21 +156,14 @@ int fold_operator(Model *model, ParseData *pd, int code, int s, int nArgs) {
   };
   if (nArgs == 1) {
     const double x = a;
+    double t;
+    if (total_unary(code, x, &t)) return ok(t);
     switch (code) {
-      case EP_NOT: return ok(x == 0.0 ? 1.0 : 0.0);
-      case EP_ABS: return ok(std::fabs(x));
       case EP_SQRT: return x < 0 ? soft(kM) : ok(std::sqrt(x));
       case EP_LOG: case EP_LN:
         if (x < 0) return soft(kM);
         if (x == 0) return ok(-kM);
         return ok(code == EP_LOG ? std::log10(x) : std::log(x));
-      case EP_SIN: return ok(std::sin(x));
-      case EP_COS: return ok(std::cos(x));
-      case EP_TAN: return ok(std::tan(x));
-      case EP_ATAN: return ok(std::atan(x));
-      case EP_SINH: return ok(std::sinh(x));
-      case EP_COSH: return ok(std::cosh(x));
-      case EP_TANH: return ok(std::tanh(x));
       case EP_ASIN: return std::fabs(x) > 1 ? soft(kM) : ok(std::asin(x));
       case EP_ACOS: return std::fabs(x) > 1 ? soft(-kM) : ok(std::acos(x));
       case EP_EXP: return x > 709.782712893384 ? soft(kMaxDouble) : ok(std::exp(x));
@@ -167,14 +181,10 @@ int fold_operator(Model *model, ParseData *pd, int code, int s, int nArgs) {
       case EP_LGM:
         if (x <= 8e-8) return fail();
         return ok(std::lgamma(std::min(x, 1e31)));
-      case EP_SIGN: return ok(x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0);
-      case EP_FLOOR: return ok(CalcFloor(x));
-      case EP_INT: return ok(std::floor(x));  // the largest integer not above x
       case EP_RAND: {
         double seed = x;
         return ok(calc_rand(&seed));
       }
-      case EP_ASINH: return ok(std::asinh(x));
       case EP_ACOSH: return x < 1 ? soft(kM) : ok(std::acosh(x));
       case EP_ATANH: return (x < -1 || x > 1) ? soft(kM) : ok(std::atanh(x));
       case EP_LOGX: return x < 0 ? soft(kM) : ok(x == 0 ? 0.0 : x * std::log10(x));
@@ -191,7 +201,6 @@ int fold_operator(Model *model, ParseData *pd, int code, int s, int nArgs) {
         CalcPSNrml(x, &cdf, nullptr, nullptr);
         return ok(std::log(code == EP_LNPSNX ? cdf : 1.0 - cdf));
       }
-      case EP_ERF: return ok(std::erf(x));
       case EP_LOGIT:
         if (x >= 1) return ok(kM);
         if (x <= 0) return ok(-kM);
@@ -332,33 +341,20 @@ int compute_function(int code, double *x, double *r) {
     return std::isfinite(v) ? 0 : 2019;
   };
   const double a = x[0];
+  if (double t; total_unary(code, a, &t)) return val(t);
   switch (code) {
-    case EP_NOT: return val(a == 0.0 ? 1.0 : 0.0);
-    case EP_ABS: return val(std::fabs(a));
-    case EP_SIN: return val(std::sin(a));
-    case EP_COS: return val(std::cos(a));
-    case EP_TAN: return val(std::tan(a));
-    case EP_ATAN: return val(std::atan(a));
-    case EP_SINH: return val(std::sinh(a));
-    case EP_COSH: return val(std::cosh(a));
-    case EP_TANH: return val(std::tanh(a));
     case EP_SQRT: return a >= 0 ? val(std::sqrt(a)) : blame(0);
     case EP_LOG: return a > 0 ? val(std::log10(a)) : blame(0);
     case EP_LN: return a > 0 ? val(std::log(a)) : blame(0);
     case EP_ASIN: return a >= -1 && a <= 1 ? val(std::asin(a)) : blame(0);
     case EP_ACOS: return a >= -1 && a <= 1 ? val(std::acos(a)) : blame(0);
     case EP_EXP: return a <= 709.782712893384 ? val(std::exp(a)) : blame(0);
-    case EP_ASINH: return val(std::asinh(a));
     case EP_ACOSH: return a >= 1 ? val(std::acosh(a)) : blame(0);
     case EP_ATANH: return a >= -1 && a <= 1 ? val(std::atanh(a)) : blame(0);
-    case EP_SIGN: return val(a > 0 ? 1.0 : a < 0 ? -1.0 : 0.0);
-    case EP_FLOOR: return val(CalcFloor(a));
-    case EP_INT: return val(std::floor(a));  // the largest integer not above a, as the parse folds it
     case EP_LOGX: case EP_LNX:
       if (a < 0) return blame(0);
       return val(a == 0 ? 0.0 : a * (code == EP_LOGX ? std::log10(a) : std::log(a)));
     case EP_LOGIT: return a > 0 && a < 1 ? val(std::log(a) - std::log(1.0 - a)) : blame(0);
-    case EP_ERF: return val(std::erf(a));
     case EP_LGM:
       if (a <= 8e-8) return 2019;
       return val(std::lgamma(std::min(a, 1e31)));

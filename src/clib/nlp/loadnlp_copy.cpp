@@ -94,19 +94,24 @@ int copy_equation(EquationList *d, const EquationList &s) {
   return 0;
 }
 
+// The texts may have been released while their ranks stay: the ranks are
+// copied either way.
 int copy_strings(StringData *d, const StringData &s) {
-  if (s.count <= 0 || !s.records) return 0;
-  if (vqi_new(&d->records, std::max(s.capacity, s.count))) return 2001;
-  d->capacity = std::max(s.capacity, s.count);
-  for (int k = 0; k < s.count; ++k) {
-    d->records[k].index = s.records[k].index;
-    if (const char *t = s.records[k].text) {
-      const size_t len = strlen(t) + 1;
-      if (vqi_new(&d->records[k].text, (int64_t)len, false)) return 2001;
-      memcpy(d->records[k].text, t, len);
+  if (s.count <= 0) return 0;
+  if (s.records) {
+    if (vqi_new(&d->records, std::max(s.capacity, s.count))) return 2001;
+    d->capacity = std::max(s.capacity, s.count);
+    for (int k = 0; k < s.count; ++k) {
+      d->records[k].index = s.records[k].index;
+      d->count = k + 1;
+      if (const char *t = s.records[k].text) {
+        const size_t len = strlen(t) + 1;
+        if (vqi_new(&d->records[k].text, (int64_t)len, false)) return 2001;
+        memcpy(d->records[k].text, t, len);
+      }
     }
-    d->count = k + 1;
   }
+  d->count = s.count;
   if (dup(&d->values, s.values, s.count, s.count) || dup(&d->order, s.order, s.count, s.count)) return 2001;
   return 0;
 }

@@ -26,7 +26,7 @@ struct SavedObjective {
   void take(const Model *m, const EquationList &ol) {
     code.assign(ol.code, ol.code + ol.codeLen);
     start = ol.rowStart[0], end = ol.rowEnd[0], len = ol.rowLen[0], codeLen = ol.codeLen;
-    c.assign(m->padC, m->padC + m->nVars);
+    if (m->padC) c.assign(m->padC, m->padC + m->nVars);
     c0 = m->dObjConst;
     if (m->paiNLPobj) nlVars.assign(m->paiNLPobj, m->paiNLPobj + m->nNLPobj);
   }

@@ -61,8 +61,12 @@ TEST(ComputeFunction, ValuesChecksAndCodes) {
     std::vector<double> args = c.args;
     double r = kUnset;
     EXPECT_EQ(VQcomputeFunction(c.code, args.data(), &r), c.rc) << c.what;
-    if (!std::isnan(c.result)) EXPECT_NEAR(r, c.result, 1e-12 * (1 + std::fabs(c.result))) << c.what;
-    if (c.rc == 0) EXPECT_TRUE(std::isfinite(r)) << c.what;
+    if (!std::isnan(c.result)) {
+      EXPECT_NEAR(r, c.result, 1e-12 * (1 + std::fabs(c.result))) << c.what;
+    }
+    if (c.rc == 0) {
+      EXPECT_TRUE(std::isfinite(r)) << c.what;
+    }
   }
   double x = 1, r = kUnset;
   EXPECT_EQ(VQcomputeFunction(EP_SQRT, &x, nullptr), 2010);

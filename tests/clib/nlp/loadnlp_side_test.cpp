@@ -259,6 +259,17 @@ TEST(InstructionCopy, IsIndependentOfItsSource) {
   EXPECT_EQ(copy->conProps.entries[0].members[1], 2);
   EXPECT_EQ(copy->numTable.values[1], 4.0);
   VQdeleteInstruction(&copy);
+  // Texts released, ranks kept: the copy keeps the ranks.
+  pVQmodel m2 = t.model();
+  ASSERT_EQ(VQloadStringData(m2, 2, texts), 0);
+  ASSERT_EQ(nl.load(m2), 0);
+  ASSERT_EQ(VQdeleteStringData(m2), 0);
+  ASSERT_EQ(VQgetInstruction(m2, &copy), 0);
+  ASSERT_EQ(copy->strData.count, 2);
+  EXPECT_EQ(copy->strData.records, nullptr);
+  EXPECT_EQ(copy->strData.values[0], m2->instrList->strData.values[0]);
+  EXPECT_EQ(copy->strData.values[1], m2->instrList->strData.values[1]);
+  VQdeleteInstruction(&copy);
   // A model without a loaded list.
   TestEnvModel plain;
   EXPECT_EQ(VQgetInstruction(plain.model, &copy), 2033);
