@@ -201,20 +201,11 @@ int add_instruct(Model *m, const AddArgs &a) {
     }
     return rc;
   }
-  // The merged lists load: the model is emptied and loaded from them. The
-  // strings are kept aside while the list record is renewed.
+  // The merged lists load: the model is emptied and loaded from them; its
+  // list record is renewed with the string constants kept.
   if (saved) VQdeleteInstruction(&saved);
-  StringData strings = m->instrList->strData;
-  m->instrList->strData = StringData{};
   VQdeleteMatrixData(m);
-  VQdeleteInstruction(&m->instrList);
-  if (strings.count > 0) {
-    if (VQallocateInstruction(m)) {
-      free_string_data(&strings);
-      return 2001;
-    }
-    m->instrList->strData = strings;
-  }
+  if (int r = vqi_renew_instruction(m)) return r;
   g.strings.clear();  // the model holds them already
   return g.load(m);
 }
