@@ -325,6 +325,64 @@ bool computed_code(int c) {
   return false;
 }
 
+// Argument checks of the distribution codes: pairs of (position, rule),
+// rules '+' > 0, 'n' >= 0, '1' >= 1, 'g' > 1, 'p' in [0, 1], 'o' in (0, 1),
+// 'h' in (0, 1], 'a' in (0, 2], 'T' first <= second argument, 'M' the
+// third between the first and the second. Arguments are the parameters
+// first and x (or the probability) last; a strict family turns every
+// non-zero answer of its service into 2019.
+struct DistRule {
+  int code;
+  int nArgs;
+  bool strict;
+  const char *checks;
+};
+
+const DistRule kDistRules[] = {
+    {EP_PBT, 3, true, "0+1+"},       {EP_BTDENS, 3, true, "0+1+"},     {EP_PBTINV, 3, true, "0+1+2p"},
+    {EP_PBN, 3, false, "0n1n"},      {EP_BNDENS, 3, false, "0n1n"},    {EP_PBNINV, 3, false, "0+1+2p"},
+    {EP_PBNO, 3, false, ""},         {EP_PCC, 3, false, "1+"},         {EP_CCDENS, 3, false, "1+"},
+    {EP_PCCINV, 3, false, "1+2p"},   {EP_PCX, 2, false, "0n1n"},       {EP_CXDENS, 2, false, "0n1n"},
+    {EP_PCXINV, 2, false, "0+1p"},   {EP_EXPN, 2, false, "0+"},        {EP_EXPDENS, 2, false, "0+"},
+    {EP_EXPNINV, 2, false, "0+1p"},  {EP_PFD, 3, false, "01112n"},     {EP_FDENS, 3, false, "01112n"},
+    {EP_PFDINV, 3, false, "0g1g2p"}, {EP_PGA, 3, false, "0+1+2n"},     {EP_GADENS, 3, false, "0+1+2n"},
+    {EP_PGAINV, 3, false, "0+1+2p"}, {EP_PGE, 2, true, "0h1n"},        {EP_GEDENS, 2, true, "0h1n"},
+    {EP_PGEINV, 2, true, "0h1p"},    {EP_PGU, 3, false, "1+"},         {EP_GUDENS, 3, false, "1+"},
+    {EP_PGUINV, 3, false, "1+2p"},   {EP_PHG, 4, false, "0n112n"},     {EP_HGDENS, 4, false, "0n112n"},
+    {EP_PHGINV, 4, false, "0n1n2n3p"}, {EP_PLA, 3, false, "1+"},       {EP_LADENS, 3, false, "1+"},
+    {EP_PLAINV, 3, false, "1+2p"},   {EP_PLG, 2, false, "0o11"},       {EP_LGDENS, 2, false, "0o11"},
+    {EP_PLGINV, 2, false, "0o1p"},   {EP_LGT, 3, false, "1+"},         {EP_LGTDENS, 3, false, "1+"},
+    {EP_LGTINV, 3, false, "1+2p"},   {EP_LGNM, 3, false, "1+2+"},      {EP_LGNMDENS, 3, false, "1+2+"},
+    {EP_LGNMINV, 3, false, "1+2p"},  {EP_NGBN, 3, false, "0+1o2n"},    {EP_NGBNDENS, 3, false, "0+1o2n"},
+    {EP_NGBNINV, 3, false, "0+1o2p"}, {EP_NRM, 3, false, "1n"},        {EP_NRMDENS, 3, false, "1n"},
+    {EP_NRMINV, 3, false, "1n2p"},   {EP_PPT, 3, false, "0+1+"},       {EP_PTDENS, 3, false, "0+1+"},
+    {EP_PPTINV, 3, false, "0+1+2p"}, {EP_PPS, 2, false, ""},           {EP_PSDENS, 2, false, ""},
+    {EP_PPSINV, 2, false, "1p"},     {EP_PTD, 2, false, "0n"},         {EP_TDENS, 2, false, "0n"},
+    {EP_PTDINV, 2, false, "0n1p"},   {EP_TRIAN, 4, true, "1T2M"},      {EP_TRIADENS, 4, true, "1T2M"},
+    {EP_TRIANINV, 4, true, "3p"},    {EP_UNIFM, 3, true, ""},          {EP_UNIFDENS, 3, true, ""},
+    {EP_UNIFMINV, 3, true, "2p"},    {EP_PWB, 3, false, "0+1+2n"},     {EP_WBDENS, 3, false, "0+1+2n"},
+    {EP_PWBINV, 3, false, "0+1+2p"}, {EP_PBB, 4, false, "0n1n2n"},     {EP_BBDENS, 4, false, "0n1n2n"},
+    {EP_PBBINV, 4, false, "0n1n2n3p"}, {EP_PSS, 2, false, "0a"},       {EP_SSDENS, 2, false, "0a"},
+    {EP_SSINV, 2, false, "0a1p"},    {EP_PPL, 2, false, ""},           {EP_PFS, 3, false, "0n112n"},
+};
+
+bool dist_check(char rule, int k, const double *x) {
+  const double v = x[k];
+  switch (rule) {
+    case '+': return v > 0;
+    case 'n': return v >= 0;
+    case '1': return v >= 1;
+    case 'g': return v > 1;
+    case 'p': return v >= 0 && v <= 1;
+    case 'o': return v > 0 && v < 1;
+    case 'h': return v > 0 && v <= 1;
+    case 'a': return v > 0 && v <= 2;
+    case 'T': return x[0] <= x[1];
+    case 'M': return x[0] <= x[2] && x[2] <= x[1];
+    default: return true;
+  }
+}
+
 int compute_function(int code, double *x, double *r) {
   if (!r) return 2010;
   if (!computed_code(code)) return 2029;
@@ -479,20 +537,29 @@ int compute_function(int code, double *x, double *r) {
     }
     default: break;
   }
-  // Distribution families: the distribution services of the library.
-  double out = 0.0;
-  for (int nArgs = 2; nArgs <= 4; ++nArgs) {
-    const int rc = vqi_distribution_call(code, x, nArgs, &out);
-    if (rc == 2067) continue;  // not this many arguments
-    if (rc == 2029) return 2029;
-    if (rc == 2353) {
-      *r = out;
-      return 2353;
-    }
-    if (rc != 0) return 2019;
-    return val(out);
+  // Distribution families: their argument checks, then the distribution
+  // services of the library.
+  const DistRule *rule = nullptr;
+  for (const DistRule &d : kDistRules)
+    if (d.code == code) rule = &d;
+  if (!rule) return 2029;
+  if (code == EP_PBNO && (x[1] < 0 || x[0] < 0)) {
+    *r = x[1] < 0 ? 0.0 : 1.0;
+    return 0;
   }
-  return 2029;
+  for (const char *c = rule->checks; c[0] && c[1]; c += 2) {
+    const int k = c[0] - '0';
+    if (!dist_check(c[1], k, x)) return blame(k);
+  }
+  double out = 0.0;
+  const int rc = vqi_distribution_call(code, x, rule->nArgs, &out);
+  if (rc == 2029) return 2029;
+  if (rc == 2353 && !rule->strict) {
+    *r = out;
+    return 2353;
+  }
+  if (rc != 0) return 2019;
+  return val(out);
 }
 
 }  // namespace

@@ -56,6 +56,13 @@ TEST(ComputeFunction, ValuesChecksAndCodes) {
       {"fpa blames n", EP_FPA, {0.1, -1}, 2025, 1},
       {"quadratic product", EP_QUADPROD, {2, 1, 2, 3, 4, 1, 2}, 0, 1 + 5 * 2 + 4 * 4},
       {"log-gamma of 0", EP_LGM, {0}, 2019, kNaN},
+      {"beta with alpha -1 blames argument 0", EP_PBT, {-1, 2, 0.5}, 2025, 0},
+      {"triangular with low above high", EP_TRIAN, {2, 1, 1.5, 1.5}, 2025, 1},
+      {"triangular with the mode outside", EP_TRIADENS, {0, 2, 3, 1}, 2025, 2},
+      {"stable Paretian with alpha 3", EP_PSS, {3, 0.5}, 2025, 0},
+      {"gamma inverse with p 2", EP_PGAINV, {1, 1, 2}, 2025, 2},
+      {"binomial cumulative with n below 0", EP_PBNO, {-1, 0.5, 1}, 0, 1},
+      {"binomial cumulative with p below 0", EP_PBNO, {3, -0.5, 1}, 0, 0},
   };
   for (const Case &c : cases) {
     std::vector<double> args = c.args;
