@@ -289,6 +289,9 @@ int get_inst_numval(const InstructionList *il, int operand, double *value);
 // ---- Creation, sizing and release (loadnlp_store.cpp) ---------------------------
 int VQallocateInstruction(Model *model);
 int VQdeleteInstruction(InstructionList **list);
+// Deletes the model's list but keeps its string constants in a fresh one
+// (none when it held no strings); 0 or 2001.
+int vqi_renew_instruction(Model *m);
 int VQallocateEquation(EquationList **list, int n);
 int VQdeleteEquation(EquationList **list);
 int AllocSV0(InstructionList *il);

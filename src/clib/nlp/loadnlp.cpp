@@ -557,6 +557,9 @@ struct LoadState {
 
 int load_body(LoadState &st, const LoadArgs &a) {
   Model *m = st.m;
+  // A list left by an emptied model is renewed; its strings stay.
+  if (m->instrList && (m->instrList->varTable.lower || m->instrList->objList.rowStart))
+    if (int rc = vqi_renew_instruction(m)) return rc;
   if (int rc = VQallocateInstruction(m)) return rc;
   InstructionList *il = m->instrList;
   il->loadTime = 0.0;
@@ -814,11 +817,7 @@ int load_nlp_code(Model *m, const LoadArgs &a) {
     }
     FreeNLM(il);
     // String constants loaded before the call stay with the model.
-    StringData strings = il->strData;
-    il->strData = StringData{};
-    VQdeleteInstruction(&m->instrList);
-    if (strings.count > 0 && VQallocateInstruction(m) == 0) m->instrList->strData = strings;
-    else free_string_data(&strings);
+    vqi_renew_instruction(m);
   }
   m->nInstrLoaded = 0;
   m->instLoading = 0;

@@ -53,6 +53,19 @@ int vqi_load_progress(Model *m, int loc);
 // each row's last position and `fill` (nCols slots) the column counts.
 int VQTransM(int nCols, int nRows, int *rowCount, int *colStart, int *idx, int *flags, double *vals, int *fill);
 
+// A whole instruction model as the arguments of VQloadNLPCode (string
+// constants in load order, loaded first into a model without them).
+struct InstModelArrays {
+  int nObjs = 0, nCons = 0, nVars = 0;
+  std::vector<int> code, objSense, objBeg, objLen, conBeg, conLen, varIndex;
+  std::vector<char> conType, varType;
+  std::vector<double> numbers, start, lower, upper;
+  std::vector<char *> strings;
+  // The list's string texts in load order (borrowed, not copied).
+  void take_strings(const StringData &sd);
+  int load(Model *m);  // loadnlp_add.cpp
+};
+
 // ---- Emptying a model, side data, properties (loadnlp_side.cpp) --------------
 // Returns the model to the state of one holding no data; parameters,
 // callbacks and the list record (reset for a new load) stay. Always 0.
@@ -67,6 +80,23 @@ int VQcopyPOSDData(Model *src, Model *dst);
 int VQcopyALLDIFFData(Model *src, Model *dst);
 // Appends a row-property entry with its own copy of the row's variables.
 int vqi_add_property_entry(InstructionList *il, int row, int prop, const int *vars, int nVars);
+
+// ---- Copies (loadnlp_copy.cpp) --------------------------------------------------
+// An independent copy of the model's loaded list into *out (what *out held
+// is released first); 2033 when no list is loaded, 2001 with a partial copy
+// that VQdeleteInstruction releases.
+int VQgetInstruction(Model *m, InstructionList **out);
+
+// ---- Objective edits and compact sub-models (loadnlp_edit.cpp) ---------------
+// Installs `code` as the objective (after the current one with keep set, so
+// that it can be restored) and rederives the objective's LP data; a failure
+// puts the previous objective back.
+int VQmodifyInstructionObjective(Model *m, int keep, int nWords, const int *code);
+int VQzeroOutInstructionObjective(Model *m, int keep);
+int VQrestoreInstructionObjective(Model *m);
+// Loads into dst the sub-model of src's kept variables and constraints
+// (map entries >= 0 are the new indices, 0 .. k-1 without gaps).
+int VQIgetCompactSubNLPmodel(Model *src, Model *dst, const int *varMap, const int *conMap);
 
 // ---- Quadratic terms and nonlinear structure (loadnlp_quad.cpp) -------------
 int sort_qc_maxtrix(int *count, int *rows, int *var1, int *var2, double *vals);

@@ -28,29 +28,6 @@ struct AddArgs {
   const double *lower, *upper;
 };
 
-// The whole model as the arguments of VQloadNLPCode.
-struct Merged {
-  int nObjs = 0, nCons = 0, nVars = 0;
-  std::vector<int> code, objSense, objBeg, objLen, conBeg, conLen, varIndex;
-  std::vector<char> conType, varType;
-  std::vector<double> numbers, start, lower, upper;
-  std::vector<char *> strings;
-
-  int load(Model *m) {
-    if (!strings.empty() && m->instStringsBuilt != 1)
-      if (int rc = VQloadStringData(m, (int)strings.size(), strings.data())) return rc;
-    conType.push_back(0);
-    varType.push_back(0);
-    const int rc = VQloadNLPCode(m, nCons, nObjs, nVars, (int)numbers.size(), objSense.data(), conType.data(),
-                                 varType.data(), code.data(), (int)code.size(), varIndex.data(), numbers.data(),
-                                 start.data(), objBeg.data(), objLen.data(), conBeg.data(), conLen.data(),
-                                 lower.data(), upper.data());
-    conType.pop_back();
-    varType.pop_back();
-    return rc;
-  }
-};
-
 bool valid_row_type(char t) { return t == 'E' || t == 'G' || t == 'L' || t == 'N'; }
 
 // Checks everything the call is given before anything changes.
@@ -107,7 +84,7 @@ void append_row(std::vector<int> &out, const EquationList &e, int r) {
   out.insert(out.end(), e.code + e.rowStart[r], e.code + e.rowEnd[r]);
 }
 
-int merge(const Model *m, const AddArgs &a, Merged &g) {
+int merge(const Model *m, const AddArgs &a, InstModelArrays &g) {
   const InstructionList *il = m->instrList;
   const EquationList &ol = il->objList, &cl = il->conList;
   const InstVariableTable &vt = il->varTable;
@@ -169,12 +146,7 @@ int merge(const Model *m, const AddArgs &a, Merged &g) {
   }
   g.numbers.assign(il->numTable.values, il->numTable.values + il->numTable.count);
   if (a.nNumbers > 0) g.numbers.insert(g.numbers.end(), a.numbers, a.numbers + a.nNumbers);
-  if (g.numbers.empty()) g.numbers.push_back(0.0);
-  // String constants in load order.
-  const StringData &sd = il->strData;
-  g.strings.assign((size_t)sd.count, nullptr);
-  for (int k = 0; k < sd.count; ++k)
-    if (sd.records[k].index >= 0 && sd.records[k].index < sd.count) g.strings[sd.records[k].index] = sd.records[k].text;
+  g.take_strings(il->strData);
   return 0;
 }
 
@@ -203,7 +175,7 @@ int add_instruct(Model *m, const AddArgs &a) {
     m->instrList = saved;
     m->nInstrLoaded = 0;
   };
-  Merged g;
+  InstModelArrays g;
   int rc = merge(m, a, g);
   if (rc) {
     undo();
@@ -229,25 +201,37 @@ int add_instruct(Model *m, const AddArgs &a) {
     }
     return rc;
   }
-  // The merged lists load: the model is emptied and loaded from them. The
-  // strings are kept aside while the list record is renewed.
+  // The merged lists load: the model is emptied and loaded from them; its
+  // list record is renewed with the string constants kept.
   if (saved) VQdeleteInstruction(&saved);
-  StringData strings = m->instrList->strData;
-  m->instrList->strData = StringData{};
   VQdeleteMatrixData(m);
-  VQdeleteInstruction(&m->instrList);
-  if (strings.count > 0) {
-    if (VQallocateInstruction(m)) {
-      free_string_data(&strings);
-      return 2001;
-    }
-    m->instrList->strData = strings;
-  }
+  if (int r = vqi_renew_instruction(m)) return r;
   g.strings.clear();  // the model holds them already
   return g.load(m);
 }
 
 }  // namespace
+
+void InstModelArrays::take_strings(const StringData &sd) {
+  strings.assign((size_t)sd.count, nullptr);
+  for (int k = 0; k < sd.count; ++k)
+    if (sd.records[k].index >= 0 && sd.records[k].index < sd.count) strings[sd.records[k].index] = sd.records[k].text;
+}
+
+int InstModelArrays::load(Model *m) {
+  if (!strings.empty() && m->instStringsBuilt != 1)
+    if (int rc = VQloadStringData(m, (int)strings.size(), strings.data())) return rc;
+  if (numbers.empty()) numbers.push_back(0.0);
+  conType.push_back(0);
+  varType.push_back(0);
+  const int rc = VQloadNLPCode(m, nCons, nObjs, nVars, (int)numbers.size(), objSense.data(), conType.data(),
+                               varType.data(), code.data(), (int)code.size(), varIndex.empty() ? nullptr : varIndex.data(),
+                               numbers.data(), start.data(), objBeg.data(), objLen.data(), conBeg.data(),
+                               conLen.data(), lower.data(), upper.data());
+  conType.pop_back();
+  varType.pop_back();
+  return rc;
+}
 
 extern "C" VQ_API int VQaddInstruct(pVQmodel model, int nCons, int nObjs, int nVars, int nNumbers, int *panObjSense,
                                     char *pszConType, char *pszVarType, int *panInstruct, int nInstruct, int *paiCons,

@@ -118,12 +118,12 @@ int check_open(const Model *m) {
   return 0;
 }
 
-// Folds the variables of a quadratic part into the row's linear form as
-// nonlinear entries: a product of two variable expressions is not linear.
-void flag_quadratic(ParseData *pd) {
+}  // namespace
+
+void vqi_flag_quadratic(ParseData *pd) {
   for (size_t k = 0; k < pd->quadVar1.size(); ++k)
     for (int v : {pd->quadVar1[k], pd->quadVar2[k]}) {
-      if (v < 0) continue;
+      if (v < 0 || v >= pd->nVars) continue;  // the constant 1
       auto at = std::find(pd->linVar.begin(), pd->linVar.end(), v);
       if (at == pd->linVar.end()) {
         pd->linVar.push_back(v);
@@ -137,6 +137,8 @@ void flag_quadratic(ParseData *pd) {
     }
   pd->nLin = (int)pd->linVar.size();
 }
+
+namespace {
 
 // Appends the row's entries to the objective (list 0) or constraint list.
 int append_entries(Model *m, int list, int row) {
@@ -212,7 +214,7 @@ int add_row(Model *m, int list, int sense, char type, int nInstruct, const int *
     merge_range(m, pd);
     if (list == 1) il->conConst.data[row] = pd->rhsShift;
     else il->objConst.data[0] = pd->rhsShift;
-    if (pd->nQuad > 0) flag_quadratic(pd);
+    if (pd->nQuad > 0) vqi_flag_quadratic(pd);
     rc = append_entries(m, list, row);
   }
   if (rc == 0) {

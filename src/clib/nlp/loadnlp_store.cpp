@@ -201,6 +201,23 @@ int VQdeleteInstruction(InstructionList **list) {
   return 0;
 }
 
+int vqi_renew_instruction(Model *m) {
+  if (!m->instrList) return 0;
+  StringData strings = m->instrList->strData;
+  m->instrList->strData = StringData{};
+  VQdeleteInstruction(&m->instrList);
+  if (strings.count <= 0) {
+    free_string_data(&strings);
+    return 0;
+  }
+  if (VQallocateInstruction(m)) {
+    free_string_data(&strings);
+    return 2001;
+  }
+  m->instrList->strData = strings;
+  return 0;
+}
+
 int VQallocateEquation(EquationList **list, int n) {
   if (!list) return 2010;
   if (n < 0) return 2012;

@@ -87,6 +87,10 @@ int VQparseRow(Model *model, ParseData *pd, int list, int row);
 // Offers the coefficient range of the last parsed row to the model's record
 // (only a strictly smaller or larger figure replaces it).
 void merge_range(Model *m, const ParseData *pd);
+// Folds the variables of the last parsed row's quadratic terms into its
+// linear entries as nonlinear ones, for callers that keep no quadratic data
+// (loadnlp_rowwise.cpp).
+void vqi_flag_quadratic(ParseData *pd);
 
 // ---- Term pool and form algebra (parsenlp_algebra.cpp) ---------------------------
 int GetSpace(ParseData *pd, int *index);
