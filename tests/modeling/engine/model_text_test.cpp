@@ -96,17 +96,17 @@ TEST(ModelTextStore, AlterReplacesWithoutRegardToCase) {
 // Reads model lines through getmod_ from a script whose first line is the
 // command already consumed by the interpreter.
 struct Reader {
-  TestEngine e{1 << 22};
+  explicit Reader(int64_t heapWords = 1 << 22) : e(heapWords) {
+    e.capture();
+    e->env = slot;
+    std::memset(password, ' ', sizeof password);
+  }
+  TestEngine e;
   EngineEnv env;
   EngineEnv *slot = &env;
   std::string script;
   char password[kTvrPasswordRoom];
   int passwordLength = 0;
-  Reader() {
-    e.capture();
-    e->env = slot;
-    std::memset(password, ' ', sizeof password);
-  }
   void read(const std::string &command, const std::string &rest, int mode = 0, int syntax = 0, int kind = 0) {
     std::memset(e->input_typed, ' ', kTvrLineRoom);
     std::memcpy(e->input_typed, command.data(), command.size());
@@ -136,6 +136,20 @@ TEST(ModelTextReader, ListingsReadBackAndEndRules) {
     r.read("MODEL", c.lines, 0, c.syntax);
     EXPECT_EQ(lines_of(r.e), c.stored) << c.name;
   }
+}
+
+TEST(ModelTextReader, AFullHeapStopsTheReadingAndKeepsTheLinesRead) {
+  Reader r(4096);
+  std::string lines;
+  for (int k = 0; k < 1000; ++k) lines += "row" + std::to_string(k) + ": x + y <= " + std::to_string(k) + ";\n";
+  r.read("MODEL", lines + "END\n");
+  EXPECT_EQ(r.e->LastMessageNumber, 0);
+  int kept = r.e->model_text_line_count;
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, 1000);
+  std::string first;
+  tvr_model_line(r.e.heap, r.e.wa.get(), 1, first);
+  EXPECT_EQ(first, "row0: x + y <= 0;");
 }
 
 TEST(ModelTextReader, TheEndOfTheScriptEndsTheModelWithAMessage) {
