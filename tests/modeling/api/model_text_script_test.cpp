@@ -88,6 +88,9 @@ const TextCase kCommands[] = {
       " Bound on integer solution: NONE\n"}},
     {"range_checks", "RANGE\nMODEL\nx;\nEND\nRANGE\nQUIT", {5, 88}, {}},
     {"stats_without_generated_model", "STATS\nQUIT", {104}, {}},
+    // A parameter without a row of its own: no row marked, but the note.
+    {"help_set_note_for_unlisted_parameter", "SET 138 3\nHELP SET\nQUIT", {},
+     {"  (*) Tolerance not at default setting."}, {"\n  *"}},
 };
 INSTANTIATE_TEST_SUITE_P(Commands, ModelScripts, ::testing::ValuesIn(kCommands),
                          [](const auto &info) { return std::string(info.param.name); });
