@@ -239,9 +239,12 @@ TEST(HiddenRecords, MutatedRecordsAreRefusedOrOpenNeverRead) {
         m.assign(rng() % 400, '0');
         for (char &c : m) c = digits[rng() % 16];
         break;
-      case 4:  // a lower-case digit: not a digit at all
-        m[rng() % m.size()] = 'a';
+      case 4: {  // one bit flipped
+        size_t at = rng() % m.size();
+        int v = m[at] <= '9' ? m[at] - '0' : m[at] - 'A' + 10;
+        m[at] = digits[v ^ (1 << (rng() % 4))];
         break;
+      }
       default:  // extra digits appended
         m += std::string(1 + rng() % 24, digits[rng() % 16]);
         break;
@@ -254,6 +257,36 @@ TEST(HiddenRecords, MutatedRecordsAreRefusedOrOpenNeverRead) {
   // A change the diffusion does not spread may still open, as other text.
   EXPECT_GT(refused, 1500);
   EXPECT_GT(opened, 0);
+}
+
+// The same through the command's reader: the record's lines in the store are
+// replaced by the text, or dropped with message 137.
+TEST(HiddenRecords, MutatedRecordsThroughTheReader) {
+  const std::string text = "MAX = 20 * X + 30 * Y;\rX <= 50;\rY <= 60;\rX + 2 * Y <= 120;\r! mix;\r";
+  const std::string record = seal(text, "pw");
+  std::mt19937 rng(777);
+  Reader r(1 << 16);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string m = record;
+    if (trial % 3 == 0)
+      m.resize(rng() % m.size());
+    else if (trial % 3 == 1)
+      m[rng() % m.size()] = "0123456789ABCDEF"[rng() % 16];
+    else
+      m.insert(rng() % m.size(), std::string(1 + rng() % 5, 'F'));
+    std::string rows;
+    for (size_t i = 0; i < m.size(); i += 80) rows += " " + m.substr(i, 80) + "\n";
+    r.passwordLength = 0;
+    r.e->LastMessageNumber = -1;
+    r.read("HMODEL2:", rows + " END\n", 0, 0, 2);
+    if (r.e->LastMessageNumber == 137) {
+      EXPECT_EQ(r.e->model_text_line_count, 0);
+      EXPECT_EQ(r.e->HiddenModelState, 0);
+    } else {
+      EXPECT_EQ(r.e->LastMessageNumber, -1);
+      EXPECT_EQ(r.e->HiddenModelState, 2);
+    }
+  }
 }
 
 // ---- The largest public models as model text -----------------------------------------
