@@ -233,6 +233,18 @@ TEST_F(ConfigFile, FreezeSavesSettingsChangedByTheSmallCommands) {
                                "LINLEN=  100\nTERSEO=  1\n");
 }
 
+TEST_F(ConfigFile, FreezeWithoutAWritablePlaceRaises131) {
+  // A working directory that no longer exists holds no file.
+  ASSERT_EQ(system("mkdir gone"), 0);
+  ASSERT_EQ(chdir("gone"), 0);
+  ASSERT_EQ(rmdir((dir_ + "/gone").c_str()), 0);
+  pTVRenv e = make_env((dir_ + "/gone.log").c_str());
+  messages_.clear();
+  EXPECT_EQ(run("SET TIMLIM 5\nFREEZE\nQUIT", e), TVR_OK);
+  EXPECT_EQ(chdir(dir_.c_str()), 0);
+  EXPECT_EQ(codes(), (std::vector<int>{131}));
+}
+
 TEST_F(ConfigFile, ReadingRules) {
   struct Case {
     const char *file;
