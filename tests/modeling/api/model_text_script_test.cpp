@@ -7,27 +7,6 @@
 
 namespace {
 
-struct TextCase {
-  const char *name;
-  std::string script;
-  std::vector<int> codes;
-  std::vector<std::string> inLog;
-  std::vector<std::string> notInLog = {};
-};
-
-void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
-
-class ModelScripts : public HostTest, public ::testing::WithParamInterface<TextCase> {};
-
-TEST_P(ModelScripts, StoreListAndEdit) {
-  const TextCase &c = GetParam();
-  EXPECT_EQ(run(c.script), TVR_OK);
-  EXPECT_EQ(codes(), c.codes);
-  std::string text = log();
-  for (const std::string &s : c.inLog) EXPECT_NE(text.find(s), std::string::npos) << "missing: " << s << "\n" << text;
-  for (const std::string &s : c.notInLog) EXPECT_EQ(text.find(s), std::string::npos) << "unexpected: " << s;
-}
-
 std::string numbered(int from, int to) {
   std::string s;
   for (int k = from; k <= to; ++k) s += "line" + std::to_string(k) + "\n";
@@ -36,7 +15,7 @@ std::string numbered(int from, int to) {
 
 const std::string kLong = "X = " + std::string(66, '1') + ";";  // 70 characters
 
-const TextCase kEditing[] = {
+const ScriptCase kEditing[] = {
     {"command_line_is_line_one", "MODEL: X = 1;\nY = 2;\nEND\nLOOK ALL\nQUIT", {}, {"\n1]MODEL: X = 1;\n2]Y = 2;\n"}},
     {"command_word_alone_stores_nothing", "MODEL\nX=1;\nEND\nLOOK ALL\nQUIT", {}, {"\n1]X=1;\n \n"}, {"]MODEL"}},
     {"end_with_semicolon_is_text", "MODEL\nEND;\ne n d\nLOOK ALL\nQUIT", {}, {"\n1]END;\n \n"}},
@@ -67,10 +46,10 @@ const TextCase kEditing[] = {
      "HIDE\npw\nLOOK ALL\nQUIT", {111, 112}, {"1]" + std::string(70, 'x')}},
     {"script_ends_inside_the_model", "MODEL\nx = 1;", {387}, {}},
 };
-INSTANTIATE_TEST_SUITE_P(Editing, ModelScripts, ::testing::ValuesIn(kEditing),
+INSTANTIATE_TEST_SUITE_P(Editing, Scripts, ::testing::ValuesIn(kEditing),
                          [](const auto &info) { return std::string(info.param.name); });
 
-const TextCase kCommands[] = {
+const ScriptCase kCommands[] = {
     {"apiset_store_replace_and_list",
      "APISET 1234 INT 5\nAPISET 1234 DOUBLE 0.5\nAPISET 77 INT 1e12\nAPISET", {},
      {"   Index    Type           Value\n     1234    double      0.500000\n       77    int       2147483640\n"}},
@@ -92,7 +71,7 @@ const TextCase kCommands[] = {
     {"help_set_note_for_unlisted_parameter", "SET 138 3\nHELP SET\nQUIT", {},
      {"  (*) Tolerance not at default setting."}, {"\n  *"}},
 };
-INSTANTIATE_TEST_SUITE_P(Commands, ModelScripts, ::testing::ValuesIn(kCommands),
+INSTANTIATE_TEST_SUITE_P(Commands, Scripts, ::testing::ValuesIn(kCommands),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The lines of the log between the two marker lines that TIME-free scripts

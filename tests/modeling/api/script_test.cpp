@@ -4,20 +4,6 @@
 // must raise and texts its log must (or must not) hold.
 #include "host_fixture.h"
 
-namespace {
-
-struct ScriptCase {
-  const char *name;
-  std::string script;
-  std::vector<int> codes;
-  std::vector<std::string> inLog;
-  std::vector<std::string> notInLog = {};
-};
-
-void PrintTo(const ScriptCase &c, std::ostream *os) { *os << c.name; }
-
-class Scripts : public HostTest, public ::testing::WithParamInterface<ScriptCase> {};
-
 TEST_P(Scripts, RaiseTheirMessagesAndPrintTheirLines) {
   const ScriptCase &c = GetParam();
   EXPECT_EQ(run(c.script), TVR_OK);
@@ -26,6 +12,8 @@ TEST_P(Scripts, RaiseTheirMessagesAndPrintTheirLines) {
   for (const std::string &s : c.inLog) EXPECT_NE(text.find(s), std::string::npos) << "missing: " << s;
   for (const std::string &s : c.notInLog) EXPECT_EQ(text.find(s), std::string::npos) << "unexpected: " << s;
 }
+
+namespace {
 
 const ScriptCase kRecognition[] = {
     // GEN and GENERATE are GEN, GE is ambiguous, FREEZ is FREE (which needs a
