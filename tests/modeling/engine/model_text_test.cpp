@@ -424,3 +424,21 @@ TEST(ModelTextReader, OlderHiddenRecordsAreRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModelTextListing, MessagesShowTheOffendingLineCutAtSeventyColumns) {
+  TestEngine e(1 << 16);
+  e.capture();
+  install(e, "x = 1;\r" + std::string(100, 'y') + ";");
+  e->ExecLineMode = 1;
+  e->ExecLineNumber = 2;
+  tvr_set_message_text(e->MessageText2, "data.txt", 8);
+  errmsh_(e.heap, e.wa.get(), 55);
+  std::string out = e.output();
+  EXPECT_NE(out.find("The error occurred on or near the following line:\n     2]" + std::string(62, 'y') + "\n"),
+            std::string::npos)
+      << out;
+}
+
+}  // namespace
