@@ -104,12 +104,15 @@ TEST_F(HostTest, SavedModelReadsBackIdenticallyAlsoForLongLines) {
 
 TEST_F(HostTest, HiddenModelSavedAndReadInAFreshEnvironment) {
   const std::string model = "MODEL\n! product mix;\nMAX = 20 * X + 30 * Y;\nX <= 50;\nY <= 60;\nX + 2 * Y <= 120;\nEND\n";
-  EXPECT_EQ(run(model + "HIDE\nsesame\nsesame\nSAVE h1.txt\nSAVE h2.txt\nQUIT"), TVR_OK);
+  // Rows of 81 characters are written whole also at the smallest width.
+  EXPECT_EQ(run(model + "WIDTH 64\nHIDE\nsesame\nsesame\nSAVE h1.txt\nSAVE h2.txt\nQUIT"), TVR_OK);
   std::string h1 = read("h1.txt");
   EXPECT_EQ(h1, read("h2.txt"));  // deterministic
   EXPECT_EQ(h1.substr(0, 10), " HMODEL2:\n");
   EXPECT_NE(h1.find("\n END\n"), std::string::npos);
   EXPECT_EQ(h1.find("MAX"), std::string::npos);
+  EXPECT_EQ(h1.substr(10, 82).size(), 82u);
+  EXPECT_EQ(h1[10 + 81], '\n');  // a full row: a blank and 80 digits
   pTVRenv fresh = make_env("fresh.log");
   messages_.clear();
   EXPECT_EQ(run("TAKE h1.txt\nLOOK ALL\nHIDE\nwrong\nHIDE\nsesame\nLOOK ALL\nQUIT", fresh), TVR_OK);
