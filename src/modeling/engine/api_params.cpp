@@ -20,6 +20,18 @@ bool response_empty(const EngineWorkArea *wa) {
 
 void discard_line(EngineWorkArea *wa) { wa->input_length = 0; }
 
+// An optional sign and a number at the cursor; the number's error code
+// (0 read, 1 no number, 2 beyond the largest number).
+int read_signed_number(EngineWorkArea *wa, double &value) {
+  double sign = 0;
+  getsgn_(wa, sign);
+  int error = 0;
+  value = 0;
+  getnum_(wa, error, value);
+  if (sign < 0) value = -value;
+  return error;
+}
+
 // "int" or "double" and the value, as the listing shows them.
 void entry_line(char *line, size_t room, double id, double type, double value) {
   char v[48];
@@ -171,17 +183,12 @@ void setapicom_(int32_t *heap, EngineWorkArea *wa) {
   for (;;) {
     getrsp_(wa, "Parameter value?", 8);
     if (response_empty(wa)) return;
-    double sign = 0;
-    getsgn_(wa, sign);
-    int error = 0;
     double v = 0;
-    getnum_(wa, error, v);
-    if (error == 1) {
+    if (read_signed_number(wa, v) == 1) {
       errmsh_(heap, wa, 230);
       discard_line(wa);
       continue;
     }
-    if (sign < 0) v = -v;
     if (type == 1) {
       value = v;
       break;
@@ -236,13 +243,9 @@ void getbip_(int32_t *heap, EngineWorkArea *wa) {
   getrsp_(wa, "BIP Value?", 5);
   if (!response_empty(wa)) {
     int start = wa->input_cursor;
-    double sign = 0;
-    getsgn_(wa, sign);
-    int error = 0;
     double v = 0;
-    getnum_(wa, error, v);
-    if (error == 0) {
-      wa->settings.HURDLE_VALUE = sign < 0 ? -v : v;
+    if (read_signed_number(wa, v) == 0) {
+      wa->settings.HURDLE_VALUE = v;
       wa->settings.HURDLE = 1;
       char value[48], line[96];
       tvr_format_g(value, sizeof value, wa->settings.HURDLE_VALUE, 20, 8);

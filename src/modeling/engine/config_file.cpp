@@ -3,6 +3,7 @@
 // written by FREEZE. The file is found through TEVRO64_1_CNF_FILE (a full
 // path), TEVRO_1_HOME (a directory) or the directories the caller gives
 // (empty: the current directory).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -205,5 +206,31 @@ void putconfig_(EngineWorkArea *wa, const char *dir1, const char *dir2, int limi
       result = 0;
       return;
     }
+  }
+}
+
+void getcfgloc_(EngineWorkArea *wa, char *path) {
+  std::memset(path, ' ', kTvrMaxLine);
+  size_t n = strnlen(wa->config_path, kTvrMaxLine);
+  while (n > 0 && wa->config_path[n - 1] == ' ') --n;
+  std::memcpy(path, wa->config_path, n);
+  path[std::min<size_t>(n, kTvrMaxLine - 1)] = '\0';
+}
+
+void rettols_(EngineWorkArea *wa, int &count, int *types, int *ivalues, double *dvalues, int *idefaults,
+              double *ddefaults, int *imins, int *imaxs, double *dmins, double *dmaxs) {
+  loadpvector_(wa);
+  count = kTvrParamCount;
+  for (int k = 1; k <= kTvrParamCount; ++k) {
+    const EngineParameter &q = glbl8_[k];
+    types[k - 1] = q.kind;
+    ivalues[k - 1] = wa->param_int[k];
+    dvalues[k - 1] = wa->param_dbl[k];
+    idefaults[k - 1] = q.idef;
+    ddefaults[k - 1] = q.ddef;
+    imins[k - 1] = q.imin;
+    imaxs[k - 1] = q.imax;
+    dmins[k - 1] = q.dmin;
+    dmaxs[k - 1] = q.dmax;
   }
 }

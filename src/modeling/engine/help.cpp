@@ -259,6 +259,8 @@ void set_topic(EngineWorkArea *wa, std::FILE *unit, int keptWidth) {
              " tolerances are listed below with their current settings\n and a brief description; the manual has "
              "the details of\n each.\n");
   loadpvector_(wa);
+  // The width is 132 only while the topic prints: the vector keeps the user's.
+  wa->param_int[22] = keptWidth;
   text_line(wa, unit, " Tolerance:", 11);
   text_line(wa, unit, " Index   Name           Value   Description", 43);
   std::string rule = " " + std::string(76, '-');

@@ -171,19 +171,8 @@ void model_line_display(const Pass &p) {
       p.heap) {
     out_blank(p);
     out_line(p, "The error occurred on or near the following line:");
-    std::string line;
-    {
-      EngineHeapLock lock;
-      int a = 0, b = 0;
-      _IGET(tvr_block(p.heap, wa, wa->model_text_line_block), wa->ExecLineNumber, a);
-      _IGET(tvr_block(p.heap, wa, wa->model_text_line_block), wa->ExecLineNumber + 1, b);
-      const char *chars = reinterpret_cast<const char *>(tvr_block(p.heap, wa, wa->model_text_block));
-      if (a >= 1 && b > a) line.assign(chars + a - 1, size_t(b - a));
-    }
-    char num[16];
-    std::snprintf(num, sizeof num, "%6d] ", wa->ExecLineNumber);
-    std::string shown = std::string(" ") + num + line;
-    tvr_print_width(wa, p.unit, shown.data(), static_cast<int>(shown.size()), 1, 70);
+    // The model line as LOOK lists it, indented and cut at 70 columns.
+    look2_(p.heap, wa, wa->ExecLineNumber, wa->ExecLineNumber, 0, 1, 1, 5, 70, p.unit);
     gotolf_(wa->ExecLineNumber);
   }
   out_blank(p);

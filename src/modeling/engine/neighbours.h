@@ -44,6 +44,12 @@ void lstcmd_(EngineWorkArea *wa, std::FILE *unit, int category);
 char checkdef_(char *marker, EngineWorkArea *wa, int index);
 void getconfig_(EngineWorkArea *wa, const char *dir1, const char *dir2, int limit, int &found, int &errors);
 void putconfig_(EngineWorkArea *wa, const char *dir1, const char *dir2, int limit, int &result);
+// The configuration path (800 characters, NUL after its last non-blank one).
+void getcfgloc_(EngineWorkArea *wa, char *path);
+// Gathers the working values, then per parameter (arrays of 138) its type,
+// values, defaults and limits.
+void rettols_(EngineWorkArea *wa, int &count, int *types, int *ivalues, double *dvalues, int *idefaults,
+              double *ddefaults, int *imins, int *imaxs, double *dmins, double *dmaxs);
 void dorange_(int32_t *heap, EngineWorkArea *wa);
 void getbip_(int32_t *heap, EngineWorkArea *wa);
 void dodebug_(int32_t *heap, EngineWorkArea *wa, int request, int n, const int *list);  // message 152

@@ -83,3 +83,17 @@ class HostTest : public ::testing::Test {
   std::vector<pTVRenv> envs_;
   std::vector<Message> messages_;
 };
+
+// A script with the numbered messages it must raise and texts its log must
+// (or must not) hold; suites instantiate Scripts with tables of them.
+struct ScriptCase {
+  const char *name;
+  std::string script;
+  std::vector<int> codes;
+  std::vector<std::string> inLog;
+  std::vector<std::string> notInLog = {};
+};
+
+inline void PrintTo(const ScriptCase &c, std::ostream *os) { *os << c.name; }
+
+class Scripts : public HostTest, public ::testing::WithParamInterface<ScriptCase> {};

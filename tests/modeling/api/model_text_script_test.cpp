@@ -7,27 +7,6 @@
 
 namespace {
 
-struct TextCase {
-  const char *name;
-  std::string script;
-  std::vector<int> codes;
-  std::vector<std::string> inLog;
-  std::vector<std::string> notInLog = {};
-};
-
-void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
-
-class ModelScripts : public HostTest, public ::testing::WithParamInterface<TextCase> {};
-
-TEST_P(ModelScripts, StoreListAndEdit) {
-  const TextCase &c = GetParam();
-  EXPECT_EQ(run(c.script), TVR_OK);
-  EXPECT_EQ(codes(), c.codes);
-  std::string text = log();
-  for (const std::string &s : c.inLog) EXPECT_NE(text.find(s), std::string::npos) << "missing: " << s << "\n" << text;
-  for (const std::string &s : c.notInLog) EXPECT_EQ(text.find(s), std::string::npos) << "unexpected: " << s;
-}
-
 std::string numbered(int from, int to) {
   std::string s;
   for (int k = from; k <= to; ++k) s += "line" + std::to_string(k) + "\n";
@@ -36,7 +15,7 @@ std::string numbered(int from, int to) {
 
 const std::string kLong = "X = " + std::string(66, '1') + ";";  // 70 characters
 
-const TextCase kEditing[] = {
+const ScriptCase kEditing[] = {
     {"command_line_is_line_one", "MODEL: X = 1;\nY = 2;\nEND\nLOOK ALL\nQUIT", {}, {"\n1]MODEL: X = 1;\n2]Y = 2;\n"}},
     {"command_word_alone_stores_nothing", "MODEL\nX=1;\nEND\nLOOK ALL\nQUIT", {}, {"\n1]X=1;\n \n"}, {"]MODEL"}},
     {"end_with_semicolon_is_text", "MODEL\nEND;\ne n d\nLOOK ALL\nQUIT", {}, {"\n1]END;\n \n"}},
@@ -67,10 +46,10 @@ const TextCase kEditing[] = {
      "HIDE\npw\nLOOK ALL\nQUIT", {111, 112}, {"1]" + std::string(70, 'x')}},
     {"script_ends_inside_the_model", "MODEL\nx = 1;", {387}, {}},
 };
-INSTANTIATE_TEST_SUITE_P(Editing, ModelScripts, ::testing::ValuesIn(kEditing),
+INSTANTIATE_TEST_SUITE_P(Editing, Scripts, ::testing::ValuesIn(kEditing),
                          [](const auto &info) { return std::string(info.param.name); });
 
-const TextCase kCommands[] = {
+const ScriptCase kCommands[] = {
     {"apiset_store_replace_and_list",
      "APISET 1234 INT 5\nAPISET 1234 DOUBLE 0.5\nAPISET 77 INT 1e12\nAPISET", {},
      {"   Index    Type           Value\n     1234    double      0.500000\n       77    int       2147483640\n"}},
@@ -88,8 +67,11 @@ const TextCase kCommands[] = {
       " Bound on integer solution: NONE\n"}},
     {"range_checks", "RANGE\nMODEL\nx;\nEND\nRANGE\nQUIT", {5, 88}, {}},
     {"stats_without_generated_model", "STATS\nQUIT", {104}, {}},
+    // A parameter without a row of its own: no row marked, but the note.
+    {"help_set_note_for_unlisted_parameter", "SET 138 3\nHELP SET\nQUIT", {},
+     {"  (*) Tolerance not at default setting."}, {"\n  *"}},
 };
-INSTANTIATE_TEST_SUITE_P(Commands, ModelScripts, ::testing::ValuesIn(kCommands),
+INSTANTIATE_TEST_SUITE_P(Commands, Scripts, ::testing::ValuesIn(kCommands),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The lines of the log between the two marker lines that TIME-free scripts
@@ -122,12 +104,15 @@ TEST_F(HostTest, SavedModelReadsBackIdenticallyAlsoForLongLines) {
 
 TEST_F(HostTest, HiddenModelSavedAndReadInAFreshEnvironment) {
   const std::string model = "MODEL\n! product mix;\nMAX = 20 * X + 30 * Y;\nX <= 50;\nY <= 60;\nX + 2 * Y <= 120;\nEND\n";
-  EXPECT_EQ(run(model + "HIDE\nsesame\nsesame\nSAVE h1.txt\nSAVE h2.txt\nQUIT"), TVR_OK);
+  // Rows of 81 characters are written whole also at the smallest width.
+  EXPECT_EQ(run(model + "WIDTH 64\nHIDE\nsesame\nsesame\nSAVE h1.txt\nSAVE h2.txt\nQUIT"), TVR_OK);
   std::string h1 = read("h1.txt");
   EXPECT_EQ(h1, read("h2.txt"));  // deterministic
   EXPECT_EQ(h1.substr(0, 10), " HMODEL2:\n");
   EXPECT_NE(h1.find("\n END\n"), std::string::npos);
   EXPECT_EQ(h1.find("MAX"), std::string::npos);
+  EXPECT_EQ(h1.substr(10, 82).size(), 82u);
+  EXPECT_EQ(h1[10 + 81], '\n');  // a full row: a blank and 80 digits
   pTVRenv fresh = make_env("fresh.log");
   messages_.clear();
   EXPECT_EQ(run("TAKE h1.txt\nLOOK ALL\nHIDE\nwrong\nHIDE\nsesame\nLOOK ALL\nQUIT", fresh), TVR_OK);

@@ -4,20 +4,6 @@
 // must raise and texts its log must (or must not) hold.
 #include "host_fixture.h"
 
-namespace {
-
-struct ScriptCase {
-  const char *name;
-  std::string script;
-  std::vector<int> codes;
-  std::vector<std::string> inLog;
-  std::vector<std::string> notInLog = {};
-};
-
-void PrintTo(const ScriptCase &c, std::ostream *os) { *os << c.name; }
-
-class Scripts : public HostTest, public ::testing::WithParamInterface<ScriptCase> {};
-
 TEST_P(Scripts, RaiseTheirMessagesAndPrintTheirLines) {
   const ScriptCase &c = GetParam();
   EXPECT_EQ(run(c.script), TVR_OK);
@@ -26,6 +12,8 @@ TEST_P(Scripts, RaiseTheirMessagesAndPrintTheirLines) {
   for (const std::string &s : c.inLog) EXPECT_NE(text.find(s), std::string::npos) << "missing: " << s;
   for (const std::string &s : c.notInLog) EXPECT_EQ(text.find(s), std::string::npos) << "unexpected: " << s;
 }
+
+namespace {
 
 const ScriptCase kRecognition[] = {
     // GEN and GENERATE are GEN, GE is ambiguous, FREEZ is FREE (which needs a
@@ -231,6 +219,18 @@ TEST_F(ConfigFile, FreezeSavesSettingsChangedByTheSmallCommands) {
   EXPECT_EQ(run("WIDTH 100\nPAGE 30\nTERS\nIPTOL 0.5\nFREEZE\nQUIT"), TVR_OK);
   EXPECT_EQ(read("TEVRO.CNF"), "! TEVRO Custom Configuration Data:\nIPTOLR=  0.50000000    \nLENPAG=  30\n"
                                "LINLEN=  100\nTERSEO=  1\n");
+}
+
+TEST_F(ConfigFile, FreezeWithoutAWritablePlaceRaises131) {
+  // A working directory that no longer exists holds no file.
+  ASSERT_EQ(system("mkdir gone"), 0);
+  ASSERT_EQ(chdir("gone"), 0);
+  ASSERT_EQ(rmdir((dir_ + "/gone").c_str()), 0);
+  pTVRenv e = make_env((dir_ + "/gone.log").c_str());
+  messages_.clear();
+  EXPECT_EQ(run("SET TIMLIM 5\nFREEZE\nQUIT", e), TVR_OK);
+  EXPECT_EQ(chdir(dir_.c_str()), 0);
+  EXPECT_EQ(codes(), (std::vector<int>{131}));
 }
 
 TEST_F(ConfigFile, ReadingRules) {

@@ -96,17 +96,17 @@ TEST(ModelTextStore, AlterReplacesWithoutRegardToCase) {
 // Reads model lines through getmod_ from a script whose first line is the
 // command already consumed by the interpreter.
 struct Reader {
-  TestEngine e{1 << 22};
+  explicit Reader(int64_t heapWords = 1 << 22) : e(heapWords) {
+    e.capture();
+    e->env = slot;
+    std::memset(password, ' ', sizeof password);
+  }
+  TestEngine e;
   EngineEnv env;
   EngineEnv *slot = &env;
   std::string script;
   char password[kTvrPasswordRoom];
   int passwordLength = 0;
-  Reader() {
-    e.capture();
-    e->env = slot;
-    std::memset(password, ' ', sizeof password);
-  }
   void read(const std::string &command, const std::string &rest, int mode = 0, int syntax = 0, int kind = 0) {
     std::memset(e->input_typed, ' ', kTvrLineRoom);
     std::memcpy(e->input_typed, command.data(), command.size());
@@ -136,6 +136,20 @@ TEST(ModelTextReader, ListingsReadBackAndEndRules) {
     r.read("MODEL", c.lines, 0, c.syntax);
     EXPECT_EQ(lines_of(r.e), c.stored) << c.name;
   }
+}
+
+TEST(ModelTextReader, AFullHeapStopsTheReadingAndKeepsTheLinesRead) {
+  Reader r(4096);
+  std::string lines;
+  for (int k = 0; k < 1000; ++k) lines += "row" + std::to_string(k) + ": x + y <= " + std::to_string(k) + ";\n";
+  r.read("MODEL", lines + "END\n");
+  EXPECT_EQ(r.e->LastMessageNumber, 0);
+  int kept = r.e->model_text_line_count;
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, 1000);
+  std::string first;
+  tvr_model_line(r.e.heap, r.e.wa.get(), 1, first);
+  EXPECT_EQ(first, "row0: x + y <= 0;");
 }
 
 TEST(ModelTextReader, TheEndOfTheScriptEndsTheModelWithAMessage) {
@@ -225,9 +239,12 @@ TEST(HiddenRecords, MutatedRecordsAreRefusedOrOpenNeverRead) {
         m.assign(rng() % 400, '0');
         for (char &c : m) c = digits[rng() % 16];
         break;
-      case 4:  // a lower-case digit: not a digit at all
-        m[rng() % m.size()] = 'a';
+      case 4: {  // one bit flipped
+        size_t at = rng() % m.size();
+        int v = m[at] <= '9' ? m[at] - '0' : m[at] - 'A' + 10;
+        m[at] = digits[v ^ (1 << (rng() % 4))];
         break;
+      }
       default:  // extra digits appended
         m += std::string(1 + rng() % 24, digits[rng() % 16]);
         break;
@@ -240,6 +257,36 @@ TEST(HiddenRecords, MutatedRecordsAreRefusedOrOpenNeverRead) {
   // A change the diffusion does not spread may still open, as other text.
   EXPECT_GT(refused, 1500);
   EXPECT_GT(opened, 0);
+}
+
+// The same through the command's reader: the record's lines in the store are
+// replaced by the text, or dropped with message 137.
+TEST(HiddenRecords, MutatedRecordsThroughTheReader) {
+  const std::string text = "MAX = 20 * X + 30 * Y;\rX <= 50;\rY <= 60;\rX + 2 * Y <= 120;\r! mix;\r";
+  const std::string record = seal(text, "pw");
+  std::mt19937 rng(777);
+  Reader r(1 << 16);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string m = record;
+    if (trial % 3 == 0)
+      m.resize(rng() % m.size());
+    else if (trial % 3 == 1)
+      m[rng() % m.size()] = "0123456789ABCDEF"[rng() % 16];
+    else
+      m.insert(rng() % m.size(), std::string(1 + rng() % 5, 'F'));
+    std::string rows;
+    for (size_t i = 0; i < m.size(); i += 80) rows += " " + m.substr(i, 80) + "\n";
+    r.passwordLength = 0;
+    r.e->LastMessageNumber = -1;
+    r.read("HMODEL2:", rows + " END\n", 0, 0, 2);
+    if (r.e->LastMessageNumber == 137) {
+      EXPECT_EQ(r.e->model_text_line_count, 0);
+      EXPECT_EQ(r.e->HiddenModelState, 0);
+    } else {
+      EXPECT_EQ(r.e->LastMessageNumber, -1);
+      EXPECT_EQ(r.e->HiddenModelState, 2);
+    }
+  }
 }
 
 // ---- The largest public models as model text -----------------------------------------
@@ -374,6 +421,24 @@ TEST(ModelTextReader, OlderHiddenRecordsAreRead) {
   EXPECT_EQ(std::string(r.password, 8), password);
   EXPECT_EQ(std::string(r.password + 8, 48), std::string(48, ' '));
   EXPECT_EQ(r.passwordLength, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelTextListing, MessagesShowTheOffendingLineCutAtSeventyColumns) {
+  TestEngine e(1 << 16);
+  e.capture();
+  install(e, "x = 1;\r" + std::string(100, 'y') + ";");
+  e->ExecLineMode = 1;
+  e->ExecLineNumber = 2;
+  tvr_set_message_text(e->MessageText2, "data.txt", 8);
+  errmsh_(e.heap, e.wa.get(), 55);
+  std::string out = e.output();
+  EXPECT_NE(out.find("The error occurred on or near the following line:\n     2]" + std::string(62, 'y') + "\n"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace
