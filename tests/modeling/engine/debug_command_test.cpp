@@ -286,6 +286,17 @@ TEST(DebugCommand, NothingFoundAndTheDefaultAnalysis) {
   EXPECT_EQ(d->MessageInt0, VQERR_NOT_SUPPORTED);
 }
 
+TEST(DebugCommand, BothBoundsOfEveryColumnFitTheBlocks) {
+  DebugEngine e;
+  e.script.rows = {};
+  e.script.cols = {0, 0, 1, 1, 2, 2};
+  e.script.types = {-1, 1, -1, 1, -1, 1};
+  e.script.sufBounds = 6;
+  std::string out = e.run();
+  for (const char *l : {"   X( A1, B1) >=  3;\n", "   X( A1, B1) <=  10;\n", "   X( A1, B2) <=  5;\n"})
+    EXPECT_TRUE(has(out, l)) << l << "\n---\n" << out;
+}
+
 TEST(DebugCommand, IndexMaps) {
   DebugEngine e;
   EXPECT_EQ(apivndx2tvrndx_(0, e.w(), 1), e.field(&SetTable::attr_base, 3) + 1);
