@@ -13,6 +13,7 @@
 
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/engine.h"
+#include "modeling/engine/model_storage.h"
 #include "modeling/engine/message_texts.h"
 #include "modeling/engine/neighbours.h"
 
@@ -83,7 +84,32 @@ double msg_real(const EngineWorkArea *wa, int k) {
 // Name of a model object for a message. The compiled model's name tables
 // are read here; a run without them (or a number outside them) gives an
 // empty name, which prints nothing after the line's fixed text.
-std::string object_name(const Pass &, const std::string &, int) { return std::string(); }
+std::string object_name(const Pass &p, const std::string &kind, int k) {
+  EngineWorkArea *wa = p.wa;
+  if (!p.heap || k < 1) return std::string();
+  char text[kTvrMaxLine];
+  int len = 0;
+  auto entry = [&](const NameHashTable &t) {
+    if (k > t.count || t.names <= 0) return std::string();
+    EngineHeapLock lock;
+    getnam2_(reinterpret_cast<const char *>(tvr_block(p.heap, wa, t.names)), k, kTvrNameLength, text, len);
+    return std::string(text, size_t(len));
+  };
+  if (kind == "set") return k <= wa->set_count ? entry(wa->set_names) : std::string();
+  if (kind == "attr") return entry(wa->attr_names);
+  if (kind == "rowname") return entry(wa->row_names);
+  if (kind == "ccp") return entry(wa->ccp_names);
+  if (kind == "var" || kind == "row") {
+    len = kTvrMaxLine;
+    if (kind == "var")
+      vdx2nh_(p.heap, wa, k, text, len);
+    else
+      rdx2nh_(p.heap, wa, k, text, len);
+    while (len > 0 && (text[len - 1] == ' ' || text[len - 1] == '\0')) --len;
+    return std::string(text, size_t(std::max(len, 0)));
+  }
+  return std::string();
+}
 
 // Expands one encoded line.
 std::string expand(const Pass &p, const char *s, const char *e) {

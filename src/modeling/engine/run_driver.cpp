@@ -10,6 +10,7 @@
 #include "modeling/api/engine_env.h"
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/engine.h"
+#include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
 
 namespace {
@@ -136,8 +137,8 @@ int tevro_(EngineWorkArea *wa, EngineEnv **envHolder) {
   return result;
 }
 
-int stubs_(int32_t *, EngineWorkArea *wa, int k) {
-  // The set table is not built yet: no set number is in range.
-  if (k < 1 || k > wa->set_count) return 0;
-  return 1;
+int stubs_(int32_t *heap, EngineWorkArea *wa, int k) {
+  // The number of index positions of set k (at least 1), 0 out of range.
+  int d = numberofdindices_(heap, wa, k);
+  return d < 0 ? 0 : d;
 }

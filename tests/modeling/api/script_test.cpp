@@ -30,7 +30,7 @@ const ScriptCase kRecognition[] = {
      {117, 117, 117, 117, 117, 5, 117}, {}},
     {"batch_toggled_twice", "BAT\nBAT\nA1\nA2\nA3\nA4\nA5\nA6\nA7", {117, 117, 117, 117, 117, 117, 117}, {}},
     {"edit_is_invalid", "EDIT\nQUIT", {117}, {}},
-    {"needs_model", "LOOK 1 2\nSOLU\nHIDE\nQUIT", {5, 5, 5}, {}},
+    {"needs_model", "LOOK 1 2\nSOLU\nHIDE\nDEBUG\nQUIT", {5, 5, 5, 5}, {}},
 };
 INSTANTIATE_TEST_SUITE_P(Recognition, Scripts, ::testing::ValuesIn(kRecognition),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -286,6 +286,36 @@ TEST(DebugCommand, NothingFoundAndTheDefaultAnalysis) {
   EXPECT_EQ(d->MessageInt0, VQERR_NOT_SUPPORTED);
 }
 
+TEST(DebugCommand, BothBoundsOfEveryColumnFitTheBlocks) {
+  DebugEngine e;
+  e.script.rows = {};
+  e.script.cols = {0, 0, 1, 1, 2, 2};
+  e.script.types = {-1, 1, -1, 1, -1, 1};
+  e.script.sufBounds = 6;
+  std::string out = e.run();
+  for (const char *l : {"   X( A1, B1) >=  3;\n", "   X( A1, B1) <=  10;\n", "   X( A1, B2) <=  5;\n"})
+    EXPECT_TRUE(has(out, l)) << l << "\n---\n" << out;
+}
+
+TEST(DebugCommand, ProcedureCallGeneratesAndSolvesQuietly) {
+  DebugEngine e;
+  e->settings.TERSEO = 0;
+  std::vector<int> terse;
+  static std::vector<int> *seen;
+  seen = &terse;
+  TvrSolveBindings b = kFake;
+  b.solver = [](int32_t *heap, EngineWorkArea *wa, int mode, int n, const int *list) {
+    seen->push_back(wa->settings.TERSEO);
+    return fake_solver(heap, wa, mode, n, list);
+  };
+  tvr_set_solve_bindings(&b);
+  const int submodels[1] = {2};
+  dodebug_(e.heap, e.w(), 1, 1, submodels);
+  EXPECT_EQ(e.script.modes, std::vector<int>({8}));
+  EXPECT_EQ(terse, std::vector<int>({1}));
+  EXPECT_EQ(e->settings.TERSEO, 0);
+}
+
 TEST(DebugCommand, IndexMaps) {
   DebugEngine e;
   EXPECT_EQ(apivndx2tvrndx_(0, e.w(), 1), e.field(&SetTable::attr_base, 3) + 1);

@@ -191,6 +191,15 @@ TEST(SetAccessors, MemberTextsAndLists) {
   EXPECT_EQ(h, 0);
 }
 
+TEST(SetAccessors, DisplayLineShowsTheTextEndRightAligned) {
+  StorageEngine e;
+  e.capture();
+  e->settings.LINLEN = 20;
+  dispname_(e.w(), "ABCDEFGHIJKLMNOP", 14);
+  dispname_(e.w(), "XYZ", 3);
+  EXPECT_EQ(e.output(), "EFGHIJKLMN\n       XYZ\n");
+}
+
 TEST(SetAccessors, ExecutorTextsAndAttributeFacts) {
   Plants e;
   double values[3] = {9, 2, 1};

@@ -142,6 +142,8 @@ TEST(SetStorage, ConditionFailuresRaiseTheirMessages) {
     EXPECT_EQ(allocset_(e.heap, e.w(), e.d), 1);
     EXPECT_EQ(e->LastMessageNumber, c.last) << c.error;
     EXPECT_EQ(e->MessageInt1, e.d);
+    std::string out = e.output();
+    EXPECT_NE(out.find("    D\n"), std::string::npos) << out;  // the message names the set
   }
   // Code 9: the evaluator has reported the error itself.
   TwoByThree e(true);
