@@ -1,6 +1,5 @@
 // Stand-ins for services the tree code calls whose subsystems have not landed
-// yet. The basis load of the search loop is weak, so its real definition
-// replaces it as soon as it is linked in.
+// yet.
 #include "bnb/bnb_context.h"
 #include "bnb/tree/tree_branch.h"
 #include "clib/base/model.h"
@@ -9,9 +8,6 @@
 void VQIdeleteSymInfo(SymInfo **sym) {
   if (sym) *sym = nullptr;
 }
-
-// Loading a stored basis into the working model: no basis is loaded.
-__attribute__((weak)) int bnb_loadbasic_pool(BnbContext *, int, int *, int *, int) { return 0; }
 
 // ---- Branching services of later subsystems ----------------------------------
 // Strong branching tries no candidate: no choice, the group unchanged.

@@ -1,0 +1,284 @@
+// The branch-and-bound search of a loaded record end to end: small models
+// written by hand for the status rules and the faults the search guards
+// against, and MIPLIB 3 instances checked against their known optima.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bnb/bnb_context.h"
+#include "bnb/search/search.h"
+#include "bnb/tree/tree_internal.h"
+#include "clib/base/model.h"
+#include "../mip_fixture.h"
+
+namespace {
+
+struct Outcome {
+  int rc = -1;
+  int status = 0;   // MIP record status
+  double obj = 0, bound = 0;
+  int branches = 0;
+  std::vector<double> x;
+};
+
+// One search over the model as loaded: bnb_load into a zero-filled record,
+// bnb_solve, bnb_unload.
+struct SearchRun {
+  TestEnvModel te;
+  char buf[BNB_MSG_BUF_SIZE];
+  Outcome run() {
+    Outcome o;
+    std::unique_ptr<BnbContext> ctx(new BnbContext{});
+    Model *m = te.model;
+    // BNB_TEST_PRINT=<level> shows the search log while a test runs.
+    const char *pl = std::getenv("BNB_TEST_PRINT");
+    int print = pl ? std::atoi(pl) : 0;
+    if (print) VQsetModelLogfunc(m, [](pVQmodel, const char *t, void *) { fputs(t, stderr); }, nullptr);
+    int rc = bnb_load(ctx.get(), m, nullptr, m->BandBPam, m->BandBPam, lt_get_cputime(), print, 0, lt_get_cputime(),
+                      nullptr, buf);
+    EXPECT_EQ(rc, 0);
+    if (rc) {
+      bnb_unload(ctx.get());
+      return o;
+    }
+    o.rc = bnb_solve(ctx.get(), 1);
+    o.branches = ctx->branch_count;
+    bnb_unload(ctx.get());
+    if (m->mipsol) {
+      o.status = m->mipsol->MIPstatus;
+      o.obj = m->mipsol->dObj;
+      o.bound = m->mipsol->dBestBound;
+      if (m->mipsol->padX) o.x.assign(m->mipsol->padX, m->mipsol->padX + m->nVars);
+    }
+    return o;
+  }
+};
+
+// Largest violation of the model's rows, bounds and integrality at x.
+double violation(pVQmodel m, const std::vector<double> &x) {
+  int nr = 0, nc = 0, nz = 0;
+  VQgetDimensions(m, &nc, &nr, nullptr, &nz, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if ((int)x.size() < nc) return 1e30;
+  std::vector<double> c(nc), b(nr), a(nz + 1), l(nc), u(nc);
+  std::vector<int> beg(nc + 1), len(nc), ind(nz + 1);
+  std::string types(nr + 1, ' '), vt(nc + 1, 'C');
+  VQgetLPData(m, nullptr, nullptr, c.data(), b.data(), types.data(), beg.data(), len.data(), a.data(), ind.data(),
+              l.data(), u.data());
+  VQgetVarType(m, vt.data());
+  std::vector<double> act(nr, 0.0);
+  double v = 0;
+  for (int j = 0; j < nc; ++j) {
+    for (int p = beg[j]; p < beg[j] + len[j]; ++p) act[ind[p]] += a[p] * x[j];
+    v = std::max({v, l[j] - x[j], x[j] - u[j]});
+    if (vt[j] == 'I' || vt[j] == 'B') v = std::max(v, std::fabs(x[j] - std::nearbyint(x[j])));
+  }
+  for (int i = 0; i < nr; ++i) {
+    double s = b[i] - act[i];
+    double sc = 1.0 + std::fabs(b[i]);
+    if (types[i] == 'E') v = std::max(v, std::fabs(s) / sc);
+    else if (types[i] == 'L') v = std::max(v, -s / sc);
+    else if (types[i] == 'G') v = std::max(v, s / sc);
+  }
+  return v;
+}
+
+DenseMip knapsack() {
+  // max 5x0 + 4x1 + 3x2 + 7x3 s.t. 2x0 + 3x1 + x2 + 4x3 <= 6.5, x binary:
+  // the LP is fractional; the optimum is x = (1, 0, 0, 1), value 12.
+  DenseMip d;
+  d.rows = {{2, 3, 1, 4}, {1, 1, 1, 1}};
+  d.types = "LL";
+  d.rhs = {6.5, 3};
+  d.c = {5, 4, 3, 7};
+  d.lb = {0, 0, 0, 0};
+  d.ub = {1, 1, 1, 1};
+  d.vtypes = "BBBB";
+  d.sense = -1;
+  return d;
+}
+
+}  // namespace
+
+TEST(BnbSolve, SmallModelsEndWithTheRightStatus) {
+  struct Case {
+    const char *name;
+    DenseMip d;
+    int status;
+    double obj;
+  };
+  DenseMip gen;  // general integers: min -x0 - x1, 3x0 + 2x1 <= 7.5, x0 - x1 <= 0.5
+  gen.rows = {{3, 2}, {1, -1}};
+  gen.types = "LL";
+  gen.rhs = {7.5, 0.5};
+  gen.c = {-1, -1};
+  gen.lb = {0, 0};
+  gen.ub = {10, 10};
+  gen.vtypes = "II";
+  DenseMip parity;  // 2x0 - 2x1 = 1 has no integer point although the LP is feasible
+  parity.rows = {{2, -2}};
+  parity.types = "E";
+  parity.rhs = {1};
+  parity.c = {1, 1};
+  parity.lb = {0, 0};
+  parity.ub = {5, 5};
+  parity.vtypes = "II";
+  std::vector<Case> cases = {{"knapsack", knapsack(), 1, 12}, {"general", gen, 1, -3}, {"parity", parity, 3, 0}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchRun r;
+    ASSERT_EQ(load_dense(r.te.model, c.d), 0);
+    Outcome o = r.run();
+    EXPECT_EQ(o.rc, 0);
+    EXPECT_EQ(o.status, c.status);
+    if (c.status == 1) {
+      EXPECT_NEAR(o.obj, c.obj, 1e-6);
+      EXPECT_NEAR(o.bound, c.obj, 1e-6);
+      EXPECT_LE(violation(r.te.model, o.x), 1e-6);
+    }
+  }
+}
+
+TEST(BnbSolve, UnboundedRelaxationWithoutIntegerPointIsNotUnbounded) {
+  // y is free to grow, but 2x0 - 2x1 = 1 admits no integer x.
+  DenseMip d;
+  d.rows = {{2, -2, 0}};
+  d.types = "E";
+  d.rhs = {1};
+  d.c = {0, 0, 1};
+  d.lb = {0, 0, 0};
+  d.ub = {5, 5, 1e30};
+  d.vtypes = "IIC";
+  d.sense = -1;
+  SearchRun r;
+  ASSERT_EQ(load_dense(r.te.model, d), 0);
+  Outcome o = r.run();
+  EXPECT_NE(o.status, 4);
+  EXPECT_TRUE(o.status == 6 || o.status == 3) << o.status;
+  // With an integer point the model is not infeasible.
+  d.rhs = {2};
+  SearchRun r2;
+  ASSERT_EQ(load_dense(r2.te.model, d), 0);
+  int st = r2.run().status;
+  EXPECT_TRUE(st == 4 || st == 6) << st;
+}
+
+TEST(BnbSolve, ModelIsRestoredAndRunsRepeat) {
+  SearchRun r;
+  DenseMip d = knapsack();
+  ASSERT_EQ(load_dense(r.te.model, d), 0);
+  Outcome a = r.run();
+  std::vector<double> l(4), u(4), b(2);
+  VQgetLPData(r.te.model, nullptr, nullptr, nullptr, b.data(), nullptr, nullptr, nullptr, nullptr, nullptr, l.data(),
+              u.data());
+  EXPECT_EQ(l, d.lb);
+  EXPECT_EQ(u, d.ub);
+  EXPECT_EQ(b, d.rhs);
+  Outcome b2 = r.run();
+  EXPECT_EQ(a.obj, b2.obj);
+  EXPECT_EQ(a.branches, b2.branches);
+  EXPECT_EQ(a.x, b2.x);
+}
+
+TEST(BnbSolve, NodeStatusKeepsNumericalFailuresOfLinearModels) {
+  // A NUMERICAL ERROR of a linear node LP keeps the node for a later solve.
+  EXPECT_EQ(bnb_node_status(0, 11, 1, 1), NODE_LP_UNRELIABLE);
+  EXPECT_EQ(bnb_node_status(0, 11, 0, 0), NODE_LP_INFEASIBLE);
+  EXPECT_EQ(bnb_node_status(0, 6, 1, 1), NODE_LP_INFEASIBLE);
+  EXPECT_EQ(bnb_node_status(0, 5, 1, 1), NODE_LP_UNRELIABLE);
+  EXPECT_EQ(bnb_node_status(2017, 1, 1, 1), 2017);
+  EXPECT_EQ(bnb_node_status(2019, 1, 1, 1), NODE_LP_UNRELIABLE);
+}
+
+TEST(BnbSolve, PureIntegerTighteningUsesReducedRows) {
+  struct Case {
+    std::vector<std::vector<double>> rows;
+    int col;
+    int32_t lb;
+  };
+  // 4x0 - 6x1 = 0: x1 >= 2 (x = (3, 2)), not 4. 2x0 - 3x1 - x2 = 0 leaves
+  // two columns without a pivot: nothing is raised ((2, 1, 1) is feasible).
+  std::vector<Case> cases = {{{{4, -6}}, 1, 2}, {{{2, -3, -1}}, 2, 1}, {{{2, -3, -1}}, 1, 1}};
+  for (auto &c : cases) {
+    int n = (int)c.rows[0].size();
+    DenseMip d;
+    d.rows = c.rows;
+    d.types = "E";
+    d.rhs = {0};
+    d.c.assign(n, 1);
+    d.lb.assign(n, 1);
+    d.ub.assign(n, 100);
+    d.vtypes.assign(n, 'I');
+    TestEnvModel te;
+    ASSERT_EQ(load_dense(te.model, d), 0);
+    std::unique_ptr<BnbContext> ctx(new BnbContext{});
+    char buf[BNB_MSG_BUF_SIZE];
+    ASSERT_EQ(bnb_load(ctx.get(), te.model, nullptr, te.model->BandBPam, te.model->BandBPam, lt_get_cputime(), 0, 0,
+                       lt_get_cputime(), nullptr, buf),
+              0);
+    pure_IP_bound_tightening(ctx.get(), ctx->iwork, (int)ctx->iwork_size);
+    EXPECT_EQ(ctx->ip.int_lb[ctx->ip.int_index[c.col]], c.lb);
+    bnb_unload(ctx.get());
+  }
+}
+
+// ---- MIPLIB 3 ---------------------------------------------------------------------------
+
+namespace {
+
+void solve_miplib(const std::string &name) {
+  if (!miplib_present()) GTEST_SKIP() << "shared MIPLIB 3 data not present";
+  auto opt = miplib_optima();
+  ASSERT_TRUE(opt.count(name));
+  SearchRun r;
+  ASSERT_EQ(read_miplib(r.te.model, name), 0);
+  Outcome o = r.run();
+  double want = opt[name];
+  EXPECT_EQ(o.rc, 0) << name;
+  EXPECT_EQ(o.status, 1) << name;
+  EXPECT_NEAR(o.obj, want, 1e-6 * std::max(1.0, std::fabs(want))) << name;
+  EXPECT_NEAR(o.bound, want, 1e-4 * std::max(1.0, std::fabs(want))) << name;
+  EXPECT_LE(violation(r.te.model, o.x), 1e-6) << name;
+}
+
+}  // namespace
+
+TEST(BnbSolveMiplib, SmallInstancesReachTheirOptima) {
+  for (const char *name : {"p0033", "flugpl", "stein27", "enigma"}) solve_miplib(name);
+}
+
+TEST(BnbSolveMiplibSlow, LargerInstancesReachTheirOptima) {
+  for (const char *name : {"p0201", "rgn", "vpm1", "mod008", "misc03"}) solve_miplib(name);
+}
+
+TEST(BnbSolveMiplib, LimitsStopWithTheIncumbentInPlace) {
+  if (!miplib_present()) GTEST_SKIP() << "shared MIPLIB 3 data not present";
+  struct Case {
+    int param;
+    int value;
+    int rc;
+  };
+  for (Case c : {Case{VQ_IPARAM_MIP_BRANCH_LIMIT, 10, 2037}, Case{VQ_IPARAM_MIP_SOLLIM, 2, 2089}}) {
+    SearchRun r;
+    ASSERT_EQ(read_miplib(r.te.model, "stein27"), 0);
+    ASSERT_EQ(VQsetModelIntParameter(r.te.model, c.param, c.value), 0);
+    Outcome o = r.run();
+    EXPECT_EQ(o.rc, c.rc);
+    if (o.status == 5) {
+      EXPECT_LE(violation(r.te.model, o.x), 1e-6);
+    }
+  }
+  // A MIP callback asking to stop interrupts the search.
+  SearchRun r;
+  ASSERT_EQ(read_miplib(r.te.model, "stein27"), 0);
+  VQsetMIPCallback(
+      r.te.model, [](pVQmodel, void *, double, double *) { return 1; }, nullptr);
+  Outcome o = r.run();
+  EXPECT_EQ(o.rc, 2023);
+  EXPECT_EQ(o.status, 5);
+}
