@@ -237,6 +237,8 @@ void solve_miplib(const std::string &name) {
   ASSERT_TRUE(opt.count(name));
   SearchRun r;
   ASSERT_EQ(read_miplib(r.te.model, name), 0);
+  // A limit keeps a search that cannot finish from hanging the suite.
+  VQsetModelDouParameter(r.te.model, VQ_DPARAM_MIP_TIMLIM, 300);
   Outcome o = r.run();
   double want = opt[name];
   EXPECT_EQ(o.rc, 0) << name;
