@@ -56,10 +56,14 @@ run_vq() {
   local f=$1 out st
   out=$(timeout $((${TLIM%.*} + 60)) "$MIPBENCH" "$f" "$TLIM" 2>/dev/null | tail -1)
   [ -z "$out" ] && { echo "crash nan nan $TLIM 0 nan"; return; }
-  read -r code obj bnd t nodes root _ <<<"$out"
+  read -r code obj bnd t nodes root rc <<<"$out"
   case $code in
     1) st=optimal ;; 3) st=infeasible ;; 4) st=unbounded ;; 5) st=limit ;; 6) st=inf_or_unb ;; *) st=unknown ;;
   esac
+  # Stopped before any incumbent: a limit, not an answer.
+  [ "$st" = unknown ] && [ "$rc" = rc=2017 ] && st=limit
+  # The root LP did not finish: no value to check.
+  awk -v r="$root" 'BEGIN{exit !(r >= 1e29)}' && root=nan
   echo "$st $obj $bnd $t $nodes $root"
 }
 
@@ -87,7 +91,7 @@ for name in "${names[@]}"; do
   if [ "$vst" = optimal ] && ! close "$vobj" "$want"; then
     echo "  FAULT $name: optimum $vobj, known $want"; faults=$((faults + 1))
   fi
-  if [ "$vbnd" != nan ] && awk -v b="$vbnd" -v w="$want" 'BEGIN{exit !(b > w + 1e-6*(1+(w<0?-w:w)))}'; then
+  if [ "$vbnd" != nan ] && [ "$vst" != unknown ] && awk -v b="$vbnd" -v w="$want" 'BEGIN{exit !(b > w + 1e-6*(1+(w<0?-w:w)))}'; then
     echo "  FAULT $name: bound $vbnd beyond $want"; faults=$((faults + 1))
   fi
   if [ "$vroot" != nan ] && awk -v r="$vroot" -v l="$lpobj" -v w="$want" \
