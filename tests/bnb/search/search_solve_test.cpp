@@ -251,36 +251,45 @@ void solve_miplib(const std::string &name) {
 }  // namespace
 
 TEST(BnbSolveMiplib, SmallInstancesReachTheirOptima) {
-  for (const char *name : {"p0033", "flugpl", "stein27", "enigma"}) solve_miplib(name);
+  for (const char *name : {"p0033", "flugpl", "stein27", "enigma", "p0201", "rgn", "misc03"}) solve_miplib(name);
 }
 
 TEST(BnbSolveMiplibSlow, LargerInstancesReachTheirOptima) {
-  for (const char *name : {"p0201", "rgn", "vpm1", "mod008", "misc03"}) solve_miplib(name);
+  for (const char *name : {"mod008", "vpm1"}) solve_miplib(name);
 }
 
 TEST(BnbSolveMiplib, LimitsStopWithTheIncumbentInPlace) {
   if (!miplib_present()) GTEST_SKIP() << "shared MIPLIB 3 data not present";
   struct Case {
-    int param;
-    int value;
+    int param;  // 0: a MIP callback that asks to stop
+    double value;
     int rc;
   };
-  for (Case c : {Case{VQ_IPARAM_MIP_BRANCH_LIMIT, 10, 2037}, Case{VQ_IPARAM_MIP_SOLLIM, 2, 2089}}) {
+  const Case cases[] = {{VQ_DPARAM_MIP_TIMLIM, 1, 2017},
+                        {VQ_IPARAM_MIP_BRANCH_LIMIT, 10, 2037},
+                        {VQ_IPARAM_MIP_SOLLIM, 2, 2089},
+                        {0, 0, 2023}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rc);
     SearchRun r;
-    ASSERT_EQ(read_miplib(r.te.model, "stein27"), 0);
-    ASSERT_EQ(VQsetModelIntParameter(r.te.model, c.param, c.value), 0);
+    pVQmodel m = r.te.model;
+    ASSERT_EQ(read_miplib(m, "stein45"), 0);
+    int n = 0;
+    VQgetDimensions(m, &n, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::vector<double> l0(n), u0(n), l1(n), u1(n);
+    VQgetLPData(m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, l0.data(), u0.data());
+    if (c.param == VQ_DPARAM_MIP_TIMLIM) VQsetModelDouParameter(m, c.param, c.value);
+    else if (c.param) VQsetModelIntParameter(m, c.param, (int)c.value);
+    else VQsetMIPCallback(m, [](pVQmodel, void *, double, double *) { return 1; }, nullptr);
     Outcome o = r.run();
     EXPECT_EQ(o.rc, c.rc);
-    if (o.status == 5) {
-      EXPECT_LE(violation(r.te.model, o.x), 1e-6);
-    }
+    // The incumbent found so far is in the record (ten branches of plain
+    // LP branch-and-bound may not find one) and the model is as loaded.
+    if (c.rc != 2037) EXPECT_EQ(o.status, 5);
+    if (o.status == 5) EXPECT_LE(violation(m, o.x), 1e-6);
+    else EXPECT_EQ(o.status, 12);
+    VQgetLPData(m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, l1.data(), u1.data());
+    EXPECT_EQ(l0, l1);
+    EXPECT_EQ(u0, u1);
   }
-  // A MIP callback asking to stop interrupts the search.
-  SearchRun r;
-  ASSERT_EQ(read_miplib(r.te.model, "stein27"), 0);
-  VQsetMIPCallback(
-      r.te.model, [](pVQmodel, void *, double, double *) { return 1; }, nullptr);
-  Outcome o = r.run();
-  EXPECT_EQ(o.rc, 2023);
-  EXPECT_EQ(o.status, 5);
 }
