@@ -285,9 +285,14 @@ TEST(BnbSolveMiplib, LimitsStopWithTheIncumbentInPlace) {
     EXPECT_EQ(o.rc, c.rc);
     // The incumbent found so far is in the record (ten branches of plain
     // LP branch-and-bound may not find one) and the model is as loaded.
-    if (c.rc != 2037) EXPECT_EQ(o.status, 5);
-    if (o.status == 5) EXPECT_LE(violation(m, o.x), 1e-6);
-    else EXPECT_EQ(o.status, 12);
+    if (c.rc != 2037) {
+      EXPECT_EQ(o.status, 5);
+    }
+    if (o.status == 5) {
+      EXPECT_LE(violation(m, o.x), 1e-6);
+    } else {
+      EXPECT_EQ(o.status, 12);
+    }
     VQgetLPData(m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, l1.data(), u1.data());
     EXPECT_EQ(l0, l1);
     EXPECT_EQ(u0, u1);
