@@ -258,6 +258,25 @@ TEST(BnbSolveMiplibSlow, LargerInstancesReachTheirOptima) {
   for (const char *name : {"mod008", "vpm1"}) solve_miplib(name);
 }
 
+TEST(BnbSolveMiplib, LpFormatModels) {
+  const std::string dir = miplib_dir() + "../lp_format/";
+  if (!std::ifstream(dir + "scip_stein27_inf.lp").good()) GTEST_SKIP() << "shared LP-format data not present";
+  {
+    SearchRun r;
+    ASSERT_EQ(VQreadLPFile(r.te.model, (dir + "scip_stein27_inf.lp").c_str()), 0);
+    EXPECT_EQ(r.run().status, 3);
+  }
+  {
+    // A maximisation: the largest clique of MANN_a9 has 16 vertices.
+    SearchRun r;
+    ASSERT_EQ(VQreadLPFile(r.te.model, (dir + "scip_MANN_a9.clq.lp").c_str()), 0);
+    Outcome o = r.run();
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NEAR(o.obj, 16, 1e-6);
+    EXPECT_LE(violation(r.te.model, o.x), 1e-6);
+  }
+}
+
 TEST(BnbSolveMiplib, LimitsStopWithTheIncumbentInPlace) {
   if (!miplib_present()) GTEST_SKIP() << "shared MIPLIB 3 data not present";
   struct Case {
