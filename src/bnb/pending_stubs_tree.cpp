@@ -23,7 +23,6 @@ int node_strong_branch(BnbContext *, int n, int32_t *, double *, int32_t *, int,
 
 // The tightening and fixing routines of the tree find nothing.
 int bnb_ip_fix_j(BnbContext *, int, int, int32_t *, int32_t *, int32_t *) { return 0; }
-int bnb_bound_tighting(BnbContext *, int, const int32_t *, const int32_t *) { return 0; }
 int bnb_try_fixe_on_local_use_dual(BnbContext *, const double *, double) { return 0; }
 int bnb_try_fixe_on_tree_use_dual(BnbContext *, const double *, int, const int32_t *, const int32_t *, double) {
   return 0;

@@ -126,6 +126,24 @@ int bound_tighing(BnbContext *ctx, int, int) {
   return passes;
 }
 
+int bnb_bound_tighting(BnbContext *ctx, int, const int32_t *, const int32_t *) {
+  lpdata &lp = ctx->lp;
+  ipdata &ip = ctx->ip;
+  if (ip.n_int <= 0 || !ctx->orig_lb || !ctx->orig_rhs || !lp.row_nterms) return 0;
+  // The integer bounds only: the working model and the root bounds stay.
+  int changes = 0;
+  for (int pass = 0; pass < 10; ++pass) {
+    int32_t fixed = 0;
+    int r = lpdata_ip_tighing(&lp, nullptr, 0, ip.n_int, 0, ip.int_cols, ctx->inttol, -1e30, 1e30, ip.int_index,
+                              ip.int_lb, ip.int_ub, ctx->orig_rhs, ctx->orig_lb, ctx->orig_ub, nullptr, nullptr,
+                              nullptr, &fixed, 0, 0);
+    if (r < 0) return -1;
+    if (r == 0) break;
+    ++changes;
+  }
+  return changes;
+}
+
 void restore_bounds(BnbContext *ctx) {
   lpdata &lp = ctx->lp;
   Model *m = ctx->model;

@@ -1,9 +1,11 @@
-// Storing and loading node bases as the search does it: a basis its slot
-// cannot hold is not kept, and a stored bound status is repaired against the
-// bounds the column has when the basis is loaded.
+// Services of the search: storing and loading node bases (a basis its slot
+// cannot hold is not kept; a stored bound status is repaired against the
+// bounds the column has when the basis is loaded) and the bound propagation
+// of the root and of the tree.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "bnb/bnb_context.h"
 #include "bnb/search/search.h"
@@ -53,4 +55,36 @@ TEST(BnbBasisStore, UnfitBasesAreDroppedAndLostBoundsLoadFree) {
   bnb_loadbasic_pool(ctx, root, cst, rst, 1);
   EXPECT_EQ(cst[0], -3);
   bnb_unload(ctx);
+}
+
+TEST(BnbBoundTightening, IntegerPassLeavesTheModelRootPassAppliesIt) {
+  // x0 + 2 x1 <= 3 over integers in [0, 5]: x0 <= 3 and x1 <= 1.
+  DenseMip d;
+  d.rows = {{1, 2}};
+  d.types = "L";
+  d.rhs = {3};
+  d.c = {-1, -1};
+  d.lb = {0, 0};
+  d.ub = {5, 5};
+  d.vtypes = "II";
+  for (int root_pass = 0; root_pass < 2; ++root_pass) {
+    TestEnvModel te;
+    ASSERT_EQ(load_dense(te.model, d), 0);
+    std::unique_ptr<BnbContext> holder(new BnbContext{});
+    BnbContext *ctx = holder.get();
+    char buf[BNB_MSG_BUF_SIZE];
+    ASSERT_EQ(bnb_load(ctx, te.model, nullptr, te.model->BandBPam, te.model->BandBPam, lt_get_cputime(), 0, 0,
+                       lt_get_cputime(), nullptr, buf),
+              0);
+    ASSERT_EQ(bnb_set_rowcla(ctx), 0);
+    int r = root_pass ? bound_tighing(ctx, 0, 0) : bnb_bound_tighting(ctx, -1, nullptr, nullptr);
+    EXPECT_GT(r, 0);
+    EXPECT_EQ(ctx->ip.int_ub[ctx->ip.int_index[0]], 3);
+    EXPECT_EQ(ctx->ip.int_ub[ctx->ip.int_index[1]], 1);
+    std::vector<double> u(2);
+    VQgetLPData(te.model, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                u.data());
+    EXPECT_EQ(u[1], root_pass ? 1.0 : 5.0);
+    bnb_unload(ctx);
+  }
 }
