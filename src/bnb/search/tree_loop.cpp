@@ -429,6 +429,11 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
       int aux = 0;
       if (pre < 0) {
         lp_status = 3;
+      } else if (nd->bound >= ctx->prune_obj ||
+                 (ctx->cutoff_mode > 0 && nd->bound > ctx->cutoff_obj * s)) {
+        // The bound the node inherited already reaches the incumbent: its LP
+        // could only confirm the cutoff.
+        lp_status = 10;
       } else {
         bnb_optimizeLP(ctx, &lp_status, 4, ctx->dwork, 1, &aux, time_limit, -1, -1, -1, nd->bound, 1, 1, 18);
       }
