@@ -467,6 +467,21 @@ int bnb_solve(BnbContext *ctx, int top_level) {
       finish = true;
     }
   }
+  if (!finish && has_int && frac_count(ctx) > 0) {
+    // One GUB row holding every integer column: dive along it.
+    int g = bnb_find_all_int_gub_row(ctx);
+    if (g >= 0) {
+      int solved = 0;
+      if ((err = bnb_solve_use_gub_row(ctx, g, &solved)) != 0) goto common_end;
+      if (solved) {
+        if (ctx->prune_obj < 1e30 && (ctx->search_status == 3 || ctx->search_status == 4))
+          err = bnb_update_global_bound(ctx, nullptr, 0, 1, 0, 2, s * ctx->best_obj, ctx->time_limit);
+        ctx->stop_reason = 0;
+        finish = true;
+        if (err) goto common_end;
+      }
+    }
+  }
   if (!finish && has_int) {
     // Root tightening.
     int t = bound_tighing(ctx, 0, 0);

@@ -73,6 +73,14 @@ int bnb_incumbent_stop(BnbContext *ctx, int outcome);
 // integer equalities of a small pure general-integer model; 0.
 int pure_IP_bound_tightening(BnbContext *ctx, int32_t *buffer, int length);
 
+// Solves a model whose integer columns all lie in the given GUB row by
+// trying each member at its preferred value; *solved is 1 when the dive
+// settled the model. 0 or a code (2037 at the branch limit, 2016, 2017,
+// 2023, 2001).
+int bnb_solve_use_gub_row(BnbContext *ctx, int row, int *solved);
+// The first row of GUB class that holds every integer column, -1 none.
+int bnb_find_all_int_gub_row(BnbContext *ctx);
+
 // ---- Tree loop and node selection ----------------------------------------------------
 int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_limit);
 int bnb_selectNode(BnbContext *ctx, int restart, int *load_basis);

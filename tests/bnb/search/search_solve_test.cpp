@@ -168,6 +168,29 @@ TEST(BnbSolve, UnboundedRelaxationWithoutIntegerPointIsNotUnbounded) {
   EXPECT_TRUE(st == 4 || st == 6) << st;
 }
 
+TEST(BnbSolve, OneGubRowOfAllIntegersIsSolvedByTheDive) {
+  // max 5x0 + 4x1 + 3x2 - 2y, x0 + x1 + x2 = 1, 10x0 + 2x1 + 2x2 - y <= 6,
+  // y in [0, 5]: the LP splits x0 and x1; x0 = 1 costs y = 4 (value -3), so
+  // the optimum is x1 = 1 (value 4).
+  DenseMip d;
+  d.rows = {{1, 1, 1, 0}, {10, 2, 2, -1}};
+  d.types = "EL";
+  d.rhs = {1, 6};
+  d.c = {5, 4, 3, -2};
+  d.lb = {0, 0, 0, 0};
+  d.ub = {1, 1, 1, 5};
+  d.vtypes = "BBBC";
+  d.sense = -1;
+  SearchRun r;
+  ASSERT_EQ(load_dense(r.te.model, d), 0);
+  Outcome o = r.run();
+  EXPECT_EQ(o.rc, 0);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NEAR(o.obj, 4, 1e-9);
+  // One trial settles it: no tree.
+  EXPECT_EQ(o.branches, 1);
+}
+
 TEST(BnbSolve, ModelIsRestoredAndRunsRepeat) {
   SearchRun r;
   DenseMip d = knapsack();
