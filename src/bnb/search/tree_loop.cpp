@@ -116,6 +116,42 @@ void set_node_select_rule(BnbContext *ctx, int *mode, int checks, int switch_mar
   (void)switch_mark_branches;
 }
 
+// The time and interrupt test of the loop: 2017 (stop reason 1), 2023 (stop
+// reason 2) or 0.
+int time_stop(BnbContext *ctx, int force, double limit) {
+  int t = bnb_timelapsed(ctx->model, ctx->start_time, 5, force, limit);
+  if (t > 0) {
+    ctx->stop_reason = 1;
+    return 2017;
+  }
+  if (t < 0) {
+    ctx->stop_reason = 2;
+    return 2023;
+  }
+  return 0;
+}
+
+// The approximate-optimality test: -1 to go on, else the code to stop with
+// (2017 for its time stop, 0 when a user tolerance is met).
+int approx_stop(BnbContext *ctx, bool after_node) {
+  double gap = 0, left = -1;
+  int a = bnb_check_approx_opt(ctx, &gap, &left);
+  if (a == 0) return -1;
+  if (a == 3) {
+    ctx->stop_reason = 1;
+    ctx->last_sol_state = 2;
+    return 2017;
+  }
+  if (after_node) bnb_prune_treebds(ctx);
+  ctx->stop_reason = 0;
+  if (!after_node || ctx->n_active_nodes != 0) {
+    if (ctx->print_level > 1 && ctx->model->logFunc)
+      bnb_log_msg(ctx, after_node ? "\nUser optimality tolerance satisfied." : "\nUser optimality tolerance satisfied.\n");
+    if (!bnb_check_if_opt(ctx)) ctx->search_status = ctx->search_status == 3 ? 5 : -5;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int reduce_backtrac_pool(BnbContext *ctx, int keep) {
@@ -389,39 +425,16 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
           break;
         }
       }
-      // 5. Time limit.
-      if (time_limit != -1) {
-        int t = bnb_timelapsed(m, ctx->start_time, 5, 1, time_limit);
-        if (t > 0) {
-          ctx->stop_reason = 1;
-          rc = 2017;
-        } else if (t < 0) {
-          ctx->stop_reason = 2;
-          rc = 2023;
-        }
-        if (rc) {
-          stop = true;
-          break;
-        }
+      // 5, 6. Time limit and approximate optimality.
+      if (time_limit != -1 && (rc = time_stop(ctx, 1, time_limit)) != 0) {
+        stop = true;
+        break;
       }
-      // 6. Approximate optimality.
-      {
-        double gap = 0, left = -1;
-        int a = bnb_check_approx_opt(ctx, &gap, &left);
-        if (a == 3) {
-          ctx->stop_reason = 1;
-          ctx->last_sol_state = 2;
-          rc = 2017;
-          stop = true;
-          break;
-        }
-        if (a != 0) {
-          ctx->stop_reason = 0;
-          if (ctx->print_level > 1 && m->logFunc) bnb_log_msg(ctx, "\nUser optimality tolerance satisfied.\n");
-          if (!bnb_check_if_opt(ctx)) ctx->search_status = ctx->search_status == 3 ? 5 : -5;
-          stop = true;
-          break;
-        }
+      int a = approx_stop(ctx, false);
+      if (a >= 0) {
+        rc = a;
+        stop = true;
+        break;
       }
       // 7, 8. Solve.
       ++ctx->branch_count;
@@ -489,19 +502,9 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
     if (trace && (lp_status == 10 || lp_status == 3)) bnb_log_msg(ctx, "Node is %s", lp_status == 10 ? "cutoff" : "inf");
     ctx->cur_node_bound = 1e30;
     if (stop_after_first && ctx->n_active_nodes > 1 && (ctx->model->mipsol ? ctx->model->mipsol->nNewSols : 0) <= 1) reduce = true;
-    if (m->cbFunc) {
-      int t = bnb_timelapsed(m, ctx->start_time, 5, 1, -1);
-      if (t > 0) {
-        ctx->stop_reason = 1;
-        rc = 2017;
-      } else if (t < 0) {
-        ctx->stop_reason = 2;
-        rc = 2023;
-      }
-      if (rc) {
-        stop = true;
-        break;
-      }
+    if (m->cbFunc && (rc = time_stop(ctx, 1, -1)) != 0) {
+      stop = true;
+      break;
     }
     if (reduce) break;
     // Lists that cannot go back to the heap would lose nodes: stop with the
@@ -515,42 +518,16 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
       ++checks;
       set_node_select_rule(ctx, &sel_mode, checks, switch_mark_branches);
     }
-    // 11. Approximate optimality.
-    {
-      double gap = 0, left = -1;
-      int a = bnb_check_approx_opt(ctx, &gap, &left);
-      if (a == 3) {
-        ctx->stop_reason = 1;
-        ctx->last_sol_state = 2;
-        rc = 2017;
-        stop = true;
-        break;
-      }
-      if (a != 0) {
-        bnb_prune_treebds(ctx);
-        ctx->stop_reason = 0;
-        if (ctx->n_active_nodes != 0) {
-          if (ctx->print_level > 1 && m->logFunc) bnb_log_msg(ctx, "\nUser optimality tolerance satisfied.");
-          if (!bnb_check_if_opt(ctx)) ctx->search_status = ctx->search_status == 3 ? 5 : -5;
-        }
-        stop = true;
-        break;
-      }
+    // 11, 12. Approximate optimality and time limit.
+    int a = approx_stop(ctx, true);
+    if (a >= 0) {
+      rc = a;
+      stop = true;
+      break;
     }
-    // 12. Time limit.
-    if (time_limit != -1) {
-      int t = bnb_timelapsed(m, ctx->start_time, 5, 0, time_limit);
-      if (t > 0) {
-        ctx->stop_reason = 1;
-        rc = 2017;
-      } else if (t < 0) {
-        ctx->stop_reason = 2;
-        rc = 2023;
-      }
-      if (rc) {
-        stop = true;
-        break;
-      }
+    if (time_limit != -1 && (rc = time_stop(ctx, 0, time_limit)) != 0) {
+      stop = true;
+      break;
     }
     // 13. Last-solution time limit.
     if (ctx->last_sol_timlim > -1 && ctx->last_sol_state > 0) {

@@ -12,6 +12,7 @@
 #include "bnb/tree/tree_internal.h"
 #include "clib/base/model.h"
 #include "../mip_fixture.h"
+#include "search_fixture.h"
 
 TEST(BnbBasisStore, UnfitBasesAreDroppedAndLostBoundsLoadFree) {
   // x0 is continuous and sits at its lower bound in the LP optimum.
@@ -25,12 +26,9 @@ TEST(BnbBasisStore, UnfitBasesAreDroppedAndLostBoundsLoadFree) {
   d.vtypes = "CBB";
   TestEnvModel te;
   ASSERT_EQ(load_dense(te.model, d), 0);
-  std::unique_ptr<BnbContext> holder(new BnbContext{});
-  BnbContext *ctx = holder.get();
-  char buf[BNB_MSG_BUF_SIZE];
-  ASSERT_EQ(bnb_load(ctx, te.model, nullptr, te.model->BandBPam, te.model->BandBPam, lt_get_cputime(), 0, 0,
-                     lt_get_cputime(), nullptr, buf),
-            0);
+  LoadedSearch ls(te.model);
+  ASSERT_EQ(ls.rc, 0);
+  BnbContext *ctx = ls.ctx;
   int status = 0;
   ASSERT_EQ(VQoptimize(te.model, 2, &status), 0);
   ASSERT_EQ(bnb_init_loop(ctx, 0), 0);
@@ -54,7 +52,6 @@ TEST(BnbBasisStore, UnfitBasesAreDroppedAndLostBoundsLoadFree) {
   int cst[3] = {0, 0, 0}, rst[2] = {0, 0};
   bnb_loadbasic_pool(ctx, root, cst, rst, 1);
   EXPECT_EQ(cst[0], -3);
-  bnb_unload(ctx);
 }
 
 TEST(BnbBoundTightening, IntegerPassLeavesTheModelRootPassAppliesIt) {
@@ -70,12 +67,9 @@ TEST(BnbBoundTightening, IntegerPassLeavesTheModelRootPassAppliesIt) {
   for (int root_pass = 0; root_pass < 2; ++root_pass) {
     TestEnvModel te;
     ASSERT_EQ(load_dense(te.model, d), 0);
-    std::unique_ptr<BnbContext> holder(new BnbContext{});
-    BnbContext *ctx = holder.get();
-    char buf[BNB_MSG_BUF_SIZE];
-    ASSERT_EQ(bnb_load(ctx, te.model, nullptr, te.model->BandBPam, te.model->BandBPam, lt_get_cputime(), 0, 0,
-                       lt_get_cputime(), nullptr, buf),
-              0);
+    LoadedSearch ls(te.model);
+    ASSERT_EQ(ls.rc, 0);
+    BnbContext *ctx = ls.ctx;
     ASSERT_EQ(bnb_set_rowcla(ctx), 0);
     int r = root_pass ? bound_tighing(ctx, 0, 0) : bnb_bound_tighting(ctx, -1, nullptr, nullptr);
     EXPECT_GT(r, 0);
@@ -85,6 +79,5 @@ TEST(BnbBoundTightening, IntegerPassLeavesTheModelRootPassAppliesIt) {
     VQgetLPData(te.model, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                 u.data());
     EXPECT_EQ(u[1], root_pass ? 1.0 : 5.0);
-    bnb_unload(ctx);
   }
 }

@@ -16,6 +16,7 @@
 #include "bnb/tree/tree_internal.h"
 #include "clib/base/model.h"
 #include "../mip_fixture.h"
+#include "search_fixture.h"
 
 namespace {
 
@@ -31,25 +32,18 @@ struct Outcome {
 // bnb_solve, bnb_unload.
 struct SearchRun {
   TestEnvModel te;
-  char buf[BNB_MSG_BUF_SIZE];
   Outcome run() {
     Outcome o;
-    std::unique_ptr<BnbContext> ctx(new BnbContext{});
     Model *m = te.model;
     // BNB_TEST_PRINT=<level> shows the search log while a test runs.
     const char *pl = std::getenv("BNB_TEST_PRINT");
     int print = pl ? std::atoi(pl) : 0;
     if (print) VQsetModelLogfunc(m, [](pVQmodel, const char *t, void *) { fputs(t, stderr); }, nullptr);
-    int rc = bnb_load(ctx.get(), m, nullptr, m->BandBPam, m->BandBPam, lt_get_cputime(), print, 0, lt_get_cputime(),
-                      nullptr, buf);
-    EXPECT_EQ(rc, 0);
-    if (rc) {
-      bnb_unload(ctx.get());
-      return o;
-    }
-    o.rc = bnb_solve(ctx.get(), 1);
+    LoadedSearch ls(m, print);
+    if (ls.rc) return o;
+    BnbContext *ctx = ls.ctx;
+    o.rc = bnb_solve(ctx, 1);
     o.branches = ctx->branch_count;
-    bnb_unload(ctx.get());
     if (m->mipsol) {
       o.status = m->mipsol->MIPstatus;
       o.obj = m->mipsol->dObj;
@@ -239,14 +233,11 @@ TEST(BnbSolve, PureIntegerTighteningUsesReducedRows) {
     d.vtypes.assign(n, 'I');
     TestEnvModel te;
     ASSERT_EQ(load_dense(te.model, d), 0);
-    std::unique_ptr<BnbContext> ctx(new BnbContext{});
-    char buf[BNB_MSG_BUF_SIZE];
-    ASSERT_EQ(bnb_load(ctx.get(), te.model, nullptr, te.model->BandBPam, te.model->BandBPam, lt_get_cputime(), 0, 0,
-                       lt_get_cputime(), nullptr, buf),
-              0);
-    pure_IP_bound_tightening(ctx.get(), ctx->iwork, (int)ctx->iwork_size);
+    LoadedSearch ls(te.model);
+    ASSERT_EQ(ls.rc, 0);
+    BnbContext *ctx = ls.ctx;
+    pure_IP_bound_tightening(ctx, ctx->iwork, (int)ctx->iwork_size);
     EXPECT_EQ(ctx->ip.int_lb[ctx->ip.int_index[c.col]], c.lb);
-    bnb_unload(ctx.get());
   }
 }
 
