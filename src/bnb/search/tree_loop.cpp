@@ -116,6 +116,24 @@ void set_node_select_rule(BnbContext *ctx, int *mode, int checks, int switch_mar
   (void)switch_mark_branches;
 }
 
+// The problem is decided (no open node can hold a better solution):
+// optimal with an incumbent, else infeasible.
+void decide(BnbContext *ctx) {
+  MIPSolutionRecord *rec = ctx->model->mipsol;
+  if (ctx->search_status == 3) {
+    ctx->search_status = 4;
+    if (rec) {
+      rec->MIPstatus = 1;
+      bnb_set_bestbound(ctx, rec->dObj);
+      ctx->global_bound = rec->dObj * ctx->lp.obj_sign;
+    }
+  } else if (ctx->search_status != 1) {
+    ctx->search_status = 2;
+    if (rec) rec->MIPstatus = 3;
+  }
+  ctx->stop_reason = 0;
+}
+
 // The time and interrupt test of the loop: 2017 (stop reason 1), 2023 (stop
 // reason 2) or 0.
 int time_stop(BnbContext *ctx, int force, double limit) {
@@ -150,6 +168,30 @@ int approx_stop(BnbContext *ctx, bool after_node) {
     if (!bnb_check_if_opt(ctx)) ctx->search_status = ctx->search_status == 3 ? 5 : -5;
   }
   return 0;
+}
+
+// The node LP came out below the node's inherited bound and its point lies
+// outside the node's integer bounds: it must be solved again.
+bool recheck_needed(BnbContext *ctx, int node, int lp_status) {
+  if (!(lp_status == 1 || lp_status == 2 || (lp_status == 50 && ctx->feas_tol >= ctx->lp_pinf))) return false;
+  const double s = ctx->lp.obj_sign;
+  double obj = 0;
+  if (VQgetObjective(ctx->model, &obj)) return false;
+  double z = bnb_local_bound_obj(ctx, obj * s);
+  double nb = bnb_local_bound_obj(ctx, tnode(ctx, node)->bound);
+  if (!(nb > z + std::max(std::fabs(z), 1e-5) * std::max(ctx->relopttol + 1e-16, 1e-6))) return false;
+  if (solution_load(&ctx->lp_sol, ctx, 1, ctx->no_basis ? nullptr : ctx->iwork)) return false;
+  if (ctx->lp_sol.dinfeas < std::min(ctx->feas_tol, 1e-6) && ctx->col_dbuf && ctx->lp_sol.reduced_costs) {
+    std::memcpy(ctx->col_dbuf, ctx->lp_sol.reduced_costs, sizeof(double) * ctx->lp.ncols);
+    ctx->saved_redcost_obj = ctx->lp_sol.objective;
+    ctx->saved_redcost_valid = 1;
+  }
+  const ipdata &ip = ctx->ip;
+  for (int k = 0; k < ip.n_int; ++k) {
+    double x = ctx->lp_sol.primal[ip.int_cols[k]];
+    if (ip.int_lb[k] > x + ctx->feas_tol || x - ctx->feas_tol > ip.int_ub[k]) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -310,7 +352,7 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
   int rc = 0;
   int sel_mode = ctx->nodeselrule == 6 ? 5 : ctx->nodeselrule == 4 ? 3 : ctx->nodeselrule;
   const int log_interval = ctx->lp.has_nonlinear > 0 ? 50 : 200;
-  int restart = 1, load_basis = 0, iter_count = 0, checks = 0;
+  int restart = 1, load_basis = 0, iter_count = 0, checks = 0, gb_blocks = 0;
   int switch_mark_branches = ctx->branch_count;
   bool stop = false, solved = false, reduce = false;
   ctx->in_tree = 1;
@@ -449,6 +491,10 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
         lp_status = 10;
       } else {
         bnb_optimizeLP(ctx, &lp_status, 4, ctx->dwork, 1, &aux, time_limit, -1, -1, -1, nd->bound, 1, 1, 18);
+        // 9. An LP better than its parent allowed is checked against the
+        // node's integer bounds and solved again (at most twice).
+        for (int again = 0; again < 2 && !ctx->lp.has_nonlinear && recheck_needed(ctx, node, lp_status); ++again)
+          bnb_optimizeLP(ctx, &lp_status, 4, ctx->dwork, 1, &aux, time_limit, -1, -1, -1, nd->bound, 1, 1, 188);
       }
       if (rec) {
         rec->nBranches = ctx->branch_count;
@@ -483,18 +529,7 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
       conflict = -1;
     }
     if (solved) {
-      if (ctx->search_status == 3) {
-        ctx->search_status = 4;
-        if (rec) {
-          rec->MIPstatus = 1;
-          bnb_set_bestbound(ctx, rec->dObj);
-          ctx->global_bound = rec->dObj * s;
-        }
-      } else if (ctx->search_status != 1) {
-        ctx->search_status = 2;
-        if (rec) rec->MIPstatus = 3;
-      }
-      ctx->stop_reason = 0;
+      decide(ctx);
       break;
     }
     if (stop) break;
@@ -544,6 +579,11 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
     if (iter_count >= 1000) {
       iter_count = 0;
       update_globalbound(ctx);
+      if (++gb_blocks % 10 == 0 && bnb_rec_cost_fixing_ini(ctx, 1, nullptr) < 0) {
+        solved = true;
+        decide(ctx);
+        break;
+      }
     }
   }
   // Finish: the tree is exhausted, optimality is proved or the problem decided.
@@ -569,6 +609,5 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
     if (has_v) g = std::max(g, v);
     ctx->global_bound = std::min(ctx->max_global_bound, g);
   }
-  (void)solved;
   return rc;
 }
