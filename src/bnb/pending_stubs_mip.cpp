@@ -16,7 +16,3 @@ int bnb_add_objcut(BnbContext *, void *, int, double *out) {
   if (out) *out = 0.0;
   return 0;
 }
-
-// The search itself: until the root and tree search are linked in, a loaded
-// search reports that the method is not available.
-__attribute__((weak)) int bnb_solve(BnbContext *, int) { return 2029; }

@@ -1,6 +1,5 @@
 // Stand-ins for services the tree code calls whose subsystems have not landed
-// yet. The basis load of the search loop is weak, so its real definition
-// replaces it as soon as it is linked in.
+// yet.
 #include "bnb/bnb_context.h"
 #include "bnb/tree/tree_branch.h"
 #include "clib/base/model.h"
@@ -9,9 +8,6 @@
 void VQIdeleteSymInfo(SymInfo **sym) {
   if (sym) *sym = nullptr;
 }
-
-// Loading a stored basis into the working model: no basis is loaded.
-__attribute__((weak)) int bnb_loadbasic_pool(BnbContext *, int, int *, int *, int) { return 0; }
 
 // ---- Branching services of later subsystems ----------------------------------
 // Strong branching tries no candidate: no choice, the group unchanged.
@@ -27,7 +23,6 @@ int node_strong_branch(BnbContext *, int n, int32_t *, double *, int32_t *, int,
 
 // The tightening and fixing routines of the tree find nothing.
 int bnb_ip_fix_j(BnbContext *, int, int, int32_t *, int32_t *, int32_t *) { return 0; }
-int bnb_bound_tighting(BnbContext *, int, const int32_t *, const int32_t *) { return 0; }
 int bnb_try_fixe_on_local_use_dual(BnbContext *, const double *, double) { return 0; }
 int bnb_try_fixe_on_tree_use_dual(BnbContext *, const double *, int, const int32_t *, const int32_t *, double) {
   return 0;

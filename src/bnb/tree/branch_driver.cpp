@@ -6,7 +6,7 @@
 // basis references and their place in the dive list or the heap.
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <new>
 
 #include "bnb/tree/tree_alloc.h"
 #include "bnb/tree/tree_branch.h"
@@ -80,7 +80,9 @@ int do_the_branch(BnbContext *ctx, int nf, int32_t *cols, int node, int col, int
     int a = n->first_child, b = n->second_child;
     double nb = n->bound;
     int64_t len = ctx->iwork_size;
-    std::vector<int32_t> s1(4 * (size_t)std::max(ctx->ip.n_int, 1)), s2(2 * (size_t)std::max(ctx->ip.n_int, 1));
+    // Bound copies in dwork: node moves use iwork and may move it.
+    int32_t *s1 = reinterpret_cast<int32_t *>(ctx->dwork + branch_bounds_offset(ctx));
+    int32_t *s2 = s1 + 4 * branch_ni(ctx);
     int recorded = 0;
     struct Side {
       int son;
@@ -90,7 +92,7 @@ int do_the_branch(BnbContext *ctx, int nf, int32_t *cols, int node, int col, int
     for (auto &sd : sides) {
       if (!sd.side || !sd.side->valid) continue;
       if (!(sd.side->fix_rounds != 0 || tnode(ctx, sd.son)->bound > nb)) continue;
-      int r = do_dual_tig_node(ctx, sd.son, sd.side->fix_rounds, s1.data(), s2.data(), len);
+      int r = do_dual_tig_node(ctx, sd.son, sd.side->fix_rounds, s1, s2, len);
       if (r == -2) return 2001;
       if (r == -1) {
         BnbNode *nn = tnode(ctx, node);
@@ -356,8 +358,10 @@ int node_branchandSpawnChildren(int node, BnbContext *ctx, int *resolve, int def
   int32_t *cols = ip.frac_list;
   DualFixRecord dfr{rc_copy, ctx->lp_sol.dual_bound, ctx->lp_sol.rhs_changed, 0};
   StrongBranchResult res{};
-  std::vector<SbEntry> hist_store(std::max(ip.n_frac, 1));
-  SbHistory hist{0, (int32_t)hist_store.size(), hist_store.data()};
+  int hist_cap = (int)std::min<int64_t>(std::max(ip.n_frac, 1), branch_ni(ctx));
+  SbEntry *hist_store = reinterpret_cast<SbEntry *>(ctx->dwork + branch_hist_offset(ctx));
+  for (int k = 0; k < hist_cap; ++k) new (&hist_store[k]) SbEntry{};
+  SbHistory hist{0, hist_cap, hist_store};
   bool nested_low = ctx->is_internal && ctx->internal_mode <= 1;
   int cheap_budget = (ctx->strongbranchlevel <= 0 || nested_low) ? 0 : 4;
   int depth = tnode(ctx, node)->depth;

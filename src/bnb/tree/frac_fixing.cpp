@@ -3,7 +3,6 @@
 // nodes or binary fixings, so they hold in its whole subtree) or globally at
 // the top node, and candidates that can no longer split are dropped.
 #include <algorithm>
-#include <vector>
 
 #include "bnb/tree/tree_branch.h"
 #include "bnb/tree/tree_internal.h"
@@ -170,25 +169,26 @@ int check_fixe_fracs(BnbContext *ctx, int *nf, int *nd, int32_t *cols, double *o
                      int node, int *changed) {
   *changed = 0;
   int e = node == tree_top_node(ctx) ? -1 : node;
-  std::vector<int32_t> lo_mark, up_mark, scratch(2 * (size_t)std::max(ctx->lp.ncols, 1) + 2);
+  // Markers and scratch from iwork (its head holds the driver's candidates;
+  // the driver has sized it).
+  int64_t ni = branch_ni(ctx);
+  int32_t *lo_mark = ctx->iwork + 2 * ni, *up_mark = lo_mark + ni, *scratch = ctx->iwork + 4 * ni;
   const int32_t *lm = nullptr, *um = nullptr;
   if (e >= 0 && ctx->ip.n_bin < ctx->ip.n_int) {
-    lo_mark.resize(ctx->ip.n_int);
-    up_mark.resize(ctx->ip.n_int);
-    bnb_setup_node_markers(ctx, e, lo_mark.data(), up_mark.data());
-    lm = lo_mark.data();
-    um = up_mark.data();
+    bnb_setup_node_markers(ctx, e, lo_mark, up_mark);
+    lm = lo_mark;
+    um = up_mark;
   }
   int base2 = ctx->ip.n_frac;
   int total = 0, r;
   do {
-    int r1 = node_check_frac_list(ctx, e, nf, cols, o, v, lm, um, scratch.data());
+    int r1 = node_check_frac_list(ctx, e, nf, cols, o, v, lm, um, scratch);
     if (r1 == -2) return -2;
     if (r1 != 0) *changed = 1;
     if (r1 > 0) total += r1;
     r = r1;
     if (nd && *nd > 0 && r1 >= 0) {
-      int r2 = node_check_frac_list(ctx, e, nd, cols + base2, o + base2, v + base2, lm, um, scratch.data());
+      int r2 = node_check_frac_list(ctx, e, nd, cols + base2, o + base2, v + base2, lm, um, scratch);
       if (r2 == -2) return -2;
       if (r2 >= 0) {
         if (unchanged) *unchanged = 0;

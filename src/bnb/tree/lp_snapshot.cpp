@@ -76,9 +76,18 @@ int solution_load(NodeLpSolution *sol, BnbContext *ctx, int with_rc, int *basis_
       VQgetDimensions(m, &nv, &nc, &ncone, &annz, &qnnz, &conennz, &nlpnnz, &nlpobj, &l1, &l2, &l3);
       int ipmsol = 0;
       VQgetModelIntParameter(m, VQ_IPARAM_SOLVER_IPMSOL, &ipmsol);
-      std::vector<int> rstat(std::max(nc, 1));
+      // Row statuses follow the column statuses in the search's iwork.
+      std::vector<int> own;
+      int *rstat = nullptr;
+      if (basis_buffer == ctx->iwork && bnb_increase_work(ctx) == 0 && ctx->iwork_size >= (int64_t)n + nc) {
+        basis_buffer = ctx->iwork;
+        rstat = ctx->iwork + n;
+      } else {
+        own.resize(std::max(nc, 1));
+        rstat = own.data();
+      }
       if (qnnz == 0 && conennz == 0 && nlpnnz == 0 && nlpobj == 0 && ipmsol != 1) {
-        int brc = VQgetBasis(m, basis_buffer, rstat.data());
+        int brc = VQgetBasis(m, basis_buffer, rstat);
         if (brc == 0) {
           basis_form = true;
           for (int j = 0; j < n; ++j) {

@@ -5,7 +5,6 @@
 // added through the cut pool.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "bnb/tree/tree_branch.h"
 #include "bnb/tree/tree_internal.h"
@@ -16,10 +15,17 @@ int bnb_add_cut(BnbContext *ctx, int nnz, const int32_t *cols, const double *val
                 const char *) {
   Model *m = ctx->model;
   if (!m || !m->cutpool || nnz <= 0) return 0;
-  std::vector<int> idx(cols, cols + nnz);
-  std::vector<double> val(vals, vals + nnz);
+  // The cut is staged at the tails of the work buffers (the branching
+  // driver's data sits at their heads; the buffers are not grown here, so
+  // the driver's pointers stay valid).
+  if (nnz > ctx->lp.ncols || ctx->iwork_size < branch_iwork_need(ctx) || ctx->dwork_size < branch_dwork_need(ctx))
+    return 0;
+  int *idx = ctx->iwork + (ctx->iwork_size - nnz);
+  double *val = ctx->dwork + (ctx->dwork_size - nnz);
+  std::copy(cols, cols + nnz, idx);
+  std::copy(vals, vals + nnz, val);
   int dir = sense < 0 ? -1 : 1;
-  return cp_insert_one_cut_cutpool2(m, m->cutpool, nnz, idx.data(), val.data(), 0, rhs, tol, dir) == 0 ? 1 : 0;
+  return cp_insert_one_cut_cutpool2(m, m->cutpool, nnz, idx, val, 0, rhs, tol, dir) == 0 ? 1 : 0;
 }
 
 int add_obj_cut(BnbContext *ctx, int, const SbHistory *hist, int jc, int d, double z) {
@@ -31,7 +37,8 @@ int add_obj_cut(BnbContext *ctx, int, const SbHistory *hist, int jc, int d, doub
   double zi = s * z;
   int kS = -1, kA = -1, kB = -1;
   double bestS = 0, bestA = -1e300, bestB = -1e300, zc = zi;
-  std::vector<double> score(hist->count);
+  // Scores in dwork where the driver's reduced-cost copy lay (no longer used).
+  double *score = ctx->dwork + 2 * branch_ni(ctx);
   for (int k = 0; k < hist->count; ++k) {
     const SbEntry &e = hist->entries[k];
     double G = 0;

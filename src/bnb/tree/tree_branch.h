@@ -42,6 +42,27 @@ struct SbHistory {
   SbEntry *entries;
 };
 
+// ---- Branching scratch in the work buffers ---------------------------------------
+// The branching driver allocates nothing per node: it carves its scratch
+// from the search's work buffers, which bnb_increase_work sizes for it.
+// dwork: candidate values [0, ni), their fractions [ni, 2ni), a reduced-cost
+// copy [2ni, 2ni + n) (later the objective-cut scores), then the
+// strong-branching history, then the bound copies of the dual tightening of
+// the sons (6 ni ints); cut coefficients are staged at the tail. iwork:
+// candidate columns [0, ni), their values [ni, 2ni), node markers [2ni, 4ni)
+// and the fixing scratch [4ni, 4ni + 2n + 2); cut columns at the tail. The
+// node moves use the head of iwork, so nothing kept across a node move lives
+// in iwork.
+inline int64_t branch_ni(const BnbContext *ctx) { return ctx->ip.n_int > 0 ? ctx->ip.n_int : 1; }
+inline int64_t branch_hist_offset(const BnbContext *ctx) { return 2 * branch_ni(ctx) + ctx->lp.ncols; }
+inline int64_t branch_bounds_offset(const BnbContext *ctx) {
+  return branch_hist_offset(ctx) + (int64_t)((sizeof(SbEntry) + 7) / 8) * branch_ni(ctx);
+}
+inline int64_t branch_dwork_need(const BnbContext *ctx) {
+  return branch_bounds_offset(ctx) + 3 * branch_ni(ctx) + ctx->lp.ncols + 16;
+}
+inline int64_t branch_iwork_need(const BnbContext *ctx) { return 4 * branch_ni(ctx) + 3LL * ctx->lp.ncols + 8; }
+
 // ---- Tree start and node-LP set-up ---------------------------------------------
 int bnb_init_loop(BnbContext *ctx, int flag);
 void init_opt_loop(BnbContext *ctx, int allow_barrier, int *prefer_dual, int *prefer_barrier, int *barrier,

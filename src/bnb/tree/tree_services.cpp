@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "bnb/tree/tree_alloc.h"
+#include "bnb/tree/tree_branch.h"
 #include "bnb/tree/tree_internal.h"
 #include "bnb/cut_pool.h"
 #include "clib/base/model.h"
@@ -37,6 +38,8 @@ int bnb_increase_work(BnbContext *ctx) {
   // and marker cells behind them.
   int64_t need_i = std::max(2 * (n + nr + c) + 3 * ni + m + 8, 6 * ni + 2 * n + 8);
   int64_t need_d = std::max(n + nr + 2 * ni + 3 * m + 10, 5 * ni + 2 * n + 10);
+  need_i = std::max(need_i, branch_iwork_need(ctx));
+  need_d = std::max(need_d, branch_dwork_need(ctx));
   if (ctx->iwork_size < need_i) {
     if (tree_realloc(&ctx->iwork, (uint64_t)need_i)) return 2001;
     ctx->iwork_size = need_i;

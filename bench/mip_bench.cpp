@@ -1,0 +1,64 @@
+// Solves one MIP file with the library's branch-and-bound search and prints
+// one line: status objective bound seconds nodes root-LP-objective.
+// usage: mip_bench FILE [time limit in seconds, default 60]
+// Until the MIP entry is linked in, the search is loaded and run directly on
+// the model as read (no MIP presolve).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "bnb/bnb_context.h"
+#include "clib/base/model.h"
+#include "varko.h"
+
+namespace {
+
+double root_lp = 1e30;
+
+void grab_root(pVQmodel, const char *text, void *) {
+  const char *p = std::strstr(text, "Initial continuous objective: ");
+  if (p) root_lp = std::atof(p + std::strlen("Initial continuous objective: "));
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FILE [time limit]\n", argv[0]);
+    return 2;
+  }
+  double tlim = argc > 2 ? std::atof(argv[2]) : 60;
+  int err = 0;
+  pVQenv env = VQcreateEnv(&err, nullptr);
+  if (!env) return 1;
+  pVQmodel m = VQcreateModel(env, &err);
+  if (!m) return 1;
+  if (VQreadMPSFile(m, argv[1], 0) && VQreadMPSFile(m, argv[1], 1)) {
+    std::printf("READERR 0 0 0 0 0\n");
+    return 1;
+  }
+  VQsetModelDouParameter(m, VQ_DPARAM_MIP_TIMLIM, tlim);
+  VQsetModelLogfunc(m, grab_root, nullptr);
+  auto t0 = std::chrono::steady_clock::now();
+  std::unique_ptr<BnbContext> ctx(new BnbContext{});
+  char buf[BNB_MSG_BUF_SIZE];
+  int rc = bnb_load(ctx.get(), m, nullptr, m->BandBPam, m->BandBPam, lt_get_cputime(), 2, 0, lt_get_cputime(),
+                    nullptr, buf);
+  int nodes = 0;
+  if (rc == 0) {
+    rc = bnb_solve(ctx.get(), 1);
+    nodes = ctx->branch_count;
+  }
+  bnb_unload(ctx.get());
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const MIPSolutionRecord *r = m->mipsol;
+  int status = r ? r->MIPstatus : 12;
+  std::printf("%d %.10g %.10g %.3f %d %.10g rc=%d\n", status, r ? r->dObj : 0.0, r ? r->dBestBound : 0.0, secs, nodes,
+              root_lp, rc);
+  VQdeleteModel(&m);
+  VQdeleteEnv(&env);
+  return 0;
+}

@@ -1,0 +1,99 @@
+// The branch-and-bound search of one loaded record: the node LP solve with
+// its method choice, budgets, retries and safe dual bounds; root processing
+// and the root LP status gate; node selection; the basis pool as the search
+// uses it; the node check with the feasible-node update; the tree loop; and
+// the pure-integer tightening and the bound propagation the root runs.
+#pragma once
+
+#include <cstdint>
+
+#include "bnb/bnb_context.h"
+#include "bnb/tree/tree_branch.h"
+
+// Node-status codes of a node LP solve (codes from 2001 up are library errors).
+enum : int {
+  NODE_LP_OPTIMAL = 1,
+  NODE_LP_BASIC = 2,
+  NODE_LP_INFEASIBLE = 3,
+  NODE_LP_UNBOUNDED = 4,
+  NODE_LP_CUTOFF = 10,
+  NODE_LP_UNRELIABLE = 20,
+  NODE_LP_NONCONVEX = 40,
+  NODE_LP_CONTRADICTS = 50,
+  NODE_LP_BAD_METHOD = 60,
+};
+
+// ---- Node LP solve ------------------------------------------------------------------
+// Solves the working LP at its current bounds and maps the outcome to one
+// node-status code in *status. caller_kind 2 is the root relaxation, 4 a
+// tree node. work (may be null) is the search's dwork; the pending integer
+// bound changes are applied first when it is given. retry_mode 0 re-solves a
+// result below the global bound once from a cold start. deadline is in
+// seconds since the search start (-1 none); sim_itr_lim a simplex iteration
+// limit (-1 none); node_bound the bound the node inherited (minimisation).
+void bnb_optimizeLP(BnbContext *ctx, int *status, int caller_kind, double *work, int retry_mode, int *suspicious,
+                    double deadline, double sim_itr_lim, double reserved1, double reserved2, double node_bound,
+                    int check_bound, int use_cutoff, int tag);
+// One call of the LP solver on the working model with the search's deadline
+// and iteration budgets; adds the iteration counts to the search totals.
+int bnb_do_the_opt(BnbContext *ctx, int method, int apply_deadline, int apply_budgets, int set_orientation, int tag,
+                   double deadline);
+int check_cont_bounds_cutoff(BnbContext *ctx);
+int fixed_in_thebasis(BnbContext *ctx);
+int bnb_check_feas_prob(BnbContext *ctx, const double *x, double *max_violation, int reserved);
+// Node status of one solver outcome (return code, LP status) before the
+// cutoff tests; feasible_unreliable: a FEASIBLE status is no optimum.
+int bnb_node_status(int rc, int lp_status, int linear, int feasible_unreliable);
+// Remaining seconds to a deadline counted from the search start (-1: none).
+double bnb_time_left(const BnbContext *ctx, double deadline);
+
+// ---- Dual feasibility repair ----------------------------------------------------------
+int check_feas(BnbContext *ctx, int *status, int *solve_rc, int *suspicious, int method, int lp_status,
+               double deadline, int retry_mode, int *proved, int tag);
+double cal_rel_dual_feas(BnbContext *ctx);
+int make_dual_feas(BnbContext *ctx, double *bound, double *dual_infeas, int cutoff_armed, double cutoff);
+double cal_bTy(BnbContext *ctx, int *invalid, int node_status);
+
+// ---- Root processing -------------------------------------------------------------------
+int check_lpstatus(BnbContext *ctx, int lp_status, int full, int *err, char *msg_buf);
+void restore_bounds(BnbContext *ctx);
+int restore_a(BnbContext *ctx);
+int bnb_set_rowcla(BnbContext *ctx);
+int bnb_solve_opt_only(BnbContext *ctx, int *lp_status, const char *caption);
+int bnb_work_ok_for_add_onecut(BnbContext *ctx);
+// Row-activity bound propagation over the integer columns, applied to the
+// working model and the root bounds; the number of passes that changed
+// something, or -1 when the rows cannot be met.
+int bound_tighing(BnbContext *ctx, int reserved1, int reserved2);
+void bnb_get_best_obj(BnbContext *ctx, double *bound, double *best);
+// The stop an incumbent offer asked for (2023 callback, 2089 solution
+// limit): records the stop reason, latches an interrupt; returns the code.
+int bnb_incumbent_stop(BnbContext *ctx, int outcome);
+// Raises the lower bound of the one unpivoted column of the homogeneous
+// integer equalities of a small pure general-integer model; 0.
+int pure_IP_bound_tightening(BnbContext *ctx, int32_t *buffer, int length);
+
+// Solves a model whose integer columns all lie in the given GUB row by
+// trying each member at its preferred value; *solved is 1 when the dive
+// settled the model. 0 or a code (2037 at the branch limit, 2016, 2017,
+// 2023, 2001).
+int bnb_solve_use_gub_row(BnbContext *ctx, int row, int *solved);
+// The first row of GUB class that holds every integer column, -1 none.
+int bnb_find_all_int_gub_row(BnbContext *ctx);
+
+// ---- Tree loop and node selection ----------------------------------------------------
+int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_limit);
+int bnb_selectNode(BnbContext *ctx, int restart, int *load_basis);
+int reduce_backtrac_pool(BnbContext *ctx, int keep);
+int bnb_test_local_pool(BnbContext *ctx, int threshold);
+// Integrality part of the in-tree check: loads the node LP solution, lists
+// its fractional integer columns in ip.frac_list / ip.n_frac and counts the
+// node's free columns; 0 or an error code.
+int check_sol_add_cuts(BnbContext *ctx, int *lp_status, int *n_free_bin, int *n_free_gen, int *n_free_cont);
+
+// ---- Node check and basis storage ------------------------------------------------------
+int check_LPnode(BnbContext *ctx, int *status, int *stop, int sel_mode, int *restart, int *resolve, int counter,
+                 int *finished);
+int update_feas_LPnode(BnbContext *ctx, int n_new, int n_extra, int caller_mode, int *redo, double deadline,
+                       int *stop, int *status, int counter, int *finished);
+int bnb_storebasic_pool(BnbContext *ctx, int node, int *status);
