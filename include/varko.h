@@ -1516,6 +1516,36 @@ VQ_API int VQgetNextBestSol(pVQmodel model, int *pnStatus);
  * each objective are read with VQloadSolutionAt. */
 VQ_API int VQoptimizePool(pVQmodel model);
 
+/* Mixed-integer solves. VQsolveMIP routes the solve (outside MIP solver,
+ * concurrent solver, serial path) and restores the settings it changed;
+ * VQsolveMIPSerial is the serial path; pnStatus (may be null) receives the
+ * MIP status. VQbnbSolve solves and, on success, writes the solution file. */
+VQ_API int VQsolveMIP(pVQmodel model, int *pnStatus);
+VQ_API int VQsolveMIPSerial(pVQmodel model, int *pnStatus);
+VQ_API int VQbnbSolve(pVQmodel model, const char *pszFname);
+/* MIP presolve around another algorithm, called as (model to solve, user
+ * argument, conflict graph, status); a print level of -1 takes the model's
+ * MIP print level. VQPreRelaxMIP runs the pre-relaxation heuristic so. */
+typedef int (*VQmipAlgFunc)(pVQmodel model, void *userData, void *pGraph, int *pnStatus);
+VQ_API int VQPreAlgMIP(pVQmodel model, VQmipAlgFunc func, int nPreLevel, int nPrintLevel, void *userData,
+                       int *pnStatus);
+VQ_API int VQPreRelaxMIP(pVQmodel model, int nHeuLevel, int nPreLevel, int nPrintLevel, int *pnResult);
+/* Column bounds tightened by the rows (either output may be null). */
+VQ_API int VQgetBestBounds(pVQmodel model, double *padBestL, double *padBestU);
+/* Writes the model as an MPS file with its set constraints, semicontinuous
+ * columns and all-different constraints written as binary columns and rows. */
+VQ_API int VQwriteWithSetsAndSC(pVQmodel model, char *pszFname, int nFormat);
+/* Post-solve services of a MIP solution: duals, reduced costs and basis with
+ * the integers fixed; a rounded point (of padX, or of the MIP solution) with
+ * its objective, infeasibility and status, re-solving the continuous part
+ * when nResolve is set; row slacks; groups of identical columns. */
+VQ_API int VQgetDualMIPsolution(pVQmodel model, double *padPrimal, double *padDual, double *padRedcosts,
+                                int *panCstatus, int *panRstatus);
+VQ_API int VQgetRoundMIPsolution(pVQmodel model, double *padX, double *padXround, double *pdObjRound,
+                                 double *pdPfeasRound, int *pnStatus, int nResolve);
+VQ_API int VQgetMIPSlacks(pVQmodel model, double *padSlacks);
+VQ_API int VQgetDuplicateColumns(pVQmodel model, int nCheckVals, int *pnSets, int *paiSetsBeg, int *paiCols);
+
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */
 /* Splits a path (slash and backslash both separate) into its file name and

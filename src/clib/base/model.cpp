@@ -216,6 +216,7 @@ static void free_start_points(Model *m) {
   vqi_free(&m->padPartialMIPStart);
   vqi_free(&m->padPartialMIPStart2);
   vqi_free(&m->panPartialMIPStart);
+  vqi_free(&m->paiSetsSavedPartial);
   m->nPartialMIPStart = 0;
   vqi_free(&m->paiIISColPriorities);
   vqi_free(&m->paiIISRowPriorities);

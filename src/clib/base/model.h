@@ -189,6 +189,18 @@ struct MIPSolutionRecord {
   int nCbEvent;
   int nLogLines;
   int nCutPass;
+  // Written by the MIP entry and driver: both gaps of the answer, the
+  // presolve time in seconds, the known-solution state (0 none, 1 start point
+  // taken, 2 a feasible solution known, -1 the known one is the answer), the
+  // phase word (10 during MIP presolve, 6 during the closing progress call),
+  // the local-solution flag with the word after it, and the nodes pruned by
+  // the cutoff value alone.
+  double dAbsGap, dRelGap;
+  double dPresolveTime;
+  int nKnownState;
+  int nPhase;
+  int nLocalSol, nLocalAux;
+  int nCutoffPruned;
 };
 
 // Global-optimiser solution.
@@ -469,8 +481,13 @@ struct Model {
   int *paiSCvars;
   int *paiSCpos;
   double *padSCl;
-  int nSetsToMip1;
-  int nSetsToMip2;
+  int nSetsToMip1;  // 1 while set constraints are represented by appended rows
+  int nSetsToMip2;  // 1 while semicontinuous columns are represented by appended rows
+  // Rows and columns appended by the set reformulation, and the column list
+  // of the partial MIP start it rewrote (put back when the rows go).
+  int nSetsAddedRows;
+  int nSetsAddedCols;
+  int *paiSetsSavedPartial;
 
   // Linear data, column-wise with spare slots after each column.
   int colsSorted;

@@ -13,8 +13,7 @@
 #include "clib/base/version.h"
 #include "clib/base/vq_internal.h"
 
-// Solves the LP with the integers fixed at the MIP solution (MIP search).
-int VQgetDualMIPsolution(Model *model, double *x, double *y, double *dj, int *colBasis, int *rowBasis);
+
 // Versions of the outside solvers shown in the build text.
 void vqi_barrier_version(int *major, int *minor, int *revision);
 void vqi_nlp_solver_version(float *version, char *suffix, int suffixLen);

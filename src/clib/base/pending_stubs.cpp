@@ -43,8 +43,6 @@ WEAK int VQdeleteASLData(Model *m) { return m ? release(&m->pASLData) : 0; }
 WEAK int VQdeleteConvex_func(Model *) { return 0; }  // the caller frees pConvexFuncs
 WEAK int XSPGA_Free(GeneticData **data) { return release(data); }
 
-// MIP search: without it no dual solution with fixed integers can be had.
-WEAK int VQgetDualMIPsolution(Model *, double *, double *, double *, int *, int *) { return 2029; }
 // Outside solvers absent: version 0.
 WEAK void vqi_barrier_version(int *major, int *minor, int *revision) { *major = *minor = *revision = 0; }
 WEAK void vqi_nlp_solver_version(float *version, char *suffix, int suffixLen) {

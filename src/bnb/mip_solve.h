@@ -1,0 +1,60 @@
+// The MIP entry points and the serial MIP pipeline: routing of a solve
+// (outside solver, concurrent solver, serial driver), the serial driver
+// itself, the presolved runs, the set-constraint reformulation, the checks of
+// solutions the caller supplies, and the post-solve services of a MIP.
+#pragma once
+
+#include "bnb/lt_timer.h"
+
+struct Model;
+struct cgraph;
+struct ExternalTaskInfo;
+
+// ---- Entry points and routing ---------------------------------------------------
+// The serial pipeline: set reformulation, supplied solutions, pre-relaxation,
+// presolve, search, postsolve and verification. use_start_points 1 lets the
+// variable and MIP start points take part.
+int VQsolveMIP2(Model *model, int *status, lt_time caller_start, int use_start_points);
+// Vendor code of the outside MIP solver to use; 0 for none.
+int vqi_xsolve_get_mip_vendor(Model *model);
+// Solves the MIP through the environment's outside solver.
+int vqi_xsolve_mip(Model *model, int *status);
+// One call of the outside MIP solve and the transfer of its results.
+int vqi_relay_premip(Model *model, void *task_info, void *graph, int *status);
+// Concurrent MIP solve; until the concurrent solver lands it takes the
+// serial path.
+int VQsolveMIPCC(Model *model, int *status);
+// 1 when any of the five nested-solve markers that keep a solve on one
+// thread is set (MIP solve, block solve, both stochastic markers, global
+// optimiser).
+int vqi_mip_nested_marker(const Model *model);
+
+// ---- Presolved runs -------------------------------------------------------------
+// VQPreAlgMIP and VQPreRelaxMIP are exported (varko.h).
+// Pre-relaxation heuristic; finds nothing until its subsystem lands.
+int VQPreRelaxMIP2(Model *model, int heu_level, int print_level, int *result);
+
+// ---- Set-constraint reformulation -----------------------------------------------
+// Appends the rows and binaries of sets, semicontinuous columns and
+// all-different constraints; with a caller vector that vector is extended to
+// the new column count in place of the model's start points.
+int bnb_add_sets_prob(Model *model, double **caller_vec);
+// Removes what bnb_add_sets_prob appended and restores the partial MIP start.
+int bnb_del_sets_prob(Model *model);
+
+// ---- Supplied solutions ------------------------------------------------------------
+int check_mip_solution(Model *model, char *log_buf, int *known, int print_level);
+int check_start_point(Model *model, char *log_buf, int *known, int print_level, const double *point);
+int check_partial_mip_start_point(Model *model, char *log_buf, int *known, int level, int print_level, int count,
+                                  const int *cols, const int *values, int num_int, lt_time start_time);
+
+// ---- Helpers shared by the pipeline ----------------------------------------------
+// Objective sign of the model: -1 maximise, 1 minimise.
+int vqi_mip_obj_sign(const Model *model);
+// Absolute and relative gap of an objective and a bound into the record.
+void vqi_mip_set_gaps(Model *model, double obj, double bound);
+// Checks the record's point against the model and stores both
+// infeasibilities in the record; returns the check's result.
+int vqi_mip_verify(Model *model);
+// The MIP print level of the model (0 without a parameter block).
+int vqi_mip_print_level(const Model *model);
