@@ -5,11 +5,6 @@
 #include "bnb/tree/tree_branch.h"
 #include "clib/base/model.h"
 
-// Symmetry data is never built yet: nothing to free.
-void VQIdeleteSymInfo(SymInfo **sym) {
-  if (sym) *sym = nullptr;
-}
-
 // Loading a stored basis into the working model: no basis is loaded.
 __attribute__((weak)) int bnb_loadbasic_pool(BnbContext *, int, int *, int *, int) { return 0; }
 

@@ -189,6 +189,13 @@ struct MIPSolutionRecord {
   int nCbEvent;
   int nLogLines;
   int nCutPass;
+  // Structure counters of the search initialisation: the row classes that
+  // nRowClass does not hold (GKNAP, GINVAR, MIXED), semicontinuous columns,
+  // big-M columns by the two rules, and flag bit 0 (symmetry used).
+  int nRowClassMore[3];
+  int nSemiContCols;
+  int nBigMCols[2];
+  int nSearchFlags;
 };
 
 // Global-optimiser solution.
