@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bnb/init/init_view.h"
 #include "bnb/init/search_init.h"
 #include "clib/base/alloc.h"
 #include "clib/base/model.h"
@@ -14,41 +15,12 @@
 
 namespace {
 
-inline int plain(int i) { return i < 0 ? ~i : i; }
-
 constexpr int32_t kRowAbsorb = 0x40000;     // equality row with an absorbing column
 constexpr int32_t kColIneqOnly = 0x200000;  // column whose rows are inequalities or absorbing rows
 constexpr int32_t kColOneBinding = 0x800000;
 constexpr int32_t kColFreeConic = 0x40000;
 
-struct P {
-  BnbContext *ctx;
-  lpdata &lp;
-  ipdata &ip;
-  int n, m;
-  const double *lb, *ub, *c, *b;
-  double zt;
-  explicit P(BnbContext *x)
-      : ctx(x), lp(x->lp), ip(x->ip), n(x->lp.ncols), m(x->lp.nrows), lb(x->model->padL), ub(x->model->padU),
-        c(x->model->padC), b(x->model->padB), zt(1e-10) {}
-  bool is_int(int j) const { return ip.int_index && ip.int_index[j] >= 0; }
-  bool is_bin(int j) const {
-    int k = is_int(j) ? ip.int_index[j] : -1;
-    return k >= 0 && ip.int_lb[k] == 0 && ip.int_ub[k] == 1;
-  }
-  bool fixed(int j) const { return lb[j] == ub[j]; }
-  int rb(int i) const { return lp.arow->adjlist[i]; }
-  int re(int i) const { return lp.arow->adjlist[i + 1]; }
-  int cb(int j) const { return lp.acol->adjlist[j]; }
-  int ce(int j) const { return lp.acol->adjlist[j + 1]; }
-  int rcol(int q) const { return plain(lp.arow->ind[q]); }
-  int crow(int q) const { return plain(lp.acol->ind[q]); }
-  int sense(int i) const { return lp.row_sense[i]; }
-  int cls(int i) const { return lp.row_class[i]; }
-  bool counts(int i) const { return sense(i) != -2 && cls(i) != 10 && !(lp.row_flags[i] & LPD_ROW_REMOVED); }
-  double orient(int i, double a) const { return (sense(i) < 0 || cls(i) == 15) ? -a : a; }
-  int clen(int j) const { return ce(j) - cb(j); }
-};
+using P = InitView;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bnb/init/init_view.h"
 #include "bnb/init/search_init.h"
 #include "bnb/tree/tree.h"
 #include "bnb/tree/tree_alloc.h"
@@ -24,22 +25,7 @@ namespace {
 
 inline int plain(int i) { return i < 0 ? ~i : i; }
 
-struct View {
-  BnbContext *ctx;
-  lpdata &lp;
-  ipdata &ip;
-  int n, m;
-  const double *lb, *ub, *c, *b;
-  explicit View(BnbContext *x)
-      : ctx(x), lp(x->lp), ip(x->ip), n(x->lp.ncols), m(x->lp.nrows), lb(x->model->padL), ub(x->model->padU),
-        c(x->model->padC), b(x->model->padB) {}
-  bool is_int(int j) const { return ip.int_index && ip.int_index[j] >= 0; }
-  bool is_bin(int j) const {
-    int k = is_int(j) ? ip.int_index[j] : -1;
-    return k >= 0 && ip.int_lb[k] == 0 && ip.int_ub[k] == 1;
-  }
-  int cls(int i) const { return lp.row_class[i]; }
-};
+using View = InitView;
 
 // Cost-free general test of a double being integral within t.
 bool near_int(double v, double t) { return std::fabs(v - std::nearbyint(v)) < t; }

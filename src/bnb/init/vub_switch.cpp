@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "bnb/cgraph.h"
+#include "bnb/init/init_view.h"
 #include "bnb/init/search_init.h"
 #include "clib/base/alloc.h"
 #include "clib/base/model.h"
 
 namespace {
-
-inline int plain(int i) { return i < 0 ? ~i : i; }
 
 constexpr int32_t kColZeroMultSwitch = 0x100000;
 constexpr int32_t kColReclassified = 0x8000;
@@ -28,39 +27,12 @@ constexpr int32_t kRowAllSwitched = 0x20000;
 constexpr int32_t kRowGubCover = 0x8000;
 constexpr int32_t kRowGubTerms = 0x10000;
 
-struct V {
-  BnbContext *ctx;
-  lpdata &lp;
-  ipdata &ip;
-  int n, m;
-  const double *lb, *ub, *c, *b;
+struct V : InitView {
   double t = 1e-10;
-  int s;
   std::vector<int32_t> cnt, first, second, rowmark;
   std::vector<double> mult;
   const double *x_lp;
-  explicit V(BnbContext *x)
-      : ctx(x), lp(x->lp), ip(x->ip), n(x->lp.ncols), m(x->lp.nrows), lb(x->model->padL), ub(x->model->padU),
-        c(x->model->padC), b(x->model->padB), s(x->lp.obj_sense == -1 ? -1 : 1), x_lp(x->lp_sol.primal) {}
-  bool is_int(int j) const { return ip.int_index && ip.int_index[j] >= 0; }
-  bool is_bin(int j) const {
-    int k = is_int(j) ? ip.int_index[j] : -1;
-    return k >= 0 && ip.int_lb[k] == 0 && ip.int_ub[k] == 1;
-  }
-  int64_t range(int j) const {
-    int k = ip.int_index[j];
-    return static_cast<int64_t>(ip.int_ub[k]) - ip.int_lb[k];
-  }
-  bool fixed(int j) const { return lb[j] == ub[j]; }
-  int rb(int i) const { return lp.arow->adjlist[i]; }
-  int re(int i) const { return lp.arow->adjlist[i + 1]; }
-  int cb(int j) const { return lp.acol->adjlist[j]; }
-  int ce(int j) const { return lp.acol->adjlist[j + 1]; }
-  int rcol(int q) const { return plain(lp.arow->ind[q]); }
-  int crow(int q) const { return plain(lp.acol->ind[q]); }
-  int clen(int j) const { return ce(j) - cb(j); }
-  int sense(int i) const { return lp.row_sense[i]; }
-  int cls(int i) const { return lp.row_class[i]; }
+  explicit V(BnbContext *x) : InitView(x), x_lp(x->lp_sol.primal) {}
   // LP value of a binary switch code (1 .. 2n).
   double value(int code) const {
     int a = std::abs(code);

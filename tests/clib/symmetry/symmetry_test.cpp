@@ -332,3 +332,19 @@ TEST(Symmetry, ApiArgumentsAndDebugFiles) {
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
 }
+
+TEST(SymmetrySlow, Miplib3GeneratorsMapEachModelOntoItself) {
+  if (!miplib_present()) GTEST_SKIP() << "MIPLIB 3 folder absent";
+  for (auto &[name, value] : miplib_optima()) {
+    TestEnvModel te;
+    ASSERT_EQ(read_miplib(te.model, name), 0) << name;
+    int nz = 0;
+    VQgetDimensions(te.model, nullptr, nullptr, nullptr, &nz, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr);
+    if (nz > 50000) continue;  // the search's automatic mode stops there too
+    Found f;
+    run(te.model, 2, f);
+    EXPECT_EQ(f.err, 0) << name;
+    check_generators(te.model, f.sym);
+  }
+}
