@@ -10,6 +10,7 @@
 // to the first-path level it branched from.
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "bnb/bnb_context.h"
@@ -26,10 +27,23 @@ struct Search {
   SymInfo *info;
   int N;
   std::vector<int32_t> &lab, &ptn;
-  std::vector<int32_t> pos, cstart, cend, count, tmark, touched, touched_v, queue, inq, stamp;
+  std::vector<int32_t> pos, cstart, cend, count, touched_v, single_v, cellv, starts, queue, inq, stamp;
   int num_cells = 0;
   int splitters = 0;
   int stamp_no = 0;
+  // Splits made below the initial partition, newest last: the cell [a, b]
+  // split at level into groups pieces. Moving up undoes them in reverse.
+  struct Split {
+    int level, a, b, groups;
+  };
+  std::vector<Split> undo;
+  // Invariant of the current level's refinement (positions and sizes of the
+  // pieces made, in order), compared against the first path.
+  uint64_t trace = 0;
+  // Starts of the cells with two or more vertices, in position order.
+  std::set<int> nontriv;
+  // Range of the cell the last individualised vertex came from.
+  int track_a = -1, track_b = -1;
 
   Search(Model *mo, const SymSettings &s, const SymGraph &gr, SymInfo *in, std::vector<int32_t> &l,
          std::vector<int32_t> &p)
@@ -38,27 +52,42 @@ struct Search {
     cstart.assign(N, 0);
     cend.assign(N, 0);
     count.assign(N, 0);
-    tmark.assign(N, 0);
     inq.assign(N, 0);
     stamp.assign(N, 0);
     for (int q = 0; q < N; ++q) pos[lab[q]] = q;
   }
 
-  // Cell starts and ends of the partition at level k: ends made deeper are
-  // cleared first.
-  void restore(int k) {
+  // Cell starts and ends from ptn (once, for the initial partition).
+  void build_cells() {
     num_cells = 0;
-    int s = 0;
+    int st = 0;
     for (int q = 0; q < N; ++q) {
-      if (ptn[q] != kSymInf && ptn[q] > k) ptn[q] = kSymInf;
-      cstart[q] = s;
-      if (ptn[q] <= k) {
-        cend[s] = q;
+      cstart[q] = st;
+      if (ptn[q] != kSymInf) {
+        cend[st] = q;
+        if (q > st) nontriv.insert(st);
         ++num_cells;
-        s = q + 1;
+        st = q + 1;
       }
     }
   }
+
+  // Back to the partition of level k: the splits made deeper are undone.
+  void undo_to(int k) {
+    while (!undo.empty() && undo.back().level > k) {
+      const Split sp = undo.back();
+      undo.pop_back();
+      const int e = cend[sp.a];
+      for (int q = e + 1; q <= sp.b; q = cend[q] + 1) nontriv.erase(q);
+      if (sp.b > sp.a) nontriv.insert(sp.a);
+      for (int q = e; q < sp.b; ++q) ptn[q] = kSymInf;
+      for (int q = e + 1; q <= sp.b; ++q) cstart[q] = sp.a;
+      cend[sp.a] = sp.b;
+      num_cells -= sp.groups - 1;
+    }
+  }
+
+  void mix(uint64_t v) { trace = (trace ^ (v + 0x9e3779b97f4a7c15ull + (trace << 6) + (trace >> 2))) * 1099511628211ull; }
 
   int check_time() {
     if (model && model->nInterruptLatch) return 2023;
@@ -80,38 +109,71 @@ struct Search {
     }
   }
 
-  // Splits the cell starting at a by count; new cell ends carry level k.
-  void split(int a, int k) {
-    int b = cend[a];
-    int c0 = count[lab[a]];
-    bool same = true;
-    for (int q = a + 1; q <= b && same; ++q) same = count[lab[q]] == c0;
-    if (same) return;
-    std::stable_sort(lab.begin() + a, lab.begin() + b + 1, [&](int x, int y) { return count[x] < count[y]; });
-    int old_last_ptn = ptn[b];
-    int largest = -1, largest_size = 0;
-    std::vector<int> starts;
-    int gs = a;
-    for (int q = a; q <= b; ++q) {
-      pos[lab[q]] = q;
+  // Splits the cell starting at a by count; tv holds the cell's vertices
+  // with a non-zero count (in any order). Vertices with count 0 stay in
+  // front, the others follow grouped by ascending count. New cell ends carry
+  // level k. Work is proportional to the touched vertices unless all are.
+  void split(int a, std::vector<int32_t> &tv, int k) {
+    const int b = cend[a];
+    const int size = b - a + 1, t = static_cast<int>(tv.size());
+    if (t == 0) return;
+    std::sort(tv.begin(), tv.end(), [&](int x, int y) { return count[x] != count[y] ? count[x] < count[y] : pos[x] < pos[y]; });
+    if (t == size && count[tv.front()] == count[tv.back()]) return;
+    // Move the touched vertices into the tail [b - t + 1, b] in sorted order.
+    const int tail = b - t + 1;
+    if (t < size) {
+      int free_q = tail;
+      for (int v : tv) {
+        if (pos[v] >= tail) continue;
+        while (count[lab[free_q]] != 0) ++free_q;
+        int w = lab[free_q], pv = pos[v];
+        lab[pv] = w;
+        pos[w] = pv;
+        lab[free_q] = v;
+        pos[v] = free_q;
+        ++free_q;
+      }
+    }
+    for (int q = 0; q < t; ++q) {
+      lab[tail + q] = tv[q];
+      pos[tv[q]] = tail + q;
+    }
+    const int old_last_ptn = ptn[b];
+    starts.clear();
+    if (t < size) {
+      starts.push_back(a);
+      cend[a] = tail - 1;
+      ptn[tail - 1] = k;
+    }
+    int gs = tail;
+    for (int q = tail; q <= b; ++q) {
       if (q == b || count[lab[q + 1]] != count[lab[q]]) {
         starts.push_back(gs);
-        for (int t = gs; t <= q; ++t) cstart[t] = gs;
+        if (gs != a)
+          for (int r = gs; r <= q; ++r) cstart[r] = gs;
         cend[gs] = q;
         ptn[q] = q == b ? old_last_ptn : k;
-        if (q - gs + 1 > largest_size) {
-          largest_size = q - gs + 1;
-          largest = gs;
-        }
         gs = q + 1;
       }
     }
+    int largest = -1, largest_size = 0;
+    for (int st : starts)
+      if (cend[st] - st + 1 > largest_size) {
+        largest_size = cend[st] - st + 1;
+        largest = st;
+      }
     num_cells += static_cast<int>(starts.size()) - 1;
+    undo.push_back({k, a, b, static_cast<int>(starts.size())});
+    nontriv.erase(a);
+    for (int st : starts) {
+      if (cend[st] > st) nontriv.insert(st);
+      mix(static_cast<uint64_t>(st) * 31 + static_cast<uint64_t>(cend[st] - st) + 7 * static_cast<uint64_t>(count[lab[st]]));
+    }
     if (inq[a]) {
-      for (size_t t = 1; t < starts.size(); ++t) push(starts[t]);
+      for (size_t q = 1; q < starts.size(); ++q) push(starts[q]);
     } else {
-      for (int s : starts)
-        if (s != largest) push(s);
+      for (int st : starts)
+        if (st != largest) push(st);
     }
   }
 
@@ -130,20 +192,28 @@ struct Search {
         int u = lab[q];
         for (int t = g.adj_start[u]; t < g.adj_start[u + 1]; ++t) {
           int w = g.adjacency[t];
-          if (count[w]++ == 0) touched_v.push_back(w);
-          int c = cstart[pos[w]];
-          if (cend[c] > c && !tmark[c]) {
-            tmark[c] = 1;
-            touched.push_back(c);
+          if (count[w]++ == 0) {
+            if (cend[cstart[pos[w]]] > cstart[pos[w]]) touched_v.push_back(w);
+            else single_v.push_back(w);
           }
         }
       }
-      std::sort(touched.begin(), touched.end());
-      for (int c : touched) split(c, k);
+      // Touched vertices of non-trivial cells, cell after cell in position
+      // order.
+      std::sort(touched_v.begin(), touched_v.end(), [&](int x, int y) { return pos[x] < pos[y]; });
+      size_t r = 0;
+      while (r < touched_v.size()) {
+        const int c = cstart[pos[touched_v[r]]];
+        size_t e2 = r;
+        while (e2 < touched_v.size() && cstart[pos[touched_v[e2]]] == c) ++e2;
+        cellv.assign(touched_v.begin() + r, touched_v.begin() + e2);
+        split(c, cellv, k);
+        r = e2;
+      }
       for (int w : touched_v) count[w] = 0;
-      for (int c : touched) tmark[c] = 0;
-      touched.clear();
+      for (int w : single_v) count[w] = 0;
       touched_v.clear();
+      single_v.clear();
     }
     for (size_t t = qi; t < queue.size(); ++t) inq[queue[t]] = 0;
     queue.clear();
@@ -167,32 +237,37 @@ struct Search {
     for (int q = a + 1; q <= b; ++q) cstart[q] = a + 1;
     cend[a + 1] = b;
     ++num_cells;
+    undo.push_back({k, a, b, 2});
+    nontriv.erase(a);
+    if (b > a + 1) nontriv.insert(a + 1);
+    track_a = a + 1;
+    track_b = b;
+    trace = static_cast<uint64_t>(a) * 1000003ull + static_cast<uint64_t>(b);
     push(a);
-    return refine(k);
+    int rc = refine(k);
+    mix(static_cast<uint64_t>(num_cells));
+    return rc;
   }
 
-  // Vertices of the first smallest non-trivial cell, ascending.
+  // Target cell: the smallest non-trivial cell left of the cell the last
+  // vertex was individualised from (the first such on ties), else the
+  // first non-trivial cell of the partition. Vertices ascending.
   void target(std::vector<int32_t> &out) {
     int best = -1, best_size = kSymInf;
-    for (int q = 0; q < N; q = cend[q] + 1) {
-      int sz = cend[q] - q + 1;
-      if (sz > 1 && sz < best_size) {
-        best = q;
-        best_size = sz;
+    if (track_a >= 0 && track_a <= track_b) {
+      for (int q = track_a; q <= track_b; q = cend[q] + 1) {
+        int sz = cend[q] - q + 1;
+        if (sz > 1 && sz < best_size) {
+          best = q;
+          best_size = sz;
+        }
       }
     }
+    if (best < 0 && !nontriv.empty()) best = *nontriv.begin();
     out.clear();
     if (best < 0) return;
     out.assign(lab.begin() + best, lab.begin() + cend[best] + 1);
     std::sort(out.begin(), out.end());
-  }
-
-  // Position pattern of the cell ends at level k.
-  uint64_t shape(int k) const {
-    uint64_t h = 1469598103934665603ull;
-    for (int q = 0; q < N; ++q)
-      if (ptn[q] <= k) h = (h ^ static_cast<uint64_t>(q + 1)) * 1099511628211ull;
-    return h ^ static_cast<uint64_t>(num_cells);
   }
 
   // 1 when gamma preserves every adjacency.
@@ -237,7 +312,7 @@ struct Search {
   int store_generator(const std::vector<int32_t> &gamma) {
     int n = info->num_vars;
     if (info->num_generators >= info->generator_capacity) {
-      int cap = info->generator_capacity + set.generator_chunk;
+      int cap = info->generator_capacity + std::max(set.generator_chunk, info->generator_capacity);
       int32_t *grown = nullptr;
       if (IntCalloc(&grown, static_cast<int64_t>(cap) * std::max(n, 1), __FILE__, __LINE__)) return 2001;
       if (info->generators)
@@ -262,7 +337,7 @@ int vqym_search_tree(Model *model, const SymSettings &set, const SymGraph &g, Sy
   for (int v = 0; v < N; ++v) info->orbit_rep[v] = v;
   if (N == 0) return 0;
   Search S(model, set, g, info, lab, ptn);
-  S.restore(0);
+  S.build_cells();
   int rc = S.refine_all(1);
   out->lab1 = lab;
   out->ptn1 = ptn;
@@ -271,7 +346,7 @@ int vqym_search_tree(Model *model, const SymSettings &set, const SymGraph &g, Sy
   // First path down to the first leaf.
   std::vector<std::vector<int32_t>> kids(2);
   std::vector<uint64_t> shapes(2, 0);
-  shapes[1] = S.shape(1);
+  shapes[1] = S.trace;
   int k = 1;
   while (S.num_cells < N) {
     if (static_cast<int>(kids.size()) <= k + 1) {
@@ -282,7 +357,7 @@ int vqym_search_tree(Model *model, const SymSettings &set, const SymGraph &g, Sy
     rc = S.individualise(kids[k][0], k + 1);
     if (rc) return rc;
     ++k;
-    shapes[k] = S.shape(k);
+    shapes[k] = S.trace;
   }
   const int leaf_level = k;
   std::vector<int32_t> zeta(lab.begin(), lab.end());
@@ -297,7 +372,7 @@ int vqym_search_tree(Model *model, const SymSettings &set, const SymGraph &g, Sy
       int v = kids[h][ci];
       if (info->orbit_rep[v] != v) continue;
       // Explore the subtree of child v at level h + 1.
-      S.restore(h);
+      S.undo_to(h);
       rc = S.individualise(v, h + 1);
       if (rc) return rc;
       int L = h + 1;
@@ -305,7 +380,7 @@ int vqym_search_tree(Model *model, const SymSettings &set, const SymGraph &g, Sy
       sub_kids.assign(1, {});
       sub_at.assign(1, 0);
       // Node stack: entry d stands for level h + 1 + d.
-      auto node_ok = [&](int lev) { return lev < static_cast<int>(shapes.size()) && S.shape(lev) == shapes[lev]; };
+      auto node_ok = [&](int lev) { return lev <= leaf_level && S.trace == shapes[lev]; };
       bool enter = node_ok(L);
       int depth = 0;
       while (true) {
@@ -345,7 +420,7 @@ int vqym_search_tree(Model *model, const SymSettings &set, const SymGraph &g, Sy
           --depth;
           --L;
           if (++sub_at[depth] < sub_kids[depth].size()) {
-            S.restore(L);
+            S.undo_to(L);
             rc = S.individualise(sub_kids[depth][sub_at[depth]], L + 1);
             if (rc) return rc;
             ++L;

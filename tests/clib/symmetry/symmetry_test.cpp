@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -156,7 +157,9 @@ TEST(Symmetry, LevelsDecideWhatIsSearched) {
       ASSERT_EQ(orb.size(), 1u);
       EXPECT_EQ(orb[0].size(), 4u);
     }
-    if (c.level <= 0) EXPECT_EQ(orb.size(), 1u);  // the refined cell holds all four
+    if (c.level <= 0) {
+      EXPECT_EQ(orb.size(), 1u);  // the refined cell holds all four
+    }
     check_generators(te.model, f.sym);
   }
 }
@@ -343,8 +346,12 @@ TEST(SymmetrySlow, Miplib3GeneratorsMapEachModelOntoItself) {
                     nullptr);
     if (nz > 50000) continue;  // the search's automatic mode stops there too
     Found f;
+    auto t0 = std::chrono::steady_clock::now();
     run(te.model, 2, f);
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(f.err, 0) << name;
+    if (std::getenv("VARKO_SYM_TRACE"))
+      std::printf("%-10s gens %4d orbits %6d  %.2fs\n", name.c_str(), f.sym->num_generators, f.sym->num_orbits, secs), std::fflush(stdout);
     check_generators(te.model, f.sym);
   }
 }
