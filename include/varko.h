@@ -28,6 +28,8 @@ typedef struct Env *pVQenv;
 typedef struct Model *pVQmodel;
 typedef struct Sampler *pVQsampler;
 typedef struct RandomGenerator *pVQrg;
+/* Symmetry group of a model's linear data (VQfindSymmetry). */
+typedef struct SymInfo *pVQsymInfo;
 
 /* Log callback of an environment or model: receives the owner, one finished
  * text and the user data given when it was installed. */
@@ -1420,6 +1422,18 @@ VQ_API int VQgetCurrentMIPSolutionInfo(pVQmodel model, int *pnMIPstatus, double 
                                        int *pnCntCoefCuts);
 /* Integer and primal infeasibility of a point (null: the MIP solution). */
 VQ_API int VQcalinfeasMIPsolution(pVQmodel model, double *pdIntInf, double *pdPrimInf, double *padX);
+/* Symmetry of the linear data: permutations of the variables that, with a
+ * permutation of the constraints, leave types, bounds, costs, senses,
+ * right-hand sides and coefficients unchanged (VQ_IPARAM_FIND_SYMMETRY_LEVEL,
+ * VQ_IPARAM_FIND_SYMMETRY_PRINT_LEVEL). Returns the record (null only when it
+ * cannot be allocated) and the code in *pnErrorcode; free it with
+ * VQdeleteSymmetry, also when the code is not 0. */
+VQ_API pVQsymInfo VQfindSymmetry(pVQmodel model, int *pnErrorcode);
+/* Generator count, variable orbit count, the start of each variable orbit
+ * and the members orbit after orbit (n entries); outputs may be null. */
+VQ_API int VQgetOrbitInfo(pVQsymInfo pSymInfo, int *pnNumGenerators, int *pnNumOrbits, int *panOrbitBeg,
+                          int *panOrbits);
+VQ_API int VQdeleteSymmetry(pVQsymInfo *ppSymInfo);
 /* Solves with the final basis of the last simplex solve, in unscaled terms:
  * BTRAN takes entries by basis position and answers by row, FTRAN takes
  * entries by row and answers by basis position. */

@@ -293,6 +293,35 @@ struct BnbContext {
   // runs only once it is set.
   double obj_step_const;
   int32_t obj_step_const_set;
+
+  // Search initialisation: structure of the working LP found once before the
+  // tree grows (bnb_init_solve). obj_unit above is the objective step.
+  int32_t col_class_hist[10];  // column classes in ten groups
+  double max_int_cost, min_int_cost;  // over integer columns with |c| > zero_tol
+  int32_t single_iknap_row;    // row + 1 of the only class 1/28 row, -1 several, 0 none
+  int32_t implied_obj_cols;    // implied-integer columns met in the objective scan
+  double prev_obj_step;
+  int32_t obj_two_values;      // 1: the free costs take exactly two magnitudes
+  double obj_value_pair[2];
+  double obj_ideal;            // objective of the ideal point (obj_two_values only)
+  int32_t *gub_rows;           // per GUB number: its row; owns the GUB table block
+  int32_t *gub_pair_block;     // two arrays of num_gub entries
+  void *gub_records;           // num_gub records of GUB branching
+  char *gub_bytes;             // num_gub bytes
+  int32_t vub_len;             // entries of the switch tables (n or 2n)
+  double *vub_coef;            // multiplier of a general-integer switch, null none
+  int32_t vub_single;          // every switched column has exactly one switch
+  int32_t *switch_pairs;       // (switched row, disaggregation row) pairs
+  int32_t switch_pair_count;
+  int32_t max_gub_terms;       // most switched terms of one row in one GUB row
+  char round_safe_except_eq_gub;
+  int32_t *sc_int_list;        // per integer: semicontinuous integer level
+  int32_t round_row_count;
+  int32_t *round_rows;         // rows the rounding heuristics watch
+  int32_t *sb_sing_switch;     // per column: singleton switch binary code, 0 none
+  double *sb_sing_val;
+  int32_t *penalty_col_of_row; // per row: penalty column + 1, 0 none; null when no row has one
+  int32_t zero_start_done;     // the all-zero start was tried
 };
 
 // Size of the message buffer the MIP entries hand to a search.

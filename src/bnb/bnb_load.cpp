@@ -639,6 +639,22 @@ void bnb_unload(BnbContext *ctx) {
   VQIFree(&sp.free_marks);
   VQIFree(&sp.objs);
   sp = BnbSolPool{};
+  // Structure tables of the search initialisation.
+  VQIFree(&ctx->gub_rows);
+  VQIFree(&ctx->gub_pair_block);
+  char *gr = static_cast<char *>(ctx->gub_records);
+  VQIFree(&gr);
+  ctx->gub_records = nullptr;
+  VQIFree(&ctx->gub_bytes);
+  VQIFree(&ctx->vub_coef);
+  VQIFree(&ctx->switch_pairs);
+  ctx->switch_pair_count = 0;
+  VQIFree(&ctx->sc_int_list);
+  VQIFree(&ctx->round_rows);
+  ctx->round_row_count = 0;
+  VQIFree(&ctx->sb_sing_switch);
+  VQIFree(&ctx->sb_sing_val);
+  VQIFree(&ctx->penalty_col_of_row);
   VQIdeleteSymInfo(&ctx->sym);
   if (m && m->pBnbSearch == ctx) m->pBnbSearch = nullptr;
   ctx->pair_fix_cols = nullptr;

@@ -4,10 +4,6 @@
 #include "bnb/tree/tree_branch.h"
 #include "clib/base/model.h"
 
-// Symmetry data is never built yet: nothing to free.
-void VQIdeleteSymInfo(SymInfo **sym) {
-  if (sym) *sym = nullptr;
-}
 
 // ---- Branching services of later subsystems ----------------------------------
 // Strong branching tries no candidate: no choice, the group unchanged.

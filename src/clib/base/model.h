@@ -201,6 +201,13 @@ struct MIPSolutionRecord {
   int nPhase;
   int nLocalSol, nLocalAux;
   int nCutoffPruned;
+  // Structure counters of the search initialisation: the row classes that
+  // nRowClass does not hold (GKNAP, GINVAR, MIXED), semicontinuous columns,
+  // big-M columns by the two rules, and flag bit 0 (symmetry used).
+  int nRowClassMore[3];
+  int nSemiContCols;
+  int nBigMCols[2];
+  int nSearchFlags;
 };
 
 // Global-optimiser solution.
