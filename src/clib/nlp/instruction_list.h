@@ -285,6 +285,9 @@ struct InstructionList {
 // Value of a number operand: -1..-5 the built-in constants, -6 1, -7 -1,
 // -8 0, 0..count-1 the number table. 2067 for any other operand.
 int get_inst_numval(const InstructionList *il, int operand, double *value);
+// Fills the five built-in constants from the model's big-M and delta
+// parameters and the fixed values; the code of a failing parameter read.
+int vqi_set_builtin_constants(Model *m, InstructionList *il);
 
 // ---- Creation, sizing and release (loadnlp_store.cpp) ---------------------------
 int VQallocateInstruction(Model *model);

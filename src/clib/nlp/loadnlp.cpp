@@ -585,14 +585,7 @@ int load_body(LoadState &st, const LoadArgs &a) {
   il->numTable.count = a.nNumbers;
   il->numTable.capacity = std::max(1, a.nNumbers);
   il->numTable.nAdded = 0;
-  double bigM = 0, delta = 0;
-  VQgetModelDouParameter(m, VQ_DPARAM_MIP_LBIGM, &bigM);
-  VQgetModelDouParameter(m, VQ_DPARAM_MIP_DELTA, &delta);
-  il->instConst[0] = bigM;
-  il->instConst[1] = delta;
-  il->instConst[2] = 1e30;
-  il->instConst[3] = 1e15;
-  il->instConst[4] = 5e-15;
+  vqi_set_builtin_constants(m, il);
   int linearz = 0, relax = 0, loadType = 0, quadChk = 0;
   VQgetModelIntParameter(m, VQ_IPARAM_NLP_LINEARZ, &linearz);
   VQgetModelIntParameter(m, VQ_IPARAM_NLP_CONVEXRELAX, &relax);

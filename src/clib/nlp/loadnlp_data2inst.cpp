@@ -110,11 +110,7 @@ int data_to_inst(Model *m) {
   InstVariableTable &vt = il->varTable;
   vt.nVars = vt.capacity = n;
   il->numTable.capacity = 2;
-  double bigM = 0, delta = 0;
-  if (int rc = VQgetModelDouParameter(m, VQ_DPARAM_MIP_LBIGM, &bigM)) return rc;
-  if (int rc = VQgetModelDouParameter(m, VQ_DPARAM_MIP_DELTA, &delta)) return rc;
-  const double fixed[5] = {bigM, delta, 1e30, 1e15, 5e-15};
-  std::copy(fixed, fixed + 5, il->instConst);
+  if (int rc = vqi_set_builtin_constants(m, il)) return rc;
   if (int rc = AllocSV0(il)) return rc;
   if (int rc = AllocSV1(il, 1)) return rc;
   if (int rc = setjust_stv_space(il, -1, -1)) return rc;

@@ -70,11 +70,7 @@ int start_body(Model *m, int nCons, int nVars, const char *types, const int *ind
   vt.nInts = vt.nAdded = 0;
   il->numTable.count = il->numTable.nAdded = 0;
   il->numTable.capacity = 64;
-  double bigM = 0, delta = 0;
-  if (int rc = VQgetModelDouParameter(m, VQ_DPARAM_MIP_LBIGM, &bigM)) return rc;
-  if (int rc = VQgetModelDouParameter(m, VQ_DPARAM_MIP_DELTA, &delta)) return rc;
-  const double fixed[5] = {bigM, delta, 1e30, 1e15, 5e-15};
-  std::copy(fixed, fixed + 5, il->instConst);
+  if (int rc = vqi_set_builtin_constants(m, il)) return rc;
   if (int rc = AllocSV0(il)) return rc;
   if (int rc = AllocSV1(il, 0)) return rc;
   for (int j = 0; j < nVars; ++j) {

@@ -64,6 +64,15 @@ int get_inst_numval(const InstructionList *il, int operand, double *value) {
   return 2067;
 }
 
+int vqi_set_builtin_constants(Model *m, InstructionList *il) {
+  double bigM = 0, delta = 0;
+  if (int rc = VQgetModelDouParameter(m, VQ_DPARAM_MIP_LBIGM, &bigM)) return rc;
+  if (int rc = VQgetModelDouParameter(m, VQ_DPARAM_MIP_DELTA, &delta)) return rc;
+  const double fixed[5] = {bigM, delta, 1e30, 1e15, 5e-15};
+  std::copy(fixed, fixed + 5, il->instConst);
+  return 0;
+}
+
 // ---- Creation and release ------------------------------------------------------------
 
 namespace {

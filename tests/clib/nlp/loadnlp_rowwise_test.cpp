@@ -308,3 +308,27 @@ TEST(RowWiseTranspose, InPlaceMatchesACountingSort) {
     }
   }
 }
+
+// The start point is stored once the model holds its columns, and only for
+// a model without integer variables.
+TEST(RowWiseStart, StartPointLoadedWithTheBuild) {
+  for (const char *types : {"CC", "CI"}) {
+    TestEnvModel t;
+    pVQmodel m = t.model;
+    ASSERT_EQ(VQsetModelIntParameter(m, VQ_IPARAM_NLP_STARTPOINT, 1), 0);
+    double start[] = {1.5, 2.5};
+    ASSERT_EQ(VQloadLPInstRowWise(m, 1, 1, 2, const_cast<char *>(types), nullptr, start, nullptr, nullptr), 0);
+    int w[] = {EP_PUSH_VAR, 0, EP_PUSH_VAR, 1, EP_PLUS};
+    ASSERT_EQ(VQaddLRWobjective(m, 1, 5, w, nullptr), 0);
+    ASSERT_EQ(VQaddLRWconstraint(m, 'G', 5, w, nullptr), 0);
+    ASSERT_EQ(VQbuildLRWModel(m), 0);
+    double got[2] = {};
+    if (types[1] == 'C') {
+      ASSERT_EQ(VQgetVarStartPoint(m, got), 0);
+      EXPECT_EQ(got[0], 1.5);
+      EXPECT_EQ(got[1], 2.5);
+    } else {
+      EXPECT_EQ(VQgetVarStartPoint(m, got), 2009);
+    }
+  }
+}
