@@ -502,7 +502,12 @@ void look2_(int32_t *heap, EngineWorkArea *wa, int first, int last, int frame, i
   for (int k = first; k <= last; ++k) {
     tvr_model_line(heap, wa, k, line);
     shown.assign(size_t(std::max(0, indent)), ' ');
-    if (numbered) {
+    // A whole listing is read back by the line reader, which takes lines
+    // shorter than the longest input line: a line that its number would push
+    // past that is written bare, which reads back the same.
+    bool bare = whole && int64_t(line.size()) + digits + 1 + std::max(0, indent) >= wa->max_line_length - 1 &&
+                strip_number_prefix(line.data(), static_cast<int>(line.size())) == 0;
+    if (numbered && !bare) {
       char num[32];
       prtlnm_(wa, k, digits, num);
       shown.append(num, size_t(digits + 1));

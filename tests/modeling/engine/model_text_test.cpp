@@ -138,6 +138,30 @@ TEST(ModelTextReader, ListingsReadBackAndEndRules) {
   }
 }
 
+TEST(ModelTextReader, ASavedListingOfTheLongestLinesReadsBack) {
+  TestEngine e(1 << 18);
+  e.capture();
+  const Lines lines = {"short;", std::string(797, 'a'), std::string(790, 'b'), ""};
+  install(e, lines[0] + "\r" + lines[1] + "\r" + lines[2] + "\r");
+  ASSERT_EQ(lines_of(e), lines);
+  std::FILE *f = std::tmpfile();
+  look2_(e.heap, e.wa.get(), 1, e->model_text_line_count, 1, 0, 1, 0, 0, f);
+  Reader r;
+  std::rewind(f);
+  char first[128];
+  ASSERT_NE(std::fgets(first, sizeof first, f), nullptr);
+  r.e->current_input = f;
+  r.e->take_level = 1;
+  r.e->take_stack[1] = f;
+  r.e->input_length = 0;
+  r.e->input_cursor = 1;
+  r.e->LastMessageNumber = -1;
+  getmod_(r.e.heap, r.e.wa.get(), 0, 0, 0, 0, r.password, r.passwordLength);
+  EXPECT_EQ(lines_of(r.e), lines);
+  EXPECT_EQ(r.e->LastMessageNumber, -1);  // no line was cut
+  std::fclose(f);
+}
+
 TEST(ModelTextReader, AFullHeapStopsTheReadingAndKeepsTheLinesRead) {
   Reader r(4096);
   std::string lines;
