@@ -113,6 +113,7 @@ void intmem_(int32_t *heap, EngineWorkArea *wa) {
   wa->row_count = 0;
   wa->compiled_flag = 0;
   wa->generated_flag = 0;
+  wa->generated = GeneratedModel{};
   wa->apiset_block = 0;
   wa->apiset_count = 0;
   tvr_forget_model_storage(wa);
