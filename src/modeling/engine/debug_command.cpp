@@ -106,7 +106,7 @@ struct DebugRun {
       if (i == nSuf) {
         blank();
         heading(" Necessary Rows:", " !Necessary Rows:");
-        if (wa->gen_int_vars <= 0) {
+        if (wa->generated.integer_count <= 0) {
           line(" (If none of the necessary and sufficient rows are dropped,");
           heading("  then the model remains infeasible.)", "  then the model remains infeasible.);");
         } else {
@@ -204,7 +204,7 @@ void DebugRun::analyse(bool procedure, int n, const int *list) {
     errmsh_(heap, wa, 88);
     return;
   }
-  if (wa->gen_rows <= 0 && wa->gen_cols <= 0) {
+  if (wa->generated.m <= 0 && wa->generated.n <= 0) {
     errmsh_(heap, wa, 123);
     return;
   }
@@ -335,19 +335,19 @@ void DebugRun::analyse(bool procedure, int n, const int *list) {
 }  // namespace
 
 int apirndx2tvrndx_(int, EngineWorkArea *wa, int index) {
-  if (wa->row_map_block <= 0 || !wa->heap_address) return -1;
-  int64_t k = int64_t(index) + 1 + wa->map_lead_offset + (wa->map_objective_row ? 1 : 0) - wa->map_dropped_row;
+  if (wa->generated.row_map <= 0 || !wa->heap_address) return -1;
+  int64_t k = int64_t(index) + 1 + wa->generated.leading_offset + (wa->generated.objective_row_flag ? 1 : 0) - wa->generated.dropped_row_flag;
   EngineHeapLock lock;
-  if (k < 1 || k > blocksize_(wa, wa->row_map_block)) return -1;
-  return TvrStore{wa->heap_address, wa}.get(wa->row_map_block, int(k));
+  if (k < 1 || k > blocksize_(wa, wa->generated.row_map)) return -1;
+  return TvrStore{wa->heap_address, wa}.get(wa->generated.row_map, int(k));
 }
 
 int apivndx2tvrndx_(int, EngineWorkArea *wa, int index) {
-  if (wa->var_map_block <= 0 || !wa->heap_address) return -1;
-  int64_t k = int64_t(index) + 1 + wa->map_lead_offset;
+  if (wa->generated.variable_map <= 0 || !wa->heap_address) return -1;
+  int64_t k = int64_t(index) + 1 + wa->generated.leading_offset;
   EngineHeapLock lock;
-  if (k < 1 || k > blocksize_(wa, wa->var_map_block)) return -1;
-  return TvrStore{wa->heap_address, wa}.get(wa->var_map_block, int(k));
+  if (k < 1 || k > blocksize_(wa, wa->generated.variable_map)) return -1;
+  return TvrStore{wa->heap_address, wa}.get(wa->generated.variable_map, int(k));
 }
 
 void dodebug_(int32_t *heap, EngineWorkArea *wa, int flags, int n, const int *list) {

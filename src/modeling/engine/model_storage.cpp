@@ -261,11 +261,12 @@ void releasesp_(EngineWorkArea *wa) {
 
 void rlsgenerated_(int32_t *, EngineWorkArea *wa) {
   EngineHeapLock lock;
-  wa->gen_rows = wa->gen_cols = wa->gen_int_vars = 0;
   wa->generated_flag = 0;
-  for (int &h : wa->gen_blocks) rlsblk_(wa, h);
-  rlsblk_(wa, wa->row_map_block);
-  rlsblk_(wa, wa->var_map_block);
+  GeneratedModel &g = wa->generated;
+  for (int *h : {&g.column_starts, &g.row_numbers, &g.coefficients, &g.rhs, &g.row_types, &g.nonlinear_rows,
+                 &g.saved_text, &g.row_map, &g.variable_map})
+    rlsblk_(wa, *h);
+  g = GeneratedModel{};
   freescalarlists_(wa);
   freematrix_(wa);
   releasesp_(wa);
@@ -366,9 +367,6 @@ void tvr_forget_model_storage(EngineWorkArea *wa) {
   for (int &h : wa->row_int_block) h = 0;
   for (int &h : wa->row_stoch_block) h = 0;
   wa->row_block_block = wa->row_index_block = wa->row_index_count = wa->block_count = 0;
-  wa->gen_rows = wa->gen_cols = wa->gen_int_vars = 0;
-  for (int &h : wa->gen_blocks) h = 0;
-  wa->row_map_block = wa->var_map_block = 0;
   for (int &h : wa->further_blocks) h = 0;
   for (int &c : wa->further_counts) c = 0;
   wa->further_list_block = wa->further_list_count = 0;

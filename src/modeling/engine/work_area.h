@@ -310,9 +310,6 @@ struct EngineWorkArea {
   int row_index_block, row_index_count;  // per-row runs of (sets, members)
   int block_count;                // block-structure count of the generator
   int col_name_width, row_name_width;
-  // Generated model: counts, blocks and the maps to the solver library.
-  int gen_rows, gen_cols, gen_int_vars, gen_blocks[8];
-  int row_map_block, var_map_block, map_lead_offset, map_objective_row, map_dropped_row;
   // Further model tables released with the model (interactive lists above,
   // special ordered sets, all-different groups, output operations, the
   // database table, procedures); further_list_block lists per-item handles.

@@ -43,8 +43,8 @@ int fake_solver(int32_t *heap, EngineWorkArea *wa, int mode, int, const int *) {
     return 0;
   }
   wa->solver_model = &dummyModel;
-  wa->gen_rows = 2;
-  wa->gen_cols = 3;
+  wa->generated.m = 2;
+  wa->generated.n = 3;
   wa->model_status = g->statusAfterLoad;
   return 1;
 }
@@ -108,8 +108,8 @@ struct DebugEngine : StorageEngine {
     EXPECT_EQ(allocset_(heap, w(), d), 0);
     w()->elements_in_use = w()->set_elements;
     int base = field(&SetTable::attr_base, d);
-    map(w()->var_map_block, {base, base + 1, base + 2});
-    map(w()->row_map_block, {1, 2});
+    map(w()->generated.variable_map, {base, base + 1, base + 2});
+    map(w()->generated.row_map, {1, 2});
     EXPECT_EQ(grwrow_(heap, w(), 2), 0);
     w()->row_count = 2;
     add_name(w()->row_names, "R1");
@@ -163,7 +163,7 @@ TEST(DebugCommand, InfeasiblePlainReport) {
 TEST(DebugCommand, InfeasibleStatementReport) {
   DebugEngine e;
   e->settings.TERSEO = 0;
-  e->gen_int_vars = 1;
+  e->generated.integer_count = 1;
   e->settings.MREGEN = 0;
   e->settings.LNRISE = 3;
   e->settings.DBGLVL = 7;
@@ -320,11 +320,11 @@ TEST(DebugCommand, IndexMaps) {
   DebugEngine e;
   EXPECT_EQ(apivndx2tvrndx_(0, e.w(), 1), e.field(&SetTable::attr_base, 3) + 1);
   EXPECT_EQ(apirndx2tvrndx_(0, e.w(), 0), 1);
-  e->map_objective_row = 1;
+  e->generated.objective_row_flag = 1;
   EXPECT_EQ(apirndx2tvrndx_(0, e.w(), 0), 2);
   EXPECT_EQ(apirndx2tvrndx_(0, e.w(), 5), -1);
-  rlsblk_(e.w(), e->var_map_block);
-  rlsblk_(e.w(), e->row_map_block);
+  rlsblk_(e.w(), e->generated.variable_map);
+  rlsblk_(e.w(), e->generated.row_map);
   EXPECT_EQ(apivndx2tvrndx_(0, e.w(), 0), -1);
   EXPECT_EQ(apirndx2tvrndx_(0, e.w(), 0), -1);
 }

@@ -94,14 +94,14 @@ TEST(ModelStorage, ReleaseOfTheGeneratedAndStochasticParts) {
   ASSERT_EQ(grwrow_(e.heap, e.w(), 5), 0);
   EXPECT_GT(e->row_block_block, 0);
   EXPECT_EQ(e.st().get(e->row_stoch_block[0], 3), kTvrMaxInt);
-  e->gen_rows = 5;
+  e->generated.m = 5;
   rlsgenerated_(e.heap, e.w());
   EXPECT_EQ(e->stochastic_mode, -1);
   EXPECT_EQ(e->elem_stage_block, 0);
   EXPECT_EQ(e->row_stoch_block[0], 0);
   EXPECT_EQ(e->row_block_block, 0);
   EXPECT_EQ(e->block_count, 0);
-  EXPECT_EQ(e->gen_rows, 0);
+  EXPECT_EQ(e->generated.m, 0);
   EXPECT_EQ(e->stoch_counts[0], -kTvrMaxInt);
   EXPECT_EQ(e->stoch_results[5], -kTvrHuge);
   EXPECT_GT(e->var_value_block, 0);  // the compiled model stays

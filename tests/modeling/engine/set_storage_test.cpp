@@ -145,6 +145,19 @@ TEST(SetStorage, ConditionFailuresRaiseTheirMessages) {
     std::string out = e.output();
     EXPECT_NE(out.find("    D\n"), std::string::npos) << out;  // the message names the set
   }
+  // An interrupt or the time limit during the enumeration.
+  for (const auto &c : {std::pair{1, 73}, std::pair{3, 73}, std::pair{2, 90}}) {
+    TwoByThree e(true);
+    e.capture();
+    e->interrupt_state = c.first;
+    Condition::install([](const int *, int &, double &value) {
+      value = 1;
+      return 0;
+    });
+    EXPECT_EQ(allocset_(e.heap, e.w(), e.d), 1);
+    EXPECT_EQ(e->LastMessageNumber, c.second) << c.first;
+    EXPECT_EQ(e.field(&SetTable::allocated, e.d), 0);
+  }
   // Code 9: the evaluator has reported the error itself.
   TwoByThree e(true);
   e->LastMessageNumber = -5;
