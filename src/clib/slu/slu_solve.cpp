@@ -160,6 +160,34 @@ inline int heap_and_spike(const SluFactor *f, double *w, int *ind, int cnt, doub
   return h;
 }
 
+// U stage of the sparse forward solves from the cnt rows listed in ind: a
+// heap of positions while few rows are live; when the list already holds the
+// share spvtol_ftran of all rows, the heap would be given up at its first pop,
+// so one sweep over the positions runs at once (same order, same values)
+// without building it. Stores the spike when asked; returns the result count.
+inline int u_stage_ss(SluFactor *f, double *x, int *xind, double *w, int *ind, int cnt, double tol,
+                      double *spike_val, int *spike_cnt, int *spike_ind) {
+  if (cnt <= f->spvtol_ftran * f->n) {
+    int h = heap_and_spike(f, w, ind, cnt, tol, spike_val, spike_cnt, spike_ind);
+    return slu_sftranu_ss(f, x, xind, w, ind, h, tol);
+  }
+  int sc = 0;
+  for (int q = 0; q < cnt; ++q) {
+    const int r = ind[q];
+    const double v = w[r];
+    if (std::fabs(v) > tol) {
+      if (spike_ind) {
+        spike_ind[sc++] = r;
+        spike_val[r] = v;
+      }
+    } else {
+      w[r] = 0.0;
+    }
+  }
+  if (spike_cnt) *spike_cnt = sc;
+  return dense_u(UView(f), x, xind, 0, w, f->n - 1, tol);
+}
+
 // Product-form etas on a sparse column-indexed result.
 inline int sparse_pf(const SluFactor *f, double *x, int *xind, int c, double tol) {
   const int32_t *piv = f->eta_piv, *beg = f->eta_beg, *idx = f->eta_idx;
@@ -371,8 +399,7 @@ int slu_sftran_ss_save(SluFactor *f, double *x, int *xind, double *w, int *ind, 
                        double tol, double *spike_val, int *spike_cnt, int *spike_ind) {
   cnt = sparse_l(f, w, ind, cnt, tol);
   if (f->update_type == 1) cnt = sparse_rowetas(f, w, ind, cnt);
-  int h = heap_and_spike(f, w, ind, cnt, tol, spike_val, spike_cnt, spike_ind);
-  int c = slu_sftranu_ss(f, x, xind, w, ind, h, tol);
+  int c = u_stage_ss(f, x, xind, w, ind, cnt, tol, spike_val, spike_cnt, spike_ind);
   if (f->update_type != 1) c = sparse_pf(f, x, xind, c, tol);
   return c;
 }
@@ -426,10 +453,8 @@ void slu_sftran_ssss_save(SluFactor *f, double *x1, int *xind1, double *w1, int 
                           int *res2, double tol1, double tol2, double *spike_val,
                           int *spike_cnt, int *spike_ind) {
   slu_sftranl_ssss(f, w1, ind1, &cnt1, w2, ind2, &cnt2, tol1, tol2);
-  int h1 = heap_and_spike(f, w1, ind1, cnt1, tol1, spike_val, spike_cnt, spike_ind);
-  int h2 = heap_and_spike(f, w2, ind2, cnt2, tol2, nullptr, nullptr, nullptr);
-  int c1 = slu_sftranu_ss(f, x1, xind1, w1, ind1, h1, tol1);
-  int c2 = slu_sftranu_ss(f, x2, xind2, w2, ind2, h2, tol2);
+  int c1 = u_stage_ss(f, x1, xind1, w1, ind1, cnt1, tol1, spike_val, spike_cnt, spike_ind);
+  int c2 = u_stage_ss(f, x2, xind2, w2, ind2, cnt2, tol2, nullptr, nullptr, nullptr);
   if (f->update_type == 0) {
     c1 = sparse_pf(f, x1, xind1, c1, tol1);
     c2 = sparse_pf(f, x2, xind2, c2, tol2);
