@@ -15,6 +15,12 @@ namespace {
 
 constexpr double kTiny = 1e-100;
 
+// The forward U stage gives up its heap for the exact sweep once the live rows
+// exceed this fraction of spvtol_ftran times the positions left: a quarter,
+// chosen by timing the dual simplex on the generated multicommodity and
+// staircase LPs and on netlib (the sweep's result does not depend on it).
+constexpr double kSweepShareU = 0.25;
+
 inline void sub_keep(double &x, double d) {
   x -= d;
   if (x == 0.0) x = kTiny;
@@ -58,6 +64,38 @@ inline int dense_u(const UView &u, double *x, int *xind, int c, double *w, int t
     if (xind) xind[c++] = j;
     x[j] = v;
     scatter_sub(w, u.cidx + u.cbeg[j], u.cval + u.cbeg[j], u.clen[j], v);
+  }
+  return c;
+}
+
+// The sweep that ends a heap-driven U stage: positions from `top` down to 0
+// with the heap stage's own arithmetic (a fill below tol into an empty row is
+// dropped, a cancellation keeps its row listed), so the result does not
+// depend on where the heap gave way to the sweep. Lists the columns written
+// in xind after `c` entries; returns the new count.
+inline int sweep_u_exact(const UView &u, double *x, int *xind, int c, double *w, int top,
+                         double tol) {
+  for (int p = top; p >= 0; --p) {
+    const int r = u.rowperm[p];
+    const double wr = w[r];
+    if (wr == 0.0) continue;
+    w[r] = 0.0;
+    const double v = u.dinv[r] * wr;
+    if (std::fabs(v) <= tol) continue;
+    const int j = u.colperm[p];
+    xind[c++] = j;
+    x[j] = v;
+    const int32_t *idx = u.cidx + u.cbeg[j];
+    const double *val = u.cval + u.cbeg[j];
+    for (int e = 0, len = u.clen[j]; e < len; ++e) {
+      const int i = idx[e];
+      const double d = val[e] * v;
+      if (w[i] != 0.0) {
+        sub_keep(w[i], d);
+      } else if (std::fabs(d) > tol) {
+        w[i] = -d;
+      }
+    }
   }
   return c;
 }
@@ -162,12 +200,12 @@ inline int heap_and_spike(const SluFactor *f, double *w, int *ind, int cnt, doub
 
 // U stage of the sparse forward solves from the cnt rows listed in ind: a
 // heap of positions while few rows are live; when the list already holds the
-// share spvtol_ftran of all rows, the heap would be given up at its first pop,
+// share where the heap gives way to the sweep, it would do so at its first pop,
 // so one sweep over the positions runs at once (same order, same values)
 // without building it. Stores the spike when asked; returns the result count.
 inline int u_stage_ss(SluFactor *f, double *x, int *xind, double *w, int *ind, int cnt, double tol,
                       double *spike_val, int *spike_cnt, int *spike_ind) {
-  if (cnt <= f->spvtol_ftran * f->n) {
+  if (cnt <= kSweepShareU * f->spvtol_ftran * f->n) {
     int h = heap_and_spike(f, w, ind, cnt, tol, spike_val, spike_cnt, spike_ind);
     return slu_sftranu_ss(f, x, xind, w, ind, h, tol);
   }
@@ -185,7 +223,7 @@ inline int u_stage_ss(SluFactor *f, double *x, int *xind, double *w, int *ind, i
     }
   }
   if (spike_cnt) *spike_cnt = sc;
-  return dense_u(UView(f), x, xind, 0, w, f->n - 1, tol);
+  return sweep_u_exact(UView(f), x, xind, 0, w, f->n - 1, tol);
 }
 
 // Product-form etas on a sparse column-indexed result.
@@ -357,7 +395,7 @@ int slu_sftranu_ss(SluFactor *f, double *x, int *xind, double *w, int *heap, int
                    double tol) {
   const UView u(f);
   int c = 0;
-  const double dens = f->spvtol_ftran;
+  const double dens = kSweepShareU * f->spvtol_ftran;
   while (hcnt > 0) {
     const int p = slu_pop_maxh(heap, &hcnt);
     const int r = u.rowperm[p];
@@ -380,7 +418,7 @@ int slu_sftranu_ss(SluFactor *f, double *x, int *xind, double *w, int *heap, int
       }
     }
     // Too many rows are live: finish with a sweep over the positions.
-    if (hcnt > p * dens) return dense_u(u, x, xind, c, w, heap[0], tol);
+    if (hcnt > p * dens) return sweep_u_exact(u, x, xind, c, w, heap[0], tol);
   }
   return c;
 }
