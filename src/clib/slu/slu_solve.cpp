@@ -5,7 +5,8 @@
 // loops; sparse kernels keep an index list with exact-zero bookkeeping (a
 // value that cancels to exactly zero is stored as 1e-100 so its position
 // stays listed once) and order the triangular stages by heaps of pivot
-// positions, so their cost follows the nonzeros they touch. Forward kernels
+// positions (the forward U stage by a position bitmap), so their cost follows
+// the nonzeros they touch. Forward kernels
 // ending in _save also store the spike for the next Forrest-Tomlin update.
 #include <cmath>
 
@@ -199,15 +200,69 @@ inline int heap_and_spike(const SluFactor *f, double *w, int *ind, int cnt, doub
 }
 
 // U stage of the sparse forward solves from the cnt rows listed in ind: a
-// heap of positions while few rows are live; when the list already holds the
-// share where the heap gives way to the sweep, it would do so at its first pop,
-// so one sweep over the positions runs at once (same order, same values)
-// without building it. Stores the spike when asked; returns the result count.
+// position bitmap while few rows are live; when the list already holds the
+// share where the sweep pays, the exact sweep at once (both give the heap
+// stage's order and values). Stores the spike when asked; returns the result
+// count.
 inline int u_stage_ss(SluFactor *f, double *x, int *xind, double *w, int *ind, int cnt, double tol,
                       double *spike_val, int *spike_cnt, int *spike_ind) {
   if (cnt <= kSweepShareU * f->spvtol_ftran * f->n) {
-    int h = heap_and_spike(f, w, ind, cnt, tol, spike_val, spike_cnt, spike_ind);
-    return slu_sftranu_ss(f, x, xind, w, ind, h, tol);
+    // The live rows are marked by position in a bitmap; every entry of U
+    // column colperm[p] lies at a lower position than p, so walking the map
+    // downward from the highest mark visits the positions in exactly the
+    // order the max-heap would pop them, at a constant cost per mark plus one
+    // pass over the words below the first.
+    uint64_t *bits = reinterpret_cast<uint64_t *>(f->ubits);
+    const UView u(f);
+    int sc = 0, top = -1;
+    for (int q = 0; q < cnt; ++q) {
+      const int r = ind[q];
+      const double v = w[r];
+      if (std::fabs(v) > tol) {
+        if (spike_ind) {
+          spike_ind[sc++] = r;
+          spike_val[r] = v;
+        }
+        const int p = u.rowpos[r];
+        bits[p >> 6] |= uint64_t{1} << (p & 63);
+        if (p > top) top = p;
+      } else {
+        w[r] = 0.0;
+      }
+    }
+    if (spike_cnt) *spike_cnt = sc;
+    int c = 0;
+    for (int wi = top >> 6; wi >= 0;) {
+      const uint64_t word = bits[wi];
+      if (word == 0) {
+        --wi;
+        continue;
+      }
+      const int b = 63 - __builtin_clzll(word);
+      bits[wi] = word & ~(uint64_t{1} << b);
+      const int p = (wi << 6) + b;
+      const int r = u.rowperm[p];
+      const double v = u.dinv[r] * w[r];
+      w[r] = 0.0;
+      if (std::fabs(v) <= tol) continue;
+      const int j = u.colperm[p];
+      xind[c++] = j;
+      x[j] = v;
+      const int32_t *idx = u.cidx + u.cbeg[j];
+      const double *val = u.cval + u.cbeg[j];
+      for (int e = 0, len = u.clen[j]; e < len; ++e) {
+        const int i = idx[e];
+        const double d = val[e] * v;
+        if (w[i] != 0.0) {
+          sub_keep(w[i], d);
+        } else if (std::fabs(d) > tol) {
+          w[i] = -d;
+          const int pi = u.rowpos[i];
+          bits[pi >> 6] |= uint64_t{1} << (pi & 63);
+        }
+      }
+    }
+    return c;
   }
   int sc = 0;
   for (int q = 0; q < cnt; ++q) {
