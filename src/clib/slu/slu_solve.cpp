@@ -69,6 +69,36 @@ inline int dense_u(const UView &u, double *x, int *xind, int c, double *w, int t
   return c;
 }
 
+// One position p of a sparse forward U stage: the row's value over the
+// pivot becomes x at the column, listed in xind after c entries, and the
+// column's entries are subtracted from the rows above it. A fill below tol
+// into an empty row is dropped, a cancellation keeps its row live, and each
+// row that becomes live is handed to `mark`. Returns the new count.
+template <class Mark>
+inline int u_position(const UView &u, int p, double *x, int *xind, int c, double *w, double tol,
+                      Mark mark) {
+  const int r = u.rowperm[p];
+  const double v = u.dinv[r] * w[r];
+  w[r] = 0.0;
+  if (std::fabs(v) <= tol) return c;
+  const int j = u.colperm[p];
+  xind[c++] = j;
+  x[j] = v;
+  const int32_t *idx = u.cidx + u.cbeg[j];
+  const double *val = u.cval + u.cbeg[j];
+  for (int e = 0, len = u.clen[j]; e < len; ++e) {
+    const int i = idx[e];
+    const double d = val[e] * v;
+    if (w[i] != 0.0) {
+      sub_keep(w[i], d);
+    } else if (std::fabs(d) > tol) {
+      w[i] = -d;
+      mark(i);
+    }
+  }
+  return c;
+}
+
 // The sweep that ends a heap-driven U stage: positions from `top` down to 0
 // with the heap stage's own arithmetic (a fill below tol into an empty row is
 // dropped, a cancellation keeps its row listed), so the result does not
@@ -76,28 +106,8 @@ inline int dense_u(const UView &u, double *x, int *xind, int c, double *w, int t
 // in xind after `c` entries; returns the new count.
 inline int sweep_u_exact(const UView &u, double *x, int *xind, int c, double *w, int top,
                          double tol) {
-  for (int p = top; p >= 0; --p) {
-    const int r = u.rowperm[p];
-    const double wr = w[r];
-    if (wr == 0.0) continue;
-    w[r] = 0.0;
-    const double v = u.dinv[r] * wr;
-    if (std::fabs(v) <= tol) continue;
-    const int j = u.colperm[p];
-    xind[c++] = j;
-    x[j] = v;
-    const int32_t *idx = u.cidx + u.cbeg[j];
-    const double *val = u.cval + u.cbeg[j];
-    for (int e = 0, len = u.clen[j]; e < len; ++e) {
-      const int i = idx[e];
-      const double d = val[e] * v;
-      if (w[i] != 0.0) {
-        sub_keep(w[i], d);
-      } else if (std::fabs(d) > tol) {
-        w[i] = -d;
-      }
-    }
-  }
+  for (int p = top; p >= 0; --p)
+    if (w[u.rowperm[p]] != 0.0) c = u_position(u, p, x, xind, c, w, tol, [](int) {});
   return c;
 }
 
@@ -177,16 +187,17 @@ inline int sparse_rowetas(const SluFactor *f, double *w, int *ind, int cnt) {
   return cnt;
 }
 
-// Moves the significant listed rows onto a max-heap of positions (built in
-// place in ind) and stores them as the spike when asked; clears the others.
-inline int heap_and_spike(const SluFactor *f, double *w, int *ind, int cnt, double tol,
-                          double *spike_val, int *spike_cnt, int *spike_ind) {
-  int h = 0, sc = 0;
+// Keeps the significant listed rows, handing each to `keep` and storing it
+// as the spike when asked; clears the others.
+template <class Keep>
+inline void spike_rows(double *w, const int *ind, int cnt, double tol, double *spike_val,
+                       int *spike_cnt, int *spike_ind, Keep keep) {
+  int sc = 0;
   for (int q = 0; q < cnt; ++q) {
-    int r = ind[q];
-    double v = w[r];
+    const int r = ind[q];
+    const double v = w[r];
     if (std::fabs(v) > tol) {
-      slu_push_maxh(ind, &h, f->rowpos[r]);
+      keep(r);
       if (spike_ind) {
         spike_ind[sc++] = r;
         spike_val[r] = v;
@@ -196,6 +207,16 @@ inline int heap_and_spike(const SluFactor *f, double *w, int *ind, int cnt, doub
     }
   }
   if (spike_cnt) *spike_cnt = sc;
+}
+
+// Moves the significant listed rows onto a max-heap of positions (built in
+// place in ind) and stores them as the spike when asked; clears the others.
+inline int heap_and_spike(const SluFactor *f, double *w, int *ind, int cnt, double tol,
+                          double *spike_val, int *spike_cnt, int *spike_ind) {
+  int h = 0;
+  // The heap overwrites ind only at slots already read.
+  spike_rows(w, ind, cnt, tol, spike_val, spike_cnt, spike_ind,
+             [&](int r) { slu_push_maxh(ind, &h, f->rowpos[r]); });
   return h;
 }
 
@@ -214,23 +235,12 @@ inline int u_stage_ss(SluFactor *f, double *x, int *xind, double *w, int *ind, i
     // pass over the words below the first.
     uint64_t *bits = reinterpret_cast<uint64_t *>(f->ubits);
     const UView u(f);
-    int sc = 0, top = -1;
-    for (int q = 0; q < cnt; ++q) {
-      const int r = ind[q];
-      const double v = w[r];
-      if (std::fabs(v) > tol) {
-        if (spike_ind) {
-          spike_ind[sc++] = r;
-          spike_val[r] = v;
-        }
-        const int p = u.rowpos[r];
-        bits[p >> 6] |= uint64_t{1} << (p & 63);
-        if (p > top) top = p;
-      } else {
-        w[r] = 0.0;
-      }
-    }
-    if (spike_cnt) *spike_cnt = sc;
+    int top = -1;
+    spike_rows(w, ind, cnt, tol, spike_val, spike_cnt, spike_ind, [&](int r) {
+      const int p = u.rowpos[r];
+      bits[p >> 6] |= uint64_t{1} << (p & 63);
+      if (p > top) top = p;
+    });
     int c = 0;
     for (int wi = top >> 6; wi >= 0;) {
       const uint64_t word = bits[wi];
@@ -240,44 +250,14 @@ inline int u_stage_ss(SluFactor *f, double *x, int *xind, double *w, int *ind, i
       }
       const int b = 63 - __builtin_clzll(word);
       bits[wi] = word & ~(uint64_t{1} << b);
-      const int p = (wi << 6) + b;
-      const int r = u.rowperm[p];
-      const double v = u.dinv[r] * w[r];
-      w[r] = 0.0;
-      if (std::fabs(v) <= tol) continue;
-      const int j = u.colperm[p];
-      xind[c++] = j;
-      x[j] = v;
-      const int32_t *idx = u.cidx + u.cbeg[j];
-      const double *val = u.cval + u.cbeg[j];
-      for (int e = 0, len = u.clen[j]; e < len; ++e) {
-        const int i = idx[e];
-        const double d = val[e] * v;
-        if (w[i] != 0.0) {
-          sub_keep(w[i], d);
-        } else if (std::fabs(d) > tol) {
-          w[i] = -d;
-          const int pi = u.rowpos[i];
-          bits[pi >> 6] |= uint64_t{1} << (pi & 63);
-        }
-      }
+      c = u_position(u, (wi << 6) + b, x, xind, c, w, tol, [&](int i) {
+        const int pi = u.rowpos[i];
+        bits[pi >> 6] |= uint64_t{1} << (pi & 63);
+      });
     }
     return c;
   }
-  int sc = 0;
-  for (int q = 0; q < cnt; ++q) {
-    const int r = ind[q];
-    const double v = w[r];
-    if (std::fabs(v) > tol) {
-      if (spike_ind) {
-        spike_ind[sc++] = r;
-        spike_val[r] = v;
-      }
-    } else {
-      w[r] = 0.0;
-    }
-  }
-  if (spike_cnt) *spike_cnt = sc;
+  spike_rows(w, ind, cnt, tol, spike_val, spike_cnt, spike_ind, [](int) {});
   return sweep_u_exact(UView(f), x, xind, 0, w, f->n - 1, tol);
 }
 
@@ -453,25 +433,8 @@ int slu_sftranu_ss(SluFactor *f, double *x, int *xind, double *w, int *heap, int
   const double dens = kSweepShareU * f->spvtol_ftran;
   while (hcnt > 0) {
     const int p = slu_pop_maxh(heap, &hcnt);
-    const int r = u.rowperm[p];
-    const double v = u.dinv[r] * w[r];
-    w[r] = 0.0;
-    if (std::fabs(v) <= tol) continue;
-    const int j = u.colperm[p];
-    xind[c++] = j;
-    x[j] = v;
-    const int32_t *idx = u.cidx + u.cbeg[j];
-    const double *val = u.cval + u.cbeg[j];
-    for (int e = 0, len = u.clen[j]; e < len; ++e) {
-      const int i = idx[e];
-      const double d = val[e] * v;
-      if (w[i] != 0.0) {
-        sub_keep(w[i], d);
-      } else if (std::fabs(d) > tol) {
-        w[i] = -d;
-        slu_push_maxh(heap, &hcnt, u.rowpos[i]);
-      }
-    }
+    c = u_position(u, p, x, xind, c, w, tol,
+                   [&](int i) { slu_push_maxh(heap, &hcnt, u.rowpos[i]); });
     // Too many rows are live: finish with a sweep over the positions.
     if (hcnt > p * dens) return sweep_u_exact(u, x, xind, c, w, heap[0], tol);
   }
