@@ -4,8 +4,9 @@
 // (row pivi of the basis inverse) and the pivot row alpha = rho^T [A I] is
 // formed over the active nonbasic columns only, either densely over all
 // columns or by scattering through the zeroed work arrays ratval/ratidx
-// when rho is sparse enough.  In phase 3 the signs are normalised so that
-// every entering direction shows as a negative entry.
+// when rho is sparse enough.  Either way the row leaves as a list of its
+// nonzeros (glp.pivrow->top >= 0).  In phase 3 the signs are normalised so
+// that every entering direction shows as a negative entry.
 #include <cmath>
 
 #include "clib/simplex/simplex.h"
@@ -56,17 +57,30 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
             for (int k = 0; k < rho->top; ++k) use_row(rho->ind[k], rho->val[k]);
         }
         pv[r] = 1.0;
-        p->top = -1;
+        // Hand the row on as a list: the ratio test and the reduced-cost
+        // update then walk only its nonzeros instead of every column with a
+        // test that mispredicts on half-filled rows.  The compaction itself
+        // is branch-free and runs in place (the write position never passes
+        // the read position).  Phase 3 drops entries at the zero tolerance
+        // as the sparse form does; the other phases keep every nonzero.
+        const double drop = g->dualphase == 3 ? ze : 0.0;
+        int *pind = p->ind;
+        int cnt = 0;
+        for (int j = 0; j < nm; ++j) {
+            const double a = pv[j];
+            pind[cnt] = j;
+            pv[cnt] = a;
+            cnt += (a > drop) | (a < -drop);
+        }
+        p->top = cnt;
         if (g->dualphase == 3) {
             const int lv = g->lvdir;
-            for (int j = 0; j < nm; ++j) {
-                double a = pv[j];
-                if (a == 0.0) continue;
-                if (std::fabs(a) <= ze) { pv[j] = 0.0; continue; }
-                const int s = g->bpos[j];
-                if (s == -3) pv[j] = -std::fabs(a);
-                else if (lv != 0 && s == -1) pv[j] = -a;
-                else if (lv == 0 && s == -2) pv[j] = -a;
+            for (int k = 0; k < cnt; ++k) {
+                const int s = g->bpos[pind[k]];
+                const double a = pv[k];
+                if (s == -3) pv[k] = -std::fabs(a);
+                else if (lv != 0 && s == -1) pv[k] = -a;
+                else if (lv == 0 && s == -2) pv[k] = -a;
             }
         }
         p->ndense++;
@@ -115,5 +129,5 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
         g->prownzsum += kept;
     }
     *nfixslack = nfix;
-    *dense_form = sparse ? 0 : 1;
+    *dense_form = sparse ? 0 : 1;  // how it was built; the result is a list either way
 }

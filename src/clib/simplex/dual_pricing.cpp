@@ -354,8 +354,9 @@ int getrow(glp *g, int *fixlist)
         }
         if (g->pivi < 0) return 0;
 
-        int nfixslack = 0, dense = 0;
-        dual_calc_pivrow(g, &nfixslack, &dense);
+        int nfixslack = 0, built_dense = 0;
+        dual_calc_pivrow(g, &nfixslack, &built_dense);
+        const int dense = 0;  // the row always comes as a list
         if (g->binvi->top == 0) {
             if (psize < 1) return 1;
             dreq_wfact(g, WFACT_CHKFSB, "dgetrow", 6123);
@@ -366,7 +367,8 @@ int getrow(glp *g, int *fixlist)
         const int longstep = (dratio == 1 || dratio == 2);
         int rt;
         if (longstep) {
-            if (g->dualphase == 3) rt = dual_ratios_long_phase3(g, g->bpq, nfixslack, dense);
+            // Phase 3 offers the fixed logicals only for rows built sparse.
+            if (g->dualphase == 3) rt = dual_ratios_long_phase3(g, g->bpq, built_dense ? 0 : nfixslack, dense);
             else if (g->dualphase == 2) rt = dual_ratios_long_phase2(g, g->bpq, nfixslack, dense);
             else rt = dual_ratios_long_phase1(g, g->bpq, nfixslack, dense);
             if (rt == 2) {

@@ -216,36 +216,88 @@ static void dqueue_fixslack(glp *g, bpqrec *h, int dense, double G, int *cnt, bo
     }
 }
 
+// Floyd's bottom-up build of a heap from records stored in any order: linear
+// in the count, where inserting them one by one costs a logarithm each.
+static void queue_heapify(bpqrec *h, int cnt, bool ismax)
+{
+    for (int p0 = cnt / 2 - 1; p0 >= 0; --p0) {
+        const bpqrec rec = h[p0];
+        int p = p0;
+        for (;;) {
+            const int l = 2 * p + 1, r = l + 1;
+            if (l >= cnt) break;
+            int c = l;
+            if (r < cnt && !dbetter(h[l].ratio, h[r].ratio, ismax)) c = r;
+            if (!dbetter(h[c].ratio, rec.ratio, ismax)) break;
+            h[p] = h[c];
+            p = c;
+        }
+        h[p] = rec;
+    }
+}
+
+// Breakpoint of one pivot-row entry in phases 2 and 3 before the artificial
+// bounds; false when the entry gives none.  ap is the entry signed by the
+// leaving side.
+static inline bool dlong2_ratio(int s, double ap, double d, double F, double G, double pv, double *ratio)
+{
+    if (ap > pv) {
+        if (s == -1) { *ratio = d >= -F ? (d + G) / ap : 0.0; return true; }
+        if (s == -2) { *ratio = 0.0; return d > F; }
+        if (s == -3) { *ratio = (d > F || d < -F) ? 0.0 : (d + G) / ap; return true; }
+    } else if (ap < -pv) {
+        if (s == -2) { *ratio = d <= F ? (d - G) / ap : 0.0; return true; }
+        if (s == -1) { *ratio = 0.0; return d < -F; }
+        if (s == -3) { *ratio = (d > F || d < -F) ? 0.0 : (d - G) / ap; return true; }
+    }
+    return false;
+}
+
+// The long-step pass of phase 2 takes the breakpoints in increasing ratio
+// and stops at the first one it cannot pass.  A column whose range times its
+// entry exceeds the initial infeasibility s0 can never be passed (the
+// infeasibility only shrinks), so every breakpoint beyond the smallest such
+// ratio is never reached: those are dropped before the heap is built, which
+// keeps the heap to the few breakpoints that matter on long pivot rows.
 int queue_dual_ratios_phase2(glp *g, bpqrec *h, int dense, int nfixslack, int *count)
 {
     const double F = dlong_F(g), G = 0.995 * F, pv = g->pvteps;
     const int lv = g->lvdir;
     const svec *p = g->pivrow;
+    const int *bpos = g->bpos;
+    const double *dj = g->dj, *lo = g->lo, *up = g->up;
+    const int r = g->bhead[g->pivi];
+    const double s0 = lv == 1 ? g->xb[g->pivi] - g->up[r] : g->lo[r] - g->xb[g->pivi];
     int cnt = 0;
-    double amax = 0.0;
-    auto one = [&](int idx, int j, double a) {
-        const int s = g->bpos[j];
+    double amax = 0.0, bound = HUGE_VAL;
+    auto one = [&](int idx, int j, double a) __attribute__((always_inline)) {
+        const int s = bpos[j];
         if (s >= 0) return;
         const double ap = lv == 1 ? a : -a;
-        const double d = g->dj[j];
-        if (std::fabs(ap) > amax) amax = std::fabs(ap);
-        if (ap > pv) {
-            if (s == -1) queue_put(h, &cnt, idx, d >= -F ? (d + G) / ap : 0.0, false);
-            else if (s == -2) { if (d > F) queue_put(h, &cnt, idx, 0.0, false); }
-            else if (s == -3) queue_put(h, &cnt, idx, (d > F || d < -F) ? 0.0 : (d + G) / ap, false);
-        } else if (ap < -pv) {
-            if (s == -2) queue_put(h, &cnt, idx, d <= F ? (d - G) / ap : 0.0, false);
-            else if (s == -1) { if (d < -F) queue_put(h, &cnt, idx, 0.0, false); }
-            else if (s == -3) queue_put(h, &cnt, idx, (d > F || d < -F) ? 0.0 : (d - G) / ap, false);
-        }
+        const double aa = std::fabs(ap);
+        if (aa > amax) amax = aa;
+        double t;
+        if (!dlong2_ratio(s, ap, dj[j], F, G, pv, &t)) return;
+        if (t > bound) return;
+        h[cnt].index = idx;
+        h[cnt].ratio = t;
+        ++cnt;
+        if ((up[j] - lo[j]) * aa > 1.000001 * s0) bound = t;  // margin against rounding
     };
     if (dense) {
         const int nm = g->n + g->m;
+        const double *pvv = p->val;
         for (int j = 0; j < nm; ++j)
-            if (p->val[j] != 0.0) one(j, j, p->val[j]);
+            if (pvv[j] != 0.0) one(j, j, pvv[j]);
     } else {
         for (int k = 0; k < p->top; ++k) one(k, p->ind[k], p->val[k]);
     }
+    // Entries listed before the bound fell may lie beyond it.
+    int kept = 0;
+    for (int k = 0; k < cnt; ++k)
+        if (h[k].ratio <= bound) h[kept++] = h[k];
+    cnt = kept;
+    queue_heapify(h, cnt, false);
     if (cnt == 0 && amax > 1e-10 && nfixslack > 0 && dfixed_structural_leaves(g))
         dqueue_fixslack(g, h, dense, G, &cnt, false);
     *count = cnt;

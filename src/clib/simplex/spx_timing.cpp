@@ -127,7 +127,9 @@ int timelapsed(Model *model, lt_time start, int where, int force, double tlim) {
   const double freq = pam ? pam->callbackfreq : 0.5;
   const int mip_active = pam ? pam->in_mip : 0;
   int cbres = 0;
-  if (freq >= 0.0 || force) {
+  // Reading the process time is a system call, made once per simplex
+  // iteration here: only a model with a callback or hook to call needs it.
+  if ((freq >= 0.0 || force) && (model->cbFunc || model->cbHook)) {
     lt_time now2 = lt_get_cputime2();
     lt_time d2 = lt_diff_time(&now2, &model->tLastCallback);
     const double since = lt_get_dsec(d2);
@@ -139,8 +141,8 @@ int timelapsed(Model *model, lt_time start, int where, int force, double tlim) {
       cbres = -std::abs(cbres);
       model->tLastCallback = lt_get_cputime2();
     }
-    if (mip_active) supply_mip_solution(model);
   }
+  if ((freq >= 0.0 || force) && mip_active) supply_mip_solution(model);
   if (cbres != 0) return cbres;
   if (timeup) return 1;
   if (pam && pam->allow_cntrlbreak == 0) return 0;

@@ -174,6 +174,9 @@ struct SluFactor {
   // For the hypersparse L stage: the L eta of each pivot row (-1: none or
   // empty) and a heap of positions.
   int32_t *leta_of_row, *lheap;
+  // For the sparse forward U stage: one bit per position (64-bit words),
+  // all clear between solves.
+  int32_t *ubits;
 
   double eps_nonz, eps_diag, eps_piv, spvtol_update, spvtol_ftran;
   int32_t num_candits;

@@ -5,7 +5,8 @@
 // loops; sparse kernels keep an index list with exact-zero bookkeeping (a
 // value that cancels to exactly zero is stored as 1e-100 so its position
 // stays listed once) and order the triangular stages by heaps of pivot
-// positions, so their cost follows the nonzeros they touch. Forward kernels
+// positions (the forward U stage by a position bitmap), so their cost follows
+// the nonzeros they touch. Forward kernels
 // ending in _save also store the spike for the next Forrest-Tomlin update.
 #include <cmath>
 
@@ -14,6 +15,12 @@
 namespace {
 
 constexpr double kTiny = 1e-100;
+
+// The forward U stage gives up its heap for the exact sweep once the live rows
+// exceed this fraction of spvtol_ftran times the positions left: a quarter,
+// chosen by timing the dual simplex on the generated multicommodity and
+// staircase LPs and on netlib (the sweep's result does not depend on it).
+constexpr double kSweepShareU = 0.25;
 
 inline void sub_keep(double &x, double d) {
   x -= d;
@@ -59,6 +66,48 @@ inline int dense_u(const UView &u, double *x, int *xind, int c, double *w, int t
     x[j] = v;
     scatter_sub(w, u.cidx + u.cbeg[j], u.cval + u.cbeg[j], u.clen[j], v);
   }
+  return c;
+}
+
+// One position p of a sparse forward U stage: the row's value over the
+// pivot becomes x at the column, listed in xind after c entries, and the
+// column's entries are subtracted from the rows above it. A fill below tol
+// into an empty row is dropped, a cancellation keeps its row live, and each
+// row that becomes live is handed to `mark`. Returns the new count.
+template <class Mark>
+inline int u_position(const UView &u, int p, double *x, int *xind, int c, double *w, double tol,
+                      Mark mark) {
+  const int r = u.rowperm[p];
+  const double v = u.dinv[r] * w[r];
+  w[r] = 0.0;
+  if (std::fabs(v) <= tol) return c;
+  const int j = u.colperm[p];
+  xind[c++] = j;
+  x[j] = v;
+  const int32_t *idx = u.cidx + u.cbeg[j];
+  const double *val = u.cval + u.cbeg[j];
+  for (int e = 0, len = u.clen[j]; e < len; ++e) {
+    const int i = idx[e];
+    const double d = val[e] * v;
+    if (w[i] != 0.0) {
+      sub_keep(w[i], d);
+    } else if (std::fabs(d) > tol) {
+      w[i] = -d;
+      mark(i);
+    }
+  }
+  return c;
+}
+
+// The sweep that ends a heap-driven U stage: positions from `top` down to 0
+// with the heap stage's own arithmetic (a fill below tol into an empty row is
+// dropped, a cancellation keeps its row listed), so the result does not
+// depend on where the heap gave way to the sweep. Lists the columns written
+// in xind after `c` entries; returns the new count.
+inline int sweep_u_exact(const UView &u, double *x, int *xind, int c, double *w, int top,
+                         double tol) {
+  for (int p = top; p >= 0; --p)
+    if (w[u.rowperm[p]] != 0.0) c = u_position(u, p, x, xind, c, w, tol, [](int) {});
   return c;
 }
 
@@ -138,16 +187,17 @@ inline int sparse_rowetas(const SluFactor *f, double *w, int *ind, int cnt) {
   return cnt;
 }
 
-// Moves the significant listed rows onto a max-heap of positions (built in
-// place in ind) and stores them as the spike when asked; clears the others.
-inline int heap_and_spike(const SluFactor *f, double *w, int *ind, int cnt, double tol,
-                          double *spike_val, int *spike_cnt, int *spike_ind) {
-  int h = 0, sc = 0;
+// Keeps the significant listed rows, handing each to `keep` and storing it
+// as the spike when asked; clears the others.
+template <class Keep>
+inline void spike_rows(double *w, const int *ind, int cnt, double tol, double *spike_val,
+                       int *spike_cnt, int *spike_ind, Keep keep) {
+  int sc = 0;
   for (int q = 0; q < cnt; ++q) {
-    int r = ind[q];
-    double v = w[r];
+    const int r = ind[q];
+    const double v = w[r];
     if (std::fabs(v) > tol) {
-      slu_push_maxh(ind, &h, f->rowpos[r]);
+      keep(r);
       if (spike_ind) {
         spike_ind[sc++] = r;
         spike_val[r] = v;
@@ -157,7 +207,58 @@ inline int heap_and_spike(const SluFactor *f, double *w, int *ind, int cnt, doub
     }
   }
   if (spike_cnt) *spike_cnt = sc;
+}
+
+// Moves the significant listed rows onto a max-heap of positions (built in
+// place in ind) and stores them as the spike when asked; clears the others.
+inline int heap_and_spike(const SluFactor *f, double *w, int *ind, int cnt, double tol,
+                          double *spike_val, int *spike_cnt, int *spike_ind) {
+  int h = 0;
+  // The heap overwrites ind only at slots already read.
+  spike_rows(w, ind, cnt, tol, spike_val, spike_cnt, spike_ind,
+             [&](int r) { slu_push_maxh(ind, &h, f->rowpos[r]); });
   return h;
+}
+
+// U stage of the sparse forward solves from the cnt rows listed in ind: a
+// position bitmap while few rows are live; when the list already holds the
+// share where the sweep pays, the exact sweep at once (both give the heap
+// stage's order and values). Stores the spike when asked; returns the result
+// count.
+inline int u_stage_ss(SluFactor *f, double *x, int *xind, double *w, int *ind, int cnt, double tol,
+                      double *spike_val, int *spike_cnt, int *spike_ind) {
+  if (cnt <= kSweepShareU * f->spvtol_ftran * f->n) {
+    // The live rows are marked by position in a bitmap; every entry of U
+    // column colperm[p] lies at a lower position than p, so walking the map
+    // downward from the highest mark visits the positions in exactly the
+    // order the max-heap would pop them, at a constant cost per mark plus one
+    // pass over the words below the first.
+    uint64_t *bits = reinterpret_cast<uint64_t *>(f->ubits);
+    const UView u(f);
+    int top = -1;
+    spike_rows(w, ind, cnt, tol, spike_val, spike_cnt, spike_ind, [&](int r) {
+      const int p = u.rowpos[r];
+      bits[p >> 6] |= uint64_t{1} << (p & 63);
+      if (p > top) top = p;
+    });
+    int c = 0;
+    for (int wi = top >> 6; wi >= 0;) {
+      const uint64_t word = bits[wi];
+      if (word == 0) {
+        --wi;
+        continue;
+      }
+      const int b = 63 - __builtin_clzll(word);
+      bits[wi] = word & ~(uint64_t{1} << b);
+      c = u_position(u, (wi << 6) + b, x, xind, c, w, tol, [&](int i) {
+        const int pi = u.rowpos[i];
+        bits[pi >> 6] |= uint64_t{1} << (pi & 63);
+      });
+    }
+    return c;
+  }
+  spike_rows(w, ind, cnt, tol, spike_val, spike_cnt, spike_ind, [](int) {});
+  return sweep_u_exact(UView(f), x, xind, 0, w, f->n - 1, tol);
 }
 
 // Product-form etas on a sparse column-indexed result.
@@ -329,30 +430,13 @@ int slu_sftranu_ss(SluFactor *f, double *x, int *xind, double *w, int *heap, int
                    double tol) {
   const UView u(f);
   int c = 0;
-  const double dens = f->spvtol_ftran;
+  const double dens = kSweepShareU * f->spvtol_ftran;
   while (hcnt > 0) {
     const int p = slu_pop_maxh(heap, &hcnt);
-    const int r = u.rowperm[p];
-    const double v = u.dinv[r] * w[r];
-    w[r] = 0.0;
-    if (std::fabs(v) <= tol) continue;
-    const int j = u.colperm[p];
-    xind[c++] = j;
-    x[j] = v;
-    const int32_t *idx = u.cidx + u.cbeg[j];
-    const double *val = u.cval + u.cbeg[j];
-    for (int e = 0, len = u.clen[j]; e < len; ++e) {
-      const int i = idx[e];
-      const double d = val[e] * v;
-      if (w[i] != 0.0) {
-        sub_keep(w[i], d);
-      } else if (std::fabs(d) > tol) {
-        w[i] = -d;
-        slu_push_maxh(heap, &hcnt, u.rowpos[i]);
-      }
-    }
+    c = u_position(u, p, x, xind, c, w, tol,
+                   [&](int i) { slu_push_maxh(heap, &hcnt, u.rowpos[i]); });
     // Too many rows are live: finish with a sweep over the positions.
-    if (hcnt > p * dens) return dense_u(u, x, xind, c, w, heap[0], tol);
+    if (hcnt > p * dens) return sweep_u_exact(u, x, xind, c, w, heap[0], tol);
   }
   return c;
 }
@@ -371,8 +455,7 @@ int slu_sftran_ss_save(SluFactor *f, double *x, int *xind, double *w, int *ind, 
                        double tol, double *spike_val, int *spike_cnt, int *spike_ind) {
   cnt = sparse_l(f, w, ind, cnt, tol);
   if (f->update_type == 1) cnt = sparse_rowetas(f, w, ind, cnt);
-  int h = heap_and_spike(f, w, ind, cnt, tol, spike_val, spike_cnt, spike_ind);
-  int c = slu_sftranu_ss(f, x, xind, w, ind, h, tol);
+  int c = u_stage_ss(f, x, xind, w, ind, cnt, tol, spike_val, spike_cnt, spike_ind);
   if (f->update_type != 1) c = sparse_pf(f, x, xind, c, tol);
   return c;
 }
@@ -426,10 +509,8 @@ void slu_sftran_ssss_save(SluFactor *f, double *x1, int *xind1, double *w1, int 
                           int *res2, double tol1, double tol2, double *spike_val,
                           int *spike_cnt, int *spike_ind) {
   slu_sftranl_ssss(f, w1, ind1, &cnt1, w2, ind2, &cnt2, tol1, tol2);
-  int h1 = heap_and_spike(f, w1, ind1, cnt1, tol1, spike_val, spike_cnt, spike_ind);
-  int h2 = heap_and_spike(f, w2, ind2, cnt2, tol2, nullptr, nullptr, nullptr);
-  int c1 = slu_sftranu_ss(f, x1, xind1, w1, ind1, h1, tol1);
-  int c2 = slu_sftranu_ss(f, x2, xind2, w2, ind2, h2, tol2);
+  int c1 = u_stage_ss(f, x1, xind1, w1, ind1, cnt1, tol1, spike_val, spike_cnt, spike_ind);
+  int c2 = u_stage_ss(f, x2, xind2, w2, ind2, cnt2, tol2, nullptr, nullptr, nullptr);
   if (f->update_type == 0) {
     c1 = sparse_pf(f, x1, xind1, c1, tol1);
     c2 = sparse_pf(f, x2, xind2, c2, tol2);

@@ -163,6 +163,7 @@ int slu_alloc_inv(SluFactor *f) {
   ia(&f->col_ids, n, true);
   ia(&f->leta_of_row, n, false);
   ia(&f->lheap, n + 1, false);
+  ia(&f->ubits, 2 * ((n + 63) / 64) + 2, true);
   da(&f->dinv, n, true);
   da(&f->prow_val, n, true);
   da(&f->rowmax, n, true);
@@ -199,7 +200,7 @@ void slu_dealloc_inv(SluFactor *f) {
   void *arrays[] = {f->rowpos, f->rowperm, f->colpos, f->colperm, f->rowperm_lt, f->rowpos_lt,
                     f->sing_rows, f->sing_cols, f->urow_beg, f->urow_len, f->urow_cap,
                     f->ucol_beg, f->ucol_len, f->ucol_cap, f->ucol_act, f->lt_beg, f->prow_mark,
-                    f->col_ids, f->leta_of_row, f->lheap, f->dinv, f->prow_val, f->rowmax, f->row_nodes.next,
+                    f->col_ids, f->leta_of_row, f->lheap, f->ubits, f->dinv, f->prow_val, f->rowmax, f->row_nodes.next,
                     f->row_nodes.prev, f->col_nodes.next, f->col_nodes.prev,
                     f->row_bnodes.next, f->row_bnodes.prev, f->col_bnodes.next,
                     f->col_bnodes.prev, f->cand_off, f->cand_cost, f->cand_col, f->eta_beg, f->eta_piv,

@@ -187,7 +187,10 @@ TEST(SluApi, SparseAndDenseKernelsAgree) {
     }
     for (int t = 0; t < 30; ++t) {
       std::vector<double> b(n, 0.0);
-      for (int q = 0; q < 1 + t % 4; ++q) b[rng() % n] = 1.0 + q;
+      // The last right-hand sides are full enough to start the U stage with
+      // its sweep instead of the position marks.
+      const int cnt = t < 24 ? 1 + t % 4 : 60;
+      for (int q = 0; q < cnt; ++q) b[rng() % n] = 1.0 + q;
       Vec in(n), dres(n), sres(n);
       in.set_dense(b);
       slu_do_ftran_sd(lu.h, &in.v, &dres.v, 0);
