@@ -206,10 +206,24 @@ TEST(SearchInit, ObjectiveStepCases) {
     ASSERT_EQ(in.start(), 0) << k.what;
     EXPECT_NEAR(in.ctx.obj_unit, k.step, 1e-6 * std::max(1.0, k.step)) << k.what;
     EXPECT_EQ(in.ctx.obj_two_values, k.two) << k.what;
-    if (k.step > 0 && k.step < 100)
+    if (k.step > 0 && k.step < 100) {
       EXPECT_NEAR(in.ctx.obj_improve_step, k.step - std::max(in.ctx.inttol, 0.001), 1e-9) << k.what;
-    if (k.step == 0) EXPECT_EQ(in.ctx.obj_improve_step, 0) << k.what;
+    }
+    if (k.step == 0) {
+      EXPECT_EQ(in.ctx.obj_improve_step, 0) << k.what;
+    }
   }
+  // A fixed column's cost is the origin of the objective lattice that node
+  // bounds are rounded on: with costs 2 on free binaries and 1 on a column
+  // fixed at 1, attainable objectives are 1, 3, 5, ...
+  DenseMip d = binaries({{1, 1, 1}}, "G", {1});
+  d.c = {2, 2, 1};
+  d.lb[2] = 1;
+  Init in(d);
+  ASSERT_EQ(in.start(), 0);
+  EXPECT_EQ(in.ctx.obj_unit, 2);
+  EXPECT_EQ(in.ctx.obj_step_const_set, 1);
+  EXPECT_EQ(in.ctx.obj_step_const, 1);
 }
 
 TEST(SearchInit, RowClassCountersAndGubTables) {
