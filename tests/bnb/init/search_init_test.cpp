@@ -130,6 +130,35 @@ TEST(SearchInit, VariableUpperBoundSwitchCodes) {
   EXPECT_EQ(in.ctx.vub_single, 1);
 }
 
+TEST(SearchInit, TwoSwitchesOfOneColumnFillBothTables) {
+  // x <= 10 y1 and x <= 10 y2: x has two switches; the first table holds
+  // one of them negated (more than one), the second table the other.
+  DenseMip d;
+  //          x   y1   y2  z
+  d.rows = {{1, -10, 0, 0}, {1, 0, -10, 0}, {1, 0, 0, 1}};
+  d.types = "LLG";
+  d.rhs = {0, 0, 4};
+  d.c = {-1, 3, 5, 1};
+  d.lb = {0, 0, 0, 0};
+  d.ub = {10, 1, 1, 9};
+  d.vtypes = "CBBI";
+  Init in(d);
+  ASSERT_EQ(in.start(), 0);
+  ASSERT_NE(in.ctx.vub_switch, nullptr);
+  ASSERT_NE(in.ctx.vub_switch2, nullptr);
+  EXPECT_EQ(in.ctx.vub_len, 2 * 4);
+  const int a = in.ctx.vub_switch[0], b = in.ctx.vub_switch2[0];
+  EXPECT_LT(a, 0);
+  EXPECT_GT(b, 0);
+  EXPECT_TRUE((-a == 2 && b == 3) || (-a == 3 && b == 2)) << a << " " << b;
+  EXPECT_EQ(in.ctx.vub_single, 0);
+  // The first switch is the one whose binary has the smaller LP value.
+  if (in.ctx.lp_sol.primal) {
+    const double *x = in.ctx.lp_sol.primal;
+    EXPECT_LE(x[-a - 1], x[b - 1]);
+  }
+}
+
 TEST(SearchInit, GubCoverRowsFlagsAndSemicontinuousPairs) {
   // x1 <= 10 y1, x2 <= 10 y2, y1 + y2 + y3 = 1 and a row over x1, x2.
   for (const char *sense : {"G", "L"}) {
