@@ -105,6 +105,7 @@ void copy_settings(BnbContext *c, const BandBPam &p) {
   c->pseudocost_rule = p.mip_pseudocost_rule;
   c->use_int_zero_tol = p.mip_use_int_zero_tol;
   c->use_partialsol_level = p.mip_use_partialsol_level;
+  c->symmetry_mode = p.mip_symmetry_mode;
   c->work_scale = p.auto_coef_a;
   c->work_share = p.auto_coef_b;
 }

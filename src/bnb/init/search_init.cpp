@@ -528,7 +528,8 @@ int bnb_init_solve(BnbContext *ctx) {
       ctx->implied_obj_cols = 0;
       bool done = true;
       for (int j = 0; j < n; ++j) {
-        if (std::fabs(v.c[j]) <= ctx->zero_tol || v.is_int(j)) continue;
+        // A fixed column's cost is a constant of the objective.
+        if (std::fabs(v.c[j]) <= ctx->zero_tol || v.is_int(j) || v.fixed(j)) continue;
         if (lp.col_flags[j] & LPD_COL_IMPLIED_INT) {
           ++ctx->implied_obj_cols;
         } else {

@@ -540,6 +540,7 @@ int look_for_gub_cover_rows(BnbContext *ctx) {
   std::vector<Pair> pairs;
   std::vector<char> used(n, 0);
   bool pairs_ok = true;
+  std::vector<int> gcount(m, 0), gtouched;
   for (int i = 0; i < m; ++i) {
     int k = v.cls(i);
     int se = v.sense(i);
@@ -597,7 +598,9 @@ int look_for_gub_cover_rows(BnbContext *ctx) {
     if ((o > 1 && se <= 0 && se != -2) || (mm > 1 && se >= 0)) {
       double orient = (se < 0 || (se == 0 && o > 1)) ? 1 : -1;
       for (int pass = 0; pass < 2; ++pass) {
-        std::vector<int> gcount(ctx->num_gub, 0);
+        // Entries counted per GUB row (indexed by row), cleared after the pass.
+        for (int g : gtouched) gcount[g] = 0;
+        gtouched.clear();
         bool bad = false;
         int best = 0;
         for (int q = v.rb(i); q < v.re(i) && !bad; ++q) {
@@ -609,7 +612,10 @@ int look_for_gub_cover_rows(BnbContext *ctx) {
             if (code != 0) {
               if (coefm(j) != 0) continue;
               int g = code_gub(code);
-              if (g >= 0) best = std::max(best, ++gcount[g]);
+              if (g >= 0 && g < m) {
+                if (gcount[g]++ == 0) gtouched.push_back(g);
+                best = std::max(best, gcount[g]);
+              }
             } else if (v.ub[j] > 1e8) {
               bad = true;
             }

@@ -9,6 +9,7 @@
 // the first leaf and is left at once. A found automorphism returns the search
 // to the first-path level it branched from.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -40,6 +41,7 @@ struct Search {
   // Invariant of the current level's refinement (positions and sizes of the
   // pieces made, in order), compared against the first path.
   uint64_t trace = 0;
+  std::chrono::steady_clock::time_point last_check{};
   // Starts of the cells with two or more vertices, in position order.
   std::set<int> nontriv;
   // Range of the cell the last individualised vertex came from.
@@ -91,6 +93,11 @@ struct Search {
 
   int check_time() {
     if (model && model->nInterruptLatch) return 2023;
+    // The timing routine (and the progress callback behind it) is asked at
+    // most every 20 ms of wall time.
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_check < std::chrono::milliseconds(20)) return 0;
+    last_check = now;
     if (model && set.time_limit >= 0) {
       int r = bnb_timelapsed(model, set.start_time, 5, 0, set.time_limit);
       if (r < 0) return 2023;
@@ -251,7 +258,7 @@ struct Search {
 
   // Target cell: the smallest non-trivial cell left of the cell the last
   // vertex was individualised from (the first such on ties), else the
-  // first non-trivial cell of the partition. Vertices ascending.
+  // first non-trivial cell of the partition.
   void target(std::vector<int32_t> &out) {
     int best = -1, best_size = kSymInf;
     if (track_a >= 0 && track_a <= track_b) {
@@ -267,7 +274,9 @@ struct Search {
     out.clear();
     if (best < 0) return;
     out.assign(lab.begin() + best, lab.begin() + cend[best] + 1);
-    std::sort(out.begin(), out.end());
+    // The smallest vertex is the first child; the order of the others does
+    // not change what is found, so they are left in partition order.
+    std::iter_swap(out.begin(), std::min_element(out.begin(), out.end()));
   }
 
   // 1 when gamma preserves every adjacency.

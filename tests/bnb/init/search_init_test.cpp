@@ -130,6 +130,35 @@ TEST(SearchInit, VariableUpperBoundSwitchCodes) {
   EXPECT_EQ(in.ctx.vub_single, 1);
 }
 
+TEST(SearchInit, TwoSwitchesOfOneColumnFillBothTables) {
+  // x <= 10 y1 and x <= 10 y2: x has two switches; the first table holds
+  // one of them negated (more than one), the second table the other.
+  DenseMip d;
+  //          x   y1   y2  z
+  d.rows = {{1, -10, 0, 0}, {1, 0, -10, 0}, {1, 0, 0, 1}};
+  d.types = "LLG";
+  d.rhs = {0, 0, 4};
+  d.c = {-1, 3, 5, 1};
+  d.lb = {0, 0, 0, 0};
+  d.ub = {10, 1, 1, 9};
+  d.vtypes = "CBBI";
+  Init in(d);
+  ASSERT_EQ(in.start(), 0);
+  ASSERT_NE(in.ctx.vub_switch, nullptr);
+  ASSERT_NE(in.ctx.vub_switch2, nullptr);
+  EXPECT_EQ(in.ctx.vub_len, 2 * 4);
+  const int a = in.ctx.vub_switch[0], b = in.ctx.vub_switch2[0];
+  EXPECT_LT(a, 0);
+  EXPECT_GT(b, 0);
+  EXPECT_TRUE((-a == 2 && b == 3) || (-a == 3 && b == 2)) << a << " " << b;
+  EXPECT_EQ(in.ctx.vub_single, 0);
+  // The first switch is the one whose binary has the smaller LP value.
+  if (in.ctx.lp_sol.primal) {
+    const double *x = in.ctx.lp_sol.primal;
+    EXPECT_LE(x[-a - 1], x[b - 1]);
+  }
+}
+
 TEST(SearchInit, GubCoverRowsFlagsAndSemicontinuousPairs) {
   // x1 <= 10 y1, x2 <= 10 y2, y1 + y2 + y3 = 1 and a row over x1, x2.
   for (const char *sense : {"G", "L"}) {
@@ -206,10 +235,24 @@ TEST(SearchInit, ObjectiveStepCases) {
     ASSERT_EQ(in.start(), 0) << k.what;
     EXPECT_NEAR(in.ctx.obj_unit, k.step, 1e-6 * std::max(1.0, k.step)) << k.what;
     EXPECT_EQ(in.ctx.obj_two_values, k.two) << k.what;
-    if (k.step > 0 && k.step < 100)
+    if (k.step > 0 && k.step < 100) {
       EXPECT_NEAR(in.ctx.obj_improve_step, k.step - std::max(in.ctx.inttol, 0.001), 1e-9) << k.what;
-    if (k.step == 0) EXPECT_EQ(in.ctx.obj_improve_step, 0) << k.what;
+    }
+    if (k.step == 0) {
+      EXPECT_EQ(in.ctx.obj_improve_step, 0) << k.what;
+    }
   }
+  // A fixed column's cost is the origin of the objective lattice that node
+  // bounds are rounded on: with costs 2 on free binaries and 1 on a column
+  // fixed at 1, attainable objectives are 1, 3, 5, ...
+  DenseMip d = binaries({{1, 1, 1}}, "G", {1});
+  d.c = {2, 2, 1};
+  d.lb[2] = 1;
+  Init in(d);
+  ASSERT_EQ(in.start(), 0);
+  EXPECT_EQ(in.ctx.obj_unit, 2);
+  EXPECT_EQ(in.ctx.obj_step_const_set, 1);
+  EXPECT_EQ(in.ctx.obj_step_const, 1);
 }
 
 TEST(SearchInit, RowClassCountersAndGubTables) {
