@@ -34,9 +34,11 @@ void collect_row(const GenPresolveContext *ctx, int r, std::vector<int> &idx, st
     }
 }
 
+}  // namespace
+
 // Sets the stored coefficient of (i, j) in both copies; inserts the entry in
 // index order when it is missing and v is not 0.
-void set_coef(GenPresolveContext *ctx, int i, int j, double v) {
+void genpre_set_coef(GenPresolveContext *ctx, int i, int j, double v) {
   auto put = [v](std::vector<GpEnt> &vec, int key) {
     auto it = std::lower_bound(vec.begin(), vec.end(), key, [](const GpEnt &e, int k) { return e.idx < k; });
     if (it != vec.end() && it->idx == key) {
@@ -49,7 +51,6 @@ void set_coef(GenPresolveContext *ctx, int i, int j, double v) {
   put(ctx->lp.col[j], i);
 }
 
-}  // namespace
 
 double genpre_coef(const GenPresolveContext *ctx, int i, int j) {
   for (const GpEnt &e : ctx->lp.row[i])
@@ -359,17 +360,17 @@ int gen_eli_doubleton(GenPresolveContext *ctx, GenPresolveStats *st, poststack *
   if (F >= 0) {
     ctx->rhs[F] -= b * H / v;
     genpre_mark_row(ctx, F);
-    set_coef(ctx, F, t, 0.0);
+    genpre_set_coef(ctx, F, t, 0.0);
     if (g == 0.0) {
       if (G != 0.0) {
-        set_coef(ctx, F, u, G);
+        genpre_set_coef(ctx, F, u, G);
         ++ctx->colcnt[u];
       } else if (st) {
         --st->nnz;
       }
     } else {
       if (st) --st->nnz;
-      set_coef(ctx, F, u, G);
+      genpre_set_coef(ctx, F, u, G);
       if (G == 0.0) {
         --ctx->colcnt[u];
         if (st) --st->nnz;
