@@ -415,6 +415,59 @@ TEST(GenPresolveVerdicts, TimeLimitAndInterruptStopPresolve) {
   EXPECT_EQ(VQoptimize(b, VQ_METHOD_FREE, &status), 2023);
 }
 
+struct PresolveSeen {
+  int rc = 0;
+  std::vector<std::vector<int>> items;  // 11900..11905 at each call
+};
+
+int watch_presolve(pVQmodel m, int loc, void *data) {
+  if (loc != 12) return 0;
+  auto *seen = static_cast<PresolveSeen *>(data);
+  std::vector<int> v(6);
+  for (int k = 0; k < 6; ++k) seen->rc |= VQgetCallbackInfo(m, loc, 11900 + k, &v[k]);
+  seen->items.push_back(v);
+  return 0;
+}
+
+// The progress callback at location 12 reads the presolve counters as each
+// pass reports them; outside presolve they are not available.
+TEST(GenPresolveVerdicts, ProgressCallbackReadsThePresolveCounters) {
+  TestEnv te;
+  DenseLP lp;  // row 1 repeats row 0
+  lp.c = {1, 2, 1};
+  lp.A = {{1, 1, 0}, {2, 2, 0}, {0, -1, 1}};
+  lp.b = {2, 4, 0};
+  lp.types = "EEG";
+  pVQmodel m = te.model();
+  ASSERT_EQ(lp.load(m), 0);
+  VQsetModelIntParameter(m, VQ_IPARAM_LP_PRELEVEL, 64);
+  PresolveSeen seen;
+  ASSERT_EQ(VQsetCallback(m, watch_presolve, &seen), 0);
+  int status = -1;
+  ASSERT_EQ(VQoptimize(m, VQ_METHOD_FREE, &status), 0);
+  EXPECT_EQ(seen.rc, 0);
+  bool dup = false;
+  for (size_t k = 0; k < seen.items.size(); ++k) {
+    const std::vector<int> &v = seen.items[k];
+    if (k > 0) {
+      EXPECT_GE(v[0], seen.items[k - 1][0]);
+    }
+    if (v[1] != 64) continue;
+    // The duplicate-row pass: two rows, three columns and the slack of row
+    // 2, five nonzeros, no integer columns.
+    dup = true;
+    EXPECT_GE(v[0], 1);
+    EXPECT_EQ(v[2], 2);
+    EXPECT_EQ(v[3], 4);
+    EXPECT_EQ(v[4], 5);
+    EXPECT_EQ(v[5], 0);
+  }
+  EXPECT_TRUE(dup);
+  int v = 0;
+  EXPECT_EQ(VQgetInfo(m, 11900, &v), 2009);
+  EXPECT_EQ(VQgetCallbackInfo(m, 12, 11902, &v), 2009);
+}
+
 // The undo walk on a stack with a fixed column, an eliminated column and the
 // two maps: x1 = 2 was fixed, x0 eliminated through row 0 (x0 + x1 + x2 = 5,
 // cost 1), the reduced model holds x2 and row 1.

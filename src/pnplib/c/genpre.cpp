@@ -307,6 +307,8 @@ int genpre_log_pass(GenPresolveContext *, GenPresolveStats *st, const char *tag,
   model->nPresolveProgress[1] = code;
   model->nPresolveProgress[2] = st->nrows;
   model->nPresolveProgress[3] = st->ncols;
+  model->nPresolveProgress[4] = st->nnz;
+  model->nPresolveProgress[5] = st->nints;
   const int r = timelapsed(model, st->start, 12, 1, timelimit);
   if (r < 0) return 4;
   if (r > 0) return 5;
