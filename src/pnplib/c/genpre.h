@@ -126,6 +126,11 @@ int genpre_check_col_j(int j, GenPresolveContext *ctx, poststack *stack, GenPres
 int check_fors_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 int genpre_dual_fixing(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 void genpre_set_bounds(GenPresolveContext *ctx, int j, double l, double u);
+// Groups of two or more entry lists (ents[k] belongs to ids[k]) with the
+// same index pattern and proportional values within the relative tolerance
+// tol; members in list order, groups in the order of their first member.
+std::vector<std::vector<int>> genpre_parallel_groups(const std::vector<int> &ids,
+                                                     const std::vector<const std::vector<GpEnt> *> &ents, double tol);
 // Duplicate rows and duplicate or dominated columns: 0 nothing changed,
 // 1 changed, 3 no room on the undo stack, -1 infeasible, -2 unbounded.
 int genpre_dup_row(GenPresolveContext *ctx, GenPresolveStats *st, poststack *stack);

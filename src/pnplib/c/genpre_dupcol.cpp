@@ -7,7 +7,6 @@
 // optimum and is fixed there.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "pnplib/c/genpre.h"
@@ -172,48 +171,22 @@ int genpre_dup_col(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *
   GenPresolveLp &lp = ctx->lp;
   genpre_compact(ctx);
   const int n = lp.ncols;
-  std::unordered_map<size_t, std::vector<int>> buckets;
+  std::vector<int> ids;
+  std::vector<const std::vector<GpEnt> *> ents;
   // Slack columns stay out: a structural singleton and the slack of its row
   // are parallel, but the slack's removal is settled by the slack pass.
   const int nmodel = n - lp.nslack;
   for (int j = 0; j < nmodel; ++j) {
     if (ctx->colcnt[j] <= 0 || (lp.cflag[j] & 16) || (ctx->isint && ctx->isint[j])) continue;
-    size_t h = 1469598103934665603ull;
-    for (const GpEnt &e : lp.col[j]) h = (h ^ static_cast<size_t>(e.idx)) * 1099511628211ull;
-    buckets[h].push_back(j);
+    ids.push_back(j);
+    ents.push_back(&lp.col[j]);
   }
-  const double gt = ctx->tol0;
-  auto same = [&](int p, int q) {
-    const auto &A = lp.col[p], &B = lp.col[q];
-    if (A.size() != B.size()) return false;
-    const double ra = A[0].val, rb = B[0].val;
-    for (size_t k = 0; k < A.size(); ++k) {
-      if (A[k].idx != B[k].idx) return false;
-      const double u = A[k].val / ra, v = B[k].val / rb;
-      if (std::fabs(u - v) > gt * std::max(1.0, std::fabs(u))) return false;
-    }
-    return true;
-  };
-  std::vector<std::vector<int>> groups;
-  std::vector<char> taken(static_cast<size_t>(n), 0);
-  for (auto &kv : buckets) {
-    std::vector<int> &b = kv.second;
-    if (b.size() < 2) continue;
-    // Singletons of one row are taken up by the row checks; large groups of
-    // them are left alone here.
-    if (lp.col[b[0]].size() <= 1 && b.size() >= 20) continue;
-    for (size_t s = 0; s < b.size(); ++s) {
-      if (taken[b[s]]) continue;
-      std::vector<int> g{b[s]};
-      for (size_t t = s + 1; t < b.size(); ++t)
-        if (!taken[b[t]] && same(b[s], b[t])) {
-          g.push_back(b[t]);
-          taken[b[t]] = 1;
-        }
-      if (g.size() >= 2 && !(lp.col[g[0]].size() <= 1 && g.size() >= 20)) groups.push_back(std::move(g));
-    }
-  }
-  std::sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) { return a[0] < b[0]; });
+  std::vector<std::vector<int>> groups = genpre_parallel_groups(ids, ents, ctx->tol0);
+  // Large groups of column singletons of one row are left alone: their
+  // pairwise scans cost more than they gain.
+  groups.erase(std::remove_if(groups.begin(), groups.end(),
+                              [&](const std::vector<int> &g) { return lp.col[g[0]].size() <= 1 && g.size() >= 20; }),
+               groups.end());
   bool changed = false;
   for (const auto &g : groups) {
     const int r = check_dup_cont(ctx, stack, st, g);

@@ -7,7 +7,6 @@
 // Both copies of the matrix are kept in step throughout.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "pnplib/c/genpre.h"
@@ -171,52 +170,23 @@ int genpre_dup_row(GenPresolveContext *ctx, GenPresolveStats *st, poststack *sta
   genpre_compact(ctx);
   const int m = lp.nrows;
   std::vector<DupRow> rows(static_cast<size_t>(m));
-  std::unordered_map<size_t, std::vector<int>> buckets;
+  std::vector<int> ids;
+  std::vector<const std::vector<GpEnt> *> ents;
   for (int i = 0; i < m; ++i) {
     if ((lp.rflag[i] & (GP_RF_DELETED | GP_RF_NONLIN)) || lp.rtype[i] != GP_ROW_E) continue;
     DupRow &d = rows[static_cast<size_t>(i)];
-    size_t h = 1469598103934665603ull;
     for (const GpEnt &e : lp.row[i]) {
       if (e.val == 0.0 || ctx->colcnt[e.idx] < 0) continue;
       if (is_single(ctx, e.idx)) {
         d.single.push_back(e);
       } else {
         d.common.push_back(e);
-        h = (h ^ static_cast<size_t>(e.idx)) * 1099511628211ull;
       }
     }
-    if (!d.common.empty()) buckets[h].push_back(i);
+    ids.push_back(i);
+    ents.push_back(&d.common);
   }
-  const double gt = std::max(1e-10, lp.zerotol);
-  auto same = [&](int p, int q) {
-    const auto &A = rows[p].common, &B = rows[q].common;
-    if (A.size() != B.size()) return false;
-    const double ra = A[0].val, rb = B[0].val;
-    for (size_t k = 0; k < A.size(); ++k) {
-      if (A[k].idx != B[k].idx) return false;
-      const double u = A[k].val / ra, v = B[k].val / rb;
-      if (std::fabs(u - v) > gt * std::max(1.0, std::fabs(u))) return false;
-    }
-    return true;
-  };
-  // Groups in order of their first row.
-  std::vector<std::vector<int>> groups;
-  std::vector<char> taken(static_cast<size_t>(m), 0);
-  for (auto &kv : buckets) {
-    std::vector<int> &b = kv.second;
-    if (b.size() < 2) continue;
-    for (size_t s = 0; s < b.size(); ++s) {
-      if (taken[b[s]]) continue;
-      std::vector<int> g{b[s]};
-      for (size_t t = s + 1; t < b.size(); ++t)
-        if (!taken[b[t]] && same(b[s], b[t])) {
-          g.push_back(b[t]);
-          taken[b[t]] = 1;
-        }
-      if (g.size() >= 2) groups.push_back(std::move(g));
-    }
-  }
-  std::sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) { return a[0] < b[0]; });
+  const auto groups = genpre_parallel_groups(ids, ents, std::max(1e-10, lp.zerotol));
   int rewrites = 0;
   bool changed = false;
   for (const auto &g : groups) {
