@@ -62,7 +62,26 @@ struct EdgeCase {
   int level;
   DenseLP lp;
   bool uniqueDuals = true;
+  bool uniquePrimal = true;
+  const char *tag = nullptr;  // presolve log pass the reduction must print
 };
+
+void keep_log(pVQmodel, const char *text, void *data) { *static_cast<std::string *>(data) += text; }
+
+// The presolve log of one solve at the given level.
+std::string presolve_log(pVQenv env, const DenseLP &lp, int level) {
+  std::string log;
+  int err = 0;
+  pVQmodel m = VQcreateModel(env, &err);
+  EXPECT_EQ(lp.load(m), 0);
+  VQsetModelIntParameter(m, VQ_IPARAM_LP_PRELEVEL, level);
+  VQsetModelIntParameter(m, VQ_IPARAM_LP_PRINTLEVEL, 1);
+  VQsetModelLogfunc(m, keep_log, &log);
+  int status = 0;
+  VQoptimize(m, VQ_METHOD_FREE, &status);
+  VQdeleteModel(&m);
+  return log;
+}
 
 // Each model has a unique primal and dual optimum, so values, duals and
 // reduced costs must match the unpresolved solve.
@@ -158,6 +177,79 @@ std::vector<EdgeCase> edge_cases() {
     lp.u = {5, 10};
     v.push_back({"fully reduced", 254, lp});
   }
+  {  // Row 1 is row 0 times 2: it is deleted (the pair's duals are not unique).
+    DenseLP lp;
+    lp.c = {1, 2, 1};
+    lp.A = {{1, 1, 0}, {2, 2, 0}, {0, -1, 1}};
+    lp.b = {2, 4, 0};
+    lp.types = "EEG";
+    v.push_back({"duplicate rows", 64, lp, false, true, "drp"});
+  }
+  {  // Row 1 minus twice row 0 leaves 3 x2 = 3: the singleton x2 is fixed at 1.
+    DenseLP lp;
+    lp.c = {1, 2, 1};
+    lp.A = {{1, 1, 0}, {2, 2, 3}, {1, -1, 0}};
+    lp.b = {2, 7, 0};
+    lp.types = "EEG";
+    lp.l = {0, 0, 0};
+    lp.u = {1e30, 1e30, 10};
+    v.push_back({"forced singleton of a duplicate row", 64, lp, true, true, "drp"});
+  }
+  {  // The same with the singleton in the lower row of the pair.
+    DenseLP lp;
+    lp.c = {1, 2, 1};
+    lp.A = {{2, 2, 3}, {1, 1, 0}, {1, -1, 0}};
+    lp.b = {7, 2, 0};
+    lp.types = "EEG";
+    lp.l = {0, 0, 0};
+    lp.u = {1e30, 1e30, 10};
+    v.push_back({"forced singleton of the head row", 2 | 64, lp, true, true, "drp"});
+  }
+  {  // Row 1 becomes -x2 - x3 = -3 once row 0 is taken out of it.
+    DenseLP lp;
+    lp.c = {1, 2, 1, 2};
+    lp.A = {{1, 1, 0, 0}, {1, 1, 1, 1}, {1, -1, 0, 0}};
+    lp.b = {2, 5, 0};
+    lp.types = "EEG";
+    lp.l = {0, 0, 0, 0};
+    lp.u = {1e30, 1e30, 10, 1e30};
+    v.push_back({"duplicate row rewritten into its singletons", 64, lp, true, true, "drp"});
+  }
+  {  // Rows with one singleton each combine into x2 - x3 = 3, which with
+     // x2 <= 3 and x3 >= 0 pins both.
+    DenseLP lp;
+    lp.c = {1, 2, 0, 1};
+    lp.A = {{1, 1, 1, 0}, {1, 1, 0, 1}, {1, -1, 0, 0}};
+    lp.b = {4, 1, 0};
+    lp.types = "EEG";
+    lp.l = {0, 0, 0, 0};
+    lp.u = {1e30, 1e30, 3, 1e30};
+    v.push_back({"duplicate rows with one singleton each", 64, lp, false, true, "drp"});
+    v.push_back({"duplicate rows with one singleton each, eliminated", 254, lp, false});
+  }
+  {  // x0 and x1 have proportional columns and costs: merged (the split
+     // between them is not unique).
+    DenseLP lp;
+    lp.c = {1, 2, 3};
+    lp.A = {{2, 4, 1}, {0, 0, 1}};
+    lp.b = {6, 1};
+    lp.types = "GL";
+    lp.l = {0, 0, 0};
+    lp.u = {1, 3, 1e30};
+    v.push_back({"duplicate columns", 32, lp, true, false, "dcp"});
+  }
+  {  // x1 does per unit of the rows what x0 does, dearer; x0 has no upper
+     // bound, so x1 sits at its lower bound in every optimum.
+    DenseLP lp;
+    lp.c = {1, 3};
+    lp.A = {{2, 4}, {1, 2}};
+    lp.b = {6, 10};
+    lp.types = "GL";
+    v.push_back({"dominated column", 32, lp, true, true, "dcp"});
+    lp.sense = -1;
+    lp.c = {-1, -3};
+    v.push_back({"dominated column, maximised", 254, lp});
+  }
   {  // Maximisation through the default level.
     DenseLP lp;
     lp.sense = -1;
@@ -181,9 +273,15 @@ TEST_P(GenPresolveEdge, MatchesTheUnpresolvedSolve) {
   ASSERT_EQ(ref.rc, 0);
   ASSERT_EQ(pre.rc, 0);
   EXPECT_EQ(pre.status, ref.status);
+  if (c.tag) {
+    EXPECT_NE(presolve_log(te.env, c.lp, c.level).find(std::string("\n ") + c.tag), std::string::npos)
+        << "no " << c.tag << " pass";
+  }
   EXPECT_NEAR(pre.obj, ref.obj, 1e-7 * (1 + std::fabs(ref.obj)));
   for (int j = 0; j < c.lp.cols(); ++j) {
-    EXPECT_NEAR(pre.x[j], ref.x[j], 1e-7) << "x" << j;
+    if (c.uniquePrimal) {
+      EXPECT_NEAR(pre.x[j], ref.x[j], 1e-7) << "x" << j;
+    }
     if (c.uniqueDuals) {
       EXPECT_NEAR(pre.d[j], ref.d[j], 1e-7) << "d" << j;
     }
@@ -192,10 +290,31 @@ TEST_P(GenPresolveEdge, MatchesTheUnpresolvedSolve) {
     if (c.uniqueDuals) {
       EXPECT_NEAR(pre.y[i], ref.y[i], 1e-7) << "y" << i;
     }
-    EXPECT_NEAR(pre.slack[i], ref.slack[i], 1e-7) << "slack" << i;
+    if (c.uniquePrimal) {
+      EXPECT_NEAR(pre.slack[i], ref.slack[i], 1e-7) << "slack" << i;
+    }
+  }
+  // Reduced costs agree with the duals on the caller's model.
+  for (int j = 0; j < c.lp.cols(); ++j) {
+    double d = c.lp.c[j];
+    for (int i = 0; i < c.lp.rows(); ++i) d -= c.lp.A[i][j] * pre.y[i];
+    EXPECT_NEAR(pre.d[j], d, 1e-7) << "d" << j;
   }
   ASSERT_FALSE(pre.cb.empty());
   EXPECT_EQ(basic_count(pre), c.lp.rows());
+  // The postsolved basis is optimal for the caller's model as it stands.
+  TestEnv te2;
+  int err = 0, ws = -1, iters = -1;
+  pVQmodel w = VQcreateModel(te2.env, &err);
+  ASSERT_EQ(c.lp.load(w), 0);
+  std::vector<int> cb = pre.cb, rb = pre.rb;
+  ASSERT_EQ(VQloadBasis(w, cb.data(), rb.data()), 0);
+  VQsetModelIntParameter(w, VQ_IPARAM_LP_PRELEVEL, 0);
+  EXPECT_EQ(VQoptimize(w, VQ_METHOD_FREE, &ws), 0);
+  VQgetInfo(w, VQ_IINFO_SIM_ITER, &iters);
+  EXPECT_EQ(ws, ref.status);
+  EXPECT_EQ(iters, 0);
+  VQdeleteModel(&w);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reductions, GenPresolveEdge, ::testing::ValuesIn(edge_cases()),
@@ -207,7 +326,9 @@ INSTANTIATE_TEST_SUITE_P(Reductions, GenPresolveEdge, ::testing::ValuesIn(edge_c
                          });
 
 // Presolve proves infeasibility: an empty equality row with a nonzero
-// right-hand side, and crossed bounds beyond the tolerance.
+// right-hand side, crossed bounds beyond the tolerance, duplicate rows with
+// different right-hand sides, and a duplicate pair forcing a column off its
+// bounds.
 TEST(GenPresolveVerdicts, InfeasibleModelsGetTheInfeasibleStatus) {
   TestEnv te;
   DenseLP a;
@@ -222,7 +343,19 @@ TEST(GenPresolveVerdicts, InfeasibleModelsGetTheInfeasibleStatus) {
   b.types = "EL";
   b.l = {0, 0};
   b.u = {2, 10};
-  for (const DenseLP *lp : {&a, &b}) {
+  DenseLP c;  // row 1 repeats twice row 0 with a right-hand side off by 0.1
+  c.c = {1, 1};
+  c.A = {{1, 1}, {2, 2}};
+  c.b = {2, 4.1};
+  c.types = "EE";
+  DenseLP d;  // the pair forces the singleton x2 to 1, above its bound 0.9
+  d.c = {1, 1, 0};
+  d.A = {{1, 1, 0}, {2, 2, 3}};
+  d.b = {2, 7};
+  d.types = "EE";
+  d.l = {0, 0, 0};
+  d.u = {1e30, 1e30, 0.9};
+  for (const DenseLP *lp : {&a, &b, &c, &d}) {
     const Sol s = solve_at(te.env, *lp, 254);
     EXPECT_EQ(s.rc, 0);
     EXPECT_EQ(s.status, VQ_STATUS_INFEASIBLE);
@@ -245,6 +378,17 @@ TEST(GenPresolveVerdicts, DualInfeasibilityIsSettledOnTheModel) {
   const Sol su = solve_at(te.env, unb, 254), s0 = solve_at(te.env, unb, 0);
   EXPECT_EQ(su.rc, 0);
   EXPECT_EQ(su.status, s0.status);
+  // A dominated column that would sit at its missing lower bound.
+  DenseLP dom;
+  dom.c = {1, 3};
+  dom.A = {{2, 4}};
+  dom.b = {6};
+  dom.types = "G";
+  dom.l = {0, -1e30};
+  dom.u = {1e30, 1e30};
+  const Sol sd = solve_at(te.env, dom, 32), sd0 = solve_at(te.env, dom, 0);
+  EXPECT_EQ(sd.rc, 0);
+  EXPECT_EQ(sd.status, sd0.status);
   const Sol si = solve_at(te.env, inf, 254);
   EXPECT_EQ(si.rc, 0);
   EXPECT_NE(si.status, VQ_STATUS_UNBOUNDED);
@@ -269,6 +413,59 @@ TEST(GenPresolveVerdicts, TimeLimitAndInterruptStopPresolve) {
   EXPECT_EQ(VQoptimize(a, VQ_METHOD_FREE, &status), 2017);
   ASSERT_EQ(VQsetCallback(b, stop_in_presolve, nullptr), 0);
   EXPECT_EQ(VQoptimize(b, VQ_METHOD_FREE, &status), 2023);
+}
+
+struct PresolveSeen {
+  int rc = 0;
+  std::vector<std::vector<int>> items;  // 11900..11905 at each call
+};
+
+int watch_presolve(pVQmodel m, int loc, void *data) {
+  if (loc != 12) return 0;
+  auto *seen = static_cast<PresolveSeen *>(data);
+  std::vector<int> v(6);
+  for (int k = 0; k < 6; ++k) seen->rc |= VQgetCallbackInfo(m, loc, 11900 + k, &v[k]);
+  seen->items.push_back(v);
+  return 0;
+}
+
+// The progress callback at location 12 reads the presolve counters as each
+// pass reports them; outside presolve they are not available.
+TEST(GenPresolveVerdicts, ProgressCallbackReadsThePresolveCounters) {
+  TestEnv te;
+  DenseLP lp;  // row 1 repeats row 0
+  lp.c = {1, 2, 1};
+  lp.A = {{1, 1, 0}, {2, 2, 0}, {0, -1, 1}};
+  lp.b = {2, 4, 0};
+  lp.types = "EEG";
+  pVQmodel m = te.model();
+  ASSERT_EQ(lp.load(m), 0);
+  VQsetModelIntParameter(m, VQ_IPARAM_LP_PRELEVEL, 64);
+  PresolveSeen seen;
+  ASSERT_EQ(VQsetCallback(m, watch_presolve, &seen), 0);
+  int status = -1;
+  ASSERT_EQ(VQoptimize(m, VQ_METHOD_FREE, &status), 0);
+  EXPECT_EQ(seen.rc, 0);
+  bool dup = false;
+  for (size_t k = 0; k < seen.items.size(); ++k) {
+    const std::vector<int> &v = seen.items[k];
+    if (k > 0) {
+      EXPECT_GE(v[0], seen.items[k - 1][0]);
+    }
+    if (v[1] != 64) continue;
+    // The duplicate-row pass: two rows, three columns and the slack of row
+    // 2, five nonzeros, no integer columns.
+    dup = true;
+    EXPECT_GE(v[0], 1);
+    EXPECT_EQ(v[2], 2);
+    EXPECT_EQ(v[3], 4);
+    EXPECT_EQ(v[4], 5);
+    EXPECT_EQ(v[5], 0);
+  }
+  EXPECT_TRUE(dup);
+  int v = 0;
+  EXPECT_EQ(VQgetInfo(m, 11900, &v), 2009);
+  EXPECT_EQ(VQgetCallbackInfo(m, 12, 11902, &v), 2009);
 }
 
 // The undo walk on a stack with a fixed column, an eliminated column and the

@@ -109,8 +109,8 @@ int callback_info(Model *m, int loc, int id, void *res) {
     return 2009;
   }
   if (loc == 12) {
-    // Only the presolve's reduced working model reports its counters.
-    if (m->nCopyMark >= 0 || id < 11900 || id > 11905) return 2009;
+    // Presolve's counters, answered while presolve runs on the model.
+    if (id < 11900 || id > 11905) return 2009;
     return VQgetInfo(m, id, res);
   }
   if (loc == 10 || loc == 11 || loc >= 15 || loc < 0) return VQgetInfo(m, id, res);

@@ -662,7 +662,10 @@ struct Model {
   int instructLoadType;
   void *pMiscPtr;
   Model *pParentModel;
-  int nPresolveProgress[4];
+  // General presolve's progress while it runs: changing passes, code of the
+  // last pass, rows, columns, nonzeros and integer columns of the working
+  // model, and a flag set only while presolve runs.
+  int nPresolveProgress[7];
   int nAvailable;
   int nSolveState[8];
   int nNLPCodeLoad[4];

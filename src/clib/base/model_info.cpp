@@ -289,6 +289,15 @@ int info_model(Model *m, int id, void *res) {
     case VQ_IINFO_GEN_ROW_NL: return put_int(res, m->nGenRowNl);
     case VQ_IINFO_GEN_VAR_NL: return put_int(res, m->nGenVarNl);
     case 11999: return put_int(res, m->nErrorCode);
+    case 11900:
+    case 11901:
+    case 11902:
+    case 11903:
+    case 11904:
+    case 11905:
+      // Presolve's counters exist only while presolve runs.
+      if (!m->nPresolveProgress[6]) return kNA;
+      return put_int(res, m->nPresolveProgress[id - 11900]);
     case 11242: {
       const char *name = VQI_model_type_str(m);
       return put_text(res, name && *name ? name : "*?*");

@@ -307,6 +307,8 @@ int genpre_log_pass(GenPresolveContext *, GenPresolveStats *st, const char *tag,
   model->nPresolveProgress[1] = code;
   model->nPresolveProgress[2] = st->nrows;
   model->nPresolveProgress[3] = st->ncols;
+  model->nPresolveProgress[4] = st->nnz;
+  model->nPresolveProgress[5] = st->nints;
   const int r = timelapsed(model, st->start, 12, 1, timelimit);
   if (r < 0) return 4;
   if (r > 0) return 5;
@@ -330,6 +332,9 @@ int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double ti
     runChanged = true;
   }
   bool reachedF = false;
+  // Duplicate rows run at most budget + 1 times; a doubleton elimination
+  // allows one more call.
+  int duprowCalls = 0, duprowBudget = 2;
   for (;;) {
     bool sweep = false;
     if (level & 2) {
@@ -338,6 +343,7 @@ int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double ti
       if (r < 0 || r > 2) return r;
       if (err) return err;
       if (ch) sweep = true;
+      if (dd) duprowBudget = duprowCalls;
     }
     if (level & 8) {
       const int r = genpre_dual_fixing(ctx, stack, st);
@@ -346,6 +352,27 @@ int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double ti
         sweep = true;
         genpre_compact(ctx);
         const int e = genpre_log_pass(ctx, st, "sdb", 8, printlevel, timelimit, true);
+        if (e) return e;
+      }
+    }
+    if ((level & 64) && duprowCalls <= duprowBudget) {
+      ++duprowCalls;
+      const int r = genpre_dup_row(ctx, st, stack);
+      if (r < 0) return -1;
+      if (r == 3) return 3;
+      if (r) {
+        sweep = true;
+        const int e = genpre_log_pass(ctx, st, "drp", 64, printlevel, timelimit, true);
+        if (e) return e;
+      }
+    }
+    if (level & 32) {
+      const int r = genpre_dup_col(ctx, stack, st);
+      if (r < 0 || r > 2) return r;
+      if (r) {
+        sweep = true;
+        genpre_compact(ctx);
+        const int e = genpre_log_pass(ctx, st, "dcp", 32, printlevel, timelimit, true);
         if (e) return e;
       }
     }

@@ -108,6 +108,9 @@ void genpre_mark_col(const GenPresolveContext *ctx, int j);
 void genpre_compact(GenPresolveContext *ctx);
 // Coefficient of column j in row i (0 when none).
 double genpre_coef(const GenPresolveContext *ctx, int i, int j);
+// Sets the stored coefficient of (i, j) in both copies of the matrix,
+// inserting the entry in index order when it is missing and v is not 0.
+void genpre_set_coef(GenPresolveContext *ctx, int i, int j, double v);
 // Number of active nonzero entries of row i.
 int genpre_rowlen(const GenPresolveContext *ctx, int i);
 int genpre_log_pass(GenPresolveContext *ctx, GenPresolveStats *st, const char *tag, int code, int printlevel,
@@ -123,6 +126,15 @@ int genpre_check_col_j(int j, GenPresolveContext *ctx, poststack *stack, GenPres
 int check_fors_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 int genpre_dual_fixing(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 void genpre_set_bounds(GenPresolveContext *ctx, int j, double l, double u);
+// Groups of two or more entry lists (ents[k] belongs to ids[k]) with the
+// same index pattern and proportional values within the relative tolerance
+// tol; members in list order, groups in the order of their first member.
+std::vector<std::vector<int>> genpre_parallel_groups(const std::vector<int> &ids,
+                                                     const std::vector<const std::vector<GpEnt> *> &ents, double tol);
+// Duplicate rows and duplicate or dominated columns: 0 nothing changed,
+// 1 changed, 3 no room on the undo stack, -1 infeasible, -2 unbounded.
+int genpre_dup_row(GenPresolveContext *ctx, GenPresolveStats *st, poststack *stack);
+int genpre_dup_col(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 
 // ---- Slack columns ---------------------------------------------------------
 int make_slacks_into_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);

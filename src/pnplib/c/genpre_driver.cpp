@@ -143,6 +143,7 @@ int gen_pre(Model *model, Model **reduced, poststack *stack, int level, int fill
   int err = 0, changed = 0, touched = 0;
   if (level != 0) {
     std::memset(model->nPresolveProgress, 0, sizeof model->nPresolveProgress);
+    model->nPresolveProgress[6] = 1;
     if (printlevel > 0) model->logFunc(model, "\n\ntpre       ncons      nvars         nnzA      time", model->logData);
     if (make_slacks_into_vars(&ctx, stack, &st) == 3) err = 2001;
     int r = 0;
@@ -182,6 +183,7 @@ int gen_pre(Model *model, Model **reduced, poststack *stack, int level, int fill
       }
     }
   }
+  model->nPresolveProgress[6] = 0;
   if (printlevel > 0) model->logFunc(model, "\n", model->logData);
   if (stack->istack) reallocate_post_istack(stack, stack->ilen + 1);
   if (stack->rstack) reallocate_post_rstack(stack, stack->rlen + 1);

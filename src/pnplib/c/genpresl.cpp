@@ -5,6 +5,7 @@
 // the column counts and the run's size record consistent.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "pnplib/c/genpre.h"
 
@@ -34,9 +35,11 @@ void collect_row(const GenPresolveContext *ctx, int r, std::vector<int> &idx, st
     }
 }
 
+}  // namespace
+
 // Sets the stored coefficient of (i, j) in both copies; inserts the entry in
 // index order when it is missing and v is not 0.
-void set_coef(GenPresolveContext *ctx, int i, int j, double v) {
+void genpre_set_coef(GenPresolveContext *ctx, int i, int j, double v) {
   auto put = [v](std::vector<GpEnt> &vec, int key) {
     auto it = std::lower_bound(vec.begin(), vec.end(), key, [](const GpEnt &e, int k) { return e.idx < k; });
     if (it != vec.end() && it->idx == key) {
@@ -49,7 +52,6 @@ void set_coef(GenPresolveContext *ctx, int i, int j, double v) {
   put(ctx->lp.col[j], i);
 }
 
-}  // namespace
 
 double genpre_coef(const GenPresolveContext *ctx, int i, int j) {
   for (const GpEnt &e : ctx->lp.row[i])
@@ -359,17 +361,17 @@ int gen_eli_doubleton(GenPresolveContext *ctx, GenPresolveStats *st, poststack *
   if (F >= 0) {
     ctx->rhs[F] -= b * H / v;
     genpre_mark_row(ctx, F);
-    set_coef(ctx, F, t, 0.0);
+    genpre_set_coef(ctx, F, t, 0.0);
     if (g == 0.0) {
       if (G != 0.0) {
-        set_coef(ctx, F, u, G);
+        genpre_set_coef(ctx, F, u, G);
         ++ctx->colcnt[u];
       } else if (st) {
         --st->nnz;
       }
     } else {
       if (st) --st->nnz;
-      set_coef(ctx, F, u, G);
+      genpre_set_coef(ctx, F, u, G);
       if (G == 0.0) {
         --ctx->colcnt[u];
         if (st) --st->nnz;
@@ -378,4 +380,44 @@ int gen_eli_doubleton(GenPresolveContext *ctx, GenPresolveStats *st, poststack *
   }
   if (ctx->lb[u] > ctx->ub[u] + ft) return -1;
   return 2;
+}
+
+std::vector<std::vector<int>> genpre_parallel_groups(const std::vector<int> &ids,
+                                                     const std::vector<const std::vector<GpEnt> *> &ents, double tol) {
+  // Candidates meet only within a bucket of the same index pattern.
+  std::unordered_map<size_t, std::vector<int>> buckets;
+  for (size_t k = 0; k < ids.size(); ++k) {
+    if (ents[k]->empty()) continue;
+    size_t h = 1469598103934665603ull;
+    for (const GpEnt &e : *ents[k]) h = (h ^ static_cast<size_t>(e.idx)) * 1099511628211ull;
+    buckets[h].push_back(static_cast<int>(k));
+  }
+  auto same = [&](int p, int q) {
+    const std::vector<GpEnt> &A = *ents[p], &B = *ents[q];
+    if (A.size() != B.size()) return false;
+    const double ra = A[0].val, rb = B[0].val;
+    for (size_t k = 0; k < A.size(); ++k) {
+      if (A[k].idx != B[k].idx) return false;
+      const double u = A[k].val / ra, v = B[k].val / rb;
+      if (std::fabs(u - v) > tol * std::max(1.0, std::fabs(u))) return false;
+    }
+    return true;
+  };
+  std::vector<std::vector<int>> groups;
+  std::vector<char> taken(ids.size(), 0);
+  for (auto &kv : buckets) {
+    const std::vector<int> &b = kv.second;
+    for (size_t s = 0; s + 1 < b.size(); ++s) {
+      if (taken[b[s]]) continue;
+      std::vector<int> g{ids[b[s]]};
+      for (size_t t = s + 1; t < b.size(); ++t)
+        if (!taken[b[t]] && same(b[s], b[t])) {
+          g.push_back(ids[b[t]]);
+          taken[b[t]] = 1;
+        }
+      if (g.size() >= 2) groups.push_back(std::move(g));
+    }
+  }
+  std::sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) { return a[0] < b[0]; });
+  return groups;
 }
