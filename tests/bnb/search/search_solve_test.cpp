@@ -122,7 +122,10 @@ TEST(BnbSolve, SmallModelsEndWithTheRightStatus) {
   parity.lb = {0, 0};
   parity.ub = {5, 5};
   parity.vtypes = "II";
-  std::vector<Case> cases = {{"knapsack", knapsack(), 1, 12}, {"general", gen, 1, -3}, {"parity", parity, 3, 0}};
+  DenseMip lp = gen;  // without integers the LP optimum is the answer
+  lp.vtypes = "CC";
+  std::vector<Case> cases = {
+      {"knapsack", knapsack(), 1, 12}, {"general", gen, 1, -3}, {"parity", parity, 3, 0}, {"lp", lp, 1, -3.75}};
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);
     SearchRun r;
