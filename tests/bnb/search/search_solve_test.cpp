@@ -268,11 +268,11 @@ void solve_miplib(const std::string &name) {
 }  // namespace
 
 TEST(BnbSolveMiplib, SmallInstancesReachTheirOptima) {
-  for (const char *name : {"p0033", "flugpl", "stein27", "enigma", "p0201", "rgn", "misc03"}) solve_miplib(name);
+  for (const char *name : {"p0033", "flugpl", "stein27", "enigma"}) solve_miplib(name);
 }
 
 TEST(BnbSolveMiplibSlow, LargerInstancesReachTheirOptima) {
-  for (const char *name : {"mod008", "vpm1"}) solve_miplib(name);
+  for (const char *name : {"p0201", "rgn", "misc03", "mod008", "vpm1"}) solve_miplib(name);
 }
 
 TEST(BnbSolveMiplib, LpFormatModels) {
