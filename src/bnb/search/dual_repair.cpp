@@ -198,12 +198,7 @@ int check_feas(BnbContext *ctx, int *status, int *solve_rc, int *suspicious, int
   VQgetModelIntParameter(m, VQ_IPARAM_LP_SCALE, &scale);
   VQsetModelIntParameter(m, VQ_IPARAM_LP_SCALE, 0);
   VQfreeSolverMemory(m);
-  double half = -1;
-  if (deadline != -1) {
-    double left = bnb_time_left(ctx, deadline);
-    half = deadline - 0.5 * std::max(0.0, left);
-  }
-  int rc = bnb_do_the_opt(ctx, method, 1, 1, 1, 1000000, half);
+  int rc = bnb_do_the_opt(ctx, method, 1, 1, 1, 1000000, bnb_half_time_left(ctx, deadline));
   *solve_rc = rc == 2017 ? 0 : rc;
   VQsetModelIntParameter(m, VQ_IPARAM_LP_SCALE, scale);
   return 0;

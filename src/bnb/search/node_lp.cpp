@@ -105,6 +105,12 @@ double bnb_time_left(const BnbContext *ctx, double deadline) {
   return deadline - elapsed(ctx);
 }
 
+double bnb_half_time_left(const BnbContext *ctx, double deadline) {
+  if (deadline == -1) return -1;
+  double now = elapsed(ctx);
+  return now + 0.5 * std::max(0.0, deadline - now);
+}
+
 int bnb_do_the_opt(BnbContext *ctx, int method, int apply_deadline, int apply_budgets, int set_orientation, int,
                    double deadline) {
   Model *m = ctx->model;
@@ -387,8 +393,7 @@ restart:
       }
       if (!deadline_passed && method == 3 && linear && (lps == 12 || rc == 2019)) {
         // The primal re-solve gets half of the time left to the deadline.
-        double half = deadline == -1 ? -1 : elapsed(ctx) + 0.5 * bnb_time_left(ctx, deadline);
-        rc = bnb_do_the_opt(ctx, 1, 1, 1, 1, 1000001, half);
+        rc = bnb_do_the_opt(ctx, 1, 1, 1, 1, 1000001, bnb_half_time_left(ctx, deadline));
         if (rc == 2017) rc = 0;
         if (rc == 2023) {
           st = 2023;

@@ -577,7 +577,7 @@ common_end:
       }
     }
   } else if (!err && !has_int) {
-    if (ctx->search_status == 3) {
+    if (ctx->search_status == 3 || ctx->search_status == 4) {
       ctx->search_status = 4;
       set_record_status(ctx, 1);
       if (MIPSolutionRecord *rec = record(ctx)) bnb_set_bestbound(ctx, rec->dObj);

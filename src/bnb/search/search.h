@@ -46,6 +46,10 @@ int bnb_check_feas_prob(BnbContext *ctx, const double *x, double *max_violation,
 int bnb_node_status(int rc, int lp_status, int linear, int feasible_unreliable);
 // Remaining seconds to a deadline counted from the search start (-1: none).
 double bnb_time_left(const BnbContext *ctx, double deadline);
+// The deadline (seconds since the search start) half-way between now and the
+// given deadline: the re-solves after a failed solve get half of the time
+// left, not half of the deadline counted from the search start; -1 stays -1.
+double bnb_half_time_left(const BnbContext *ctx, double deadline);
 
 // ---- Dual feasibility repair ----------------------------------------------------------
 int check_feas(BnbContext *ctx, int *status, int *solve_rc, int *suspicious, int method, int lp_status,

@@ -92,28 +92,88 @@ void install_rule(BnbContext *ctx, NodeCompareFn rule) {
   for (int t = 0; ctx->tree_heaps && t < ctx->n_trees; ++t) heap_crossover(&ctx->tree_heaps[t], rule, &ctx->nodes);
 }
 
+// Bookkeeping of the node-order switches, kept by the tree loop.
+struct RuleState {
+  int checks = 0, min_active = -1, switches = 0, parity = 0;
+  double switch_gap = 0.1;
+  int switch_mark_lps = 0, switch_mark_branches = 0;
+  double bound_mark = -1e30;
+  int bound_mark_lps = 0;
+};
+
+int open_in_heaps(const BnbContext *ctx) {
+  int c = ctx->open_heap.size + ctx->open_heap.delay_count;
+  for (int t = 0; ctx->tree_heaps && t < ctx->n_trees; ++t) c += ctx->tree_heaps[t].size + ctx->tree_heaps[t].delay_count;
+  return c;
+}
+
 // Changes the node order as the search progresses: a depth-first phase while
-// very many nodes are open, and the switch between best bound and best
-// estimate once an incumbent exists.
-void set_node_select_rule(BnbContext *ctx, int *mode, int checks, int switch_mark_branches) {
-  const int A = ctx->n_active_nodes;
+// very many nodes are open; with an incumbent, between best bound (mode 3)
+// and best estimate or largest bound (mode 5). 1 when it switched to mode 3
+// or 5.
+int set_node_select_rule(BnbContext *ctx, int *mode, const RuleState &r) {
+  const int64_t A = ctx->n_active_nodes, P = ctx->nodes.used, L = ctx->lp_count;
+  const double s = ctx->lp.obj_sign;
   ctx->nodes.cmp_offset = ctx->global_bound;
   if (ctx->df_saved_mode == -1 && ctx->node_cmp != node_largestBound && ctx->anodes_switch_df >= 0 &&
       ctx->anodes_switch_df < A) {
     install_rule(ctx, node_largestBound);
     ctx->df_saved_mode = *mode;
     *mode = 1;
-    return;
+    return 0;
   }
   if (*mode == 1 && ctx->anodes_switch_df >= 0) {
-    if (10LL * A >= 9LL * ctx->anodes_switch_df) return;
+    if (10 * A >= 9LL * ctx->anodes_switch_df) return 0;
     *mode = ctx->df_saved_mode;
     ctx->df_saved_mode = -1;
     install_rule(ctx, node_compare_for_mode(*mode == 3 ? 4 : *mode));
-    return;
+    return 0;
   }
-  (void)checks;
-  (void)switch_mark_branches;
+  if (ctx->nodeselrule != 4 && ctx->nodeselrule != 6) return 0;
+  const bool target = ctx->search_status == 3 || ctx->cutoff_mode > 1;
+  if (!target) return 0;
+  const int64_t cnt = open_in_heaps(ctx);
+  double ref = ctx->search_status == 3 ? ctx->best_obj : ctx->cutoff_obj;
+  const double g = std::fabs(ref - ctx->global_bound * s) / (std::fabs(ref) + 1);
+  const int64_t ni = ctx->ip.n_int;
+  if (*mode == 5) {
+    const int64_t v = ctx->open_nodes_at_incumbent;
+    const int64_t D = L - std::max(ctx->lps_at_incumbent, r.switch_mark_lps);
+    const int64_t D2 = L - std::max(r.bound_mark_lps, r.switch_mark_lps);
+    const int64_t M = std::max<int64_t>(ni, 1000), N = std::max<int64_t>(ni, 10000);
+    bool sw = ctx->branch_count - r.switch_mark_branches > 5000;
+    if (!sw) {
+      bool activity;
+      if (cnt >= 2 * v || (D >= 4 * M && r.switch_gap > g)) activity = true;
+      else if (D >= M && r.min_active < A && A < 100) activity = true;
+      else if (A >= 100 && A <= std::max<int64_t>(10LL * r.min_active, 1000)) activity = r.checks > 100 && D >= 10000;
+      else activity = N <= D || (r.checks > 100 && D >= 10000);
+      if (activity && r.switches > 0 &&
+          ((r.min_active < A - 10 && A < 10000) || (r.min_active < A - 50 && A > 10000)))
+        sw = true;
+      if (!sw) sw = (D2 > 10000 && D > 10000 && D2 > 50 * (cnt - v)) || (r.switches == 0 && D >= N);
+    }
+    if (!sw) return 0;
+    install_rule(ctx, r.parity ? node_smallestBound : node_smallestBound2);
+    *mode = 3;
+    return 1;
+  }
+  if (*mode != 3 || ctx->branch_count - r.switch_mark_branches <= 2000) return 0;
+  if (!(g == 0 || g > 0.005 || P > 200000 || A > 20000)) return 0;
+  NodeCompareFn rule;
+  if (P > 500000 && A > 7500) {
+    rule = node_largestBound;
+  } else {
+    if (g > 1e-4 ? !(A > 5000 || P > 100000) : !(A > 20000)) return 0;
+    if (L < r.switch_mark_lps + 1000) return 0;
+    const int64_t h = std::max(r.bound_mark_lps, r.switch_mark_lps);
+    if (L < h + 10000 && P > 300000 && A > 10000) rule = node_largestBound;
+    else if (L < h + 4000) return 0;
+    else rule = (A > 5000 || P > 100000) ? node_largestBound : node_bestEstimate;
+  }
+  install_rule(ctx, rule);
+  *mode = 5;
+  return 1;
 }
 
 // The problem is decided (no open node can hold a better solution):
@@ -352,8 +412,12 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
   int rc = 0;
   int sel_mode = ctx->nodeselrule == 6 ? 5 : ctx->nodeselrule == 4 ? 3 : ctx->nodeselrule;
   const int log_interval = ctx->lp.has_nonlinear > 0 ? 50 : 200;
-  int restart = 1, load_basis = 0, iter_count = 0, checks = 0, gb_blocks = 0;
-  int switch_mark_branches = ctx->branch_count;
+  int restart = 1, load_basis = 0, iter_count = 0, gb_blocks = 0;
+  RuleState rs;
+  rs.switch_mark_lps = ctx->lp_count;
+  rs.switch_mark_branches = ctx->branch_count;
+  rs.bound_mark = ctx->global_bound;
+  rs.bound_mark_lps = ctx->lp_count;
   bool stop = false, solved = false, reduce = false;
   ctx->in_tree = 1;
   ctx->lp_recheck_off = 0;
@@ -549,9 +613,29 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
       stop = true;
       break;
     }
+    // 7. The bound mark of the best-bound phase.
+    if (ctx->nodeselrule == 4 && sel_mode == 3) {
+      double f = ctx->n_active_nodes >= 20000 ? std::max(0.01, ctx->relopttol) : std::max(1e-4, ctx->relopttol);
+      if (ctx->global_bound - rs.bound_mark > f * (std::fabs(ctx->global_bound) + 1)) {
+        rs.bound_mark = ctx->global_bound;
+        rs.bound_mark_lps = ctx->lp_count;
+      }
+    }
+    // 9. Node-order switches.
     if (ctx->child_count == 0 && ctx->backtrack_count == 0) {
-      ++checks;
-      set_node_select_rule(ctx, &sel_mode, checks, switch_mark_branches);
+      ++rs.checks;
+      if (rs.min_active == -1 || ctx->n_active_nodes < rs.min_active) rs.min_active = ctx->n_active_nodes;
+      if (set_node_select_rule(ctx, &sel_mode, rs)) {
+        rs.bound_mark = ctx->global_bound;
+        rs.min_active = ctx->n_active_nodes;
+        rs.switch_mark_lps = ctx->lp_count;
+        rs.switch_mark_branches = ctx->branch_count;
+        if (sel_mode == 3) rs.parity = !rs.parity;
+        rs.switch_gap = std::fabs(ctx->best_obj - ctx->global_bound * s) / (3 * (std::fabs(ctx->best_obj) + 1));
+        rs.checks = 0;
+        ctx->open_nodes_at_incumbent = rs.min_active;
+        ++rs.switches;
+      }
     }
     // 11, 12. Approximate optimality and time limit.
     int a = approx_stop(ctx, true);

@@ -81,3 +81,36 @@ TEST(BnbBoundTightening, IntegerPassLeavesTheModelRootPassAppliesIt) {
     EXPECT_EQ(u[1], root_pass ? 1.0 : 5.0);
   }
 }
+
+TEST(BnbNodeLp, UnscaledResolveGetsHalfTheTimeLeft) {
+  DenseMip d;
+  d.rows = {{2, 3, 1}};
+  d.types = "L";
+  d.rhs = {4};
+  d.c = {-3, -4, -1};
+  d.lb = {0, 0, 0};
+  d.ub = {1, 1, 1};
+  d.vtypes = "BBB";
+  TestEnvModel te;
+  ASSERT_EQ(load_dense(te.model, d), 0);
+  LoadedSearch ls(te.model);
+  ASSERT_EQ(ls.rc, 0);
+  BnbContext *ctx = ls.ctx;
+  int st = 0;
+  ASSERT_EQ(VQoptimize(te.model, 2, &st), 0);
+  // The search started 1000 s ago and its deadline is 100 s from now: a bad
+  // optimal result is solved again without scaling within 50 s, not within
+  // half of the deadline counted from the start (which has passed).
+  ctx->start_time = lt_get_cputime();
+  ctx->start_time.sec -= 1000;
+  ctx->lp_pinf = 1;
+  ctx->lp_dinf = 0;
+  ctx->global_bound = -1e30;
+  int status = 1, solve_rc = 0, suspicious = 0, proved = 0;
+  EXPECT_EQ(check_feas(ctx, &status, &solve_rc, &suspicious, 2, 1, 1100, 0, &proved, 0), 0);
+  EXPECT_EQ(suspicious, 1);
+  EXPECT_EQ(solve_rc, 0);
+  double left = 0;
+  VQgetModelDouParameter(te.model, VQ_DPARAM_SOLVER_TIMLMT, &left);
+  EXPECT_NEAR(left, 50, 1);
+}
