@@ -51,9 +51,6 @@ int vqi_mip_verify(Model *m) {
   return ran;
 }
 
-// Until the decomposition solvers land no model is solved by blocks.
-__attribute__((weak)) int solve_mip_total_decompose(Model *, int) { return 0; }
-__attribute__((weak)) int solve_mip_dual_decompose(Model *, int) { return 0; }
 
 namespace {
 
@@ -143,6 +140,14 @@ int mip_status_of(int sol_status, bool local) {
 }
 
 }  // namespace
+
+bool inserted_point_acceptable(Model *m) {
+  if (!m || !m->mipsol || !m->mipsol->padX || !m->BandBPam) return false;
+  double pinf = 0, intpinf = 0;
+  int err = 0;
+  if (!mip_point_infeas(m, m->mipsol->padX, &pinf, &intpinf, &err) || err) return false;
+  return pinf <= m->BandBPam->feas_tol && intpinf <= m->BandBPam->mip_inttol;
+}
 
 int VQsolveMIP2(Model *m, int *status, lt_time caller_start, int use_start_points) {
   if (!m) return 2010;
@@ -380,9 +385,10 @@ int VQsolveMIP2(Model *m, int *status, lt_time caller_start, int use_start_point
       }
     }
     // A solution handed in through the insert callback wins when it is
-    // better; it was checked against the user's model when it was taken in.
+    // better and passes the check on the user's model (bounds, rows,
+    // integrality) here, whatever was checked when it was taken in.
     if (!sc && work != m && m->padInsSolX && ur->MIPstatus == VQ_STATUS_FEASIBLE &&
-        ur->dObj * sg < ctx->best_obj * sg) {
+        ur->dObj * sg < ctx->best_obj * sg && inserted_point_acceptable(m)) {
       ctx->best_obj = ur->dObj;
       if (sol_status == 0) sol_status = 3;
       if (sol_status == 2) sol_status = 4;

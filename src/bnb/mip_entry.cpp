@@ -68,14 +68,6 @@ int vqi_xsolve_get_mip_vendor(Model *m) {
   return vendor;
 }
 
-// The concurrent solver is not built yet: its strategies all reduce to the
-// serial path.
-__attribute__((weak)) int VQsolveMIPCC(Model *model, int *status) { return VQsolveMIPSerial(model, status); }
-// The pre-relaxation heuristic finds nothing until its subsystem lands.
-__attribute__((weak)) int VQPreRelaxMIP2(Model *model, int, int, int *result) {
-  if (result) *result = 0;
-  return model ? 0 : 2010;
-}
 
 int vqi_relay_premip(Model *m, void *, void *, int *status) {
   ExternalSolverTable *t = table_of(m);

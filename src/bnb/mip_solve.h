@@ -24,6 +24,10 @@ int vqi_relay_premip(Model *model, void *task_info, void *graph, int *status);
 // Concurrent MIP solve; until the concurrent solver lands it takes the
 // serial path.
 int VQsolveMIPCC(Model *model, int *status);
+// Block decomposition solvers (total: no linking rows or columns; dual:
+// linking columns); they leave a status other than 12 when they solved it.
+int solve_mip_total_decompose(Model *model, int threads);
+int solve_mip_dual_decompose(Model *model, int mode);
 // 1 when any of the five nested-solve markers that keep a solve on one
 // thread is set (MIP solve, block solve, both stochastic markers, global
 // optimiser).
@@ -42,6 +46,13 @@ int bnb_add_sets_prob(Model *model, double **caller_vec);
 // Removes what bnb_add_sets_prob appended and restores the partial MIP start.
 int bnb_del_sets_prob(Model *model);
 
+// ---- k-best solutions --------------------------------------------------------------
+// Appends the zero-half combinations of the newest exclusion row with the
+// earlier ones among the last *count rows; *count grows by the rows added.
+int addZeroHalfCuts(Model *model, int *count);
+// Global optimiser; answers 2029 until it lands.
+int VQsolveGOP(Model *model, int *status);
+
 // ---- Supplied solutions ------------------------------------------------------------
 int check_mip_solution(Model *model, char *log_buf, int *known, int print_level);
 int check_start_point(Model *model, char *log_buf, int *known, int print_level, const double *point);
@@ -56,5 +67,8 @@ void vqi_mip_set_gaps(Model *model, double obj, double bound);
 // Checks the record's point against the model and stores both
 // infeasibilities in the record; returns the check's result.
 int vqi_mip_verify(Model *model);
+// True when the record's point, handed in through the solution-insert
+// callback, satisfies the user's model (bounds, rows, integrality).
+bool inserted_point_acceptable(Model *model);
 // The MIP print level of the model (0 without a parameter block).
 int vqi_mip_print_level(const Model *model);

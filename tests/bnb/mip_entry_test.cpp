@@ -578,3 +578,73 @@ TEST(MipPost, ServicesNeedASolutionAndRestoreTheModel) {
   EXPECT_EQ(VQgetDuplicateColumns(m, 1, &nsets, nullptr, nullptr), 0);
   EXPECT_EQ(nsets, 0);
 }
+
+TEST(MipPost, SlacksReportTheEvaluationError) {
+  TestEnvModel t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(load_dense(m, small_mip()), 0);
+  int qr[] = {0}, q1[] = {0}, q2[] = {0};
+  double qc[] = {1.0};
+  ASSERT_EQ(VQloadQCData(m, 1, qr, q1, q2, qc), 0);
+  ASSERT_EQ(VQmipallocateSolution(m), 0);
+  m->mipsol->MIPstatus = VQ_STATUS_FEASIBLE;
+  double s[2] = {7, 7};
+  const int rc = VQgetMIPSlacks(m, s);
+  if (rc) {
+    EXPECT_EQ(s[0], 7);  // nothing reported as slacks when they could not be had
+  } else {
+    EXPECT_NE(s[0], 7);
+  }
+}
+
+// ---- k-best solutions -----------------------------------------------------------------
+
+TEST(MipKBest, ZeroHalfRowsOfOddPairsOnly) {
+  TestEnvModel t;
+  pVQmodel m = t.model;
+  DenseMip d;
+  d.rows = {{1, 1, 1, 1}, {-1, 1, 1, 1}, {-1, -1, 1, 1}};
+  d.types = "LGG";
+  d.rhs = {4, 0, -1};
+  d.c = {1, 1, 1, 1};
+  d.lb = {0, 0, 0, 0};
+  d.ub = {1, 1, 1, 1};
+  d.vtypes = "BBBB";
+  ASSERT_EQ(load_dense(m, d), 0);
+  int count = 2;
+  ASSERT_EQ(addZeroHalfCuts(m, &count), 0);
+  ASSERT_EQ(count, 3);
+  ASSERT_EQ(m->nCons, 4);
+  Row z = row_of(m, 3);
+  EXPECT_EQ(z.type, 'G');
+  EXPECT_EQ(z.rhs, 0);
+  EXPECT_EQ(z.a.size(), 2u);
+  EXPECT_EQ(z.a[2], 1);
+  EXPECT_EQ(z.a[3], 1);
+  // Right-hand sides 0 and 0 (even sum): nothing.
+  TestEnvModel u;
+  d.rhs = {4, 0, 0};
+  ASSERT_EQ(load_dense(u.model, d), 0);
+  count = 2;
+  ASSERT_EQ(addZeroHalfCuts(u.model, &count), 0);
+  EXPECT_EQ(count, 2);
+}
+
+TEST(MipKBest, NeedsASolutionAndBinariesAndKeepsTheModel) {
+  TestEnvModel t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(load_dense(m, small_mip()), 0);  // general integers, no binary column
+  EXPECT_EQ(VQgetKBestMIPSols(m, nullptr, nullptr, nullptr, 3), 2009);
+  ASSERT_EQ(VQmipallocateSolution(m), 0);
+  m->mipsol->MIPstatus = VQ_STATUS_OPTIMAL;
+  m->mipsol->dObj = -4;
+  m->mipsol->padX[0] = m->mipsol->padX[1] = m->mipsol->padX[2] = 1;
+  EXPECT_EQ(VQgetKBestMIPSols(m, "run.mps", nullptr, nullptr, 3), 2009);
+  EXPECT_EQ(m->nKBestFlags & 4, 4);
+  EXPECT_EQ(m->nCons, 2);
+  EXPECT_EQ(m->mipsol->dObj, -4);
+  int st = -1;
+  EXPECT_EQ(VQgetNextBestMIPSol(m, &st), 0);  // no binary column: nothing solved
+  EXPECT_EQ(m->nCons, 2);
+  EXPECT_EQ(VQgetNextBestMIPSol(nullptr, &st), 2010);
+}
