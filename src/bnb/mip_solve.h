@@ -46,6 +46,10 @@ int bnb_add_sets_prob(Model *model, double **caller_vec);
 // Removes what bnb_add_sets_prob appended and restores the partial MIP start.
 int bnb_del_sets_prob(Model *model);
 
+// Lexicographic solve over the model's objective pool after its first
+// objective was optimised; restores every setting and row it changed.
+int VQsolveMIPPool(Model *model);
+
 // ---- k-best solutions --------------------------------------------------------------
 // Appends the zero-half combinations of the newest exclusion row with the
 // earlier ones among the last *count rows; *count grows by the rows added.

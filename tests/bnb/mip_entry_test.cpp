@@ -648,3 +648,29 @@ TEST(MipKBest, NeedsASolutionAndBinariesAndKeepsTheModel) {
   EXPECT_EQ(m->nCons, 2);
   EXPECT_EQ(VQgetNextBestMIPSol(nullptr, &st), 2010);
 }
+
+// ---- Objective pool ---------------------------------------------------------------------
+
+TEST(MipPool, PassesPutBackEverySettingRowAndObjective) {
+  Logged t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(load_dense(m, small_mip()), 0);
+  double c2[] = {0, 1, 0};
+  ASSERT_EQ(VQaddObjPool(m, c2, 1, 1, 1e-6), 0);
+  EXPECT_EQ(VQsolveMIPPool(m), 2010);  // no MIP solution record yet
+  ASSERT_EQ(VQmipallocateSolution(m), 0);
+  EXPECT_EQ(VQsolveMIPPool(m), 2009);  // no solution in it
+  m->mipsol->MIPstatus = VQ_STATUS_OPTIMAL;
+  m->mipsol->padX[0] = m->mipsol->padX[1] = m->mipsol->padX[2] = 1;
+  m->mipsol->dObj = -4;
+  VQsetModelDouParameter(m, VQ_DPARAM_MIP_ITRLIM, 1000);
+  Settings before = Settings::read(m);
+  std::vector<double> costs(m->padC, m->padC + 3);
+  const int rc = VQsolveMIPPool(m);
+  if (rc == 0) {
+    EXPECT_EQ(m->mipsol->MIPstatus, VQ_STATUS_OPTIMAL);
+  }
+  Settings::read(m).expect_same(before);
+  EXPECT_EQ(std::vector<double>(m->padC, m->padC + 3), costs);
+  EXPECT_EQ(m->nObjSense, 1);
+}
