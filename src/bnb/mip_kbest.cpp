@@ -44,8 +44,11 @@ ExclRow exclusion_row(const Model *m, const double *x) {
   return r;
 }
 
-int append_row(Model *m, const std::vector<int> &cols, const std::vector<double> &vals, double rhs) {
-  char type[] = "G";
+}  // namespace
+
+int vqi_mip_append_row(Model *m, char type, const std::vector<int> &cols, const std::vector<double> &vals,
+                       double rhs) {
+  char t[2] = {type, 0};
   int beg[2] = {0, static_cast<int>(cols.size())};
   std::vector<int> c = cols;
   std::vector<double> v = vals;
@@ -53,16 +56,15 @@ int append_row(Model *m, const std::vector<int> &cols, const std::vector<double>
     c.push_back(0);
     v.push_back(0.0);
   }
-  // The MIP solution record is held aside so that the addition keeps it.
+  // The MIP solution record is held aside so that the change keeps it.
   MIPSolutionRecord *rec = m->mipsol;
   m->mipsol = nullptr;
-  int rc = VQaddConstraints(m, 1, type, nullptr, beg, v.data(), c.data(), &rhs);
+  int rc = VQaddConstraints(m, 1, t, nullptr, beg, v.data(), c.data(), &rhs);
   m->mipsol = rec;
   return rc;
 }
 
-// Removes the last `count` rows of the model, newest first.
-int delete_last_rows(Model *m, int count) {
+int vqi_mip_delete_last_rows(Model *m, int count) {
   if (count <= 0) return 0;
   std::vector<int> idx;
   for (int k = 0; k < count; ++k) idx.push_back(m->nCons - 1 - k);
@@ -72,8 +74,6 @@ int delete_last_rows(Model *m, int count) {
   m->mipsol = rec;
   return rc;
 }
-
-}  // namespace
 
 int addZeroHalfCuts(Model *m, int *count) {
   if (!m || !count) return 2010;
@@ -113,7 +113,7 @@ int addZeroHalfCuts(Model *m, int *count) {
         vals.push_back(a);
       }
     }
-    if ((rc = append_row(m, cols, vals, std::ceil((bn + bi) / 2)))) return rc;
+    if ((rc = vqi_mip_append_row(m, 'G', cols, vals, std::ceil((bn + bi) / 2)))) return rc;
     ++*count;
   }
   return 0;
@@ -136,7 +136,7 @@ VQ_API int VQgetNextBestMIPSol(pVQmodel model, int *pnStatus) {
         m->BandBPam->mip_obj_threshold = threshold;
         return 0;
       }
-      rc = append_row(m, r.cols, r.vals, r.rhs);
+      rc = vqi_mip_append_row(m, 'G', r.cols, r.vals, r.rhs);
     }
     if (!rc)
       rc = m->BandBPam->mip_kbest_use_gop == 1 ? VQsolveGOP(m, pnStatus) : VQsolveMIPSerial(m, pnStatus);
@@ -181,7 +181,7 @@ VQ_API int VQgetKBestMIPSols(pVQmodel model, const char *pszFname, VQmipCallback
         rc = 2009;
         break;
       }
-      if ((rc = append_row(m, r.cols, r.vals, r.rhs))) break;
+      if ((rc = vqi_mip_append_row(m, 'G', r.cols, r.vals, r.rhs))) break;
       ++added;
       if ((rc = addZeroHalfCuts(m, &added))) break;
       int st = VQ_STATUS_UNKNOWN;
@@ -207,7 +207,7 @@ VQ_API int VQgetKBestMIPSols(pVQmodel model, const char *pszFname, VQmipCallback
     m->BandBPam->mip_obj_threshold = threshold;
     VQmipdeleteSolution(&m->mipsol);
     m->mipsol = saved;
-    int rc2 = delete_last_rows(m, added);
+    int rc2 = vqi_mip_delete_last_rows(m, added);
     return rc ? rc : rc2;
   });
 }

@@ -28,22 +28,6 @@ double value_of(const double *c, const double *x, int n) {
   return v;
 }
 
-int add_row(Model *m, char type, const std::vector<int> &cols, const std::vector<double> &vals, double rhs) {
-  char t[2] = {type, 0};
-  int beg[2] = {0, static_cast<int>(cols.size())};
-  std::vector<int> c = cols;
-  std::vector<double> v = vals;
-  if (c.empty()) {
-    c.push_back(0);
-    v.push_back(0.0);
-  }
-  MIPSolutionRecord *rec = m->mipsol;
-  m->mipsol = nullptr;
-  int rc = VQaddConstraints(m, 1, t, nullptr, beg, v.data(), c.data(), &rhs);
-  m->mipsol = rec;
-  return rc;
-}
-
 }  // namespace
 
 int VQsolveMIPPool(Model *m) {
@@ -95,8 +79,8 @@ int VQsolveMIPPool(Model *m) {
         cols.push_back(j);
         vals.push_back(prev_coef[j] / D);
       }
-    rc = add_row(m, 'L', cols, vals, (E + F) / D);
-    if (!rc) rc = add_row(m, 'G', cols, vals, (E - F) / D);
+    rc = vqi_mip_append_row(m, 'L', cols, vals, (E + F) / D);
+    if (!rc) rc = vqi_mip_append_row(m, 'G', cols, vals, (E - F) / D);
     if (!rc && R.padCoef && R.nCoefs == n) rc = vqi_objpool_set_costs(m, R.padCoef);
     if (rc) break;
     VQlogmod(m, print > 0, "\nPreparing w.r.t obj #%d (rank:%d, wgt:%g, abstol:%g, reltol:%g, sense:%d)", r, R.nRank,
@@ -126,15 +110,8 @@ int VQsolveMIPPool(Model *m) {
   int rc2 = vqi_objpool_set_costs(m, saved_costs.data());
   m->dObjConst = saved_const;
   m->nObjSense = saved_sense;
-  if (m->nCons > rows0) {
-    std::vector<int> idx;
-    for (int i = m->nCons - 1; i >= rows0; --i) idx.push_back(i);
-    MIPSolutionRecord *rec = m->mipsol;
-    m->mipsol = nullptr;
-    int rc3 = VQdeleteConstraints(m, static_cast<int>(idx.size()), idx.data());
-    m->mipsol = rec;
-    if (!rc2) rc2 = rc3;
-  }
+  const int rc3 = vqi_mip_delete_last_rows(m, m->nCons - rows0);
+  if (!rc2) rc2 = rc3;
   if (print > 1)
     for (int r = 0; r < l->nCount; ++r) {
       const ObjPoolEntry &e = l->entries[r];

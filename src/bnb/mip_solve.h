@@ -4,6 +4,8 @@
 // solutions the caller supplies, and the post-solve services of a MIP.
 #pragma once
 
+#include <vector>
+
 #include "bnb/lt_timer.h"
 
 struct Model;
@@ -56,6 +58,12 @@ int VQsolveMIPPool(Model *model);
 int addZeroHalfCuts(Model *model, int *count);
 // Global optimiser; answers 2029 until it lands.
 int VQsolveGOP(Model *model, int *status);
+
+// Appends one row (type 'L', 'G' or 'E') and removes the last `count` rows,
+// keeping the model's MIP solution record.
+int vqi_mip_append_row(Model *model, char type, const std::vector<int> &cols, const std::vector<double> &vals,
+                       double rhs);
+int vqi_mip_delete_last_rows(Model *model, int count);
 
 // ---- Supplied solutions ------------------------------------------------------------
 int check_mip_solution(Model *model, char *log_buf, int *known, int print_level);
