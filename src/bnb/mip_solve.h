@@ -40,6 +40,48 @@ int vqi_mip_nested_marker(const Model *model);
 // Pre-relaxation heuristic; finds nothing until its subsystem lands.
 int VQPreRelaxMIP2(Model *model, int heu_level, int print_level, int *result);
 
+// The settings a heuristic gives a nested branch-and-bound search
+// (internal_bnbSolve); the search writes back use_cutoff and cutoff.
+struct SubMipParams {
+  int iter_mode;          // 2: iteration limit derived from the caller's statistics
+  int fp_mode;            // feasibility pump of the nested search
+  double iter_cap;        // cap of the derived iteration limit when positive
+  double sim_itrlim, nlp_itrlim, ipm_itrlim;
+  int branch_limit;
+  double time_limit;      // seconds; -1 or less none
+  double time_limit2;
+  int print_level;
+  int use_cutoff;         // 0 none, else the cutoff flag; 2 after presolve found a solution
+  double cutoff;
+  double bound_cap;
+  int tag;
+  int role;               // 0 own counters; 1+ caller's counters; 2+ hands its bound back
+  int nodesel_check;
+  int search_flag_a, search_flag_b;
+  double aopt_timlim;
+  double search_value_a, search_value_b;
+  int pre_level;
+  int known_status;       // 0 none, 1 without objective, 2+ with known_obj
+  double known_obj;
+  double work_budget;
+  int search_flag_c;
+};
+// Counters a nested search starts from (role 1 or more) and hands back.
+struct SubMipCounters {
+  int branches, lps;
+  double sim_iters, ipm_iters, nlp_iters;
+  int extra[3];
+};
+// Iteration budget of a nested search from its work budget, the starting
+// simplex, barrier and NLP iteration counts and the work weights of one
+// simplex and one barrier iteration; a zero weight gives no limit (-1).
+double submip_iteration_budget(double work_budget, double iter_cap, double S, double B, double N, double E1,
+                               double E2);
+// Runs a complete nested search on a prepared model under the caller's
+// limits; restores every setting it changed.
+int internal_bnbSolve(Model *model, SubMipParams *params, SubMipCounters *counters, double *bound, int *optimal,
+                      int *solved_in_presolve, int *stop_reason, char *log_buf);
+
 // ---- Set-constraint reformulation -----------------------------------------------
 // Appends the rows and binaries of sets, semicontinuous columns and
 // all-different constraints; with a caller vector that vector is extended to

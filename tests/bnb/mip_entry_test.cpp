@@ -674,3 +674,39 @@ TEST(MipPool, PassesPutBackEverySettingRowAndObjective) {
   EXPECT_EQ(std::vector<double>(m->padC, m->padC + 3), costs);
   EXPECT_EQ(m->nObjSense, 1);
 }
+
+// ---- Nested search ------------------------------------------------------------------------
+
+TEST(MipNested, IterationBudgetNeverDividesByAZeroWeight) {
+  EXPECT_EQ(submip_iteration_budget(10, 0, 0, 0, 0, 0.0, 1.0), -1);
+  EXPECT_EQ(submip_iteration_budget(10, 0, 5, 2, 0, 0.0, 0.0), -1);
+  EXPECT_DOUBLE_EQ(submip_iteration_budget(10, 0, 100, 0, 3, 0.5, 1.0), 2 * 20 + 100 + 3);
+  // (1 + S/B) w / ((S/B) E1 + E2) with S/B = 1: 2 * 10 / 2 = 10.
+  EXPECT_DOUBLE_EQ(submip_iteration_budget(10, 0, 4, 4, 0, 1.0, 1.0), 2 * 10 + 8);
+  EXPECT_DOUBLE_EQ(submip_iteration_budget(10, 15, 4, 4, 0, 1.0, 1.0), 15);
+}
+
+TEST(MipNested, SettingsOfTheModelReadAsBefore) {
+  TestEnvModel t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(load_dense(m, small_mip()), 0);
+  auto ins = [](pVQmodel, void *, double *, int *) { return 0; };
+  VQsetMIPCallbackInsMIPSol(m, ins, &t);
+  Settings before = Settings::read(m);
+  SubMipParams p{};
+  p.role = 0;
+  p.nodesel_check = 1;
+  p.use_cutoff = 1;
+  p.cutoff = -3;
+  p.time_limit = -1;
+  p.aopt_timlim = -1;
+  p.iter_mode = 2;
+  p.work_budget = 1;
+  SubMipCounters c{};
+  double bound = -10;
+  int optimal = -1, presolved = -1, stop = 0;
+  internal_bnbSolve(m, &p, &c, &bound, &optimal, &presolved, &stop, nullptr);
+  Settings::read(m).expect_same(before);
+  EXPECT_NE(reinterpret_cast<void *>(m->insMIPSolFunc), nullptr);
+  EXPECT_EQ(m->insMIPSolData, &t);
+}
