@@ -579,22 +579,28 @@ TEST(MipPost, ServicesNeedASolutionAndRestoreTheModel) {
   EXPECT_EQ(nsets, 0);
 }
 
-TEST(MipPost, SlacksReportTheEvaluationError) {
+TEST(MipPost, SlacksOfQuadraticRowsAndTheEvaluationError) {
   TestEnvModel t;
   pVQmodel m = t.model;
   ASSERT_EQ(load_dense(m, small_mip()), 0);
   int qr[] = {0}, q1[] = {0}, q2[] = {0};
   double qc[] = {1.0};
-  ASSERT_EQ(VQloadQCData(m, 1, qr, q1, q2, qc), 0);
+  ASSERT_EQ(VQloadQCData(m, 1, qr, q1, q2, qc), 0);  // row 0 gains 1/2 x0^2
   ASSERT_EQ(VQmipallocateSolution(m), 0);
   m->mipsol->MIPstatus = VQ_STATUS_FEASIBLE;
+  m->mipsol->padX[0] = 2;
+  m->mipsol->padX[1] = 0;
+  m->mipsol->padX[2] = 0;
   double s[2] = {7, 7};
-  const int rc = VQgetMIPSlacks(m, s);
-  if (rc) {
-    EXPECT_EQ(s[0], 7);  // nothing reported as slacks when they could not be had
-  } else {
-    EXPECT_NE(s[0], 7);
-  }
+  ASSERT_EQ(VQgetMIPSlacks(m, s), 0);
+  EXPECT_DOUBLE_EQ(s[0], 4 - 2 - 2);
+  EXPECT_DOUBLE_EQ(s[1], 6 - 6);
+  // Rows the evaluator cannot serve: its error comes back, no slacks.
+  m->nInstrLoaded = 1;
+  s[0] = 7;
+  EXPECT_NE(VQgetMIPSlacks(m, s), 0);
+  EXPECT_EQ(s[0], 7);
+  m->nInstrLoaded = 0;
 }
 
 // ---- k-best solutions -----------------------------------------------------------------
