@@ -432,6 +432,9 @@ int VQsolveMIP2(Model *m, int *status, lt_time caller_start, int use_start_point
   }
   MIPSolutionRecord *rec = m->mipsol;
   if (rec) {
+    // A record cleared by the recheck of an earlier answer and given no new
+    // one reports UNKNOWN.
+    if (rec->MIPstatus == 0) rec->MIPstatus = VQ_STATUS_UNKNOWN;
     const lt_time now = lt_get_cputime();
     rec->tStart = lt_diff_time(&now, &start);
     if (searched && stop_status != 8 && !inserted_won) rec->nCutoffPruned = 0;
