@@ -716,3 +716,16 @@ TEST(MipNested, SettingsOfTheModelReadAsBefore) {
   EXPECT_NE(reinterpret_cast<void *>(m->insMIPSolFunc), nullptr);
   EXPECT_EQ(m->insMIPSolData, &t);
 }
+
+TEST(MipEntry, SearchWithoutObjectiveLogsAndGivesTheObjectiveBack) {
+  Logged t;
+  ASSERT_EQ(load_dense(t.model, small_mip()), 0);
+  ASSERT_EQ(VQsetModelIntParameter(t.model, VQ_IPARAM_MIP_HEU_DROP_OBJ, 1), 0);
+  std::vector<double> costs(t.model->padC, t.model->padC + 3);
+  Settings before = Settings::read(t.model);
+  VQsolveMIP(t.model, nullptr);
+  EXPECT_NE(t.log.find("\nStarting heu with objective replaced off 0.0 \n"), std::string::npos);
+  EXPECT_NE(t.log.find("\nEnd of heu \n"), std::string::npos);
+  EXPECT_EQ(std::vector<double>(t.model->padC, t.model->padC + 3), costs);
+  Settings::read(t.model).expect_same(before);
+}
