@@ -49,7 +49,13 @@ TVR_API pTVRenv VQcreateEnvTvr(void) {
     env->dbl_info[2] = 1e40;
     env->dbl_info[3] = 1e40;
     VQclearPointersTvr(env);
-    init_(env->work);
+    try {
+      init_(env->work);
+    } catch (...) {  // the guard answers the failure; nothing half-built stays behind
+      free_work_area(env);
+      delete env;
+      throw;
+    }
     result = env;
     return 0;
   });
@@ -58,6 +64,7 @@ TVR_API pTVRenv VQcreateEnvTvr(void) {
 
 TVR_API int VQcloseLogFileTvr(pTVRenv env) {
   if (!env) return TVR_ERR_NULL_ARGUMENT;
+  if (env->running.load()) return TVR_ERR_BUSY;  // the run writes to the log file unlocked
   return guarded([&] {
     if (env->log_file_flag) {
       rvrtout_(env->work);
@@ -134,6 +141,7 @@ TVR_API int VQclearPointersTvr(pTVRenv env) {
 
 TVR_API int VQopenLogFileTvr(pTVRenv env, const char *path) {
   if (!env) return TVR_ERR_NULL_ARGUMENT;
+  if (env->running.load()) return TVR_ERR_BUSY;  // the run writes to the log file unlocked
   VQcloseLogFileTvr(env);
   if (!path) return TVR_ERR_NULL_ARGUMENT;
   return guarded([&] {

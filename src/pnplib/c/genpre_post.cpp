@@ -600,7 +600,7 @@ int gen_undo_pre_stack(poststack *P, Model *M, double *x, double *slack, double 
     }
   }
   int nerr = 0;
-  if (slack != slsink.data() || true) VQcalSlacks(M, x, slack, &nerr, 0, P->linonly);
+  if (slack != slsink.data()) VQcalSlacks(M, x, slack, &nerr, 0, P->linonly);  // only when the caller asked for slacks
   for (int j = 0; j < n; ++j) {
     double v = M->padC ? M->padC[j] : 0.0;
     if (M->paiAcols) {

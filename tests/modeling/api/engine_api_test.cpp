@@ -100,16 +100,19 @@ TEST_F(EngineApi, LogFileSwitchesAndRefusals) {
   EXPECT_EQ(VQopenLogFileTvr(env_, longPath.c_str()), TVR_ERR_LOG_FILE);
 }
 
-// A callback may not run or delete its own environment during a run.
+// A callback may not run or delete its own environment, nor switch its log
+// file, during a run.
 struct Reentry {
   pTVRenv env;
-  int runResult = -1, deleteResult = -1;
+  int runResult = -1, deleteResult = -1, openLogResult = -1, closeLogResult = -1;
 };
 
 void reenter(pTVRenv env, void *data, int, const char *) {
   auto *r = static_cast<Reentry *>(data);
   r->runResult = VQexecuteScriptTvr(env, "QUIT");
   r->deleteResult = VQdeleteEnvTvr(env);
+  r->openLogResult = VQopenLogFileTvr(env, "reentry.log");
+  r->closeLogResult = VQcloseLogFileTvr(env);
 }
 
 TEST_F(EngineApi, CallbackCannotRunOrDeleteItsEnvironment) {
@@ -118,6 +121,8 @@ TEST_F(EngineApi, CallbackCannotRunOrDeleteItsEnvironment) {
   EXPECT_EQ(run("NEWX\nQUIT"), TVR_OK);
   EXPECT_EQ(r.runResult, TVR_ERR_BUSY);
   EXPECT_EQ(r.deleteResult, TVR_ERR_BUSY);
+  EXPECT_EQ(r.openLogResult, TVR_ERR_BUSY);
+  EXPECT_EQ(r.closeLogResult, TVR_ERR_BUSY);
   EXPECT_EQ(run("QUIT"), TVR_OK);  // the environment is intact
 }
 
