@@ -1559,6 +1559,13 @@ VQ_API int VQgetRoundMIPsolution(pVQmodel model, double *padX, double *padXround
                                  double *pdPfeasRound, int *pnStatus, int nResolve);
 VQ_API int VQgetMIPSlacks(pVQmodel model, double *padSlacks);
 VQ_API int VQgetDuplicateColumns(pVQmodel model, int nCheckVals, int *pnSets, int *paiSetsBeg, int *paiCols);
+/* Further solutions of a solved MIP: the next best one (its exclusion row
+ * stays in the model), and the k best ones, each passed to the callback
+ * (a non-zero return stops with 2023) and, with a base name, written as
+ * "<base>_<i>.sol"; the model keeps its rows and its MIP solution. */
+VQ_API int VQgetNextBestMIPSol(pVQmodel model, int *pnStatus);
+VQ_API int VQgetKBestMIPSols(pVQmodel model, const char *pszFname, VQmipCallbackFunc func, void *userData,
+                             int nMaxSols);
 
 /* ---- Model files ------------------------------------------------------ */
 /* (section: file functions) */

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "bnb/bnb_context.h"
 #include "bnb/mip_solve.h"
@@ -51,9 +52,6 @@ int vqi_mip_verify(Model *m) {
   return ran;
 }
 
-// Until the decomposition solvers land no model is solved by blocks.
-__attribute__((weak)) int solve_mip_total_decompose(Model *, int) { return 0; }
-__attribute__((weak)) int solve_mip_dual_decompose(Model *, int) { return 0; }
 
 namespace {
 
@@ -142,7 +140,63 @@ int mip_status_of(int sol_status, bool local) {
   }
 }
 
+// The search without objective: presolves the working model with all
+// objective coefficients 0, so that presolve alone may prove the model
+// infeasible or find a point. Returns -1 when the model is infeasible, else
+// 0; *stop is set when an interrupt ended it.
+int with_out_obj_heu(Model *work, Model *user, int pre_level, const lt_time *start, int print, int *stop) {
+  *stop = 0;
+  if (work->nCones > 0 || work->nQCnnz > 0 || work->nNLPnnz > 0 || work->nNLPobj > 0 || work->nInstrLoaded)
+    return 0;
+  if (work->mipsol && work->mipsol->MIPstatus == VQ_STATUS_FEASIBLE) return 0;
+  Model *logm = user ? user : work;
+  const int n = work->nVars;
+  std::vector<double> saved_c;
+  try {
+    saved_c.assign(work->padC, work->padC + n);
+  } catch (...) {
+    return 0;
+  }
+  VQlogmod(logm, print > 0, "\nStarting heu with objective replaced off 0.0 \n");
+  VQlogmod(logm, print > 0,
+           "\n(Infeasible solution means problem is infeasible.\n Feasible solutions is converged to a solution for "
+           "original problem )");
+  const double saved_const = work->dObjConst;
+  std::vector<int> idx(static_cast<size_t>(n));
+  std::vector<double> zero(static_cast<size_t>(n), 0.0);
+  for (int j = 0; j < n; ++j) idx[j] = j;
+  if (n > 0) VQmodifyObjective(work, n, idx.data(), zero.data());
+  VQlogmod(logm, print > 0, " Presolving MIP without objective function...");
+  Model *reduced = work;
+  poststack stack{};
+  int result = 0;
+  const double tl = work->BandBPam->mip_timlim;
+  int rc = mip_pre(work, &reduced, &stack, pre_level, work->BandBPam->mip_pre_elim_fill, 1, tl > 0 ? 0.5 * tl : -1,
+                   0.0, &result, 0, nullptr, nullptr, 1, 0, start, 1);
+  int out = 0;
+  if (!rc && result == kMipPreInfeasible) {
+    if (work->mipsol) work->mipsol->MIPstatus = VQ_STATUS_INFEASIBLE;
+    if (user && user->mipsol) user->mipsol->MIPstatus = VQ_STATUS_INFEASIBLE;
+    out = -1;
+  }
+  if (reduced != work) VQdeleteModel(&reduced);
+  deallocate_poststack(&stack);
+  if (n > 0) VQmodifyObjective(work, n, idx.data(), saved_c.data());
+  work->dObjConst = saved_const;
+  VQlogmod(logm, print > 0, "\nEnd of heu \n");
+  if (out < 0) VQlogmod(logm, print > 0, "\nProblem found infeasible");
+  return out;
+}
+
 }  // namespace
+
+bool inserted_point_acceptable(Model *m) {
+  if (!m || !m->mipsol || !m->mipsol->padX || !m->BandBPam) return false;
+  double pinf = 0, intpinf = 0;
+  int err = 0;
+  if (!mip_point_infeas(m, m->mipsol->padX, &pinf, &intpinf, &err) || err) return false;
+  return pinf <= m->BandBPam->feas_tol && intpinf <= m->BandBPam->mip_inttol;
+}
 
 int VQsolveMIP2(Model *m, int *status, lt_time caller_start, int use_start_points) {
   if (!m) return 2010;
@@ -320,6 +374,20 @@ int VQsolveMIP2(Model *m, int *status, lt_time caller_start, int use_start_point
       if (done) finish_undo();
     }
   }
+  // Search without objective.
+  if (!done && work->BandBPam->mip_heu_drop_obj != 0 && m->mipsol->MIPstatus != VQ_STATUS_FEASIBLE &&
+      (!work->mipsol || work->mipsol->MIPstatus != VQ_STATUS_FEASIBLE)) {
+    int stop = 0;
+    const int r = with_out_obj_heu(work, work != m ? m : nullptr, pre_level, &start, print, &stop);
+    if (r < 0) {
+      VQlogmod(m, print > 0, "\nProblem found infeasible in without OBJ heu.\n");
+      m->mipsol->MIPstatus = VQ_STATUS_INFEASIBLE;
+      done = true;
+    } else if (stop) {
+      rc = 2023;
+      done = true;
+    }
+  }
   // Search.
   if (!done) {
     const bool reduced = work != m;
@@ -380,9 +448,10 @@ int VQsolveMIP2(Model *m, int *status, lt_time caller_start, int use_start_point
       }
     }
     // A solution handed in through the insert callback wins when it is
-    // better; it was checked against the user's model when it was taken in.
+    // better and passes the check on the user's model (bounds, rows,
+    // integrality) here, whatever was checked when it was taken in.
     if (!sc && work != m && m->padInsSolX && ur->MIPstatus == VQ_STATUS_FEASIBLE &&
-        ur->dObj * sg < ctx->best_obj * sg) {
+        ur->dObj * sg < ctx->best_obj * sg && inserted_point_acceptable(m)) {
       ctx->best_obj = ur->dObj;
       if (sol_status == 0) sol_status = 3;
       if (sol_status == 2) sol_status = 4;
@@ -426,6 +495,9 @@ int VQsolveMIP2(Model *m, int *status, lt_time caller_start, int use_start_point
   }
   MIPSolutionRecord *rec = m->mipsol;
   if (rec) {
+    // A record cleared by the recheck of an earlier answer and given no new
+    // one reports UNKNOWN.
+    if (rec->MIPstatus == 0) rec->MIPstatus = VQ_STATUS_UNKNOWN;
     const lt_time now = lt_get_cputime();
     rec->tStart = lt_diff_time(&now, &start);
     if (searched && stop_status != 8 && !inserted_won) rec->nCutoffPruned = 0;

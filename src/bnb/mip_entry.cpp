@@ -12,6 +12,8 @@
 #include "clib/base/env.h"
 #include "clib/base/model.h"
 #include "clib/base/model_internal.h"
+#include "clib/base/kkt_pool.h"
+#include "clib/base/model_objpool.h"
 #include "clib/base/model_services.h"
 #include "clib/base/nlp_paths.h"
 #include "clib/base/outside_solver.h"
@@ -68,14 +70,6 @@ int vqi_xsolve_get_mip_vendor(Model *m) {
   return vendor;
 }
 
-// The concurrent solver is not built yet: its strategies all reduce to the
-// serial path.
-__attribute__((weak)) int VQsolveMIPCC(Model *model, int *status) { return VQsolveMIPSerial(model, status); }
-// The pre-relaxation heuristic finds nothing until its subsystem lands.
-__attribute__((weak)) int VQPreRelaxMIP2(Model *model, int, int, int *result) {
-  if (result) *result = 0;
-  return model ? 0 : 2010;
-}
 
 int vqi_relay_premip(Model *m, void *, void *, int *status) {
   ExternalSolverTable *t = table_of(m);
@@ -330,8 +324,19 @@ VQ_API int VQsolveMIP(pVQmodel model, int *pnStatus) {
         rc = VQsetModelIntParameter(model, VQ_IPARAM_MIP_NUM_THREADS, threads);
       }
     }
+    ObjPoolList *pool = model->pMIPObjPool ? model->pMIPObjPool->objList : nullptr;
+    const bool has_pool = pool && pool->nCount > 0;
     if (!rc) {
       if (vqi_mip_nested_marker(model)) threads = 1;
+      if (has_pool && vqi_mip_print_level(model) > 0) {
+        VQlogmod(model, 1, "\n");
+        VQlogmod(model, 1, "\nOptimizing a pool of %d objective functions", pool->nCount);
+        for (int i = 0; i < pool->nCount; ++i) {
+          const ObjPoolEntry &e = pool->entries[i];
+          VQlogmod(model, 1, "\nlex-obj: %d, rank:%d, wgt:%g, abstol:%g, reltol:%g, sense:%d", i,
+                   e.nRank == 2147483647 ? -1 : e.nRank, e.dWeight, e.dAbsTol, e.dRelTol, e.nSense);
+        }
+      }
       if (vqi_xsolve_get_mip_vendor(model)) {
         rc = vqi_xsolve_mip(model, pnStatus);
       } else {
@@ -340,6 +345,11 @@ VQ_API int VQsolveMIP(pVQmodel model, int *pnStatus) {
           rc = VQsolveMIPCC(model, pnStatus);
         else
           rc = VQsolveMIPSerial(model, pnStatus);
+      }
+      // The pool solve runs after a failed first solve too; its code counts.
+      if (has_pool) {
+        rc = VQsolveMIPPool(model);
+        if (pnStatus && model->mipsol) *pnStatus = model->mipsol->MIPstatus;
       }
     }
     VQsetModelIntParameter(model, VQ_IPARAM_MIP_NUM_THREADS, mip_threads);

@@ -4,6 +4,8 @@
 // solutions the caller supplies, and the post-solve services of a MIP.
 #pragma once
 
+#include <vector>
+
 #include "bnb/lt_timer.h"
 
 struct Model;
@@ -24,6 +26,10 @@ int vqi_relay_premip(Model *model, void *task_info, void *graph, int *status);
 // Concurrent MIP solve; until the concurrent solver lands it takes the
 // serial path.
 int VQsolveMIPCC(Model *model, int *status);
+// Block decomposition solvers (total: no linking rows or columns; dual:
+// linking columns); they leave a status other than 12 when they solved it.
+int solve_mip_total_decompose(Model *model, int threads);
+int solve_mip_dual_decompose(Model *model, int mode);
 // 1 when any of the five nested-solve markers that keep a solve on one
 // thread is set (MIP solve, block solve, both stochastic markers, global
 // optimiser).
@@ -34,6 +40,48 @@ int vqi_mip_nested_marker(const Model *model);
 // Pre-relaxation heuristic; finds nothing until its subsystem lands.
 int VQPreRelaxMIP2(Model *model, int heu_level, int print_level, int *result);
 
+// The settings a heuristic gives a nested branch-and-bound search
+// (internal_bnbSolve); the search writes back use_cutoff and cutoff.
+struct SubMipParams {
+  int iter_mode;          // 2: iteration limit derived from the caller's statistics
+  int fp_mode;            // feasibility pump of the nested search
+  double iter_cap;        // cap of the derived iteration limit when positive
+  double sim_itrlim, nlp_itrlim, ipm_itrlim;
+  int branch_limit;
+  double time_limit;      // seconds; -1 or less none
+  double time_limit2;
+  int print_level;
+  int use_cutoff;         // 0 none, else the cutoff flag; 2 after presolve found a solution
+  double cutoff;
+  double bound_cap;
+  int tag;
+  int role;               // 0 own counters; 1+ caller's counters; 2+ hands its bound back
+  int nodesel_check;
+  int search_flag_a, search_flag_b;
+  double aopt_timlim;
+  double search_value_a, search_value_b;
+  int pre_level;
+  int known_status;       // 0 none, 1 without objective, 2+ with known_obj
+  double known_obj;
+  double work_budget;
+  int search_flag_c;
+};
+// Counters a nested search starts from (role 1 or more) and hands back.
+struct SubMipCounters {
+  int branches, lps;
+  double sim_iters, ipm_iters, nlp_iters;
+  int extra[3];
+};
+// Iteration budget of a nested search from its work budget, the starting
+// simplex, barrier and NLP iteration counts and the work weights of one
+// simplex and one barrier iteration; a zero weight gives no limit (-1).
+double submip_iteration_budget(double work_budget, double iter_cap, double S, double B, double N, double E1,
+                               double E2);
+// Runs a complete nested search on a prepared model under the caller's
+// limits; restores every setting it changed.
+int internal_bnbSolve(Model *model, SubMipParams *params, SubMipCounters *counters, double *bound, int *optimal,
+                      int *solved_in_presolve, int *stop_reason, char *log_buf);
+
 // ---- Set-constraint reformulation -----------------------------------------------
 // Appends the rows and binaries of sets, semicontinuous columns and
 // all-different constraints; with a caller vector that vector is extended to
@@ -41,6 +89,23 @@ int VQPreRelaxMIP2(Model *model, int heu_level, int print_level, int *result);
 int bnb_add_sets_prob(Model *model, double **caller_vec);
 // Removes what bnb_add_sets_prob appended and restores the partial MIP start.
 int bnb_del_sets_prob(Model *model);
+
+// Lexicographic solve over the model's objective pool after its first
+// objective was optimised; restores every setting and row it changed.
+int VQsolveMIPPool(Model *model);
+
+// ---- k-best solutions --------------------------------------------------------------
+// Appends the zero-half combinations of the newest exclusion row with the
+// earlier ones among the last *count rows; *count grows by the rows added.
+int addZeroHalfCuts(Model *model, int *count);
+// Global optimiser; answers 2029 until it lands.
+int VQsolveGOP(Model *model, int *status);
+
+// Appends one row (type 'L', 'G' or 'E') and removes the last `count` rows,
+// keeping the model's MIP solution record.
+int vqi_mip_append_row(Model *model, char type, const std::vector<int> &cols, const std::vector<double> &vals,
+                       double rhs);
+int vqi_mip_delete_last_rows(Model *model, int count);
 
 // ---- Supplied solutions ------------------------------------------------------------
 int check_mip_solution(Model *model, char *log_buf, int *known, int print_level);
@@ -56,5 +121,8 @@ void vqi_mip_set_gaps(Model *model, double obj, double bound);
 // Checks the record's point against the model and stores both
 // infeasibilities in the record; returns the check's result.
 int vqi_mip_verify(Model *model);
+// True when the record's point, handed in through the solution-insert
+// callback, satisfies the user's model (bounds, rows, integrality).
+bool inserted_point_acceptable(Model *model);
 // The MIP print level of the model (0 without a parameter block).
 int vqi_mip_print_level(const Model *model);

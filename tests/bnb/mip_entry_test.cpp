@@ -578,3 +578,154 @@ TEST(MipPost, ServicesNeedASolutionAndRestoreTheModel) {
   EXPECT_EQ(VQgetDuplicateColumns(m, 1, &nsets, nullptr, nullptr), 0);
   EXPECT_EQ(nsets, 0);
 }
+
+TEST(MipPost, SlacksOfQuadraticRowsAndTheEvaluationError) {
+  TestEnvModel t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(load_dense(m, small_mip()), 0);
+  int qr[] = {0}, q1[] = {0}, q2[] = {0};
+  double qc[] = {1.0};
+  ASSERT_EQ(VQloadQCData(m, 1, qr, q1, q2, qc), 0);  // row 0 gains 1/2 x0^2
+  ASSERT_EQ(VQmipallocateSolution(m), 0);
+  m->mipsol->MIPstatus = VQ_STATUS_FEASIBLE;
+  m->mipsol->padX[0] = 2;
+  m->mipsol->padX[1] = 0;
+  m->mipsol->padX[2] = 0;
+  double s[2] = {7, 7};
+  ASSERT_EQ(VQgetMIPSlacks(m, s), 0);
+  EXPECT_DOUBLE_EQ(s[0], 4 - 2 - 2);
+  EXPECT_DOUBLE_EQ(s[1], 6 - 6);
+  // Rows the evaluator cannot serve: its error comes back, no slacks.
+  m->nInstrLoaded = 1;
+  s[0] = 7;
+  EXPECT_NE(VQgetMIPSlacks(m, s), 0);
+  EXPECT_EQ(s[0], 7);
+  m->nInstrLoaded = 0;
+}
+
+// ---- k-best solutions -----------------------------------------------------------------
+
+TEST(MipKBest, ZeroHalfRowsOfOddPairsOnly) {
+  TestEnvModel t;
+  pVQmodel m = t.model;
+  DenseMip d;
+  d.rows = {{1, 1, 1, 1}, {-1, 1, 1, 1}, {-1, -1, 1, 1}};
+  d.types = "LGG";
+  d.rhs = {4, 0, -1};
+  d.c = {1, 1, 1, 1};
+  d.lb = {0, 0, 0, 0};
+  d.ub = {1, 1, 1, 1};
+  d.vtypes = "BBBB";
+  ASSERT_EQ(load_dense(m, d), 0);
+  int count = 2;
+  ASSERT_EQ(addZeroHalfCuts(m, &count), 0);
+  ASSERT_EQ(count, 3);
+  ASSERT_EQ(m->nCons, 4);
+  Row z = row_of(m, 3);
+  EXPECT_EQ(z.type, 'G');
+  EXPECT_EQ(z.rhs, 0);
+  EXPECT_EQ(z.a.size(), 2u);
+  EXPECT_EQ(z.a[2], 1);
+  EXPECT_EQ(z.a[3], 1);
+  // Right-hand sides 0 and 0 (even sum): nothing.
+  TestEnvModel u;
+  d.rhs = {4, 0, 0};
+  ASSERT_EQ(load_dense(u.model, d), 0);
+  count = 2;
+  ASSERT_EQ(addZeroHalfCuts(u.model, &count), 0);
+  EXPECT_EQ(count, 2);
+}
+
+TEST(MipKBest, NeedsASolutionAndBinariesAndKeepsTheModel) {
+  TestEnvModel t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(load_dense(m, small_mip()), 0);  // general integers, no binary column
+  EXPECT_EQ(VQgetKBestMIPSols(m, nullptr, nullptr, nullptr, 3), 2009);
+  ASSERT_EQ(VQmipallocateSolution(m), 0);
+  m->mipsol->MIPstatus = VQ_STATUS_OPTIMAL;
+  m->mipsol->dObj = -4;
+  m->mipsol->padX[0] = m->mipsol->padX[1] = m->mipsol->padX[2] = 1;
+  EXPECT_EQ(VQgetKBestMIPSols(m, "run.mps", nullptr, nullptr, 3), 2009);
+  EXPECT_EQ(m->nKBestFlags & 4, 4);
+  EXPECT_EQ(m->nCons, 2);
+  EXPECT_EQ(m->mipsol->dObj, -4);
+  int st = -1;
+  EXPECT_EQ(VQgetNextBestMIPSol(m, &st), 0);  // no binary column: nothing solved
+  EXPECT_EQ(m->nCons, 2);
+  EXPECT_EQ(VQgetNextBestMIPSol(nullptr, &st), 2010);
+}
+
+// ---- Objective pool ---------------------------------------------------------------------
+
+TEST(MipPool, PassesPutBackEverySettingRowAndObjective) {
+  Logged t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(load_dense(m, small_mip()), 0);
+  double c2[] = {0, 1, 0};
+  ASSERT_EQ(VQaddObjPool(m, c2, 1, 1, 1e-6), 0);
+  EXPECT_EQ(VQsolveMIPPool(m), 2010);  // no MIP solution record yet
+  ASSERT_EQ(VQmipallocateSolution(m), 0);
+  EXPECT_EQ(VQsolveMIPPool(m), 2009);  // no solution in it
+  m->mipsol->MIPstatus = VQ_STATUS_OPTIMAL;
+  m->mipsol->padX[0] = m->mipsol->padX[1] = m->mipsol->padX[2] = 1;
+  m->mipsol->dObj = -4;
+  VQsetModelDouParameter(m, VQ_DPARAM_MIP_ITRLIM, 1000);
+  Settings before = Settings::read(m);
+  std::vector<double> costs(m->padC, m->padC + 3);
+  const int rc = VQsolveMIPPool(m);
+  if (rc == 0) {
+    EXPECT_EQ(m->mipsol->MIPstatus, VQ_STATUS_OPTIMAL);
+  }
+  Settings::read(m).expect_same(before);
+  EXPECT_EQ(std::vector<double>(m->padC, m->padC + 3), costs);
+  EXPECT_EQ(m->nObjSense, 1);
+}
+
+// ---- Nested search ------------------------------------------------------------------------
+
+TEST(MipNested, IterationBudgetNeverDividesByAZeroWeight) {
+  EXPECT_EQ(submip_iteration_budget(10, 0, 0, 0, 0, 0.0, 1.0), -1);
+  EXPECT_EQ(submip_iteration_budget(10, 0, 5, 2, 0, 0.0, 0.0), -1);
+  EXPECT_DOUBLE_EQ(submip_iteration_budget(10, 0, 100, 0, 3, 0.5, 1.0), 2 * 20 + 100 + 3);
+  // (1 + S/B) w / ((S/B) E1 + E2) with S/B = 1: 2 * 10 / 2 = 10.
+  EXPECT_DOUBLE_EQ(submip_iteration_budget(10, 0, 4, 4, 0, 1.0, 1.0), 2 * 10 + 8);
+  EXPECT_DOUBLE_EQ(submip_iteration_budget(10, 15, 4, 4, 0, 1.0, 1.0), 15);
+}
+
+TEST(MipNested, SettingsOfTheModelReadAsBefore) {
+  TestEnvModel t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(load_dense(m, small_mip()), 0);
+  auto ins = [](pVQmodel, void *, double *, int *) { return 0; };
+  VQsetMIPCallbackInsMIPSol(m, ins, &t);
+  Settings before = Settings::read(m);
+  SubMipParams p{};
+  p.role = 0;
+  p.nodesel_check = 1;
+  p.use_cutoff = 1;
+  p.cutoff = -3;
+  p.time_limit = -1;
+  p.aopt_timlim = -1;
+  p.iter_mode = 2;
+  p.work_budget = 1;
+  SubMipCounters c{};
+  double bound = -10;
+  int optimal = -1, presolved = -1, stop = 0;
+  internal_bnbSolve(m, &p, &c, &bound, &optimal, &presolved, &stop, nullptr);
+  Settings::read(m).expect_same(before);
+  EXPECT_NE(reinterpret_cast<void *>(m->insMIPSolFunc), nullptr);
+  EXPECT_EQ(m->insMIPSolData, &t);
+}
+
+TEST(MipEntry, SearchWithoutObjectiveLogsAndGivesTheObjectiveBack) {
+  Logged t;
+  ASSERT_EQ(load_dense(t.model, small_mip()), 0);
+  ASSERT_EQ(VQsetModelIntParameter(t.model, VQ_IPARAM_MIP_HEU_DROP_OBJ, 1), 0);
+  std::vector<double> costs(t.model->padC, t.model->padC + 3);
+  Settings before = Settings::read(t.model);
+  VQsolveMIP(t.model, nullptr);
+  EXPECT_NE(t.log.find("\nStarting heu with objective replaced off 0.0 \n"), std::string::npos);
+  EXPECT_NE(t.log.find("\nEnd of heu \n"), std::string::npos);
+  EXPECT_EQ(std::vector<double>(t.model->padC, t.model->padC + 3), costs);
+  Settings::read(t.model).expect_same(before);
+}

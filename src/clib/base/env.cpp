@@ -58,7 +58,7 @@ int build_env(Env *env) {
   if (rc) return rc;
 
   using BlockInit = int (*)(Env *);
-  static constexpr BlockInit kBlocks[] = {VQloadSolverPam, VQloadSplexPam, VQinitBandBPam,
+  static constexpr BlockInit kBlocks[] = {VQloadSolverPam, VQloadSplexPam, VQinitEnvBandBPam,
                                           VQloadNLPPam,    VQinitGOPPam,   VQinitIISPam,
                                           VQinitCommonPam, VQinitSPPam};
   for (BlockInit init : kBlocks) {

@@ -495,6 +495,9 @@ struct Model {
   int nSetsAddedRows;
   int nSetsAddedCols;
   int *paiSetsSavedPartial;
+  // Failure flags of the last k-best search: 2 a re-solve ended without a
+  // solution, 4 the model has no binary column.
+  int nKBestFlags;
 
   // Linear data, column-wise with spare slots after each column.
   int colsSorted;

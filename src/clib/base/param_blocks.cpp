@@ -415,9 +415,13 @@ int VQloadSplexPam(Env *env) {
   if (!env) return 2010;
   return alloc_block(&env->SplexPam, VQI_default_SplexPam);
 }
-int VQinitBandBPam(Env *env) {
+int VQinitBandBPam(BandBPam **block) {
+  if (!block) return 1;
+  return alloc_block(block, VQI_default_BandBPam) ? 1 : 0;
+}
+int VQinitEnvBandBPam(Env *env) {
   if (!env) return 2010;
-  return alloc_block(&env->BandBPam, VQI_default_BandBPam);
+  return VQinitBandBPam(&env->BandBPam) ? 2001 : 0;
 }
 int VQloadNLPPam(Env *env) {
   if (!env) return 2010;

@@ -216,7 +216,10 @@ int vqi_param_store(const ParamDef *d, void *base, double v);
 // field of the same name. 0, or 2001 when the allocation fails.
 int VQloadSolverPam(Env *env);
 int VQloadSplexPam(Env *env);
-int VQinitBandBPam(Env *env);
+// Allocates a MIP parameter block with its defaults into *block; 0, or 1
+// (with *block null) when it cannot be allocated.
+int VQinitBandBPam(BandBPam **block);
+int VQinitEnvBandBPam(Env *env);
 int VQloadNLPPam(Env *env);
 int VQinitGOPPam(Env *env);
 int VQinitIISPam(Env *env);

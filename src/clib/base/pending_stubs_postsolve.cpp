@@ -5,15 +5,15 @@
 
 #define WEAK __attribute__((weak))
 
-// Nonlinear evaluation: the linear part serves linear models; rows with
-// quadratic or nonlinear terms cannot be evaluated here (2029).
+// Nonlinear evaluation: linear and quadratic rows (1/2 x'Qx over the stored
+// triangle); rows with other nonlinear terms cannot be evaluated here (2029).
 WEAK int VQcalSlacks(Model *model, const double *x, double *slack, int *nerr, int, int) {
   if (nerr) *nerr = 0;
   if (!model || !x || !slack) {
     if (nerr) *nerr = 1;
     return 2010;
   }
-  if (model->nQCnnz > 0 || model->nNLPnnz > 0 || model->nInstrLoaded) {
+  if (model->nNLPnnz > 0 || model->nInstrLoaded) {
     if (nerr) *nerr = 1;
     return 2029;
   }
@@ -24,6 +24,11 @@ WEAK int VQcalSlacks(Model *model, const double *x, double *slack, int *nerr, in
     const int beg = model->paiAcols[j];
     const int len = model->panAcols ? model->panAcols[j] : model->paiAcols[j + 1] - beg;
     for (int k = 0; k < len; ++k) slack[model->paiArows[beg + k]] -= model->padAcoef[beg + k] * x[j];
+  }
+  for (int k = 0; k < model->nQCnnz && model->paiQCrows; ++k) {
+    const int r = model->paiQCrows[k];
+    if (r < 0 || r >= m) continue;
+    slack[r] -= vqi_qc_term(model, k, x);
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "clib/base/model.h"
 #include "clib/slu/slu.h"
 #include "varko.h"
 
@@ -44,6 +45,12 @@ int clsrngr(Model *model, int k, double *dec, double *inc, const double *x, doub
             const int *basisMap);
 
 // ---- Model evaluation (nonlinear solvers) --------------------------------------
+// Value of quadratic entry k at x as part of 1/2 x'Qx over the stored
+// triangle: a diagonal entry counts half, an off-diagonal one whole.
+inline double vqi_qc_term(const Model *m, int k, const double *x) {
+  const int i = m->paiQCcols1[k], j = m->paiQCcols2[k];
+  return (i == j ? 0.5 : 1.0) * m->padQCcoef[k] * x[i] * x[j];
+}
 // Objective value at x; *nerr receives the number of failed evaluations.
 double VQcalObjective(Model *model, const double *x, int *nerr);
 // Row slacks (right-hand side minus activity) at x into slack (rows + 1).

@@ -8,7 +8,8 @@ TEST(ParamBlocks, InitialisersFillDefaults) {
   Env env{};
   ASSERT_EQ(VQloadSolverPam(&env), 0);
   ASSERT_EQ(VQloadSplexPam(&env), 0);
-  ASSERT_EQ(VQinitBandBPam(&env), 0);
+  ASSERT_EQ(VQinitBandBPam(&env.BandBPam), 0);
+  EXPECT_EQ(VQinitBandBPam(nullptr), 1);
   ASSERT_EQ(VQloadNLPPam(&env), 0);
   ASSERT_EQ(VQinitGOPPam(&env), 0);
   ASSERT_EQ(VQinitIISPam(&env), 0);

@@ -47,7 +47,7 @@ TEST(StandIns, RefuseWhatTheyCannotDo) {
   int err = 0;
   EXPECT_EQ(VQcreatePrepModel(f.model, &err), nullptr);
   EXPECT_EQ(err, 2029);
-  // Rows with quadratic terms cannot be evaluated by the linear stand-in.
+  // Quadratic rows are evaluated; rows with other nonlinear terms are not.
   double c[] = {1, 1}, b[] = {4}, a[] = {1, 1}, l[] = {0, 0}, u[] = {10, 10};
   int beg[] = {0, 1, 2}, idx[] = {0, 0};
   char types[] = "L";
@@ -56,7 +56,10 @@ TEST(StandIns, RefuseWhatTheyCannotDo) {
   double qv[] = {1};
   ASSERT_EQ(VQloadQCData(f.model, 1, qr, q1, q2, qv), 0);
   double x[] = {1, 1}, slack[2] = {0, 0};
+  EXPECT_EQ(VQcalcConFunc(f.model, -1, x, slack), 0);
+  f.model->nInstrLoaded = 1;
   EXPECT_EQ(VQcalcConFunc(f.model, -1, x, slack), 2029);
+  f.model->nInstrLoaded = 0;
 }
 
 TEST(StandIns, ReleasesFreeWhatTheRecordOwns) {

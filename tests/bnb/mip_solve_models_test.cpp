@@ -1,0 +1,153 @@
+// VQsolveMIP end to end on public models: MIPLIB 3 instances to their known
+// optima, LP-format and MPS models with set and semicontinuous sections,
+// k-best solutions, a MIP start point and a time limit. The models keep their
+// rows and columns and the settings the solve touched. The tests skip while
+// the library has no branch-and-bound search (code 2029).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "clib/base/model.h"
+#include "mip_fixture.h"
+
+namespace {
+
+std::string shared_root() {
+  const char *env = std::getenv("VARKO_SHARED_DATA");
+  return std::string(env && *env ? env : VARKO_SHARED_DATA);
+}
+
+struct Solved {
+  int rc = -1, status = -1;
+  double obj = 0;
+  int rows = 0, cols = 0, rows_after = 0, cols_after = 0;
+  int mip_threads_after = 0, feaschk_after = 0, iusol_after = 0;
+  double timlmt_after = 0;
+};
+
+Solved solve(pVQmodel m) {
+  Solved s;
+  s.rows = m->nCons;
+  s.cols = m->nVars;
+  s.rc = VQsolveMIP(m, &s.status);
+  VQgetInfo(m, VQ_DINFO_MIP_OBJ, &s.obj);
+  s.rows_after = m->nCons;
+  s.cols_after = m->nVars;
+  VQgetModelIntParameter(m, VQ_IPARAM_MIP_NUM_THREADS, &s.mip_threads_after);
+  VQgetModelIntParameter(m, VQ_IPARAM_NLP_FEASCHK, &s.feaschk_after);
+  VQgetModelIntParameter(m, VQ_IPARAM_SOLVER_IUSOL, &s.iusol_after);
+  VQgetModelDouParameter(m, VQ_DPARAM_SOLVER_TIMLMT, &s.timlmt_after);
+  return s;
+}
+
+void expect_optimum(const Solved &s, double opt, const std::string &name) {
+  EXPECT_EQ(s.rc, 0) << name;
+  EXPECT_EQ(s.status, VQ_STATUS_OPTIMAL) << name;
+  EXPECT_NEAR(s.obj, opt, 1e-6 * std::max(1.0, std::fabs(opt))) << name;
+  EXPECT_EQ(s.rows_after, s.rows) << name;
+  EXPECT_EQ(s.cols_after, s.cols) << name;
+  EXPECT_EQ(s.mip_threads_after, 1) << name;
+  EXPECT_EQ(s.timlmt_after, -1) << name;
+}
+
+#define SKIP_WITHOUT_SEARCH(s) \
+  if ((s).rc == 2029) GTEST_SKIP() << "no branch-and-bound search in this build"
+
+}  // namespace
+
+TEST(MipSolveMiplibSlow, SmallInstancesToOptimality) {
+  if (!miplib_present()) GTEST_SKIP() << "no MIPLIB 3 data at " << miplib_dir();
+  auto opt = miplib_optima();
+  for (const char *name : {"p0033", "p0201", "stein27"}) {
+    TestEnvModel t;
+    ASSERT_EQ(VQreadMPSFile(t.model, (miplib_dir() + name + ".mps.gz").c_str(), 0), 0) << name;
+    Solved s = solve(t.model);
+    SKIP_WITHOUT_SEARCH(s);
+    expect_optimum(s, opt[name], name);
+  }
+}
+
+TEST(MipSolveModelsSlow, SetAndSemicontinuousSections) {
+  const std::string root = shared_root();
+  struct Case {
+    const char *file;
+    double opt;
+    bool lp;
+  } cases[] = {
+      {"/lp_format/scip_findRoot.lp", 1.0, true},
+      {"/lp_format/scip_sparse2.lp", 26.0, true},
+      {"/lp_format/highs_semi-continuous.lp", 8.22333, true},
+      {"/lp_format/highs_semi-integer.lp", 8.13333, true},
+      {"/qp_mps_edge/scip_semicon1.mps", 1.1, false},
+  };
+  if (!std::ifstream(root + cases[0].file)) GTEST_SKIP() << "no LP-format data";
+  for (const Case &c : cases) {
+    TestEnvModel t;
+    const std::string path = root + c.file;
+    ASSERT_EQ(c.lp ? VQreadLPFile(t.model, path.c_str()) : VQreadMPSFile(t.model, path.c_str(), 0), 0) << c.file;
+    Solved s = solve(t.model);
+    SKIP_WITHOUT_SEARCH(s);
+    EXPECT_EQ(s.rc, 0) << c.file;
+    EXPECT_NEAR(s.obj, c.opt, 1e-5 * std::max(1.0, std::fabs(c.opt))) << c.file;
+    EXPECT_EQ(s.rows_after, s.rows) << c.file;
+    EXPECT_EQ(s.cols_after, s.cols) << c.file;
+  }
+}
+
+TEST(MipSolveMiplibSlow, KBestStartPointAndTimeLimit) {
+  if (!miplib_present()) GTEST_SKIP() << "no MIPLIB 3 data at " << miplib_dir();
+  TestEnvModel t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(VQreadMPSFile(m, (miplib_dir() + "p0033.mps.gz").c_str(), 0), 0);
+  Solved s = solve(m);
+  SKIP_WITHOUT_SEARCH(s);
+  ASSERT_EQ(s.rc, 0);
+  std::vector<double> best(static_cast<size_t>(m->nVars));
+  ASSERT_EQ(VQgetMIPPrimalSolution(m, best.data()), 0);
+  // Three next best solutions written as run_1.sol .. run_3.sol.
+  char dir[] = "/tmp/varko_kbestXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string base = std::string(dir) + "/run.mps";
+  std::vector<double> objs;
+  auto cb = [](pVQmodel, void *d, double obj, double *) {
+    static_cast<std::vector<double> *>(d)->push_back(obj);
+    return 0;
+  };
+  ASSERT_EQ(VQgetKBestMIPSols(m, base.c_str(), cb, &objs, 3), 0);
+  ASSERT_EQ(objs.size(), 3u);
+  for (size_t k = 0; k < objs.size(); ++k) {
+    EXPECT_GE(objs[k], 3089 - 1e-6);
+    if (k) EXPECT_GE(objs[k], objs[k - 1] - 1e-6);
+    const std::string f = std::string(dir) + "/run_" + std::to_string(k + 1) + ".sol";
+    EXPECT_TRUE(std::ifstream(f).good()) << f;
+    std::remove(f.c_str());
+  }
+  rmdir(dir);
+  EXPECT_EQ(m->nCons, s.rows);
+  double obj = 0;
+  VQgetInfo(m, VQ_DINFO_MIP_OBJ, &obj);
+  EXPECT_EQ(obj, s.obj);
+
+  // The optimum as MIP start point is taken and logged.
+  TestEnvModel u;
+  ASSERT_EQ(VQreadMPSFile(u.model, (miplib_dir() + "p0033.mps.gz").c_str(), 0), 0);
+  std::string log;
+  VQsetModelLogfunc(
+      u.model, [](pVQmodel, const char *text, void *d) { *static_cast<std::string *>(d) += text; }, &log);
+  ASSERT_EQ(VQloadMIPVarStartPoint(u.model, best.data()), 0);
+  Solved w = solve(u.model);
+  EXPECT_NE(log.find("Startpoint info (*):"), std::string::npos);
+  EXPECT_NEAR(w.obj, 3089, 1e-6 * 3089);
+
+  // A time limit of 0.01 s on markshare1 ends with 2017.
+  TestEnvModel v;
+  ASSERT_EQ(VQreadMPSFile(v.model, (miplib_dir() + "markshare1.mps.gz").c_str(), 0), 0);
+  ASSERT_EQ(VQsetModelDouParameter(v.model, VQ_DPARAM_MIP_TIMLIM, 0.01), 0);
+  Solved x = solve(v.model);
+  EXPECT_EQ(x.rc, 2017);
+}
