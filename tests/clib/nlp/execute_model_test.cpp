@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <thread>
 #include <utility>
@@ -223,4 +224,84 @@ TEST_F(Hs71, SeparateModelsEvaluatedInParallelGiveTheSerialResults) {
   for (int i = 0; i < kModels; ++i) threads.emplace_back(run, models[i], i, &parallel[i]);
   for (auto &t : threads) t.join();
   for (int i = 0; i < kModels; ++i) EXPECT_EQ(serial[i], parallel[i]);
+}
+
+namespace {
+
+// min x0 * x1 + x3  s.t.  x1 * x2 >= 1 (x3 enters linearly).
+int load_small(pVQmodel m) {
+  std::vector<int> code = {V, 0, V, 1, EP_MULTIPLY, V, 3, EP_PLUS, V, 1, V, 2, EP_MULTIPLY};
+  int objStart = 0, objLen = 8, conStart = 8, conLen = 5, sense = 1;
+  char types[2] = {'G', 0};
+  std::vector<double> lo(4, -10), up(4, 10);
+  VQsetModelIntParameter(m, VQ_IPARAM_NLP_QUADCHK, 0);
+  return VQloadNLPCode(m, 1, 1, 4, 0, &sense, types, nullptr, code.data(), (int)code.size(), nullptr, nullptr,
+                       nullptr, &objStart, &objLen, &conStart, &conLen, lo.data(), up.data());
+}
+
+double second(pVQmodel m, int a, int b) {
+  const EvalWork *w = m->instrList->evalWork;
+  const int la = w->rowMap[a], lb = w->rowMap[b];
+  if (la < 0 || lb < 0) return 0.0;
+  return hes_res_value(w, (int)w->rowVec.size(), la, lb);
+}
+
+class SmallModel : public EnvModelTest {};
+
+}  // namespace
+
+TEST_F(SmallModel, TaylorNumberingIsKeptPerListRowAndRange) {
+  ASSERT_EQ(load_small(model), 0);
+  const double x[4] = {1, 2, 3, 4};
+  auto taylor = [&](int list, int row, int s, int e) {
+    return VQexecuteInstruct(model, 4, list, row, 2, s, e, x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  };
+  ASSERT_EQ(taylor(0, 0, 0, 0), 0);
+  EXPECT_EQ(second(model, 0, 1), 1);
+  // A range of the constraint list is not the objective, although both
+  // were keyed 0 once.
+  ASSERT_EQ(taylor(1, -1, 0, 5), 0);
+  EXPECT_EQ(second(model, 0, 1), 0);
+  EXPECT_EQ(second(model, 1, 2), 1);
+  ASSERT_EQ(taylor(0, -1, 0, 5), 0);
+  EXPECT_EQ(second(model, 0, 1), 1);
+  EXPECT_EQ(second(model, 1, 2), 0);
+}
+
+TEST_F(SmallModel, VariablesOutsideTheNonlinearPartGetZeroSecondDerivatives) {
+  ASSERT_EQ(load_small(model), 0);
+  double x[4] = {1, 2, 3, 4};
+  int vars[3] = {0, 3, 1};
+  double dir[4] = {0, 5, 0, 1}, out[3] = {7, 7, 7};
+  ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, -1, x, dir, nullptr, nullptr, nullptr, 3, vars, out), 0);
+  EXPECT_EQ(out[0], 5);  // d2/dx0dx1 * 5
+  EXPECT_EQ(out[1], 0);  // x3 is linear
+  EXPECT_EQ(out[2], 0);
+  // The Taylor gradient holds the linear coefficient too.
+  VQsetModelIntParameter(model, VQ_IPARAM_NLP_AUTODERIV, 3);
+  int all[4] = {0, 1, 2, 3};
+  double g[4];
+  ASSERT_EQ(VQGradcalcNLPCode(model, nullptr, -1, x, nullptr, nullptr, 1, 4, all, g), 0);
+  EXPECT_EQ(g[0], 2);
+  EXPECT_EQ(g[1], 1);
+  EXPECT_EQ(g[2], 0);
+  EXPECT_EQ(g[3], 1);
+}
+
+TEST_F(SmallModel, UserFunctionDifferencesThatBothFailCountAnError) {
+  ASSERT_EQ(load_small(model), 0);
+  // The function is defined at its unperturbed argument only.
+  VQsetUsercalc(
+      model, [](pVQmodel, int n, double *a, void *) { return n == 1 && a[0] == 2.0 ? 4.0 : NAN; }, nullptr);
+  EquationList &ol = model->instrList->objList;
+  const int code[] = {V, 1, EP_USER, 1};
+  ASSERT_GE(ol.codeCap, 4);
+  std::copy(std::begin(code), std::end(code), ol.code);
+  ol.codeLen = ol.rowEnd[0] = 4;
+  const double x[4] = {1, 2, 3, 4};
+  double v, d = 7;
+  EXPECT_EQ(VQexecuteInstruct(model, 1, 0, 0, 0, 0, 0, x, nullptr, nullptr, &v, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(v, 4);
+  EXPECT_EQ(VQexecuteInstruct(model, 2, 0, 0, 1, 0, 0, x, nullptr, nullptr, &v, &d, nullptr, nullptr), 2019);
+  EXPECT_EQ(d, 0);
 }

@@ -4,6 +4,7 @@
 // goes on.
 #include "clib/nlp/executenlp/execute_local.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "clib/nlp/instruction_codes.h"
@@ -384,6 +385,10 @@ double cmp_tol(double v, double f, double zeroTol) {
 int local_eval_more(const EvalConsts &c, int code, const double *a, int k, int order, Local &L);
 
 int local_eval(const EvalConsts &c, int code, const double *a, int k, int order, Local &L) {
+  if (order >= 2) {
+    std::fill(L.h, L.h + 9, 0.0);
+    std::fill(L.t, L.t + 27, 0.0);
+  }
   int rc = 2029;
   if (k == 1) rc = unary(c, code, a[0], order, L);
   else if (k == 2) rc = binary(c, code, a[0], a[1], order, L);

@@ -13,8 +13,9 @@ struct EvalConsts {
 struct Local {
   double v = 0;
   double g[3] = {0, 0, 0};
-  double h[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};       // h[i * 3 + j]
-  double t[27] = {0};                                // t[(i * 3 + j) * 3 + l]
+  // Second and third partials: set (and zeroed) only for order >= 2.
+  double h[9];   // h[i * 3 + j]
+  double t[27];  // t[(i * 3 + j) * 3 + l]
   int err = 0;          // undefined results to add to the entry's count
   bool flat = false;    // Taylor: a general vector with zero derivatives
   bool noRule = false;  // no second-order rule: the Taylor run ends with 2029

@@ -24,7 +24,7 @@ constexpr double kInf = 1e30;
 void merge_kinds(Frame &f, int first, int k, int code) {
   for (int i = 1; i < k; ++i) {
     f.err[first] += f.err[first + i];
-    f.str[first] = DecideStrStk(f.str[first], f.str[first + i], code);
+    if (f.str[first] | f.str[first + i]) f.str[first] = DecideStrStk(f.str[first], f.str[first + i], code);
   }
 }
 
@@ -393,6 +393,8 @@ int apply_fixed(Frame &f, int code, int k) {
     L.g[0] = (t - e) * Lb / 0.0025 * std::exp(-Lb * Lb / (2 * 0.0025));
     L.g[1] = c;
     L.g[2] = 1 - c;
+    std::fill(L.h, L.h + 9, 0.0);
+    std::fill(L.t, L.t + 27, 0.0);
     L.h[1] = L.h[3] = 1;
     L.h[2] = L.h[6] = -1;
     const int e0 = f.err[chosen], s0 = f.str[A] != 0 ? -1 : f.str[chosen];
@@ -401,11 +403,6 @@ int apply_fixed(Frame &f, int code, int k) {
     if (f.work == WORK_TAYLOR) {
       // The vector of the blend, with the selected value.
       f.compose(A, 3, L.v, L.g, f.w->hesOrder >= 2 ? L.h : nullptr, nullptr, 3);
-      double *v = f.hv(A);
-      if (v[0] != 0) {
-        // The bump slope is not part of the blend's Taylor rule.
-        (void)v;
-      }
       f.top = A;
       return 0;
     }
