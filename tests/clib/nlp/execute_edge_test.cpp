@@ -9,6 +9,7 @@
 
 #include "../common/env_fixture.h"
 #include "clib/base/model.h"
+#include "clib/nlp/gop_pam.h"
 #include "clib/nlp/executenlp/execute.h"
 #include "clib/nlp/instruction_codes.h"
 #include "clib/nlp/instruction_list.h"
@@ -305,4 +306,52 @@ TEST_F(EvalEdges, NonlinearFunctionListGrowsPastItsFirstRoom) {
   ASSERT_EQ(VQaddNLFncList(m, 1005), 0);
   EXPECT_EQ(m->nFuncList, 187);
   EXPECT_TRUE(std::is_sorted(m->paiFuncList, m->paiFuncList + m->nFuncList));
+}
+
+TEST_F(EvalEdges, IntervalBoundsAndTheirSaturation) {
+  struct Case {
+    const char *what;
+    std::vector<int> code;
+    double lb, ub;
+    int optMode;
+    double lo, up;
+  } cases[] = {
+      {"log over [0, 10], mode -2", {V, 0, EP_LOG}, 0, 10, -2, -30, 1},
+      {"log over [0, 10], mode 2", {V, 0, EP_LOG}, 0, 10, 2, -1e30, 1},
+      {"sqr over [-2, 3]", {V, 0, EP_SQR}, -2, 3, 1, 0, 9},
+      {"sin over [0, 4]", {V, 0, EP_SIN}, 0, 4, 1, std::sin(4.0), 1},
+      {"x * x over [-2, 3]", {V, 0, V, 0, EP_MULTIPLY}, -2, 3, 1, -6, 9},
+      {"exp over [0, 1]", {V, 0, EP_EXP}, 0, 1, 1, 1, M_E},
+      {"x < 5 over [0, 1]", {V, 0, N, -6, N, -6, N, -6, N, -6, N, -6, EP_SUM, 5, EP_LTHAN}, 0, 1, 1, 1, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    pVQmodel m = TestEnv::model();
+    Loaded l;
+    l.obj = {V, 0};
+    l.nVars = 1;
+    ASSERT_EQ(l.load(m), 0);
+    // The global optimiser sets the negative modes for its own models.
+    ASSERT_NE(m->GOPPam, nullptr);
+    m->GOPPam->gop_opt_mode = c.optMode;
+    EquationList &ol = m->instrList->objList;
+    std::copy(c.code.begin(), c.code.end(), ol.code);
+    ol.codeLen = ol.rowEnd[0] = (int)c.code.size();
+    const double lb[1] = {c.lb}, ub[1] = {c.ub};
+    double lo, up;
+    ASSERT_EQ(VQexecuteInstruct(m, 3, 0, 0, 0, 0, 0, nullptr, lb, ub, nullptr, nullptr, &lo, &up), 0);
+    EXPECT_NEAR(lo, c.lo, 1e-12 * std::max(1.0, std::fabs(c.lo)));
+    EXPECT_NEAR(up, c.up, 1e-12 * std::max(1.0, std::fabs(c.up)));
+  }
+  // An undefined point value does not fail a pure interval call.
+  pVQmodel m = TestEnv::model();
+  Loaded l;
+  l.obj = {V, 0, EP_SQRT};
+  l.nVars = 1;
+  ASSERT_EQ(l.load(m), 0);
+  const double x[1] = {-1}, lb[1] = {-1}, ub[1] = {4};
+  double v, lo, up;
+  EXPECT_EQ(VQexecuteInstruct(m, 1, 0, 0, 0, 0, 0, x, lb, ub, nullptr, nullptr, &lo, &up), 0);
+  EXPECT_EQ(VQexecuteInstruct(m, 1, 0, 0, 0, 0, 0, x, lb, ub, &v, nullptr, &lo, &up), 2019);
+  EXPECT_NEAR(up, 2, 1e-12);
 }
