@@ -305,3 +305,28 @@ TEST_F(SmallModel, UserFunctionDifferencesThatBothFailCountAnError) {
   EXPECT_EQ(VQexecuteInstruct(model, 2, 0, 0, 1, 0, 0, x, nullptr, nullptr, &v, &d, nullptr, nullptr), 2019);
   EXPECT_EQ(d, 0);
 }
+
+TEST_F(SmallModel, QuadraticRowsServeTheirHessianFromTheCache) {
+  // Objective x0 * x1 + x3 is quadratic with the check on.
+  std::vector<int> code = {V, 0, V, 1, EP_MULTIPLY, V, 3, EP_PLUS, V, 1, V, 2, EP_MULTIPLY};
+  int objStart = 0, objLen = 8, conStart = 8, conLen = 5, sense = 1;
+  char types[2] = {'G', 0};
+  std::vector<double> lo(4, -10), up(4, 10);
+  VQsetModelIntParameter(model, VQ_IPARAM_NLP_QUADCHK, 1);
+  ASSERT_EQ(VQloadNLPCode(model, 1, 1, 4, 0, &sense, types, nullptr, code.data(), (int)code.size(), nullptr, nullptr,
+                          nullptr, &objStart, &objLen, &conStart, &conLen, lo.data(), up.data()),
+            0);
+  ASSERT_EQ(model->instrList->objList.rowClass[0], 2);
+  double x[4] = {1, 2, 3, 4};
+  int vars[2] = {0, 1};
+  double dir[4] = {1, 0, 0, 0}, out[2];
+  ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, -1, x, dir, nullptr, nullptr, nullptr, 2, vars, out), 0);
+  EXPECT_EQ(out[1], 1);
+  ASSERT_EQ(model->instrList->evalWork->qpCache.size() >= 1, true);
+  EXPECT_FALSE(model->instrList->evalWork->qpCache[0].h.empty());
+  // The second call is served from the cache with the same result.
+  x[0] = 9;
+  ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, -1, x, dir, nullptr, nullptr, nullptr, 2, vars, out), 0);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[1], 1);
+}

@@ -504,6 +504,20 @@ int run(Model *m, int mode, int list, int row, int dirVar, int rangeStart, int r
     w->hesOrder = order;
     if (w->hesRes.size() < (size_t)w->stride) w->hesRes.resize(w->stride);
     f.hv_reserve(10);
+    // A quadratic row's Hessian is constant: a call that wants only second
+    // derivatives takes it from the cache.
+    if (order == 2 && row >= 0 && e.rowClass && e.rowClass[row] == 2 && !valOut && !devOut) {
+      const size_t slot = list == 0 ? 0 : (size_t)row + 1;
+      if (slot < w->qpCache.size()) {
+        const EvalWork::QuadHessian &q = w->qpCache[slot];
+        if (q.n == n && q.start == rangeStart && q.end == rangeEnd && !q.h.empty()) {
+          std::fill(w->hesRes.begin(), w->hesRes.begin() + len, 0.0);
+          w->hesRes[0] = 1;
+          std::copy(q.h.begin(), q.h.end(), w->hesRes.begin() + 2 + n);
+          return 0;
+        }
+      }
+    }
   }
   f.top = -1;
   f.nNodes = 0;
@@ -537,6 +551,16 @@ int run(Model *m, int mode, int list, int row, int dirVar, int rangeStart, int r
   }
   if (f.work == WORK_TAYLOR) {
     std::copy(f.hv(0), f.hv(0) + w->hesLen, w->hesRes.data());
+    if (rc == 0 && order >= 2 && row >= 0 && e.rowClass && e.rowClass[row] == 2) {
+      const size_t slot = list == 0 ? 0 : (size_t)row + 1;
+      if (w->qpCache.size() <= slot) w->qpCache.resize(slot + 1);
+      EvalWork::QuadHessian &q = w->qpCache[slot];
+      const int n = f.nRowVars;
+      q.start = rangeStart;
+      q.end = rangeEnd;
+      q.n = n;
+      q.h.assign(w->hesRes.begin() + 2 + n, w->hesRes.begin() + 2 + n + (size_t)n * (n + 1) / 2);
+    }
     if (order == 1 && devOut) {
       // Partials of the row's nonlinear variables, then the coefficients of
       // its linear ones; other variables keep what the array holds.

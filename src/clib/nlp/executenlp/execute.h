@@ -45,6 +45,13 @@ struct EvalWork {
   // The linear terms of that row: variable and coefficient.
   std::vector<int> linVar;
   std::vector<double> linCoef;
+  // Constant Hessians of quadratic rows (class 2): slot 0 the objective,
+  // r + 1 constraint r; each remembers the code stretch it was made from.
+  struct QuadHessian {
+    int start = -1, end = -1, n = -1;
+    std::vector<double> h;
+  };
+  std::vector<QuadHessian> qpCache;
   // Term pool of the structure pass: linear forms as linked terms.
   std::vector<int> tVar, tNext;
   std::vector<double> tCoef;
