@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../common/env_fixture.h"
@@ -82,11 +83,16 @@ struct OpCase {
   std::string name;
   std::vector<int> code;  // the objective over x0, x1, x2
   std::vector<std::vector<double>> points;
-  bool smooth = true;      // matches central differences
-  bool taylorSame = true;  // Taylor first order equals the forward partials
-  bool order2 = true;      // a second-order rule is offered
-  bool order3 = true;      // a third-order rule is offered
+  bool smooth;      // matches central differences
+  bool taylorSame;  // Taylor first order equals the forward partials
+  bool order2;      // a second-order rule is offered
+  bool order3;      // a third-order rule is offered
   std::vector<double> numbers;
+
+  OpCase(std::string n, std::vector<int> c, std::vector<std::vector<double>> p, bool sm = true, bool ts = true,
+         bool o2 = true, bool o3 = true, std::vector<double> nums = {})
+      : name(std::move(n)), code(std::move(c)), points(std::move(p)), smooth(sm), taylorSame(ts), order2(o2),
+        order3(o3), numbers(std::move(nums)) {}
 };
 
 std::vector<int> unary(int code) { return {V, 0, V, 1, EP_MULTIPLY, code}; }
