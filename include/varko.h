@@ -1156,6 +1156,14 @@ VQ_API int VQgetNLPConstraintDatai(pVQmodel model, int i, int *pnNnz, int *paiVa
 VQ_API int VQgetNLPVariableDataj(pVQmodel model, int j, int *pnNnz, int *paiR, double *padX);
 VQ_API int VQgetNLPObjectiveData(pVQmodel model, int *pnObj, int *paiObj, double *padObjCoef);
 VQ_API int VQgetNLPData(pVQmodel model, int *paiCols, int *panCols, double *padCoef, int *paiRows, int *pnObj, int *paiObj, double *padObjCoef, char *pachConType);
+/* Sparse derivatives of a model, objective as row 0 and constraint r as
+ * row r + 1. Without a point only the structure is returned; with padX the
+ * values at that point. VQgetHess gives per row the pairs of variables of
+ * its second derivatives; 2009 when a nonlinear model has no Hessian
+ * structure (VQ_IPARAM_NLP_AUTOHESS bit 2 at load time). */
+VQ_API int VQinitJac(pVQmodel model);
+VQ_API int VQgetJac(pVQmodel model, int *pnNnz, int *pnObjNnz, int *paiRowStart, int *paiCols, double *padVals, double *padX);
+VQ_API int VQgetHess(pVQmodel model, int *pnNnz, int *paiRowStart, int *paiVar1, int *paiVar2, double *padVals, double *padX);
 VQ_API int VQgetNameData(pVQmodel model, char *pszTitle, char *pszObjName, char *pszRhsName, char *pszRngName, char *pszBndName, char **paszConNames, char *pachConNameData, char **paszVarNames, char *pachVarNameData);
 VQ_API int VQgetVariableNamej(pVQmodel model, int j, char *pachName);
 VQ_API int VQgetConstraintNamei(pVQmodel model, int i, char *pachName);

@@ -314,9 +314,15 @@ struct ALLDIFFCon {
 struct JacobianStore {
   int nNnz;
   int nNnzAlloc;
-  int *paiRows;
+  int *paiRows;  // row starts, objective row 0 (m + 2 entries)
   int *paiCols;
-  double *padVals;
+  double *padVals;  // constant values, 0 at evaluated entries
+  // Positions whose value is evaluated: per row a range of them, each with
+  // its variable and the entry that receives the partial.
+  int nNlPos;
+  int *paiNlStart;
+  int *paiNlVar;
+  int *paiNlEntry;
   int nHessNnz;
   int *paiHessRows;
   int *paiHessCols;

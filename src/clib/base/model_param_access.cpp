@@ -14,6 +14,7 @@
 #include "clib/simplex/simplex.h"
 #include "clib/common/xsolver_table.h"
 #include "clib/nlp/instruction_list.h"
+#include "clib/nlp/executenlp/execute.h"
 #include "clib/simplex/glp.h"
 #include "clib/simplex/splex_pam.h"
 #include "spex/spdata.h"
@@ -24,10 +25,6 @@
 extern "C" int VQsetGradcalc(Model *model, ModelGradFunc func, void *data, int nLenUseGrad,
                              int *pnUseGrad);
 extern "C" int VQsetHessdccalc(Model *model, ModelHessFunc func, void *data);
-int VQGradcalcNLPCode(Model *model, void *data, int row, double *x, double *lb, double *ub, int newPoint,
-                      int count, int *vars, double *partials);
-int VQHessdccalcNLPCode(Model *model, int nRows, int *rows, int newPoint, double *lb, double *ub,
-                        double *x, double *hess, void *data);
 
 namespace {
 
@@ -116,7 +113,7 @@ int store_model_value(Model *m, const ParamDef *d, char *base, double v) {
       const int iv = static_cast<int>(v);
       int rc = 0;
       if ((iv & 1) && instructions_loaded(m))
-        rc = VQsetHessdccalc(m, VQHessdccalcNLPCode, nullptr);
+        rc = VQsetHessdccalc(m, reinterpret_cast<ModelHessFunc>(reinterpret_cast<void (*)()>(VQHessdccalcNLPCode)), nullptr);
       else if (iv == 0 && (cur & 1) && m->hessFunc)
         rc = VQsetHessdccalc(m, nullptr, nullptr);
       if (rc) return rc;

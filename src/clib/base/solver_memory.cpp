@@ -141,7 +141,10 @@ int VQdeleteJacobian(Model *model) {
   vqi_free(&model->jac.paiRows);
   vqi_free(&model->jac.paiCols);
   vqi_free(&model->jac.padVals);
-  model->jac.nNnz = model->jac.nNnzAlloc = 0;
+  vqi_free(&model->jac.paiNlStart);
+  vqi_free(&model->jac.paiNlVar);
+  vqi_free(&model->jac.paiNlEntry);
+  model->jac.nNnz = model->jac.nNnzAlloc = model->jac.nNlPos = 0;
   return VQdeleteHessian(model);
 }
 

@@ -262,6 +262,9 @@ struct InstructionList {
   ProdTerms prodTerms;
   InstCutlist cutList;
   LinzData *linzData;
+  // The evaluator's tape, Taylor vectors and structure-pass pool; created on
+  // first use and never shared: a copy of the list starts without one.
+  struct EvalWork *evalWork;
   int lfFree;
   int nQC;
   int qcUnitVar;

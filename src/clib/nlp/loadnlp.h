@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clib/nlp/instruction_list.h"
+#include "clib/nlp/executenlp/execute.h"
 #include "varko.h"
 
 struct Model;
@@ -125,12 +126,6 @@ int VQsuboutModel(Model *model);
 int VQconvexrelaxModel(Model *model, int mode);
 int SetupLNNZInfo(Model *model);
 int SetupNLPInfo(Model *model);
-int VQFuncalcNLPCode(Model *model, void *data, int row, double *x, int jCol, double *f, double base,
-                     void *reserved);
-int VQGradcalcNLPCode(Model *model, void *data, int row, double *x, double *lb, double *ub, int newPoint, int count,
-                      int *vars, double *partials);
-int VQHessdccalcNLPCode(Model *model, int nRows, int *rows, int newPoint, double *lb, double *ub, double *x,
-                        double *hess, void *data);
 // Distribution families: one table of signatures; every entry answers 2029
 // until the distribution subsystem supplies the functions.
 int vqi_distribution_call(int code, const double *args, int nArgs, double *result);

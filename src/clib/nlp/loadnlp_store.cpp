@@ -11,6 +11,7 @@
 #include "clib/base/model.h"
 #include "clib/base/model_internal.h"
 #include "clib/nlp/instruction_list.h"
+#include "clib/nlp/executenlp/execute.h"
 
 #include "varko.h"
 
@@ -171,6 +172,7 @@ int VQdeleteInstruction(InstructionList **list) {
     da_free(d);
   free_ptr_vectors(&il->hesVecStack);
   free_ptr_vectors(&il->rowHesVecs);
+  eval_work_free(il);
   for (IntArray *a : {&il->infStack, &il->flagStack, &il->lfStack, &il->qfStack, &il->lfNonlin, &il->lfVar,
                       &il->lfNext, &il->objLinCount, &il->conLinCount, &il->objTransWork, &il->nlVarFlag,
                       &il->conColStart, &il->conLinRow, &il->conLinNonlin, &il->objColStart, &il->objLinVar,

@@ -1,6 +1,6 @@
 // Adaptors for the services of later subsystems that the instruction-list
 // loader and parser call: the linearizer and the substitution rewrite
-// nothing, the convex relaxation and the evaluator answer 2029 ("not yet
+// nothing, the convex relaxation answers 2029 ("not yet
 // supported"), and the distribution families sit in one table of their
 // signatures whose entries answer 2029. Each adaptor is replaced in place by
 // the subsystem that owns it.
@@ -13,8 +13,6 @@ int VQsuboutModel(Model *) { return 0; }
 int VQconvexrelaxModel(Model *, int) { return 2029; }
 int SetupLNNZInfo(Model *) { return 0; }
 int SetupNLPInfo(Model *) { return 0; }
-
-int VQFuncalcNLPCode(Model *, void *, int, double *, int, double *, double, void *) { return 2029; }
 
 namespace {
 
