@@ -659,7 +659,7 @@ int read_mpi(Model *m, const char *path) {
                               const_cast<char *>("RHS"), const_cast<char *>("RANGES"), const_cast<char *>("BOUNDS"),
                               m->nCons > 0 ? cp.data() : nullptr, vp.data(), nullptr))
     return rc;
-  if (!pool.empty()) vqi_add_objpool(m, pool.data(), static_cast<int>(pool.size()), "MPI reader", 0);
+  if (!pool.empty()) vqi_add_objpool(m, pool.data(), static_cast<int>(pool.size()), "MPI reader", 1);
   return 0;
 }
 

@@ -14,6 +14,7 @@
 
 #include "../common/env_fixture.h"
 #include "clib/base/model.h"
+#include "clib/base/model_objpool.h"
 #include "clib/io/mpi_format.h"
 #include "clib/nlp/instruction_list.h"
 #include "io_test_util.h"
@@ -253,6 +254,59 @@ TEST_F(MpiRead, SmallFixtureRoundTripsPlainAndCompressed) {
   ASSERT_EQ(read_text("rt.mpi", kSmall, VQreadMPIFile), 0);
   expect_round_trip(model, "small");
   expect_round_trip(model, "smallgz", true);
+}
+
+// Vector pushes, texts and counted operators survive write, read, write.
+TEST_F(MpiRead, VectorAndTextOperandsRoundTrip) {
+  std::string text = kSmall;
+  text.replace(text.find("  C2  E\n"), 8,
+               "  C3  G\n"
+               "    EP_VPUSH_NUM 3\n"
+               "      1.5\n"
+               "      -2\n"
+               "      1.5\n"
+               "    EP_VPUSH_VAR 3\n"
+               "      X\n"
+               "      Y\n"
+               "      Z\n"
+               "    EP_SUMPROD 3 2\n"
+               "    EP_PUSH_STR  beta\n"
+               "    EP_PUSH_STR  Alpha\n"
+               "    EP_EQUAL\n"
+               "    EP_PLUS\n"
+               "  C2  E\n");
+  ASSERT_EQ(read_text("vec.mpi", text, VQreadMPIFile), 0);
+  expect_round_trip(model, "vec");
+}
+
+TEST(MpiWrite, PoolObjectivesComeBackWithTheirFields) {
+  TestEnv e;
+  pVQmodel m = e.model();
+  std::string text = kSmall;
+  text.replace(text.find("NUMOBJS 1"), 9, "NUMOBJS 2");
+  text.replace(text.find("    EP_SQR\n"), 11, "");  // a linear model
+  text.replace(text.find("CONSTRAINTS\n"), 12,
+               "  SECOND  MAX  LINEAR  2  0.1  0  1.5\n"
+               "    EP_PUSH_NUM  0\n"
+               "    EP_PUSH_VAR  X\n"
+               "    EP_PLUS\n"
+               "    EP_PUSH_VAR  Y\n"
+               "    EP_PUSH_NUM  2.5\n"
+               "    EP_MULTIPLY\n"
+               "    EP_PLUS\n"
+               "CONSTRAINTS\n");
+  const std::string p = io_write_temp("pool.mpi", text);
+  ASSERT_EQ(VQreadMPIFile(m, p.c_str()), 0);
+  ObjPoolList *pool = vqi_get_objpool_t(m);
+  ASSERT_NE(pool, nullptr);
+  ASSERT_EQ(pool->nCount, 2);
+  const ObjPoolEntry &en = pool->entries[1];
+  EXPECT_EQ(en.nSense, -1);
+  EXPECT_EQ(en.nRank, 2);
+  EXPECT_DOUBLE_EQ(en.dRelTol, 0.1);
+  EXPECT_DOUBLE_EQ(en.dWeight, 1.5);
+  std::remove(p.c_str());
+  expect_round_trip(m, "pool");
 }
 
 TEST(MpiWrite, NumbersKeepEverySignificantDigitAndConstPropertyIsWritten) {
