@@ -238,7 +238,14 @@ void expect_round_trip(pVQmodel src, const std::string &tag, bool gz = false) {
   } else {
     ta = slurp(a);
   }
-  EXPECT_EQ(ta, slurp(b)) << tag;
+  // Compared whole, reported by the first differing line.
+  const std::string tb = slurp(b);
+  if (ta != tb) {
+    size_t at = 0;
+    while (at < ta.size() && at < tb.size() && ta[at] == tb[at]) ++at;
+    const size_t from = ta.rfind('\n', at) == std::string::npos ? 0 : ta.rfind('\n', at) + 1;
+    ADD_FAILURE() << tag << ": texts differ at \"" << ta.substr(from, 80) << "\" / \"" << tb.substr(from, 80) << "\"";
+  }
   const InstructionList *x = src->instrList, *y = m->instrList;
   ASSERT_EQ(x->varTable.nVars, y->varTable.nVars) << tag;
   ASSERT_EQ(x->conList.nRows, y->conList.nRows) << tag;
@@ -356,6 +363,33 @@ TEST(MpiRoundTrip, LinearModelsFromMpsFiles) {
     ++done;
   }
   if (!done) GTEST_SKIP() << "no netlib models under " << dir;
+}
+
+}  // namespace
+
+namespace {
+
+// Every netlib model that loads goes through write, read
+// and write with the same text and bounds.
+TEST(MpiRoundTripSlow, EveryPublicMpsModel) {
+  const char *env = std::getenv("VARKO_SHARED_DATA");
+  const std::string root = std::string(env && *env ? env : VARKO_SHARED_DATA);
+  int loaded = 0;
+  for (const char *set : {"netlib"}) {
+    std::vector<std::string> paths;
+    for (const char *suffix : {".mps.gz"})
+      for (const std::string &p : io_files_in(root + "/" + set, suffix)) paths.push_back(p);
+    for (const std::string &path : paths) {
+      TestEnv e;
+      pVQmodel m = e.model();
+      if (VQreadMPSFile(m, path.c_str(), 0) != 0 || VQloadData2Inst(m) != 0) continue;
+      ++loaded;
+      const std::string tag = path.substr(path.rfind('/') + 1);
+      expect_round_trip(m, tag);
+    }
+  }
+  if (!loaded) GTEST_SKIP() << "no public models under " << root;
+  std::printf("%d models round-tripped\n", loaded);
 }
 
 }  // namespace
