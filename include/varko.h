@@ -1604,6 +1604,16 @@ VQ_API int VQwriteMPSFile(pVQmodel model, const char *pszFname, int nFormat);
 VQ_API int VQreadLPFile(pVQmodel model, const char *pszFname);
 VQ_API int VQreadLPStream(pVQmodel model, const char *pszStream, int nStreamLen);
 
+/* Instruction-list models in the library's own text form (plain or gzip).
+ * Read: 0; 2010 null argument; 2030 model not empty; 2002 file cannot be
+ * read; 2008 malformed file (line and text in VQgetFileError, the model
+ * left empty); codes of the instruction-list loader. Write: any loaded
+ * model (its instruction list is built from its data when it has none);
+ * 0; 2010; 2009 nothing to write; 2002 file cannot be written; 2008 code
+ * that the format cannot express. */
+VQ_API int VQreadMPIFile(pVQmodel model, const char *pszFname);
+VQ_API int VQwriteMPIFile(pVQmodel model, const char *pszFname);
+
 /* Solution files. VQwriteSolution writes the report or, with
  * VQ_IPARAM_SOL_REPORT_STYLE 1, the plain column-activity file; 2015 for a
  * style above 2. VQwriteSolutionOfType: types 0-2 the report of that kind,
