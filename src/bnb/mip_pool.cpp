@@ -107,7 +107,11 @@ int VQsolveMIPPool(Model *m) {
   *m->SolverPam = saved_common;
   *m->BandBPam = saved_bb;
   *m->NLPPam = saved_nlp;
+  // Putting the costs back must not discard the answer the passes left.
+  MIPSolutionRecord *answer = m->mipsol;
+  m->mipsol = nullptr;
   int rc2 = vqi_objpool_set_costs(m, saved_costs.data());
+  if (!m->mipsol) m->mipsol = answer;
   m->dObjConst = saved_const;
   m->nObjSense = saved_sense;
   const int rc3 = vqi_mip_delete_last_rows(m, m->nCons - rows0);
