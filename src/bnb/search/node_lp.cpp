@@ -14,6 +14,7 @@
 #include "bnb/search/search.h"
 #include "bnb/tree/tree_internal.h"
 #include "clib/base/model.h"
+#include "clib/base/solve_dispatch.h"
 #include "varko.h"
 
 namespace {
@@ -23,14 +24,6 @@ double elapsed(const BnbContext *ctx) {
   return lt_get_dsec(lt_diff_time(&now, &ctx->start_time));
 }
 
-int get_int(Model *m, int id, int dflt) {
-  int v = dflt;
-  return VQgetModelIntParameter(m, id, &v) == 0 ? v : dflt;
-}
-double get_dou(Model *m, int id, double dflt) {
-  double v = dflt;
-  return VQgetModelDouParameter(m, id, &v) == 0 ? v : dflt;
-}
 void set_int(Model *m, int id, int v) { VQsetModelIntParameter(m, id, v); }
 void set_dou(Model *m, int id, double v) { VQsetModelDouParameter(m, id, v); }
 
@@ -116,7 +109,7 @@ int bnb_do_the_opt(BnbContext *ctx, int method, int apply_deadline, int apply_bu
   Model *m = ctx->model;
   if (!m) return 2010;
   if (set_orientation) set_int(m, VQ_IPARAM_PROB_TO_SOLVE, (method == 1 || method == 2) ? 1 : 0);
-  if (m->logFunc && !ctx->is_internal && get_int(m, VQ_IPARAM_LP_PRINTLEVEL, 0) != 0)
+  if (m->logFunc && !ctx->is_internal && vqi_model_int(m, VQ_IPARAM_LP_PRINTLEVEL, 0) != 0)
     m->logFunc(m, "\n", m->logData);
   if (apply_deadline) {
     if (deadline != -1) {
@@ -138,10 +131,10 @@ int bnb_do_the_opt(BnbContext *ctx, int method, int apply_deadline, int apply_bu
       l_sim = l_sim < 0 ? L : std::min(L, l_sim);
       l_ipm = l_ipm < 0 ? L : std::min(L, l_ipm);
     }
-    if (l_nlp >= 0) set_dou(m, VQ_DPARAM_NLP_ITRLMT, lowered(get_dou(m, VQ_DPARAM_NLP_ITRLMT, -1), l_nlp));
-    if (l_sim >= 0) set_dou(m, VQ_DPARAM_LP_ITRLMT, lowered(get_dou(m, VQ_DPARAM_LP_ITRLMT, -1), l_sim));
+    if (l_nlp >= 0) set_dou(m, VQ_DPARAM_NLP_ITRLMT, lowered(vqi_model_dou(m, VQ_DPARAM_NLP_ITRLMT, -1), l_nlp));
+    if (l_sim >= 0) set_dou(m, VQ_DPARAM_LP_ITRLMT, lowered(vqi_model_dou(m, VQ_DPARAM_LP_ITRLMT, -1), l_sim));
     if (l_ipm >= 0) {
-      double cur = get_int(m, VQ_IPARAM_IPM_MAX_ITERATIONS, -1);
+      double cur = vqi_model_int(m, VQ_IPARAM_IPM_MAX_ITERATIONS, -1);
       set_int(m, VQ_IPARAM_IPM_MAX_ITERATIONS, (int)std::min(2147483647.0, lowered(cur, l_ipm)));
     }
   }
@@ -233,8 +226,8 @@ void bnb_optimizeLP(BnbContext *ctx, int *status, int caller_kind, double *work,
     *status = 2010;
     return;
   }
-  const double entry_timlmt = get_dou(m, VQ_DPARAM_SOLVER_TIMLMT, -1);
-  const int entry_prob = get_int(m, VQ_IPARAM_PROB_TO_SOLVE, 0);
+  const double entry_timlmt = vqi_model_dou(m, VQ_DPARAM_SOLVER_TIMLMT, -1);
+  const int entry_prob = vqi_model_int(m, VQ_IPARAM_PROB_TO_SOLVE, 0);
   const bool linear = !ctx->lp.has_nonlinear;
   const double s = ctx->lp.obj_sign;
   int budget_lp = -1, budget_ipm = 1000;
@@ -264,7 +257,7 @@ restart:
   // 3. Iteration budget.
   set_int(m, VQ_IPARAM_SOLVER_IUSOL, 0);
   {
-    int prev_ipm = get_int(m, VQ_IPARAM_IPM_MAX_ITERATIONS, 1000);
+    int prev_ipm = vqi_model_int(m, VQ_IPARAM_IPM_MAX_ITERATIONS, 1000);
     if (ctx->itrlim >= 0) {
       double rem = std::max(0.0, ctx->itrlim - total_iters(ctx));
       int r = rem >= 2147483647.0 ? 2147483647 : (int)rem;
@@ -373,7 +366,7 @@ restart:
       }
       // Post-solve 7: numerical trouble of a simplex attempt.
       if (!deadline_passed && rc == 2019 && (method == 1 || method == 2) &&
-          get_int(m, VQ_IPARAM_LP_PRELEVEL, 0) == 0) {
+          vqi_model_int(m, VQ_IPARAM_LP_PRELEVEL, 0) == 0) {
         set_int(m, VQ_IPARAM_LP_PRELEVEL, 126);
         rc = bnb_do_the_opt(ctx, method, 0, 1, 1, tag, deadline);
         set_int(m, VQ_IPARAM_LP_PRELEVEL, 0);
