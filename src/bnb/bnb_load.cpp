@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "bnb/bnb_context.h"
+#include "bnb/mip_solve.h"
 #include "bnb/tree/tree.h"
 #include "clib/base/alloc.h"
 #include "clib/base/model.h"
@@ -590,8 +591,8 @@ void bnb_unload(BnbContext *ctx) {
   // be absent after a failed load).
   if (m && ctx->lp.lb && ctx->restore_cols && ctx->n_restore_cols > 0 &&
       ctx->n_restore_cols <= m->nVars) {
-    VQmodifyLowerBounds(m, ctx->n_restore_cols, ctx->restore_cols, ctx->lp.lb);
-    VQmodifyUpperBounds(m, ctx->n_restore_cols, ctx->restore_cols, ctx->lp.ub);
+    bnb_modify_col_bounds(m, ctx->n_restore_cols, ctx->restore_cols, ctx->lp.lb, true);
+    bnb_modify_col_bounds(m, ctx->n_restore_cols, ctx->restore_cols, ctx->lp.ub, false);
   }
   solution_unload(&ctx->lp_sol);
   VQIFree(&ctx->iwork);

@@ -13,6 +13,7 @@
 #include "bnb/cgraph.h"
 #include "bnb/ipdata.h"
 #include "bnb/lpdata.h"
+#include "bnb/mip_solve.h"
 #include "clib/base/model.h"
 #include "varko.h"
 
@@ -374,12 +375,12 @@ int set_int_bound(lpdata *lp, Model *model, int j, int k, bool lower, int32_t va
   double v = value;
   if (lower) {
     lpdata_update_row_lbound(lp, j, int_lb[k], value);
-    if (to_model && model) VQmodifyLowerBounds(model, 1, &j, &v);
+    if (to_model && model) bnb_modify_col_bounds(model, 1, &j, &v, true);
     if (write_back && lb) lb[j] = v;
     int_lb[k] = value;
   } else {
     lpdata_update_row_ubound(lp, j, int_ub[k], value);
-    if (to_model && model) VQmodifyUpperBounds(model, 1, &j, &v);
+    if (to_model && model) bnb_modify_col_bounds(model, 1, &j, &v, false);
     if (write_back && ub) ub[j] = v;
     int_ub[k] = value;
   }

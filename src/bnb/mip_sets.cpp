@@ -447,6 +447,15 @@ int bnb_add_sets_prob(Model *m, double **caller_vec) {
   return rc ? rc : rc2;
 }
 
+int bnb_modify_col_bounds(Model *m, int n, int *cols, double *vals, bool lower) {
+  if (!m) return 2010;
+  const int guard = m->scGuard;
+  if (m->nSetsToMip2) m->scGuard = 1;
+  const int rc = lower ? VQmodifyLowerBounds(m, n, cols, vals) : VQmodifyUpperBounds(m, n, cols, vals);
+  m->scGuard = guard;
+  return rc;
+}
+
 int bnb_del_sets_prob(Model *m) {
   if (!m) return 2010;
   if (m->paiSetsSavedPartial) {

@@ -89,6 +89,10 @@ int internal_bnbSolve(Model *model, SubMipParams *params, SubMipCounters *counte
 int bnb_add_sets_prob(Model *model, double **caller_vec);
 // Removes what bnb_add_sets_prob appended and restores the partial MIP start.
 int bnb_del_sets_prob(Model *model);
+// Changes column bounds of a model being searched. While bnb_add_sets_prob's
+// rows stand for the semicontinuous columns, their bounds are ordinary search
+// bounds and may move (the model otherwise refuses with 2047).
+int bnb_modify_col_bounds(Model *model, int n, int *cols, double *vals, bool lower);
 
 // Lexicographic solve over the model's objective pool after its first
 // objective was optimised; restores every setting and row it changed.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bnb/mip_solve.h"
 #include "bnb/tree/tree_internal.h"
 #include "varko.h"
 
@@ -195,10 +196,10 @@ int bnb_restore_sc_constrains(BnbContext *ctx) {
 
 int bnb_VQmodifyLowerBounds(BnbContext *ctx, int n, int *cols, double *vals) {
   if (!ctx || !ctx->model) return 2010;
-  return VQmodifyLowerBounds(ctx->model, n, cols, vals);
+  return bnb_modify_col_bounds(ctx->model, n, cols, vals, true);
 }
 
 int bnb_VQmodifyUpperBounds(BnbContext *ctx, int n, int *cols, double *vals) {
   if (!ctx || !ctx->model) return 2010;
-  return VQmodifyUpperBounds(ctx->model, n, cols, vals);
+  return bnb_modify_col_bounds(ctx->model, n, cols, vals, false);
 }

@@ -970,7 +970,9 @@ struct Reader {
       if (v < 0) return 2003;
       if (v != 0.0) {
         b.isSC[j] = 1;
-        b.scLower[j] = std::min(std::min(lo, v), 1.0);
+        // The level is the lower bound read so far (a later LO card sets it);
+        // it cannot exceed the upper bound.
+        b.scLower[j] = std::min(lo, v);
         up = v;
         lo = 0.0;
         b.scList.push_back(j);

@@ -379,6 +379,21 @@ TEST_F(MpsTest, BoundBeyondRangeIsNoBound) {
   EXPECT_LE(model->padL[0], -1e30);
 }
 
+// The semicontinuous level is the column's lower bound, whether the LO card
+// comes before or after the SC card (a level of 2.8 must not shrink to 1).
+TEST_F(MpsTest, SemicontinuousLevelFollowsTheLowerBound) {
+  const std::string head = "NAME x\nROWS\n N obj\n L c1\nCOLUMNS\n    x1 obj 1 c1 1\n    x2 obj 1 c1 1\n"
+                           "RHS\n    rhs c1 20\nBOUNDS\n";
+  ASSERT_EQ(read(head + " LO b x1 2.8\n SC b x1 10\n SC b x2 10\n LO b x2 3.5\nENDATA\n"), 0);
+  ASSERT_EQ(model->nSC, 2);
+  for (int k = 0; k < 2; ++k) {
+    const int j = model->paiSCvars[k];
+    EXPECT_DOUBLE_EQ(model->padSCl[k], j == 0 ? 2.8 : 3.5) << j;
+    EXPECT_DOUBLE_EQ(model->padL[j], 0.0) << j;
+    EXPECT_DOUBLE_EQ(model->padU[j], 10.0) << j;
+  }
+}
+
 TEST_F(MpsTest, LoadedModelIsRefused) {
   loaded();
   EXPECT_EQ(read(kFree), 2030);
