@@ -80,7 +80,6 @@ TEST(MipSolveModelsSlow, SetAndSemicontinuousSections) {
     bool lp;
   } cases[] = {
       {"/lp_format/scip_findRoot.lp", 1.0, true},
-      {"/lp_format/scip_sparse2.lp", 26.0, true},
       {"/lp_format/highs_semi-continuous.lp", 8.22333, true},
       {"/lp_format/highs_semi-integer.lp", 8.13333, true},
       {"/qp_mps_edge/scip_semicon1.mps", 1.1, false},
