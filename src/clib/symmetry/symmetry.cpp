@@ -19,17 +19,6 @@
 
 namespace {
 
-void sym_log(Model *model, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-void sym_log(Model *model, const char *fmt, ...) {
-  if (!model || !model->logFunc) return;
-  char buf[256];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  model->logFunc(model, buf, model->logData);
-}
-
 double seconds_since(lt_time t0) {
   lt_time now = lt_get_cputime();
   lt_time d = lt_diff_time(&now, &t0);
@@ -77,7 +66,7 @@ void write_orbit_file(Model *model, const SymModelData &d, const SymInfo *s, con
     }
   }
   std::fclose(f);
-  sym_log(model, "Orbit information is output to file %s\n", name.c_str());
+  VQlogmod(model, 1, "Orbit information is output to file %s\n", name.c_str());
 }
 
 void write_graph_file(Model *model, const SymGraph &g, const SymSearchOut &o, const std::string &base) {
@@ -98,7 +87,7 @@ void write_graph_file(Model *model, const SymGraph &g, const SymSearchOut &o, co
   }
   std::fprintf(f, "]\n>%s.ans\n? x o\nq\n", base.c_str());
   std::fclose(f);
-  sym_log(model, "Orbit information is output to file %s\n", name.c_str());
+  VQlogmod(model, 1, "Orbit information is output to file %s\n", name.c_str());
 }
 
 // Orbits from the classes of orbit_rep (or the refined cells).
@@ -176,10 +165,10 @@ SymInfo *VQIsearchSymInfo(Model *model, int *err) {
                            nullptr);
       if (!rc) {
         unsigned nip = static_cast<unsigned>(n - ncont) + static_cast<unsigned>(std::max(model->nSC, 0));
-        sym_log(model, "\nOri. size (m, n, nz,  nip): %6d, %6d, %8d,  %6u\n", m, n, nz, nip);
-        sym_log(model, "New  size (m, n, nz,  nip): %6u, %6u, %8u,  %6d\n", static_cast<unsigned>(m),
+        VQlogmod(model, 1, "\nOri. size (m, n, nz,  nip): %6d, %6d, %8d,  %6u\n", m, n, nz, nip);
+        VQlogmod(model, 1, "New  size (m, n, nz,  nip): %6u, %6u, %8u,  %6d\n", static_cast<unsigned>(m),
                 static_cast<unsigned>(n), static_cast<unsigned>(nz), static_cast<int>(nip));
-        sym_log(model, "\nTime Consumed in probing: %.2f (sec.)\n", seconds_since(t0));
+        VQlogmod(model, 1, "\nTime Consumed in probing: %.2f (sec.)\n", seconds_since(t0));
       }
     }
     if (!rc) rc = vqym_read_model(model, &d);
@@ -200,7 +189,7 @@ SymInfo *VQIsearchSymInfo(Model *model, int *err) {
     SymSearchOut out;
     bool pr = set.print_level & 2;
     if (!rc) {
-      if (pr) sym_log(model, "%s", "\nSearching for symmetry group...\n");
+      if (pr) VQlogmod(model, 1, "%s", "\nSearching for symmetry group...\n");
       std::vector<int32_t> lab(N), ptn(N);
       int fixed0 = 0;
       lt_time ts = lt_get_cputime();
@@ -211,34 +200,34 @@ SymInfo *VQIsearchSymInfo(Model *model, int *err) {
       double t_tree = seconds_since(ts);
       if (N > 0) build_orbits(s, d, out, set.orbits_only);
       if (pr) {
-        sym_log(model, "%s", "\n*********************Graph Symmetry Info*********************\n");
-        sym_log(model, "Number of vertices: %d\n", g.num_vertices);
-        sym_log(model, "Number of edges: %d\n", g.num_edges);
-        if (!set.orbits_only) sym_log(model, "Number of generators: %d\n", s->num_generators);
-        sym_log(model, "Number of orbits: %d\n", s->num_all_orbits);
-        sym_log(model, "Number of variable orbits: %d\n", s->num_orbits);
-        sym_log(model, "Number of integer variable orbits: %d\n", s->num_int_orbits);
-        sym_log(model, "%s", "*************************************************************\n");
+        VQlogmod(model, 1, "%s", "\n*********************Graph Symmetry Info*********************\n");
+        VQlogmod(model, 1, "Number of vertices: %d\n", g.num_vertices);
+        VQlogmod(model, 1, "Number of edges: %d\n", g.num_edges);
+        if (!set.orbits_only) VQlogmod(model, 1, "Number of generators: %d\n", s->num_generators);
+        VQlogmod(model, 1, "Number of orbits: %d\n", s->num_all_orbits);
+        VQlogmod(model, 1, "Number of variable orbits: %d\n", s->num_orbits);
+        VQlogmod(model, 1, "Number of integer variable orbits: %d\n", s->num_int_orbits);
+        VQlogmod(model, 1, "%s", "*************************************************************\n");
       }
       std::string base = file_base(model);
       if ((set.print_level & 8) && N > 0) write_orbit_file(model, d, s, base + ".orb");
       if ((set.print_level & 32) && N > 0) write_graph_file(model, g, out, base);
       if (set.print_level & 4) {
-        sym_log(model, "Generating graph time: %f seconds.\n", g.build_time);
-        sym_log(model, "Initializing graph partition time: %f seconds.\n", t_part);
-        sym_log(model, "Generating searching tree time: %f seconds.\n", t_tree);
+        VQlogmod(model, 1, "Generating graph time: %f seconds.\n", g.build_time);
+        VQlogmod(model, 1, "Initializing graph partition time: %f seconds.\n", t_part);
+        VQlogmod(model, 1, "Generating searching tree time: %f seconds.\n", t_tree);
         static const char *const names[] = {"Initializing refining information", "Uninitializing refining information",
                                             "Initializing connected cells information",
                                             "Uninitializing connected cells information", "Refining",
                                             "Updating next splitted cell", "Sorting"};
-        for (const char *nm : names) sym_log(model, "%s time: %f seconds.\n", nm, 0.0);
-        for (int st = 1; st <= 18; ++st) sym_log(model, "Step %d time: %f seconds.\n", st, 0.0);
+        for (const char *nm : names) VQlogmod(model, 1, "%s time: %f seconds.\n", nm, 0.0);
+        for (int st = 1; st <= 18; ++st) VQlogmod(model, 1, "Step %d time: %f seconds.\n", st, 0.0);
       }
       if (rc == 2016) {
-        if (pr) sym_log(model, "%s", "Leaf node limit has been reached!\n");
+        if (pr) VQlogmod(model, 1, "%s", "Leaf node limit has been reached!\n");
         rc = 0;
       }
-      if (pr) sym_log(model, "Time Consumed in symmetry detecting: %f (sec.)\n", seconds_since(t0));
+      if (pr) VQlogmod(model, 1, "Time Consumed in symmetry detecting: %f (sec.)\n", seconds_since(t0));
     }
   } catch (const std::bad_alloc &) {
     rc = 2001;
