@@ -558,8 +558,8 @@ int read_mpi(Model *m, const char *path) {
       lineText = rd.lines[rd.errLine].text.c_str();
     }
     vqi_model_set_file_error(m, lineNo, lineText);
-    std::printf("\n\nError in line %d: %s\n", lineNo, lineText);
-    std::fflush(stdout);
+    // Errors travel by the code, VQgetFileError and the log callback, never to stdout.
+    VQlogmod(m, 1, "\n\nError in line %d: %s\n", lineNo, lineText);
     return rc;
   }
   // Number and text tables, sorted; read mode 0 keeps equal numbers apart.
