@@ -121,7 +121,9 @@ TEST(MipSolveMiplibSlow, KBestStartPointAndTimeLimit) {
   ASSERT_EQ(objs.size(), 3u);
   for (size_t k = 0; k < objs.size(); ++k) {
     EXPECT_GE(objs[k], 3089 - 1e-6);
-    if (k) EXPECT_GE(objs[k], objs[k - 1] - 1e-6);
+    if (k) {
+      EXPECT_GE(objs[k], objs[k - 1] - 1e-6);
+    }
     const std::string f = std::string(dir) + "/run_" + std::to_string(k + 1) + ".sol";
     EXPECT_TRUE(std::ifstream(f).good()) << f;
     std::remove(f.c_str());
@@ -149,4 +151,35 @@ TEST(MipSolveMiplibSlow, KBestStartPointAndTimeLimit) {
   ASSERT_EQ(VQsetModelDouParameter(v.model, VQ_DPARAM_MIP_TIMLIM, 0.01), 0);
   Solved x = solve(v.model);
   EXPECT_EQ(x.rc, 2017);
+}
+
+// Orbital fixing (symmetry mode 2) and no symmetry handling (mode 0) reach the
+// same optimum on two highly symmetric models; an infeasible one stays so.
+TEST(MipSymmetrySolve, ModesZeroAndTwoKeepTheOptimum) {
+  const std::string root = shared_root();
+  struct Case {
+    std::string path;
+    bool lp;
+    double opt;
+  } cases[] = {
+      {miplib_dir() + "stein27.mps.gz", false, 18.0},
+      {root + "/lp_format/scip_MANN_a9.clq.lp", true, 16.0},
+  };
+  if (!miplib_present() || !std::ifstream(cases[1].path)) GTEST_SKIP() << "no MIPLIB 3 or LP-format data";
+  for (const Case &c : cases)
+    for (int mode : {0, 2}) {
+      TestEnvModel t;
+      ASSERT_EQ(c.lp ? VQreadLPFile(t.model, c.path.c_str()) : VQreadMPSFile(t.model, c.path.c_str(), 0), 0) << c.path;
+      ASSERT_EQ(VQsetModelIntParameter(t.model, VQ_IPARAM_MIP_SYMMETRY_MODE, mode), 0);
+      Solved s = solve(t.model);
+      SKIP_WITHOUT_SEARCH(s);
+      EXPECT_EQ(s.status, VQ_STATUS_OPTIMAL) << c.path << " mode " << mode;
+      EXPECT_NEAR(std::fabs(s.obj), c.opt, 1e-6) << c.path << " mode " << mode;
+    }
+  TestEnvModel t;
+  const std::string inf = root + "/lp_format/scip_stein27_inf.lp";
+  ASSERT_EQ(VQreadLPFile(t.model, inf.c_str()), 0);
+  Solved s = solve(t.model);
+  EXPECT_EQ(s.rc, 0);
+  EXPECT_EQ(s.status, VQ_STATUS_INFEASIBLE);
 }
