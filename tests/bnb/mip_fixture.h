@@ -13,6 +13,7 @@
 
 #include "../clib/common/env_fixture.h"
 #include "varko.h"
+#include "../clib/common/data_sets.h"
 
 struct DenseMip {
   std::vector<std::vector<double>> rows;  // coefficients per row
@@ -51,30 +52,14 @@ inline int load_dense(pVQmodel m, const DenseMip &d) {
   return rc;
 }
 
-// The shared data folder: VARKO_SHARED_DATA from the environment when set
-// (worktrees sit elsewhere than the project root), else the build's default.
-inline std::string miplib_dir() {
-  const char *env = std::getenv("VARKO_SHARED_DATA");
-  return std::string(env && *env ? env : VARKO_SHARED_DATA) + "/miplib3/";
-}
+inline std::string miplib_dir() { return data_set_dir("miplib3"); }
 inline bool miplib_present() { return std::ifstream(miplib_dir() + "optimal.csv").good(); }
 
 // name -> int_objective of miplib3/optimal.csv.
 inline std::map<std::string, double> miplib_optima() {
   std::map<std::string, double> out;
-  std::ifstream f(miplib_dir() + "optimal.csv");
-  std::string line;
-  std::getline(f, line);
-  while (std::getline(f, line)) {
-    std::stringstream ss(line);
-    std::string name, obj;
-    std::getline(ss, name, ',');
-    std::getline(ss, obj, ',');
-    try {
-      out[name] = std::stod(obj);
-    } catch (...) {
-    }
-  }
+  for (const DataSetEntry &e : optimal_csv(miplib_dir()))
+    if (e.known) out[e.name] = e.obj;
   return out;
 }
 

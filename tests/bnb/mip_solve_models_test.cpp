@@ -17,11 +17,6 @@
 
 namespace {
 
-std::string shared_root() {
-  const char *env = std::getenv("VARKO_SHARED_DATA");
-  return std::string(env && *env ? env : VARKO_SHARED_DATA);
-}
-
 struct Solved {
   int rc = -1, status = -1;
   double obj = 0;
@@ -73,7 +68,7 @@ TEST(MipSolveMiplibSlow, SmallInstancesToOptimality) {
 }
 
 TEST(MipSolveModelsSlow, SetAndSemicontinuousSections) {
-  const std::string root = shared_root();
+  const std::string root = shared_data_root();
   struct Case {
     const char *file;
     double opt;
@@ -156,7 +151,7 @@ TEST(MipSolveMiplibSlow, KBestStartPointAndTimeLimit) {
 // Orbital fixing (symmetry mode 2) and no symmetry handling (mode 0) reach the
 // same optimum on two highly symmetric models; an infeasible one stays so.
 TEST(MipSymmetrySolve, ModesZeroAndTwoKeepTheOptimum) {
-  const std::string root = shared_root();
+  const std::string root = shared_data_root();
   struct Case {
     std::string path;
     bool lp;

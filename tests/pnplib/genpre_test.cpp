@@ -17,6 +17,7 @@
 #include "pnplib/c/genpre.h"
 #include "varko.h"
 #include "../clib/base/postsolve_fixture.h"
+#include "../clib/common/data_sets.h"
 
 namespace {
 
@@ -586,17 +587,8 @@ std::string netlib_dir() { return std::string(VARKO_SHARED_DATA) + "/netlib/"; }
 
 std::vector<NetCase> netlib_cases() {
   std::vector<NetCase> v;
-  std::ifstream csv(netlib_dir() + "optimal.csv");
-  std::string line;
-  std::getline(csv, line);
-  while (std::getline(csv, line)) {
-    const auto comma = line.find(',');
-    if (comma == std::string::npos) continue;
-    char *end = nullptr;
-    const double obj = std::strtod(line.c_str() + comma + 1, &end);
-    if (end == line.c_str() + comma + 1) continue;
-    v.push_back({line.substr(0, comma), obj});
-  }
+  for (const DataSetEntry &e : optimal_csv(netlib_dir()))
+    if (e.known) v.push_back({e.name, e.obj});
   return v;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "varko.h"
+#include "../common/data_sets.h"
 
 namespace {
 
@@ -72,17 +73,8 @@ std::string netlib_dir() { return std::string(VARKO_SHARED_DATA) + "/netlib/"; }
 // The models with a numeric optimum in the set's optimal.csv.
 std::vector<Case> netlib_cases() {
   std::vector<Case> v;
-  std::ifstream csv(netlib_dir() + "optimal.csv");
-  std::string line;
-  std::getline(csv, line);  // header
-  while (std::getline(csv, line)) {
-    const auto comma = line.find(',');
-    if (comma == std::string::npos) continue;
-    char *end = nullptr;
-    const double obj = std::strtod(line.c_str() + comma + 1, &end);
-    if (end == line.c_str() + comma + 1) continue;
-    v.push_back({line.substr(0, comma), obj});
-  }
+  for (const DataSetEntry &e : optimal_csv(netlib_dir()))
+    if (e.known) v.push_back({e.name, e.obj});
   return v;
 }
 

@@ -17,6 +17,7 @@
 #include "../base/model_fixture.h"
 #include "clib/base/model_objpool.h"
 #include "clib/io/mps_reader.h"
+#include "../common/data_sets.h"
 
 namespace {
 
@@ -208,10 +209,7 @@ TEST(MpsQuadraticFiles, LoadWithTheirParts) {
 // set is absent).
 static std::vector<std::string> csv_names(const std::string &dir) {
   std::vector<std::string> names;
-  std::ifstream csv(dir + "optimal.csv");
-  std::string line;
-  std::getline(csv, line);
-  while (std::getline(csv, line)) names.push_back(line.substr(0, line.find(',')));
+  for (const DataSetEntry &e : optimal_csv(dir)) names.push_back(e.name);
   return names;
 }
 

@@ -14,14 +14,12 @@
 #include <vector>
 
 #include "varko.h"
+#include "../common/data_sets.h"
 
 namespace model_data {
 
 // The public data sets; VARKO_SHARED_DATA in the environment points elsewhere.
-inline std::string data_dir(const char *set) {
-  const char *env = std::getenv("VARKO_SHARED_DATA");
-  return std::string(env && *env ? env : VARKO_SHARED_DATA) + "/" + set + "/";
-}
+inline std::string data_dir(const char *set) { return data_set_dir(set); }
 
 struct Case {
   std::string name;
@@ -31,16 +29,7 @@ struct Case {
 
 inline std::vector<Case> cases_of(const char *set) {
   std::vector<Case> v;
-  std::ifstream csv(data_dir(set) + "optimal.csv");
-  std::string line;
-  std::getline(csv, line);
-  while (std::getline(csv, line)) {
-    const auto comma = line.find(',');
-    if (comma == std::string::npos) continue;
-    char *end = nullptr;
-    const double obj = std::strtod(line.c_str() + comma + 1, &end);
-    v.push_back({line.substr(0, comma), obj, end != line.c_str() + comma + 1});
-  }
+  for (const DataSetEntry &e : optimal_csv(data_dir(set))) v.push_back({e.name, e.obj, e.known});
   return v;
 }
 

@@ -18,6 +18,7 @@
 
 #include "varko.h"
 #include "../common/env_fixture.h"
+#include "../common/data_sets.h"
 
 namespace {
 
@@ -445,14 +446,7 @@ void netlib_case(const std::string &name, double known) {
 // The netlib LPs with their published optima.
 std::vector<std::pair<std::string, double>> netlib_list() {
   std::vector<std::pair<std::string, double>> out;
-  std::ifstream f(std::string(VARKO_SHARED_DATA) + "/netlib/optimal.csv");
-  std::string line;
-  std::getline(f, line);
-  while (std::getline(f, line)) {
-    auto c = line.find(',');
-    if (c == std::string::npos) continue;
-    out.emplace_back(line.substr(0, c), std::atof(line.c_str() + c + 1));
-  }
+  for (const DataSetEntry &e : optimal_csv(std::string(VARKO_SHARED_DATA) + "/netlib/")) out.emplace_back(e.name, e.obj);
   return out;
 }
 

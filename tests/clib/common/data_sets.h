@@ -1,0 +1,44 @@
+// The public data sets of the shared data folder and their optimal.csv lists.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// The shared data folder: VARKO_SHARED_DATA from the environment when set
+// (worktrees sit elsewhere than the project root), else the build's default.
+inline std::string shared_data_root() {
+  const char *env = std::getenv("VARKO_SHARED_DATA");
+  return std::string(env && *env ? env : VARKO_SHARED_DATA);
+}
+
+// "<root>/<set>/" for a data set such as "netlib" or "miplib3".
+inline std::string data_set_dir(const char *set) { return shared_data_root() + "/" + set + "/"; }
+
+// One line of a set's optimal.csv: the model name and its optimum; `known` is
+// false where the second field is not a number.
+struct DataSetEntry {
+  std::string name;
+  double obj = 0;
+  bool known = false;
+};
+
+// The entries of "<dir>optimal.csv" (header skipped); empty when the file is absent.
+inline std::vector<DataSetEntry> optimal_csv(const std::string &dir) {
+  std::vector<DataSetEntry> v;
+  std::ifstream csv(dir + "optimal.csv");
+  std::string line;
+  std::getline(csv, line);
+  while (std::getline(csv, line)) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) {
+      if (!line.empty()) v.push_back({line, 0, false});
+      continue;
+    }
+    char *end = nullptr;
+    const double obj = std::strtod(line.c_str() + comma + 1, &end);
+    v.push_back({line.substr(0, comma), obj, end != line.c_str() + comma + 1});
+  }
+  return v;
+}
