@@ -178,3 +178,34 @@ TEST(MipSymmetrySolve, ModesZeroAndTwoKeepTheOptimum) {
   EXPECT_EQ(s.rc, 0);
   EXPECT_EQ(s.status, VQ_STATUS_INFEASIBLE);
 }
+
+// At misc06's optimum the duals and reduced costs of the LP with the integers
+// fixed prove the MIP objective: y.b + d.x equals it, and the MIP solution
+// is left as it was.
+TEST(MipSolveMiplib, DualSolutionOfMisc06ProvesTheObjective) {
+  if (!miplib_present()) GTEST_SKIP() << "no MIPLIB 3 data at " << miplib_dir();
+  TestEnvModel t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(VQreadMPSFile(m, (miplib_dir() + "misc06.mps.gz").c_str(), 0), 0);
+  Solved s = solve(m);
+  SKIP_WITHOUT_SEARCH(s);
+  expect_optimum(s, miplib_optima()["misc06"], "misc06");
+  const int n = m->nVars, nr = m->nCons;
+  std::vector<double> x(n), before(n), y(nr), dj(n), b(nr);
+  ASSERT_EQ(VQgetMIPPrimalSolution(m, before.data()), 0);
+  ASSERT_EQ(VQgetDualMIPsolution(m, x.data(), y.data(), dj.data(), nullptr, nullptr), 0);
+  double objconst = 0;
+  ASSERT_EQ(VQgetLPData(m, nullptr, &objconst, nullptr, b.data(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                        nullptr),
+            0);
+  double dual = objconst;
+  for (int i = 0; i < nr; ++i) dual += y[i] * b[i];
+  for (int j = 0; j < n; ++j) dual += dj[j] * x[j];
+  EXPECT_NEAR(dual, s.obj, 1e-6 * std::fabs(s.obj));
+  std::vector<double> after(n);
+  ASSERT_EQ(VQgetMIPPrimalSolution(m, after.data()), 0);
+  EXPECT_EQ(after, before);
+  double obj_after = 0;
+  VQgetInfo(m, VQ_DINFO_MIP_OBJ, &obj_after);
+  EXPECT_EQ(obj_after, s.obj);
+}
