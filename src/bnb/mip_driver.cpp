@@ -198,7 +198,9 @@ bool inserted_point_acceptable(Model *m) {
   return pinf <= m->BandBPam->feas_tol && intpinf <= m->BandBPam->mip_inttol;
 }
 
-int VQsolveMIP2(Model *m, int *status, lt_time caller_start, int use_start_points) {
+namespace {
+
+int solve_mip_once(Model *m, int *status, lt_time caller_start, int use_start_points) {
   if (!m) return 2010;
   if (m->nStatus == 13) return 2031;
   if (!m->SplexPam || !m->SolverPam || !m->BandBPam || !m->NLPPam) return 2015;
@@ -520,5 +522,40 @@ int VQsolveMIP2(Model *m, int *status, lt_time caller_start, int use_start_point
   if (status && rec) *status = vqi_mip_status(rec);
   if (!vqi_mip_nested_marker(m)) timelapsed(m, start, 11, 1, -1);
   m->nErrorCode = rc;
+  return rc;
+}
+
+// Worst violation of the answer on the caller's model with its set
+// constraints and semicontinuous columns read as such (not as their rows);
+// 0 without an answer or sets.
+double answer_set_violation(Model *m) {
+  if (m->nSETS <= 0 && m->nSC <= 0) return 0.0;
+  const MIPSolutionRecord *r = m->mipsol;
+  if (!r || !r->padX || (r->MIPstatus != VQ_STATUS_OPTIMAL && r->MIPstatus != VQ_STATUS_FEASIBLE)) return 0.0;
+  double pinf = 0, intpinf = 0;
+  int err = 0;
+  if (!mip_point_infeas(m, r->padX, &pinf, &intpinf, &err) || err) return 0.0;
+  return pinf;
+}
+
+}  // namespace
+
+// Solves the model; when the answer breaks a set constraint although its
+// reformulation rows hold, the search is run again with a far tighter
+// integrality tolerance. A binary of a big-M row that is integral only
+// within the tolerance lets its member move by M times the tolerance, which
+// with free members (M = the big-M limit) is far beyond the feasibility
+// tolerance.
+int VQsolveMIP2(Model *m, int *status, lt_time caller_start, int use_start_points) {
+  int rc = solve_mip_once(m, status, caller_start, use_start_points);
+  if (rc || !m->BandBPam) return rc;
+  const double tight = 1e-12;
+  const double inttol = m->BandBPam->mip_inttol;
+  if (inttol <= tight || answer_set_violation(m) <= 1e-6) return rc;
+  VQlogmod(m, vqi_mip_print_level(m) > 0,
+           "\nThe answer breaks a set constraint: solving again with integer tolerance %g\n", tight);
+  m->BandBPam->mip_inttol = tight;
+  rc = solve_mip_once(m, status, caller_start, use_start_points);
+  m->BandBPam->mip_inttol = inttol;
   return rc;
 }

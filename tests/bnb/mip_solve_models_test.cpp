@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -208,4 +209,47 @@ TEST(MipSolveMiplib, DualSolutionOfMisc06ProvesTheObjective) {
   double obj_after = 0;
   VQgetInfo(m, VQ_DINFO_MIP_OBJ, &obj_after);
   EXPECT_EQ(obj_after, s.obj);
+}
+
+// scip_sparse2 with its SOS1 section loaded through the API (the LP reader
+// skips set sections): thirty-two two-member sets of a free column and a
+// general integer in [0, 1]; the optimum keeps every set to one member.
+TEST(MipSolveModelsSlow, SparseSosModelWithFreeMembers) {
+  const std::string path = shared_data_root() + "/lp_format/scip_sparse2.lp";
+  std::ifstream f(path);
+  if (!f) GTEST_SKIP() << "no LP-format data";
+  TestEnvModel t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(VQreadLPFile(m, path.c_str()), 0);
+  std::string line;
+  bool in_sos = false;
+  std::vector<int> beg{0}, cols;
+  std::string types;
+  while (std::getline(f, line)) {
+    if (line.rfind("SOS", 0) == 0) {
+      in_sos = true;
+      continue;
+    }
+    if (!in_sos || line.find("::") == std::string::npos) continue;
+    std::stringstream ss(line.substr(line.find("::") + 2));
+    std::string item;
+    while (ss >> item) {
+      int j = -1;
+      ASSERT_EQ(VQgetVariableIndex(m, item.substr(0, item.find(':')).c_str(), &j), 0) << item;
+      cols.push_back(j);
+    }
+    beg.push_back(static_cast<int>(cols.size()));
+    types.push_back(1);  // SOS1
+  }
+  ASSERT_EQ(types.size(), 32u);
+  ASSERT_EQ(VQloadSETSData(m, static_cast<int>(types.size()), types.data(), nullptr, beg.data(), cols.data()), 0);
+  Solved s = solve(m);
+  SKIP_WITHOUT_SEARCH(s);
+  EXPECT_EQ(s.status, VQ_STATUS_OPTIMAL);
+  EXPECT_NEAR(s.obj, 26.0, 1e-6);
+  std::vector<double> x(static_cast<size_t>(m->nVars));
+  ASSERT_EQ(VQgetMIPPrimalSolution(m, x.data()), 0);
+  for (size_t k = 0; k + 1 < beg.size(); ++k)
+    EXPECT_FALSE(std::fabs(x[cols[beg[k]]]) > 1e-6 && std::fabs(x[cols[beg[k] + 1]]) > 1e-6)
+        << "set " << k << ": " << x[cols[beg[k]]] << ", " << x[cols[beg[k] + 1]];
 }
