@@ -123,15 +123,17 @@ std::vector<EdgeCase> edge_cases() {
     lp.types = "EGG";
     v.push_back({"doubleton row", 2 | 16, lp});
   }
-  {  // The singleton inequality row 3 x1 >= 3 becomes a bound.
+  {  // The singleton inequality row 3 x1 >= 3 becomes a bound (the optimal
+     // split of x0 + x1 = 5 is not unique).
     DenseLP lp;
     lp.c = {1, 1};
     lp.A = {{0, 3}, {1, 1}};
     lp.b = {3, 5};
     lp.types = "GG";
-    v.push_back({"singleton inequality", 2 | 16, lp});
+    v.push_back({"singleton inequality", 2 | 16, lp, true, false});
   }
-  {  // Row 0 can never be active: x0 + x1 <= 100 with both bounded by 10.
+  {  // Row 0 can never be active: x0 + x1 <= 100 with both bounded by 10
+     // (every split of x0 + 2 x1 = 15 is optimal).
     DenseLP lp;
     lp.c = {-1, -2};
     lp.A = {{1, 1}, {1, 2}};
@@ -139,7 +141,7 @@ std::vector<EdgeCase> edge_cases() {
     lp.types = "LL";
     lp.l = {0, 0};
     lp.u = {10, 10};
-    v.push_back({"redundant row", 2, lp});
+    v.push_back({"redundant row", 2, lp, true, false});
   }
   {  // A free row goes before the first sweep.
     DenseLP lp;
@@ -249,6 +251,34 @@ std::vector<EdgeCase> edge_cases() {
     lp.sense = -1;
     lp.c = {-1, -3};
     v.push_back({"dominated column, maximised", 254, lp});
+  }
+  {  // x0 and x1 are column singletons of row 0 with costs in the
+     // proportion of their coefficients: the row checks merge them.
+    DenseLP lp;
+    lp.c = {1, 2, 1, 1};
+    lp.A = {{1, 2, 1, 0}, {0, 0, 1, 1}, {0, 0, 1, -1}};
+    lp.b = {4, 1, 0.5};
+    lp.types = "GGL";
+    lp.l = {0, 0, 0, 0};
+    lp.u = {3, 1e30, 1e30, 1e30};
+    v.push_back({"duplicate singletons of one row", 2, lp, true, false});
+    // x1 does per unit of row 0 what x0 does, dearer: fixed at 0.
+    lp.c = {1, 3, 1, 1};
+    lp.u = {1e30, 1e30, 1e30, 1e30};
+    v.push_back({"dominated singleton of one row", 2, lp});
+    lp.u = {1e30, 5, 1e30, 1e30};
+    v.push_back({"dominated singleton of one row, default level", 254, lp});
+  }
+  {  // x3 does in rows 1 and 2 twice what x2 does at three times the cost:
+     // fixed at 0; the group's last column is then checked on its own.
+    DenseLP lp;
+    lp.c = {1, 2.5, 1, 3};
+    lp.A = {{1, 1, 0, 0}, {0, 1, 1, 2}, {0, 0, 1, 2}};
+    lp.b = {3, 4, 1};
+    lp.types = "EGG";
+    lp.l = {0, 0, 0, 0};
+    lp.u = {2, 1e30, 1e30, 1e30};
+    v.push_back({"dominated column of a two-row group", 2 | 32, lp});
   }
   {  // Maximisation through the default level.
     DenseLP lp;

@@ -122,8 +122,24 @@ int genpre_remove_fixe(GenPresolveContext *ctx, poststack *stack, int j, GenPres
                        double l, double u, int single, int K);
 int genpre_store_elimination_row(GenPresolveContext *ctx, poststack *stack, int r, int j, int k);
 int gen_eli_doubleton(GenPresolveContext *ctx, GenPresolveStats *st, poststack *stack, int r);
+// Re-examination of one column after its rows changed: empty, in a singleton
+// row, an implied free or doubleton singleton, or fixed. 0, 1, 2, 3, -1, -2.
 int genpre_check_col_j(int j, GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+// Takes column k's own term (coefficient a) out of a row summary.
+void genpre_act_without(const GenPresolveContext *ctx, int k, double a, GpRowAct *s);
+// Bounds of column k (coefficient a) that row r implies once k's own term is
+// left out; each flag tells whether that side gave one.
+void genpre_implied_by_row(const GenPresolveContext *ctx, int r, int k, double a, bool *hasL, double *L, bool *hasU,
+                           double *U);
+// Eliminates the column singleton j (entry a in equality row r) through r
+// when the rest of the row implies both its bounds: 1 done, 0 not, 3 no room.
+int genpre_elim_implied_free(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int j, int r,
+                             double a);
+// Basis status of u after its doubleton partner t left through row r.
+void genpre_doubleton_basis(GenPresolveContext *ctx, int t, int u, int r, double prod);
 int check_fors_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+// Fixes every column whose rows leave it one value. 1, 0, -1 or 3.
+int check_fors_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 int genpre_dual_fixing(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 void genpre_set_bounds(GenPresolveContext *ctx, int j, double l, double u);
 // Groups of two or more entry lists (ents[k] belongs to ids[k]) with the
@@ -135,6 +151,9 @@ std::vector<std::vector<int>> genpre_parallel_groups(const std::vector<int> &ids
 // 1 changed, 3 no room on the undo stack, -1 infeasible, -2 unbounded.
 int genpre_dup_row(GenPresolveContext *ctx, GenPresolveStats *st, poststack *stack);
 int genpre_dup_col(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+// The column singletons of one row (at least two) are parallel: duplicates
+// among them are merged and dominated ones fixed. Same codes.
+int genpre_check_dup_sing(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, const std::vector<int> &list);
 
 // ---- Slack columns ---------------------------------------------------------
 int make_slacks_into_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
