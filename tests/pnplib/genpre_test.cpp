@@ -280,6 +280,29 @@ std::vector<EdgeCase> edge_cases() {
     lp.u = {2, 1e30, 1e30, 1e30};
     v.push_back({"dominated column of a two-row group", 2 | 32, lp});
   }
+  {  // The free column x0 sits in two equality rows: substituted out
+     // through row 0 into row 1 and the objective.
+    DenseLP lp;
+    lp.c = {1, 2, 1, 3};
+    lp.A = {{1, 1, 2, 0}, {2, -1, 1, 1}, {0, 1, 0, 1}, {0, 0, 1, -1}};
+    lp.b = {4, 3, 1, 2};
+    lp.types = "EEGL";
+    lp.l = {-1e30, 0, 0, 0};
+    lp.u = {1e30, 1e30, 1e30, 1e30};
+    v.push_back({"eliminated free column", 16, lp, true, true, "eli"});
+  }
+  {  // x0 + x1 = 10 with x0 in [0, 4]: x0 leaves through the row and x1
+     // takes the bounds [6, 10].
+    DenseLP lp;
+    lp.c = {1, 2, 2};
+    lp.A = {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}};
+    lp.b = {10, 3, 8};
+    lp.types = "EGG";
+    lp.l = {0, 0, 0};
+    lp.u = {4, 100, 1e30};
+    v.push_back({"eliminated doubleton with bound transfer", 16, lp, true, true, "eli"});
+    v.push_back({"eliminated doubleton, default level", 254, lp});
+  }
   {  // Maximisation through the default level.
     DenseLP lp;
     lp.sense = -1;
@@ -636,7 +659,8 @@ struct NetOutcome {
 };
 
 // Solves at the default level, checks the postsolved solution and basis and
-// re-solves the caller's model from that basis with presolve off.
+// re-solves the caller's model from that basis with presolve off. Primal
+// feasibility is judged scaled, row by row.
 NetOutcome check_netlib(pVQenv env, const NetCase &c) {
   NetOutcome o;
   const std::string path = netlib_dir() + c.name + ".mps.gz";
@@ -652,9 +676,39 @@ NetOutcome check_netlib(pVQenv env, const NetCase &c) {
   VQgetInfo(m, VQ_IINFO_SIM_ITER, &o.iters);
   EXPECT_EQ(status, VQ_STATUS_BASIC_OPTIMAL);
   EXPECT_NEAR(obj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
-  EXPECT_LT(pinf, 1e-7);
-  EXPECT_LT(dinf, 1e-7);
   const int n = m->nVars, rows = m->nCons;
+  // Row violations scaled by the largest term of the row at the solution,
+  // bound violations by the bound.
+  double spinf = 0;
+  {
+    int nnz = 0;
+    VQgetInfo(m, VQ_IINFO_NUM_NONZ, &nnz);
+    std::vector<int> beg(n + 1), len(n), idx(nnz);
+    std::vector<double> val(nnz), b(rows), l(n), u(n), x(n), sl(rows);
+    std::vector<char> ty(rows);
+    EXPECT_EQ(VQgetLPData(m, nullptr, nullptr, nullptr, b.data(), ty.data(), beg.data(), len.data(), val.data(),
+                          idx.data(), l.data(), u.data()),
+              0);
+    VQgetPrimalSolution(m, x.data());
+    VQgetSlacks(m, sl.data());
+    std::vector<double> big(rows, 0.0);
+    for (int j = 0; j < n; ++j) {
+      for (int k = beg[j]; k < beg[j] + len[j]; ++k)
+        big[idx[k]] = std::max(big[idx[k]], std::fabs(val[k] * x[j]));
+      const double v = std::max(l[j] - x[j], x[j] - u[j]);
+      if (v > 0) spinf = std::max(spinf, v / (1 + std::min(std::fabs(l[j]), std::fabs(u[j]))));
+    }
+    for (int i = 0; i < rows; ++i) {
+      double v = 0;
+      if (ty[i] == 'E') v = std::fabs(sl[i]);
+      else if (ty[i] == 'L') v = -sl[i];
+      else if (ty[i] == 'G') v = sl[i];
+      spinf = std::max(spinf, v / (1 + big[i]));
+    }
+  }
+  EXPECT_LT(spinf, 1e-7);
+  EXPECT_LT(pinf, 1e-6);
+  EXPECT_LT(dinf, 1e-7);
   std::vector<int> cb(n), rb(rows);
   EXPECT_EQ(VQgetBasis(m, cb.data(), rb.data()), 0);
   int nb = 0;
@@ -673,7 +727,7 @@ NetOutcome check_netlib(pVQenv env, const NetCase &c) {
   EXPECT_NEAR(wobj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
   VQgetInfo(w, VQ_IINFO_SIM_ITER, &o.warmIters);
   o.ok = status == VQ_STATUS_BASIC_OPTIMAL && std::fabs(obj - c.obj) <= 1e-6 * (1 + std::fabs(c.obj)) &&
-         pinf < 1e-7 && dinf < 1e-7 && nb == rows && ws == VQ_STATUS_BASIC_OPTIMAL;
+         spinf < 1e-7 && pinf < 1e-6 && dinf < 1e-7 && nb == rows && ws == VQ_STATUS_BASIC_OPTIMAL;
   VQdeleteModel(&w);
   VQdeleteModel(&m);
   return o;

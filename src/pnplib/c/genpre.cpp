@@ -290,7 +290,7 @@ int genpre_log_pass(GenPresolveContext *, GenPresolveStats *st, const char *tag,
   return 0;
 }
 
-int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double timelimit, int, int printlevel,
+int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double timelimit, int fill, int printlevel,
                  GenPresolveStats *st, Model *, int *touched) {
   GenPresolveLp &lp = ctx->lp;
   *touched = 0;
@@ -310,6 +310,7 @@ int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double ti
   // Duplicate rows run at most budget + 1 times; a doubleton elimination
   // allows one more call.
   int duprowCalls = 0, duprowBudget = 2;
+  bool singletonMode = true;
   for (;;) {
     bool sweep = false;
     if (level & 2) {
@@ -359,6 +360,23 @@ int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double ti
         if (r < 0 || r > 2) return r;
         if (err) return err;
         if (ch) sweep = true;
+      }
+      if (!sweep) {
+        // Column singletons first; once they give nothing, every pivot.
+        int infeas = 0;
+        int r = genpre_eliminator(ctx, stack, st, singletonMode ? 1 : 0, fill, &infeas);
+        if (r == 0 && !infeas && singletonMode) {
+          singletonMode = false;
+          r = genpre_eliminator(ctx, stack, st, 0, fill, &infeas);
+        }
+        if (infeas || r < 0) return -1;
+        if (r == 3) return 3;
+        if (r) {
+          duprowBudget = duprowCalls;
+          sweep = true;
+          const int e = genpre_log_pass(ctx, st, "eli", 16, printlevel, timelimit, true);
+          if (e) return e;
+        }
       }
     }
     if (!sweep) break;

@@ -155,6 +155,13 @@ int genpre_dup_col(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *
 // among them are merged and dominated ones fixed. Same codes.
 int genpre_check_dup_sing(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, const std::vector<int> &list);
 
+// The substitution eliminator: equality rows solved for one column that is
+// substituted out. Singleton mode looks at column singletons only. 1 when
+// something was eliminated, 0 when not, 3 when an undo record could not be
+// pushed; *infeasible when a singleton row proves the model infeasible.
+int genpre_eliminator(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int singleton, int fill,
+                      int *infeasible);
+
 // ---- Slack columns ---------------------------------------------------------
 int make_slacks_into_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 int remove_slacks_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
