@@ -763,3 +763,28 @@ TEST(GenPresolveNetlibSlow, EveryModelPostsolvesToTheOptimumAndBasis) {
   }
   std::printf("%d/%zu clean; simplex iterations %ld, warm re-solves %ld\n", good, cases.size(), iters, warm);
 }
+
+// A start point loaded into a model that keeps its presolve is mapped into
+// the reduced model: the caller's optimum lands on the reduced optimum.
+TEST(GenPresolveStart, StartPointIsMappedIntoTheReducedModel) {
+  if (!std::ifstream(netlib_dir() + "afiro.mps.gz")) GTEST_SKIP() << "no netlib data at " << netlib_dir();
+  TestEnv te;
+  for (const char *name : {"afiro", "sc50a", "adlittle", "share2b"}) {
+    SCOPED_TRACE(name);
+    int err = 0, status = -1;
+    pVQmodel m = VQcreateModel(te.env, &err);
+    ASSERT_EQ(VQreadMPSFile(m, (netlib_dir() + name + ".mps.gz").c_str(), 1), 0);
+    ASSERT_EQ(VQoptimize(m, VQ_METHOD_FREE, &status), 0);
+    Model *red = m->pPrepModel;
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(red->sol, nullptr);
+    std::vector<double> x(m->nVars);
+    ASSERT_EQ(VQgetPrimalSolution(m, x.data()), 0);
+    ASSERT_EQ(VQloadVarStartPoint(m, x.data()), 0);
+    ASSERT_EQ(m->pPrepModel, red) << "the presolved copy is kept";
+    ASSERT_NE(red->padPrimalStart, nullptr);
+    for (int t = 0; t < red->nVars; ++t)
+      EXPECT_NEAR(red->padPrimalStart[t], red->sol->padX[t], 1e-6 * (1 + std::fabs(red->sol->padX[t]))) << t;
+    VQdeleteModel(&m);
+  }
+}

@@ -172,6 +172,11 @@ int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolve
 int genpre_use_pre_stack_red_x(poststack *stack, double *xred, const double *x, const double *slack, int *list,
                                int listcap, double *scratch, int *count);
 
+// Maps a start point of the caller's model through its kept presolve into
+// its reduced model: 0 done, 1 when the model keeps no general presolve or
+// the point cannot be mapped.
+int genpre_map_start_point(Model *model, const double *x);
+
 // ---- Postsolve ---------------------------------------------------------------
 int gen_undo_pre_stack(poststack *stack, Model *model, double *x, double *slack, double *y, double *d, int *cs,
                        int *rs, const double *xr, const double *slackr, const double *yr, const double *dr,

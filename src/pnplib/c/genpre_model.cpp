@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "clib/base/model.h"
+#include "clib/base/solve_services.h"
 #include "clib/simplex/splex_pam.h"
 #include "pnplib/c/genpre.h"
 #include "varko.h"
@@ -201,4 +202,25 @@ int genpre_use_pre_stack_red_x(poststack *stack, double *xred, const double *x, 
   if (!mapped) std::memcpy(xred, scratch, sizeof(double) * static_cast<size_t>(n));
   if (count) *count = static_cast<int>(tops.size());
   return 1;
+}
+
+int genpre_map_start_point(Model *model, const double *x) {
+  poststack *P = model ? model->pPostStack : nullptr;
+  Model *red = model ? model->pPrepModel : nullptr;
+  if (!P || !red || !x || P->model != model || P->n != model->nVars || P->m != model->nCons) return 1;
+  const int n = P->n, m = P->m;
+  std::vector<double> slack(static_cast<size_t>(m) + 1), scratch(static_cast<size_t>(n + P->nextra) + 1);
+  std::vector<double> xred(static_cast<size_t>(std::max(n, red->nVars)) + 1);
+  std::vector<int> list(static_cast<size_t>(P->ilen) + 1);
+  int nerr = 0, count = 0;
+  if (VQcalSlacks(model, x, slack.data(), &nerr, 0, P->linonly) != 0) return 1;
+  if (!genpre_use_pre_stack_red_x(P, xred.data(), x, slack.data(), list.data(), static_cast<int>(list.size()),
+                                  scratch.data(), &count) ||
+      count == 0)
+    return 1;
+  // A reduced model with other columns needs the column map among the records.
+  bool mapped = red->nVars == n;
+  for (int q = 0; q < count && !mapped; ++q) mapped = P->istack[list[q] - 1] == GENPRE_REC_COL_MAP;
+  if (!mapped) return 1;
+  return VQloadVarStartPoint(red, xred.data()) == 0 ? 0 : 1;
 }
