@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "clib/base/model.h"
+#include "clib/base/solve_services.h"
 #include "pnplib/c/genpre.h"
 #include "varko.h"
 #include "../clib/base/postsolve_fixture.h"
@@ -787,4 +788,63 @@ TEST(GenPresolveStart, StartPointIsMappedIntoTheReducedModel) {
       EXPECT_NEAR(red->padPrimalStart[t], red->sol->padX[t], 1e-6 * (1 + std::fabs(red->sol->padX[t]))) << t;
     VQdeleteModel(&m);
   }
+}
+
+// A quadratic model presolved without a basis: columns that presolve fixes
+// leave the quadratic terms as linear coefficients and constants, and the
+// reduced model's objective and quadratic row equal the caller's at every
+// mapped-back point.
+TEST(GenPresolveQuadratic, FixedColumnsFoldIntoTheReducedModel) {
+  TestEnv te;
+  DenseLP lp;
+  lp.c = {1, -1, 2, 1, 0.5};
+  lp.A = {{1, 1, 1, 1, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 2}, {1, 0, 0, -1, 0}};
+  lp.b = {1, 5, 4, 3};
+  lp.types = "GLEL";
+  lp.l = {-10, 2, 0, 0, 0};
+  lp.u = {10, 2, 8, 1e30, 1e30};
+  int err = 0;
+  pVQmodel m = VQcreateModel(te.env, &err);
+  ASSERT_EQ(lp.load(m), 0);
+  // Objective 0.5*2 x0^2 + x0 x1 + 3 x1 x2 + x2^2/2*2 + x4 x0; row 1 gets x0 x3.
+  int qr[] = {-1, -1, -1, -1, -1, 1};
+  int q1[] = {0, 0, 1, 2, 0, 0};
+  int q2[] = {0, 1, 2, 2, 4, 3};
+  double qc[] = {2, 1, 3, 2, 1, 1};
+  ASSERT_EQ(VQloadQCData(m, 6, qr, q1, q2, qc), 0);
+  poststack P{};
+  Model *red = nullptr;
+  int st = -1;
+  ASSERT_EQ(gen_pre(m, &red, &P, 254, 1000, 0, -1.0, &st, 1, 1, 1, 0, 0), 0);
+  ASSERT_EQ(st, 1);
+  ASSERT_NE(red, nullptr);
+  EXPECT_LT(red->nVars, m->nVars) << "x1 and x4 are fixed";
+  EXPECT_GT(red->nQCnnz, 0);
+  const int n = m->nVars, rows = m->nCons, nr = red->nVars;
+  std::vector<double> xr(nr), x(n), sl(rows + 1), slr(red->nCons + 1), xextra(2 * P.nextra + 2);
+  unsigned seed = 7;
+  for (int trial = 0; trial < 5; ++trial) {
+    for (int t = 0; t < nr; ++t) {
+      seed = seed * 1103515245u + 12345u;
+      const double f = (seed >> 8) / double(1 << 24);
+      const double lo = red->padL[t] > -1e3 ? red->padL[t] : -5, up = red->padU[t] < 1e3 ? red->padU[t] : 5;
+      xr[t] = lo + f * (up - lo);
+    }
+    ASSERT_EQ(gen_undo_pre_stack_no_dual(&P, m, x.data(), sl.data(), xr.data(), xextra.data()), 1);
+    int e1 = 0, e2 = 0;
+    const double fr = VQcalObjective(red, xr.data(), &e1), fm = VQcalObjective(m, x.data(), &e2);
+    EXPECT_NEAR(fr, fm, 1e-9 * (1 + std::fabs(fm))) << "trial " << trial;
+    EXPECT_NEAR(x[1], 2.0, 1e-12);
+    EXPECT_NEAR(x[4], 2.0, 1e-12);
+    // The quadratic row keeps its slack.
+    VQcalSlacks(m, x.data(), sl.data(), &e1, 0, 0);
+    VQcalSlacks(red, xr.data(), slr.data(), &e2, 0, 0);
+    bool found = false;
+    for (int t = 0; t < red->nCons; ++t)
+      if (std::fabs(slr[t] - sl[1]) < 1e-9 * (1 + std::fabs(sl[1]))) found = true;
+    EXPECT_TRUE(found) << "quadratic row slack " << sl[1];
+  }
+  VQdeleteModel(&red);
+  deallocate_poststack(&P);
+  VQdeleteModel(&m);
 }

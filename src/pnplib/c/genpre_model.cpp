@@ -2,6 +2,7 @@
 // left in its working LP into a new Model of the caller's environment,
 // pushes the row and column maps that tie it to the caller's model, and maps
 // a point of the caller's model into the reduced space (start points).
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,44 @@
 #include "clib/simplex/splex_pam.h"
 #include "pnplib/c/genpre.h"
 #include "varko.h"
+
+namespace {
+
+// The caller's quadratic terms on the reduced model: terms of two kept
+// columns are renumbered; a column that presolve fixed turns its terms into
+// linear coefficients of the other column or into constants (objective
+// constant, right-hand side). Terms of deleted rows are dropped.
+void fold_quadratic(GenPresolveContext *ctx, Model *model, const std::vector<int> &rowmap,
+                    const std::vector<int> &colmap, std::vector<int> &qr, std::vector<int> &q1, std::vector<int> &q2,
+                    std::vector<double> &qv) {
+  GenPresolveLp &lp = ctx->lp;
+  for (int k = 0; k < model->nQCnnz && model->paiQCrows; ++k) {
+    const int r = model->paiQCrows[k], i = model->paiQCcols1[k], j = model->paiQCcols2[k];
+    const double q = model->padQCcoef[k];
+    if (r >= 0 && rowmap[r] < 0) continue;
+    const bool ki = colmap[i] >= 0, kj = colmap[j] >= 0;
+    if (ki && kj) {
+      qr.push_back(r >= 0 ? rowmap[r] : -1);
+      q1.push_back(colmap[i]);
+      q2.push_back(colmap[j]);
+      qv.push_back(q);
+      continue;
+    }
+    if (!ki && !kj) {
+      const double c = i == j ? 0.5 * q * ctx->lb[i] * ctx->lb[i] : q * ctx->lb[i] * ctx->lb[j];
+      if (r < 0) lp.objconst += c;
+      else ctx->rhs[r] -= c;
+      continue;
+    }
+    const int t = ki ? i : j;
+    const double v = q * ctx->lb[ki ? j : i];
+    if (std::fabs(v) < lp.zerotol) continue;
+    if (r < 0) ctx->cost[t] += v;
+    else genpre_set_coef(ctx, r, t, genpre_coef(ctx, r, t) + v);
+  }
+}
+
+}  // namespace
 
 int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolveContext *ctx, int *result,
                     int) {
@@ -38,6 +77,9 @@ int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolve
     colinv.push_back(j);
   }
   if (!removed) return 0;
+  std::vector<int> qr, q1, q2;
+  std::vector<double> qv;
+  fold_quadratic(ctx, model, rowmap, colmap, qr, q1, q2, qv);
   if (lp.nslack > 0) {
     stack->nextra = lp.nslack;
     stack->xextra = static_cast<double *>(std::calloc(2 * static_cast<size_t>(lp.nslack), sizeof(double)));
@@ -100,6 +142,8 @@ int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolve
     err = VQloadLPData(red, k, h, lp.objsense < 0 ? -1 : 1, lp.objconst, c.data(), b.data(), types.data(),
                        beg[h], beg.data(), nullptr, val.data(), idx.data(), l.data(), u.data());
   }
+  if (!err && !qv.empty())
+    err = VQloadQCData(red, static_cast<int>(qv.size()), qr.data(), q1.data(), q2.data(), qv.data());
   if (!err && ctx->cstat) {
     std::vector<int> cs(h), rs(k);
     for (int t = 0; t < h; ++t) cs[t] = ctx->cstat[colinv[t]] >= 0 ? 0 : ctx->cstat[colinv[t]];
