@@ -848,3 +848,54 @@ TEST(GenPresolveQuadratic, FixedColumnsFoldIntoTheReducedModel) {
   deallocate_poststack(&P);
   VQdeleteModel(&m);
 }
+
+// The quadratic transfer: x appears in the objective only in 2 x y and is a
+// free singleton of x - y = 4, so x = 4 + y turns the term into 8 y + 2 y^2;
+// with x + y = 4 the square term of y would be concave and x stays.
+TEST(GenPresolveQuadratic, CrossTermSingletonIsTransferred) {
+  for (const double f : {-1.0, 1.0}) {
+    SCOPED_TRACE(f);
+    TestEnv te;
+    DenseLP lp;
+    lp.c = {0, 1, 1};
+    lp.A = {{1, f, 0}, {0, 1, 1}};
+    lp.b = {4, 1};
+    lp.types = "EG";
+    lp.l = {-1e30, 0, 0};
+    lp.u = {1e30, 10, 1e30};
+    int err = 0;
+    pVQmodel m = VQcreateModel(te.env, &err);
+    ASSERT_EQ(lp.load(m), 0);
+    int qr[] = {-1}, q1[] = {0}, q2[] = {1};
+    double qc[] = {2};
+    ASSERT_EQ(VQloadQCData(m, 1, qr, q1, q2, qc), 0);
+    poststack P{};
+    Model *red = nullptr;
+    int st = -1;
+    ASSERT_EQ(gen_pre(m, &red, &P, 16, 1000, 0, -1.0, &st, 1, 1, 1, 0, 0), 0);
+    if (f > 0) {
+      EXPECT_TRUE(st == 0 || (red && red->nVars == 3)) << "x stays";
+    } else {
+      ASSERT_EQ(st, 1);
+      ASSERT_NE(red, nullptr);
+      ASSERT_EQ(red->nVars, 2);
+      EXPECT_NEAR(red->padC[0], 1 + 8, 1e-12);
+      ASSERT_EQ(red->nQCnnz, 1);
+      EXPECT_EQ(red->paiQCcols1[0], 0);
+      EXPECT_EQ(red->paiQCcols2[0], 0);
+      EXPECT_NEAR(red->padQCcoef[0], 4, 1e-12);
+      // Mapped back, every reduced point gives the caller's objective and row.
+      std::vector<double> xr(2), x(3), sl(3), xextra(2 * P.nextra + 2);
+      for (double y : {0.0, 1.5, 7.0}) {
+        xr = {y, 2.0};
+        ASSERT_EQ(gen_undo_pre_stack_no_dual(&P, m, x.data(), sl.data(), xr.data(), xextra.data()), 1);
+        EXPECT_NEAR(x[0], 4 + y, 1e-12);
+        int e1 = 0, e2 = 0;
+        EXPECT_NEAR(VQcalObjective(red, xr.data(), &e1), VQcalObjective(m, x.data(), &e2), 1e-9);
+      }
+    }
+    if (red) VQdeleteModel(&red);
+    deallocate_poststack(&P);
+    VQdeleteModel(&m);
+  }
+}

@@ -63,6 +63,15 @@ struct GpRowAct {
   double rlo = 0.0, rup = 0.0;
 };
 
+// New quadratic objective terms made by the quadratic transfer, in the
+// model's convention (a diagonal value v stands for v/2 times the square),
+// and the columns the transfer eliminated.
+struct GenPresolveQpTerms {
+  std::vector<char> elim;
+  std::vector<int> qi, qj;
+  std::vector<double> qv;
+};
+
 struct GenPresolveContext {
   // Row activity summaries, recomputed on first use after a change to the
   // row (its entries, right-hand side or the bounds of its columns).
@@ -78,6 +87,7 @@ struct GenPresolveContext {
   int *rowslack = nullptr, *slackrow = nullptr;
   int keepbasis = 0;
   int nlprotect = 0;
+  GenPresolveQpTerms qp;
   int level = 0;
   // Tolerances read once: feasibility, tol0 = max(1e-10, aij zero tol), optimality.
   double tol = 1e-7, tol0 = 1e-10, otol = 1e-7;
@@ -131,6 +141,9 @@ void genpre_act_without(const GenPresolveContext *ctx, int k, double a, GpRowAct
 // left out; each flag tells whether that side gave one.
 void genpre_implied_by_row(const GenPresolveContext *ctx, int r, int k, double a, bool *hasL, double *L, bool *hasU,
                            double *U);
+// True when the rest of equality row r implies both bounds of its column
+// singleton j (entry a); far-out implied bounds are not trusted.
+bool genpre_implied_free(const GenPresolveContext *ctx, int j, int r, double a);
 // Eliminates the column singleton j (entry a in equality row r) through r
 // when the rest of the row implies both its bounds: 1 done, 0 not, 3 no room.
 int genpre_elim_implied_free(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int j, int r,
@@ -165,6 +178,10 @@ int genpre_eliminator(GenPresolveContext *ctx, poststack *stack, GenPresolveStat
 // ---- Slack columns ---------------------------------------------------------
 int make_slacks_into_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 int remove_slacks_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+
+// Eliminates column singletons whose only quadratic objective term is a
+// cross term, rewriting it into terms of the row's other columns. 0, 1 or 3.
+int check_qp_transfer_vars(GenPresolveContext *ctx, Model *model, GenPresolveStats *st, poststack *stack);
 
 // ---- Reduced model ---------------------------------------------------------
 int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolveContext *ctx, int *result,

@@ -166,6 +166,16 @@ int gen_pre(Model *model, Model **reduced, poststack *stack, int level, int fill
       else if (r > 0) changed = 1;
     }
   }
+  if (!err && *status >= 0 && (level & 16) && model->nQCnnz > 0) {
+    const int q = check_qp_transfer_vars(&ctx, model, &st, stack);
+    if (q == 3) err = 2001;
+    else if (q == 1) {
+      changed = 1;
+      const int r = genpre_log_pass(&ctx, &st, "spq", 2, printlevel, timelimit, true);
+      if (r == 4) err = 2023;
+      else if (r == 5) err = 2017;
+    }
+  }
   if (!err && (changed || (touched && *status < 0 && keepinfeas))) {
     const int rs = remove_slacks_vars(&ctx, stack, &st);
     if (rs == 3) err = 2001;

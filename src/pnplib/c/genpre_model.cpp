@@ -2,6 +2,7 @@
 // left in its working LP into a new Model of the caller's environment,
 // pushes the row and column maps that tie it to the caller's model, and maps
 // a point of the caller's model into the reduced space (start points).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,8 @@ void fold_quadratic(GenPresolveContext *ctx, Model *model, const std::vector<int
     const int r = model->paiQCrows[k], i = model->paiQCcols1[k], j = model->paiQCcols2[k];
     const double q = model->padQCcoef[k];
     if (r >= 0 && rowmap[r] < 0) continue;
+    // The quadratic transfer rewrote the terms of the columns it eliminated.
+    if (!ctx->qp.elim.empty() && (ctx->qp.elim[i] || ctx->qp.elim[j])) continue;
     const bool ki = colmap[i] >= 0, kj = colmap[j] >= 0;
     if (ki && kj) {
       qr.push_back(r >= 0 ? rowmap[r] : -1);
@@ -47,6 +50,32 @@ void fold_quadratic(GenPresolveContext *ctx, Model *model, const std::vector<int
     if (r < 0) ctx->cost[t] += v;
     else genpre_set_coef(ctx, r, t, genpre_coef(ctx, r, t) + v);
   }
+  // The transfer's new objective terms join the kept ones, equal column
+  // pairs summed.
+  const GenPresolveQpTerms &nq = ctx->qp;
+  for (size_t t = 0; t < nq.qv.size(); ++t) {
+    const int a = colmap[nq.qi[t]], b = colmap[nq.qj[t]];
+    if (a < 0 || b < 0) continue;
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    size_t s = 0;
+    for (; s < qv.size(); ++s)
+      if (qr[s] < 0 && std::min(q1[s], q2[s]) == lo && std::max(q1[s], q2[s]) == hi) break;
+    if (s < qv.size()) {
+      qv[s] += nq.qv[t];
+    } else {
+      qr.push_back(-1);
+      q1.push_back(lo);
+      q2.push_back(hi);
+      qv.push_back(nq.qv[t]);
+    }
+  }
+  for (size_t s = qv.size(); s-- > 0;)
+    if (qv[s] == 0.0) {
+      qr.erase(qr.begin() + s);
+      q1.erase(q1.begin() + s);
+      q2.erase(q2.begin() + s);
+      qv.erase(qv.begin() + s);
+    }
 }
 
 }  // namespace

@@ -258,17 +258,20 @@ void genpre_implied_by_row(const GenPresolveContext *ctx, int r, int k, double a
   }
 }
 
-int genpre_elim_implied_free(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int j, int r,
-                             double a) {
-  GenPresolveLp &lp = ctx->lp;
+bool genpre_implied_free(const GenPresolveContext *ctx, int j, int r, double a) {
   const double l = ctx->lb[j], u = ctx->ub[j];
   bool hl, hu;
   double L = 0, U = 0;
   genpre_implied_by_row(ctx, r, j, a, &hl, &L, &hu, &U);
-  // Implied bounds far out in magnitude are not trusted to free the column.
   const bool lfree = l <= -GP_INF || (hl && L >= l && (L >= -1e8 || L >= l / 1e8));
   const bool ufree = u >= GP_INF || (hu && U <= u && (U <= 1e8 || U <= u / 1e8));
-  if (!lfree || !ufree) return 0;
+  return lfree && ufree;
+}
+
+int genpre_elim_implied_free(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int j, int r,
+                             double a) {
+  GenPresolveLp &lp = ctx->lp;
+  if (!genpre_implied_free(ctx, j, r, a)) return 0;
   if (ctx->cstat && ctx->cstat[j] < 0 && ctx->rstat[r] < 0) return 0;
   if (!genpre_store_elimination_row(ctx, stack, r, j, -1)) return 3;
   const double d = -ctx->cost[j] / a;
