@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "clib/base/model.h"
+#include "clib/base/solve_services.h"
 #include "pnplib/c/genpre.h"
 #include "varko.h"
 #include "../clib/base/postsolve_fixture.h"
@@ -124,15 +125,17 @@ std::vector<EdgeCase> edge_cases() {
     lp.types = "EGG";
     v.push_back({"doubleton row", 2 | 16, lp});
   }
-  {  // The singleton inequality row 3 x1 >= 3 becomes a bound.
+  {  // The singleton inequality row 3 x1 >= 3 becomes a bound (the optimal
+     // split of x0 + x1 = 5 is not unique).
     DenseLP lp;
     lp.c = {1, 1};
     lp.A = {{0, 3}, {1, 1}};
     lp.b = {3, 5};
     lp.types = "GG";
-    v.push_back({"singleton inequality", 2 | 16, lp});
+    v.push_back({"singleton inequality", 2 | 16, lp, true, false});
   }
-  {  // Row 0 can never be active: x0 + x1 <= 100 with both bounded by 10.
+  {  // Row 0 can never be active: x0 + x1 <= 100 with both bounded by 10
+     // (every split of x0 + 2 x1 = 15 is optimal).
     DenseLP lp;
     lp.c = {-1, -2};
     lp.A = {{1, 1}, {1, 2}};
@@ -140,7 +143,7 @@ std::vector<EdgeCase> edge_cases() {
     lp.types = "LL";
     lp.l = {0, 0};
     lp.u = {10, 10};
-    v.push_back({"redundant row", 2, lp});
+    v.push_back({"redundant row", 2, lp, true, false});
   }
   {  // A free row goes before the first sweep.
     DenseLP lp;
@@ -250,6 +253,57 @@ std::vector<EdgeCase> edge_cases() {
     lp.sense = -1;
     lp.c = {-1, -3};
     v.push_back({"dominated column, maximised", 254, lp});
+  }
+  {  // x0 and x1 are column singletons of row 0 with costs in the
+     // proportion of their coefficients: the row checks merge them.
+    DenseLP lp;
+    lp.c = {1, 2, 1, 1};
+    lp.A = {{1, 2, 1, 0}, {0, 0, 1, 1}, {0, 0, 1, -1}};
+    lp.b = {4, 1, 0.5};
+    lp.types = "GGL";
+    lp.l = {0, 0, 0, 0};
+    lp.u = {3, 1e30, 1e30, 1e30};
+    v.push_back({"duplicate singletons of one row", 2, lp, true, false});
+    // x1 does per unit of row 0 what x0 does, dearer: fixed at 0.
+    lp.c = {1, 3, 1, 1};
+    lp.u = {1e30, 1e30, 1e30, 1e30};
+    v.push_back({"dominated singleton of one row", 2, lp});
+    lp.u = {1e30, 5, 1e30, 1e30};
+    v.push_back({"dominated singleton of one row, default level", 254, lp});
+  }
+  {  // x3 does in rows 1 and 2 twice what x2 does at three times the cost:
+     // fixed at 0; the group's last column is then checked on its own.
+    DenseLP lp;
+    lp.c = {1, 2.5, 1, 3};
+    lp.A = {{1, 1, 0, 0}, {0, 1, 1, 2}, {0, 0, 1, 2}};
+    lp.b = {3, 4, 1};
+    lp.types = "EGG";
+    lp.l = {0, 0, 0, 0};
+    lp.u = {2, 1e30, 1e30, 1e30};
+    v.push_back({"dominated column of a two-row group", 2 | 32, lp});
+  }
+  {  // The free column x0 sits in two equality rows: substituted out
+     // through row 0 into row 1 and the objective.
+    DenseLP lp;
+    lp.c = {1, 2, 1, 3};
+    lp.A = {{1, 1, 2, 0}, {2, -1, 1, 1}, {0, 1, 0, 1}, {0, 0, 1, -1}};
+    lp.b = {4, 3, 1, 2};
+    lp.types = "EEGL";
+    lp.l = {-1e30, 0, 0, 0};
+    lp.u = {1e30, 1e30, 1e30, 1e30};
+    v.push_back({"eliminated free column", 16, lp, true, true, "eli"});
+  }
+  {  // x0 + x1 = 10 with x0 in [0, 4]: x0 leaves through the row and x1
+     // takes the bounds [6, 10].
+    DenseLP lp;
+    lp.c = {1, 2, 2};
+    lp.A = {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}};
+    lp.b = {10, 3, 8};
+    lp.types = "EGG";
+    lp.l = {0, 0, 0};
+    lp.u = {4, 100, 1e30};
+    v.push_back({"eliminated doubleton with bound transfer", 16, lp, true, true, "eli"});
+    v.push_back({"eliminated doubleton, default level", 254, lp});
   }
   {  // Maximisation through the default level.
     DenseLP lp;
@@ -598,7 +652,8 @@ struct NetOutcome {
 };
 
 // Solves at the default level, checks the postsolved solution and basis and
-// re-solves the caller's model from that basis with presolve off.
+// re-solves the caller's model from that basis with presolve off. Primal
+// feasibility is judged scaled, row by row.
 NetOutcome check_netlib(pVQenv env, const NetCase &c) {
   NetOutcome o;
   const std::string path = netlib_dir() + c.name + ".mps.gz";
@@ -614,9 +669,39 @@ NetOutcome check_netlib(pVQenv env, const NetCase &c) {
   VQgetInfo(m, VQ_IINFO_SIM_ITER, &o.iters);
   EXPECT_EQ(status, VQ_STATUS_BASIC_OPTIMAL);
   EXPECT_NEAR(obj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
-  EXPECT_LT(pinf, 1e-7);
-  EXPECT_LT(dinf, 1e-7);
   const int n = m->nVars, rows = m->nCons;
+  // Row violations scaled by the largest term of the row at the solution,
+  // bound violations by the bound.
+  double spinf = 0;
+  {
+    int nnz = 0;
+    VQgetInfo(m, VQ_IINFO_NUM_NONZ, &nnz);
+    std::vector<int> beg(n + 1), len(n), idx(nnz);
+    std::vector<double> val(nnz), b(rows), l(n), u(n), x(n), sl(rows);
+    std::vector<char> ty(rows);
+    EXPECT_EQ(VQgetLPData(m, nullptr, nullptr, nullptr, b.data(), ty.data(), beg.data(), len.data(), val.data(),
+                          idx.data(), l.data(), u.data()),
+              0);
+    VQgetPrimalSolution(m, x.data());
+    VQgetSlacks(m, sl.data());
+    std::vector<double> big(rows, 0.0);
+    for (int j = 0; j < n; ++j) {
+      for (int k = beg[j]; k < beg[j] + len[j]; ++k)
+        big[idx[k]] = std::max(big[idx[k]], std::fabs(val[k] * x[j]));
+      const double v = std::max(l[j] - x[j], x[j] - u[j]);
+      if (v > 0) spinf = std::max(spinf, v / (1 + std::min(std::fabs(l[j]), std::fabs(u[j]))));
+    }
+    for (int i = 0; i < rows; ++i) {
+      double v = 0;
+      if (ty[i] == 'E') v = std::fabs(sl[i]);
+      else if (ty[i] == 'L') v = -sl[i];
+      else if (ty[i] == 'G') v = sl[i];
+      spinf = std::max(spinf, v / (1 + big[i]));
+    }
+  }
+  EXPECT_LT(spinf, 1e-7);
+  EXPECT_LT(pinf, 1e-6);
+  EXPECT_LT(dinf, 1e-7);
   std::vector<int> cb(n), rb(rows);
   EXPECT_EQ(VQgetBasis(m, cb.data(), rb.data()), 0);
   int nb = 0;
@@ -635,7 +720,7 @@ NetOutcome check_netlib(pVQenv env, const NetCase &c) {
   EXPECT_NEAR(wobj, c.obj, 1e-6 * (1 + std::fabs(c.obj)));
   VQgetInfo(w, VQ_IINFO_SIM_ITER, &o.warmIters);
   o.ok = status == VQ_STATUS_BASIC_OPTIMAL && std::fabs(obj - c.obj) <= 1e-6 * (1 + std::fabs(c.obj)) &&
-         pinf < 1e-7 && dinf < 1e-7 && nb == rows && ws == VQ_STATUS_BASIC_OPTIMAL;
+         spinf < 1e-7 && pinf < 1e-6 && dinf < 1e-7 && nb == rows && ws == VQ_STATUS_BASIC_OPTIMAL;
   VQdeleteModel(&w);
   VQdeleteModel(&m);
   return o;
@@ -670,4 +755,139 @@ TEST(GenPresolveNetlibSlow, EveryModelPostsolvesToTheOptimumAndBasis) {
                 o.warmIters);
   }
   std::printf("%d/%zu clean; simplex iterations %ld, warm re-solves %ld\n", good, cases.size(), iters, warm);
+}
+
+// A start point loaded into a model that keeps its presolve is mapped into
+// the reduced model: the caller's optimum lands on the reduced optimum.
+TEST(GenPresolveStart, StartPointIsMappedIntoTheReducedModel) {
+  if (!std::ifstream(netlib_dir() + "afiro.mps.gz")) GTEST_SKIP() << "no netlib data at " << netlib_dir();
+  TestEnv te;
+  for (const char *name : {"afiro", "sc50a", "adlittle", "share2b"}) {
+    SCOPED_TRACE(name);
+    int err = 0, status = -1;
+    pVQmodel m = VQcreateModel(te.env, &err);
+    ASSERT_EQ(VQreadMPSFile(m, (netlib_dir() + name + ".mps.gz").c_str(), 1), 0);
+    ASSERT_EQ(VQoptimize(m, VQ_METHOD_FREE, &status), 0);
+    Model *red = m->pPrepModel;
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(red->sol, nullptr);
+    std::vector<double> x(m->nVars);
+    ASSERT_EQ(VQgetPrimalSolution(m, x.data()), 0);
+    ASSERT_EQ(VQloadVarStartPoint(m, x.data()), 0);
+    ASSERT_EQ(m->pPrepModel, red) << "the presolved copy is kept";
+    ASSERT_NE(red->padPrimalStart, nullptr);
+    for (int t = 0; t < red->nVars; ++t)
+      EXPECT_NEAR(red->padPrimalStart[t], red->sol->padX[t], 1e-6 * (1 + std::fabs(red->sol->padX[t]))) << t;
+    VQdeleteModel(&m);
+  }
+}
+
+// A quadratic model presolved without a basis: columns that presolve fixes
+// leave the quadratic terms as linear coefficients and constants, and the
+// reduced model's objective and quadratic row equal the caller's at every
+// mapped-back point.
+TEST(GenPresolveQuadratic, FixedColumnsFoldIntoTheReducedModel) {
+  TestEnv te;
+  DenseLP lp;
+  lp.c = {1, -1, 2, 1, 0.5};
+  lp.A = {{1, 1, 1, 1, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 2}, {1, 0, 0, -1, 0}};
+  lp.b = {1, 5, 4, 3};
+  lp.types = "GLEL";
+  lp.l = {-10, 2, 0, 0, 0};
+  lp.u = {10, 2, 8, 1e30, 1e30};
+  int err = 0;
+  pVQmodel m = VQcreateModel(te.env, &err);
+  ASSERT_EQ(lp.load(m), 0);
+  // Objective 0.5*2 x0^2 + x0 x1 + 3 x1 x2 + x2^2/2*2 + x4 x0; row 1 gets x0 x3.
+  int qr[] = {-1, -1, -1, -1, -1, 1};
+  int q1[] = {0, 0, 1, 2, 0, 0};
+  int q2[] = {0, 1, 2, 2, 4, 3};
+  double qc[] = {2, 1, 3, 2, 1, 1};
+  ASSERT_EQ(VQloadQCData(m, 6, qr, q1, q2, qc), 0);
+  poststack P{};
+  Model *red = nullptr;
+  int st = -1;
+  ASSERT_EQ(gen_pre(m, &red, &P, 254, 1000, 0, -1.0, &st, 1, 1, 1, 0, 0), 0);
+  ASSERT_EQ(st, 1);
+  ASSERT_NE(red, nullptr);
+  EXPECT_LT(red->nVars, m->nVars) << "x1 and x4 are fixed";
+  EXPECT_GT(red->nQCnnz, 0);
+  const int n = m->nVars, rows = m->nCons, nr = red->nVars;
+  std::vector<double> xr(nr), x(n), sl(rows + 1), slr(red->nCons + 1), xextra(2 * P.nextra + 2);
+  unsigned seed = 7;
+  for (int trial = 0; trial < 5; ++trial) {
+    for (int t = 0; t < nr; ++t) {
+      seed = seed * 1103515245u + 12345u;
+      const double f = (seed >> 8) / double(1 << 24);
+      const double lo = red->padL[t] > -1e3 ? red->padL[t] : -5, up = red->padU[t] < 1e3 ? red->padU[t] : 5;
+      xr[t] = lo + f * (up - lo);
+    }
+    ASSERT_EQ(gen_undo_pre_stack_no_dual(&P, m, x.data(), sl.data(), xr.data(), xextra.data()), 1);
+    int e1 = 0, e2 = 0;
+    const double fr = VQcalObjective(red, xr.data(), &e1), fm = VQcalObjective(m, x.data(), &e2);
+    EXPECT_NEAR(fr, fm, 1e-9 * (1 + std::fabs(fm))) << "trial " << trial;
+    EXPECT_NEAR(x[1], 2.0, 1e-12);
+    EXPECT_NEAR(x[4], 2.0, 1e-12);
+    // The quadratic row keeps its slack.
+    VQcalSlacks(m, x.data(), sl.data(), &e1, 0, 0);
+    VQcalSlacks(red, xr.data(), slr.data(), &e2, 0, 0);
+    bool found = false;
+    for (int t = 0; t < red->nCons; ++t)
+      if (std::fabs(slr[t] - sl[1]) < 1e-9 * (1 + std::fabs(sl[1]))) found = true;
+    EXPECT_TRUE(found) << "quadratic row slack " << sl[1];
+  }
+  VQdeleteModel(&red);
+  deallocate_poststack(&P);
+  VQdeleteModel(&m);
+}
+
+// The quadratic transfer: x appears in the objective only in 2 x y and is a
+// free singleton of x - y = 4, so x = 4 + y turns the term into 8 y + 2 y^2;
+// with x + y = 4 the square term of y would be concave and x stays.
+TEST(GenPresolveQuadratic, CrossTermSingletonIsTransferred) {
+  for (const double f : {-1.0, 1.0}) {
+    SCOPED_TRACE(f);
+    TestEnv te;
+    DenseLP lp;
+    lp.c = {0, 1, 1};
+    lp.A = {{1, f, 0}, {0, 1, 1}};
+    lp.b = {4, 1};
+    lp.types = "EG";
+    lp.l = {-1e30, 0, 0};
+    lp.u = {1e30, 10, 1e30};
+    int err = 0;
+    pVQmodel m = VQcreateModel(te.env, &err);
+    ASSERT_EQ(lp.load(m), 0);
+    int qr[] = {-1}, q1[] = {0}, q2[] = {1};
+    double qc[] = {2};
+    ASSERT_EQ(VQloadQCData(m, 1, qr, q1, q2, qc), 0);
+    poststack P{};
+    Model *red = nullptr;
+    int st = -1;
+    ASSERT_EQ(gen_pre(m, &red, &P, 16, 1000, 0, -1.0, &st, 1, 1, 1, 0, 0), 0);
+    if (f > 0) {
+      EXPECT_TRUE(st == 0 || (red && red->nVars == 3)) << "x stays";
+    } else {
+      ASSERT_EQ(st, 1);
+      ASSERT_NE(red, nullptr);
+      ASSERT_EQ(red->nVars, 2);
+      EXPECT_NEAR(red->padC[0], 1 + 8, 1e-12);
+      ASSERT_EQ(red->nQCnnz, 1);
+      EXPECT_EQ(red->paiQCcols1[0], 0);
+      EXPECT_EQ(red->paiQCcols2[0], 0);
+      EXPECT_NEAR(red->padQCcoef[0], 4, 1e-12);
+      // Mapped back, every reduced point gives the caller's objective and row.
+      std::vector<double> xr(2), x(3), sl(3), xextra(2 * P.nextra + 2);
+      for (double y : {0.0, 1.5, 7.0}) {
+        xr = {y, 2.0};
+        ASSERT_EQ(gen_undo_pre_stack_no_dual(&P, m, x.data(), sl.data(), xr.data(), xextra.data()), 1);
+        EXPECT_NEAR(x[0], 4 + y, 1e-12);
+        int e1 = 0, e2 = 0;
+        EXPECT_NEAR(VQcalObjective(red, xr.data(), &e1), VQcalObjective(m, x.data(), &e2), 1e-9);
+      }
+    }
+    if (red) VQdeleteModel(&red);
+    deallocate_poststack(&P);
+    VQdeleteModel(&m);
+  }
 }

@@ -22,6 +22,7 @@
 #include "clib/io/io_services.h"
 #include "clib/nlp/instruction_list.h"
 #include "clib/simplex/model_stats.h"
+#include "pnplib/c/genpre.h"
 
 namespace {
 
@@ -120,9 +121,9 @@ int load_start(Model *m, const double *x) {
   if (m->nStatus == VQ_STATUS_UNLOADED) return 2031;
   int rc = load_full_point(m, &m->padPrimalStart, x);
   if (rc || !x) return rc;
-  // The presolved copy cannot take the point without replaying its
-  // reductions; it is discarded and rebuilt by the next solve.
-  if (m->pPrepModel || m->pPostStack) VQfreePresolvMemory(m);
+  // A kept presolve maps the point into its reduced model; a copy that
+  // cannot take it is discarded and rebuilt by the next solve.
+  if ((m->pPrepModel || m->pPostStack) && genpre_map_start_point(m, x) != 0) VQfreePresolvMemory(m);
   InstructionList *il = m->instrList;
   if (m->nInstrLoaded && il && il->varTable.start && !vqi_in_mip_solve(m)) {
     int n = il->varTable.nVars < m->nVars ? il->varTable.nVars : m->nVars;

@@ -85,6 +85,17 @@ int genpre_dual_fixing(GenPresolveContext *ctx, poststack *stack, GenPresolveSta
     else genpre_set_bounds(ctx, j, u, u);
     if (!genpre_remove_fixe(ctx, stack, j, st, row, row, l, u, 0, -1)) return 3;
     ++fixed;
+    // A row left with one column may settle that column now.
+    for (const GpEnt &e : lp.col[j]) {
+      if (e.val == 0.0 || (lp.rflag[e.idx] & (GP_RF_DELETED | GP_RF_NONLIN)) || genpre_rowlen(ctx, e.idx) != 1)
+        continue;
+      for (const GpEnt &f : lp.row[e.idx])
+        if (f.val != 0.0 && ctx->colcnt[f.idx] >= 0) {
+          const int r = genpre_check_col_j(f.idx, ctx, stack, st);
+          if (r < 0 || r > 2) return r;
+          break;
+        }
+    }
   }
   return fixed ? 1 : 0;
 }

@@ -57,6 +57,7 @@ int check_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, 
   GenPresolveLp &lp = ctx->lp;
   const double tol = ctx->tol, zt = lp.zerotol;
   bool changed = false, again = false;
+  std::vector<int> sing;
   for (int i = 0; i < lp.nrows; ++i) {
     if (lp.rflag[i] & (GP_RF_DELETED | GP_RF_NONLIN)) continue;
     const int t = lp.rtype[i];
@@ -100,35 +101,36 @@ int check_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, 
       changed = true;
       continue;
     }
-    if (t != GP_ROW_E) continue;
-    if (a.cnt == 1 && !final) {
+    if (t == GP_ROW_E && a.cnt == 1) {
+      if (final) continue;
       const int r = fix_by_singleton_row(ctx, stack, st, i);
       if (r < 0 || r > 2) return r;
       if (r) changed = again = true;
-    } else if (a.cnt == 2 && !first && !final && dflag && (ctx->level & 16)) {
+      continue;
+    }
+    if (first || final || a.cnt < 2) continue;
+    if (t == GP_ROW_E && a.cnt == 2 && dflag && (ctx->level & 16)) {
       const int r = gen_eli_doubleton(ctx, st, stack, i);
       if (r < 0 || r > 2) return r;
       if (r) {
         *ddone = 1;
         changed = again = true;
+        continue;
       }
+    }
+    // Column singletons of one row are parallel columns.
+    sing.clear();
+    for (const GpEnt &e : lp.row[i])
+      if (e.val != 0.0 && ctx->colcnt[e.idx] == 1 && std::fabs(ctx->lb[e.idx] - ctx->ub[e.idx]) > ctx->tol0 &&
+          linear_col(ctx, e.idx) && e.idx < lp.ncols - lp.nslack)
+        sing.push_back(e.idx);
+    if (sing.size() >= 2) {
+      const int r = genpre_check_dup_sing(ctx, stack, st, sing);
+      if (r < 0 || r > 2) return r;
+      if (r) changed = again = true;
     }
   }
   return (changed ? 1 : 0) + (again ? 1 : 0);
-}
-
-// Removes j's own term from a row summary.
-void act_without(const GenPresolveContext *ctx, int j, double a, GpRowAct *s) {
-  const double l = ctx->lb[j], u = ctx->ub[j];
-  const double mn = a > 0 ? l : u, mx = a > 0 ? u : l;
-  if (mn > -GP_BIG && mn < GP_BIG) {
-    --s->nlo;
-    s->rlo += a * mn;
-  }
-  if (mx > -GP_BIG && mx < GP_BIG) {
-    --s->nup;
-    s->rup += a * mx;
-  }
 }
 
 int check_cols(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int first) {
@@ -173,38 +175,9 @@ int check_cols(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, 
       double a;
       if (first_entry(ctx, j, &r, &a) && !(lp.rflag[r] & GP_RF_NONLIN) && std::fabs(a) > tol0 &&
           lp.rtype[r] == GP_ROW_E) {
-        GpRowAct s;
-        genpre_row_act(ctx, r, &s);
-        act_without(ctx, j, a, &s);
-        const int rest = s.cnt - 1;
-        bool lfree = l <= -GP_INF, ufree = u >= GP_INF;
-        if (!lfree) {
-          double L = 0;
-          bool has = false;
-          if (a > 0 && s.nup == rest) L = s.rup / a, has = true;
-          if (a < 0 && s.nlo == rest) L = s.rlo / a, has = true;
-          lfree = has && L >= l && (L >= -1e8 || L >= l / 1e8);
-        }
-        if (!ufree) {
-          double U = 0;
-          bool has = false;
-          if (a < 0 && s.nup == rest) U = s.rup / a, has = true;
-          if (a > 0 && s.nlo == rest) U = s.rlo / a, has = true;
-          ufree = has && U <= u && (U <= 1e8 || U <= u / 1e8);
-        }
-        if (lfree && ufree && (!ctx->cstat || ctx->cstat[j] >= 0 || ctx->rstat[r] >= 0)) {
-          if (!genpre_store_elimination_row(ctx, stack, r, j, -1)) return 3;
-          const double d = -ctx->cost[j] / a;
-          for (const GpEnt &e : lp.row[r])
-            if (e.idx != j && e.val != 0.0 && ctx->colcnt[e.idx] >= 0) ctx->cost[e.idx] += e.val * d;
-          if (!genpre_delete_row(r, ctx, stack, st, 1)) return 3;
-          --st->ncols;
-          ctx->colcnt[j] = -1;
-          lp.objconst -= ctx->rhs[r] * d;
-          if (ctx->cstat) {
-            ctx->cstat[j] = 0;
-            ctx->rstat[r] = -1;
-          }
+        const int res = genpre_elim_implied_free(ctx, stack, st, j, r, a);
+        if (res == 3) return 3;
+        if (res) {
           changed = again = true;
           continue;
         }
@@ -265,10 +238,12 @@ again:
       return 0;
     }
   }
-  // Forcing rows keep a basis intact, so they serve every caller here.
+  // Forcing rows keep a basis intact; without one, single columns that
+  // their rows pin are fixed. Bound tightening that leaves columns inside
+  // their bounds is not run: postsolve could not map such bounds back.
   if (!rowsonly && (ctx->level & 4)) {
     genpre_compact(ctx);
-    const int f = check_fors_rows(ctx, stack, st);
+    const int f = (ctx->cstat || ctx->keepbasis) ? check_fors_rows(ctx, stack, st) : check_fors_vars(ctx, stack, st);
     if (f == 3) return 3;
     if (f < 0) return -1;
     if (f > 0) {
@@ -315,7 +290,7 @@ int genpre_log_pass(GenPresolveContext *, GenPresolveStats *st, const char *tag,
   return 0;
 }
 
-int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double timelimit, int, int printlevel,
+int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double timelimit, int fill, int printlevel,
                  GenPresolveStats *st, Model *, int *touched) {
   GenPresolveLp &lp = ctx->lp;
   *touched = 0;
@@ -335,6 +310,7 @@ int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double ti
   // Duplicate rows run at most budget + 1 times; a doubleton elimination
   // allows one more call.
   int duprowCalls = 0, duprowBudget = 2;
+  bool singletonMode = true;
   for (;;) {
     bool sweep = false;
     if (level & 2) {
@@ -384,6 +360,23 @@ int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double ti
         if (r < 0 || r > 2) return r;
         if (err) return err;
         if (ch) sweep = true;
+      }
+      if (!sweep) {
+        // Column singletons first; once they give nothing, every pivot.
+        int infeas = 0;
+        int r = genpre_eliminator(ctx, stack, st, singletonMode ? 1 : 0, fill, &infeas);
+        if (r == 0 && !infeas && singletonMode) {
+          singletonMode = false;
+          r = genpre_eliminator(ctx, stack, st, 0, fill, &infeas);
+        }
+        if (infeas || r < 0) return -1;
+        if (r == 3) return 3;
+        if (r) {
+          duprowBudget = duprowCalls;
+          sweep = true;
+          const int e = genpre_log_pass(ctx, st, "eli", 16, printlevel, timelimit, true);
+          if (e) return e;
+        }
       }
     }
     if (!sweep) break;
@@ -461,7 +454,7 @@ int remove_slacks_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveSta
     if (lp.rtype[r] != GP_ROW_E || (lp.rflag[r] & (GP_RF_DELETED | GP_RF_NONLIN))) continue;
     GpRowAct s;
     genpre_row_act(ctx, r, &s);
-    act_without(ctx, j, a, &s);
+    genpre_act_without(ctx, j, a, &s);
     const int rest = s.cnt - 1;
     const double l = ctx->lb[j], u = ctx->ub[j];
     const bool lfi = l <= -GP_BIG || (s.nup == rest && a > 0 && l <= s.rup / a) ||

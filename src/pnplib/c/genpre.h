@@ -63,6 +63,15 @@ struct GpRowAct {
   double rlo = 0.0, rup = 0.0;
 };
 
+// New quadratic objective terms made by the quadratic transfer, in the
+// model's convention (a diagonal value v stands for v/2 times the square),
+// and the columns the transfer eliminated.
+struct GenPresolveQpTerms {
+  std::vector<char> elim;
+  std::vector<int> qi, qj;
+  std::vector<double> qv;
+};
+
 struct GenPresolveContext {
   // Row activity summaries, recomputed on first use after a change to the
   // row (its entries, right-hand side or the bounds of its columns).
@@ -78,6 +87,7 @@ struct GenPresolveContext {
   int *rowslack = nullptr, *slackrow = nullptr;
   int keepbasis = 0;
   int nlprotect = 0;
+  GenPresolveQpTerms qp;
   int level = 0;
   // Tolerances read once: feasibility, tol0 = max(1e-10, aij zero tol), optimality.
   double tol = 1e-7, tol0 = 1e-10, otol = 1e-7;
@@ -122,8 +132,27 @@ int genpre_remove_fixe(GenPresolveContext *ctx, poststack *stack, int j, GenPres
                        double l, double u, int single, int K);
 int genpre_store_elimination_row(GenPresolveContext *ctx, poststack *stack, int r, int j, int k);
 int gen_eli_doubleton(GenPresolveContext *ctx, GenPresolveStats *st, poststack *stack, int r);
+// Re-examination of one column after its rows changed: empty, in a singleton
+// row, an implied free or doubleton singleton, or fixed. 0, 1, 2, 3, -1, -2.
 int genpre_check_col_j(int j, GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+// Takes column k's own term (coefficient a) out of a row summary.
+void genpre_act_without(const GenPresolveContext *ctx, int k, double a, GpRowAct *s);
+// Bounds of column k (coefficient a) that row r implies once k's own term is
+// left out; each flag tells whether that side gave one.
+void genpre_implied_by_row(const GenPresolveContext *ctx, int r, int k, double a, bool *hasL, double *L, bool *hasU,
+                           double *U);
+// True when the rest of equality row r implies both bounds of its column
+// singleton j (entry a); far-out implied bounds are not trusted.
+bool genpre_implied_free(const GenPresolveContext *ctx, int j, int r, double a);
+// Eliminates the column singleton j (entry a in equality row r) through r
+// when the rest of the row implies both its bounds: 1 done, 0 not, 3 no room.
+int genpre_elim_implied_free(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int j, int r,
+                             double a);
+// Basis status of u after its doubleton partner t left through row r.
+void genpre_doubleton_basis(GenPresolveContext *ctx, int t, int u, int r, double prod);
 int check_fors_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+// Fixes every column whose rows leave it one value. 1, 0, -1 or 3.
+int check_fors_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 int genpre_dual_fixing(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 void genpre_set_bounds(GenPresolveContext *ctx, int j, double l, double u);
 // Groups of two or more entry lists (ents[k] belongs to ids[k]) with the
@@ -135,16 +164,35 @@ std::vector<std::vector<int>> genpre_parallel_groups(const std::vector<int> &ids
 // 1 changed, 3 no room on the undo stack, -1 infeasible, -2 unbounded.
 int genpre_dup_row(GenPresolveContext *ctx, GenPresolveStats *st, poststack *stack);
 int genpre_dup_col(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+// The column singletons of one row (at least two) are parallel: duplicates
+// among them are merged and dominated ones fixed. Same codes.
+int genpre_check_dup_sing(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, const std::vector<int> &list);
+
+// The substitution eliminator: equality rows solved for one column that is
+// substituted out. Singleton mode looks at column singletons only. 1 when
+// something was eliminated, 0 when not, 3 when an undo record could not be
+// pushed; *infeasible when a singleton row proves the model infeasible.
+int genpre_eliminator(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int singleton, int fill,
+                      int *infeasible);
 
 // ---- Slack columns ---------------------------------------------------------
 int make_slacks_into_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
 int remove_slacks_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+
+// Eliminates column singletons whose only quadratic objective term is a
+// cross term, rewriting it into terms of the row's other columns. 0, 1 or 3.
+int check_qp_transfer_vars(GenPresolveContext *ctx, Model *model, GenPresolveStats *st, poststack *stack);
 
 // ---- Reduced model ---------------------------------------------------------
 int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolveContext *ctx, int *result,
                     int linonly);
 int genpre_use_pre_stack_red_x(poststack *stack, double *xred, const double *x, const double *slack, int *list,
                                int listcap, double *scratch, int *count);
+
+// Maps a start point of the caller's model through its kept presolve into
+// its reduced model: 0 done, 1 when the model keeps no general presolve or
+// the point cannot be mapped.
+int genpre_map_start_point(Model *model, const double *x);
 
 // ---- Postsolve ---------------------------------------------------------------
 int gen_undo_pre_stack(poststack *stack, Model *model, double *x, double *slack, double *y, double *d, int *cs,

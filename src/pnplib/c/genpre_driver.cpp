@@ -89,10 +89,11 @@ int gen_pre(Model *model, Model **reduced, poststack *stack, int level, int fill
   if (!model->logFunc) printlevel = 0;
   stack->level = level;
   stack->linonly = linonly;
-  // Quadratic, conic and nonlinear data are not reduced here: such a model
-  // is solved as it stands.
-  if (model->nQCnnz > 0 || model->nCones > 0 || model->nNLPnnz + model->nNLPobj > 0 || model->nPOSD > 0)
-    return 0;
+  // Conic and general nonlinear data are not reduced here: such a model is
+  // solved as it stands. Quadratic terms mark their rows and columns, which
+  // the reductions then leave alone; fixed columns are folded out of the
+  // terms when the reduced model is built.
+  if (model->nCones > 0 || model->nNLPnnz + model->nNLPobj > 0 || model->nPOSD > 0) return 0;
   int E = 0;
   for (int i = 0; i < m; ++i)
     if (!model->pszConTypes || model->pszConTypes[i] != 'E') ++E;
@@ -101,6 +102,11 @@ int gen_pre(Model *model, Model **reduced, poststack *stack, int level, int fill
   const double zt = std::max(1e-10, aijtol);
   load_context(&ctx, model, E, zt / 100);
   ctx.lp.zerotol = zt;
+  for (int k = 0; k < model->nQCnnz && model->paiQCrows; ++k) {
+    ctx.lp.cflag[model->paiQCcols1[k]] |= GP_RF_NONLIN;
+    ctx.lp.cflag[model->paiQCcols2[k]] |= GP_RF_NONLIN;
+    if (model->paiQCrows[k] >= 0) ctx.lp.rflag[model->paiQCrows[k]] |= GP_RF_NONLIN;
+  }
   ctx.tol0 = zt;
   ctx.tol = vqi_model_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
   ctx.otol = vqi_model_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);
@@ -158,6 +164,16 @@ int gen_pre(Model *model, Model **reduced, poststack *stack, int level, int fill
       else if (r == -2) *status = -2;
       else if (r < 0) *status = -1;
       else if (r > 0) changed = 1;
+    }
+  }
+  if (!err && *status >= 0 && (level & 16) && model->nQCnnz > 0) {
+    const int q = check_qp_transfer_vars(&ctx, model, &st, stack);
+    if (q == 3) err = 2001;
+    else if (q == 1) {
+      changed = 1;
+      const int r = genpre_log_pass(&ctx, &st, "spq", 2, printlevel, timelimit, true);
+      if (r == 4) err = 2023;
+      else if (r == 5) err = 2017;
     }
   }
   if (!err && (changed || (touched && *status < 0 && keepinfeas))) {

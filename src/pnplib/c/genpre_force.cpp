@@ -11,33 +11,6 @@ namespace {
 
 bool is_finite(double v) { return v > -GP_BIG && v < GP_BIG; }
 
-// Takes column k's own term (coefficient a) out of a row summary.
-void without(const GenPresolveContext *ctx, int k, double a, GpRowAct *s) {
-  const double l = ctx->lb[k], u = ctx->ub[k];
-  const double mn = a > 0 ? l : u, mx = a > 0 ? u : l;
-  if (is_finite(mn)) --s->nlo, s->rlo += a * mn;
-  if (is_finite(mx)) --s->nup, s->rup += a * mx;
-}
-
-// Bounds of column k (coefficient a) implied by row r once its own term is
-// left out; each flag tells whether that side gave one.
-void implied_by_row(const GenPresolveContext *ctx, int r, int k, double a, bool *hasL, double *L, bool *hasU,
-                    double *U) {
-  GpRowAct s;
-  genpre_row_act(ctx, r, &s);
-  without(ctx, k, a, &s);
-  const int rest = s.cnt - 1;
-  *hasL = *hasU = false;
-  // a x_k = b - rest: the rest's maximum gives x_k's minimum for a > 0.
-  if (a > 0) {
-    if (s.nup == rest) *hasL = true, *L = s.rup / a;
-    if (s.nlo == rest) *hasU = true, *U = s.rlo / a;
-  } else {
-    if (s.nlo == rest) *hasL = true, *L = s.rlo / a;
-    if (s.nup == rest) *hasU = true, *U = s.rup / a;
-  }
-}
-
 // The tightest bounds the rows of column j imply, clamped to its own; true
 // when one of them is tighter by more than the feasibility tolerance.
 bool tight_bounds(const GenPresolveContext *ctx, int j, double *L, double *U, bool *fL, bool *fU, int *rL, int *rU) {
@@ -49,7 +22,7 @@ bool tight_bounds(const GenPresolveContext *ctx, int j, double *L, double *U, bo
     if (e.val == 0.0 || (ctx->lp.rflag[e.idx] & (GP_RF_DELETED | GP_RF_NONLIN))) continue;
     bool hl, hu;
     double l, u;
-    implied_by_row(ctx, e.idx, j, e.val, &hl, &l, &hu, &u);
+    genpre_implied_by_row(ctx, e.idx, j, e.val, &hl, &l, &hu, &u);
     if (hl && l > *L) *L = l, *fL = true, *rL = e.idx;
     if (hu && u < *U) *U = u, *fU = true, *rU = e.idx;
   }
@@ -110,7 +83,7 @@ int check_fors_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats 
       }
       bool hl, hu;
       double il, iu;
-      implied_by_row(ctx, r, k, a, &hl, &il, &hu, &iu);
+      genpre_implied_by_row(ctx, r, k, a, &hl, &il, &hu, &iu);
       const double lk = ctx->lb[k], uk = ctx->ub[k];
       const bool small = std::fabs(a) < 0.001 || lk > -1e8;
       double Lp = lk, Up = uk;
@@ -176,6 +149,31 @@ int check_fors_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats 
             cand.push_back(g.idx);
           }
       }
+  }
+  return result;
+}
+
+int check_fors_vars(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st) {
+  GenPresolveLp &lp = ctx->lp;
+  const double t0 = ctx->tol0, ft = ctx->tol;
+  int result = 0;
+  for (int j = 0; j < lp.ncols; ++j) {
+    if (ctx->colcnt[j] < 0 || (ctx->nlprotect && (lp.cflag[j] & GP_RF_NONLIN))) continue;
+    if (!(ctx->ub[j] - ctx->lb[j] > t0)) continue;
+    double L, U;
+    bool fL, fU;
+    int rL, rU;
+    if (!tight_bounds(ctx, j, &L, &U, &fL, &fU, &rL, &rU)) continue;
+    if (!is_finite(ctx->lb[j]) && !fL) continue;
+    const bool upSide = fU || is_finite(ctx->ub[j]);
+    if (upSide && L > U + (std::fabs(U) + 1) * ft) return -1;
+    if (!upSide || std::fabs(U - L) >= (std::fabs(U) + 1) * t0) continue;
+    // The rows leave j one value: the rows that gave its bounds carry its
+    // reduced cost in postsolve.
+    const double v = 0.5 * (L + U);
+    genpre_set_bounds(ctx, j, v, v);
+    if (!genpre_remove_fixe(ctx, stack, j, st, rL, rU, v, v, 0, -1)) return 3;
+    result = 1;
   }
   return result;
 }

@@ -2,14 +2,83 @@
 // left in its working LP into a new Model of the caller's environment,
 // pushes the row and column maps that tie it to the caller's model, and maps
 // a point of the caller's model into the reduced space (start points).
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "clib/base/model.h"
+#include "clib/base/solve_services.h"
 #include "clib/simplex/splex_pam.h"
 #include "pnplib/c/genpre.h"
 #include "varko.h"
+
+namespace {
+
+// The caller's quadratic terms on the reduced model: terms of two kept
+// columns are renumbered; a column that presolve fixed turns its terms into
+// linear coefficients of the other column or into constants (objective
+// constant, right-hand side). Terms of deleted rows are dropped.
+void fold_quadratic(GenPresolveContext *ctx, Model *model, const std::vector<int> &rowmap,
+                    const std::vector<int> &colmap, std::vector<int> &qr, std::vector<int> &q1, std::vector<int> &q2,
+                    std::vector<double> &qv) {
+  GenPresolveLp &lp = ctx->lp;
+  for (int k = 0; k < model->nQCnnz && model->paiQCrows; ++k) {
+    const int r = model->paiQCrows[k], i = model->paiQCcols1[k], j = model->paiQCcols2[k];
+    const double q = model->padQCcoef[k];
+    if (r >= 0 && rowmap[r] < 0) continue;
+    // The quadratic transfer rewrote the terms of the columns it eliminated.
+    if (!ctx->qp.elim.empty() && (ctx->qp.elim[i] || ctx->qp.elim[j])) continue;
+    const bool ki = colmap[i] >= 0, kj = colmap[j] >= 0;
+    if (ki && kj) {
+      qr.push_back(r >= 0 ? rowmap[r] : -1);
+      q1.push_back(colmap[i]);
+      q2.push_back(colmap[j]);
+      qv.push_back(q);
+      continue;
+    }
+    if (!ki && !kj) {
+      const double c = i == j ? 0.5 * q * ctx->lb[i] * ctx->lb[i] : q * ctx->lb[i] * ctx->lb[j];
+      if (r < 0) lp.objconst += c;
+      else ctx->rhs[r] -= c;
+      continue;
+    }
+    const int t = ki ? i : j;
+    const double v = q * ctx->lb[ki ? j : i];
+    if (std::fabs(v) < lp.zerotol) continue;
+    if (r < 0) ctx->cost[t] += v;
+    else genpre_set_coef(ctx, r, t, genpre_coef(ctx, r, t) + v);
+  }
+  // The transfer's new objective terms join the kept ones, equal column
+  // pairs summed.
+  const GenPresolveQpTerms &nq = ctx->qp;
+  for (size_t t = 0; t < nq.qv.size(); ++t) {
+    const int a = colmap[nq.qi[t]], b = colmap[nq.qj[t]];
+    if (a < 0 || b < 0) continue;
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    size_t s = 0;
+    for (; s < qv.size(); ++s)
+      if (qr[s] < 0 && std::min(q1[s], q2[s]) == lo && std::max(q1[s], q2[s]) == hi) break;
+    if (s < qv.size()) {
+      qv[s] += nq.qv[t];
+    } else {
+      qr.push_back(-1);
+      q1.push_back(lo);
+      q2.push_back(hi);
+      qv.push_back(nq.qv[t]);
+    }
+  }
+  for (size_t s = qv.size(); s-- > 0;)
+    if (qv[s] == 0.0) {
+      qr.erase(qr.begin() + s);
+      q1.erase(q1.begin() + s);
+      q2.erase(q2.begin() + s);
+      qv.erase(qv.begin() + s);
+    }
+}
+
+}  // namespace
 
 int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolveContext *ctx, int *result,
                     int) {
@@ -37,6 +106,9 @@ int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolve
     colinv.push_back(j);
   }
   if (!removed) return 0;
+  std::vector<int> qr, q1, q2;
+  std::vector<double> qv;
+  fold_quadratic(ctx, model, rowmap, colmap, qr, q1, q2, qv);
   if (lp.nslack > 0) {
     stack->nextra = lp.nslack;
     stack->xextra = static_cast<double *>(std::calloc(2 * static_cast<size_t>(lp.nslack), sizeof(double)));
@@ -99,6 +171,8 @@ int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolve
     err = VQloadLPData(red, k, h, lp.objsense < 0 ? -1 : 1, lp.objconst, c.data(), b.data(), types.data(),
                        beg[h], beg.data(), nullptr, val.data(), idx.data(), l.data(), u.data());
   }
+  if (!err && !qv.empty())
+    err = VQloadQCData(red, static_cast<int>(qv.size()), qr.data(), q1.data(), q2.data(), qv.data());
   if (!err && ctx->cstat) {
     std::vector<int> cs(h), rs(k);
     for (int t = 0; t < h; ++t) cs[t] = ctx->cstat[colinv[t]] >= 0 ? 0 : ctx->cstat[colinv[t]];
@@ -201,4 +275,25 @@ int genpre_use_pre_stack_red_x(poststack *stack, double *xred, const double *x, 
   if (!mapped) std::memcpy(xred, scratch, sizeof(double) * static_cast<size_t>(n));
   if (count) *count = static_cast<int>(tops.size());
   return 1;
+}
+
+int genpre_map_start_point(Model *model, const double *x) {
+  poststack *P = model ? model->pPostStack : nullptr;
+  Model *red = model ? model->pPrepModel : nullptr;
+  if (!P || !red || !x || P->model != model || P->n != model->nVars || P->m != model->nCons) return 1;
+  const int n = P->n, m = P->m;
+  std::vector<double> slack(static_cast<size_t>(m) + 1), scratch(static_cast<size_t>(n + P->nextra) + 1);
+  std::vector<double> xred(static_cast<size_t>(std::max(n, red->nVars)) + 1);
+  std::vector<int> list(static_cast<size_t>(P->ilen) + 1);
+  int nerr = 0, count = 0;
+  if (VQcalSlacks(model, x, slack.data(), &nerr, 0, P->linonly) != 0) return 1;
+  if (!genpre_use_pre_stack_red_x(P, xred.data(), x, slack.data(), list.data(), static_cast<int>(list.size()),
+                                  scratch.data(), &count) ||
+      count == 0)
+    return 1;
+  // A reduced model with other columns needs the column map among the records.
+  bool mapped = red->nVars == n;
+  for (int q = 0; q < count && !mapped; ++q) mapped = P->istack[list[q] - 1] == GENPRE_REC_COL_MAP;
+  if (!mapped) return 1;
+  return VQloadVarStartPoint(red, xred.data()) == 0 ? 0 : 1;
 }

@@ -234,8 +234,62 @@ int genpre_store_elimination_row(GenPresolveContext *ctx, poststack *stack, int 
   return 1;
 }
 
+void genpre_act_without(const GenPresolveContext *ctx, int k, double a, GpRowAct *s) {
+  const double l = ctx->lb[k], u = ctx->ub[k];
+  const double mn = a > 0 ? l : u, mx = a > 0 ? u : l;
+  if (mn > -GP_BIG && mn < GP_BIG) --s->nlo, s->rlo += a * mn;
+  if (mx > -GP_BIG && mx < GP_BIG) --s->nup, s->rup += a * mx;
+}
+
+void genpre_implied_by_row(const GenPresolveContext *ctx, int r, int k, double a, bool *hasL, double *L, bool *hasU,
+                           double *U) {
+  GpRowAct s;
+  genpre_row_act(ctx, r, &s);
+  genpre_act_without(ctx, k, a, &s);
+  const int rest = s.cnt - 1;
+  *hasL = *hasU = false;
+  // a x_k = b - rest: the rest's maximum gives x_k's minimum for a > 0.
+  if (a > 0) {
+    if (s.nup == rest) *hasL = true, *L = s.rup / a;
+    if (s.nlo == rest) *hasU = true, *U = s.rlo / a;
+  } else {
+    if (s.nlo == rest) *hasL = true, *L = s.rlo / a;
+    if (s.nup == rest) *hasU = true, *U = s.rup / a;
+  }
+}
+
+bool genpre_implied_free(const GenPresolveContext *ctx, int j, int r, double a) {
+  const double l = ctx->lb[j], u = ctx->ub[j];
+  bool hl, hu;
+  double L = 0, U = 0;
+  genpre_implied_by_row(ctx, r, j, a, &hl, &L, &hu, &U);
+  const bool lfree = l <= -GP_INF || (hl && L >= l && (L >= -1e8 || L >= l / 1e8));
+  const bool ufree = u >= GP_INF || (hu && U <= u && (U <= 1e8 || U <= u / 1e8));
+  return lfree && ufree;
+}
+
+int genpre_elim_implied_free(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int j, int r,
+                             double a) {
+  GenPresolveLp &lp = ctx->lp;
+  if (!genpre_implied_free(ctx, j, r, a)) return 0;
+  if (ctx->cstat && ctx->cstat[j] < 0 && ctx->rstat[r] < 0) return 0;
+  if (!genpre_store_elimination_row(ctx, stack, r, j, -1)) return 3;
+  const double d = -ctx->cost[j] / a;
+  for (const GpEnt &e : lp.row[r])
+    if (e.idx != j && e.val != 0.0 && ctx->colcnt[e.idx] >= 0) ctx->cost[e.idx] += e.val * d;
+  if (!genpre_delete_row(r, ctx, stack, st, 1)) return 3;
+  if (st) --st->ncols;
+  ctx->colcnt[j] = -1;
+  lp.objconst -= ctx->rhs[r] * d;
+  if (ctx->cstat) {
+    ctx->cstat[j] = 0;
+    ctx->rstat[r] = -1;
+  }
+  return 1;
+}
+
 // Basis status of the partner u of an eliminated doubleton column t.
-static void doubleton_basis(GenPresolveContext *ctx, int t, int u, int r, double prod) {
+void genpre_doubleton_basis(GenPresolveContext *ctx, int t, int u, int r, double prod) {
   if (!ctx->cstat) return;
   if (ctx->cstat[t] < 0 && ctx->cstat[u] >= 0 && ctx->rstat[r] < 0) {
     const int s = ctx->cstat[t];
@@ -351,7 +405,7 @@ int gen_eli_doubleton(GenPresolveContext *ctx, GenPresolveStats *st, poststack *
 
   if (!genpre_store_elimination_row(ctx, stack, r, t, u)) return 3;
   if (!genpre_delete_row(r, ctx, stack, st, 1)) return 3;
-  doubleton_basis(ctx, t, u, r, w * v);
+  genpre_doubleton_basis(ctx, t, u, r, w * v);
   genpre_set_bounds(ctx, u, hasL && L > ctx->lb[u] ? L : ctx->lb[u], hasU && U < ctx->ub[u] ? U : ctx->ub[u]);
   if (st) --st->ncols;
   ctx->colcnt[t] = -1;
@@ -420,4 +474,120 @@ std::vector<std::vector<int>> genpre_parallel_groups(const std::vector<int> &ids
   }
   std::sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) { return a[0] < b[0]; });
   return groups;
+}
+
+namespace {
+
+bool col_basic(const GenPresolveContext *ctx, int j) { return ctx->cstat && ctx->cstat[j] >= 0; }
+
+// A column singleton j (entry a in the equality row w holding one other
+// column k) is eliminated through w; its bounds move onto k.
+int singleton_partner(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int j, int w, double a) {
+  GenPresolveLp &lp = ctx->lp;
+  int k = -1;
+  double b = 0;
+  for (const GpEnt &e : lp.row[w])
+    if (e.idx != j && e.val != 0.0 && ctx->colcnt[e.idx] >= 0) k = e.idx, b = e.val;
+  if (k < 0 || lp.rtype[w] != GP_ROW_E) return 0;
+  if (ctx->nlprotect && (lp.cflag[k] & GP_RF_NONLIN)) return 0;
+  const double r = ctx->rhs[w];
+  // b x_k = r - a x_j.
+  double lo = -GP_INF, up = GP_INF;
+  if (ctx->lb[j] > -GP_INF) (a > 0 ? up : lo) = r - a * ctx->lb[j];
+  if (ctx->ub[j] < GP_INF) (a > 0 ? lo : up) = r - a * ctx->ub[j];
+  double P = -GP_INF, Q = GP_INF;
+  if (b > 0) {
+    if (lo > -GP_INF) P = lo / b;
+    if (up < GP_INF) Q = up / b;
+  } else {
+    if (up < GP_INF) P = up / b;
+    if (lo > -GP_INF) Q = lo / b;
+  }
+  if (P > ctx->lb[k] && P <= -1e8) return 0;
+  if (Q < ctx->ub[k] && Q >= 1e8) return 0;
+  if (!genpre_store_elimination_row(ctx, stack, w, j, k)) return 3;
+  if (!genpre_delete_row(w, ctx, stack, st, 1)) return 3;
+  const double y = -ctx->cost[j] / a;
+  ctx->cost[k] += b * y;
+  if (st) --st->ncols;
+  ctx->colcnt[j] = -1;
+  lp.objconst -= r * y;
+  genpre_doubleton_basis(ctx, j, k, w, a * b);
+  genpre_set_bounds(ctx, k, std::max(P, ctx->lb[k]), std::min(Q, ctx->ub[k]));
+  if (ctx->lb[k] > ctx->ub[k] + ctx->tol) return -1;
+  if (ctx->ub[k] - ctx->lb[k] < ctx->tol0 && !col_basic(ctx, k)) {
+    const double l = ctx->lb[k], u = ctx->ub[k];
+    ctx->ub[k] = l;
+    if (!genpre_remove_fixe(ctx, stack, k, st, -1, -1, l, u, 0, -1)) return 3;
+  }
+  return 2;
+}
+
+}  // namespace
+
+int genpre_check_col_j(int j, GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st) {
+  GenPresolveLp &lp = ctx->lp;
+  if (ctx->colcnt[j] < 0) return 0;
+  const double t0 = ctx->tol0, ft = ctx->tol;
+  const double l = ctx->lb[j], u = ctx->ub[j];
+  if (u < l - ft) return -1;
+  const bool plain = !(lp.cflag[j] & GP_RF_NONLIN) && !(ctx->isint && ctx->isint[j]);
+  int res = 0;
+  if (ctx->colcnt[j] == 0) {
+    if (!plain) return 0;
+    const double c = ctx->cost[j] * lp.objsense;
+    double nl = l, nu = u;
+    if (c > 0) {
+      if (l > -GP_INF) nu = l;
+      else if (std::fabs(c) >= t0) return -2;
+      else nl = nu = std::min(u, 0.0);
+    } else if (c == 0) {
+      nl = nu = std::max(l, std::min(u, 0.0));
+    } else {
+      if (u < GP_INF) nl = u;
+      else if (std::fabs(c) >= t0) return -2;
+      else nl = nu = std::max(l, 0.0);
+    }
+    genpre_set_bounds(ctx, j, nl, nu);
+    if (std::fabs(nu - nl) < t0 && !genpre_remove_fixe(ctx, stack, j, st, -1, -1, l, u, 0, -1)) return 3;
+    return 1;
+  }
+  if (ctx->colcnt[j] >= 2) {
+    for (const GpEnt &e : lp.col[j]) {
+      const int i = e.idx;
+      if (e.val == 0.0 || (lp.rflag[i] & (GP_RF_DELETED | GP_RF_NONLIN)) || genpre_rowlen(ctx, i) != 1) continue;
+      double v = ctx->rhs[i] / e.val;
+      if (v < l - ft || v > u + ft) return -1;
+      v = std::min(u, std::max(v, l));
+      genpre_set_bounds(ctx, j, v, v);
+      if (!genpre_remove_fixe(ctx, stack, j, st, i, i, l, u, 1, -1)) return 3;
+      if (!genpre_delete_row(i, ctx, stack, st, 1)) return 3;
+      return 1;
+    }
+  } else if (plain && l != u) {
+    int w = -1;
+    double a = 0;
+    for (const GpEnt &e : lp.col[j])
+      if (e.val != 0.0 && !(lp.rflag[e.idx] & GP_RF_DELETED)) {
+        w = e.idx;
+        a = e.val;
+        break;
+      }
+    if (w >= 0 && !(lp.rflag[w] & GP_RF_NONLIN) && std::fabs(a) > t0 && lp.rtype[w] == GP_ROW_E) {
+      res = genpre_elim_implied_free(ctx, stack, st, j, w, a);
+      if (res == 3) return 3;
+      if (res == 1) return 2;
+      if (genpre_rowlen(ctx, w) == 2) {
+        res = singleton_partner(ctx, stack, st, j, w, a);
+        if (res) return res;
+      }
+    }
+  }
+  if (ctx->colcnt[j] >= 0 && ctx->ub[j] - ctx->lb[j] < t0 && !col_basic(ctx, j)) {
+    const double l2 = ctx->lb[j], u2 = ctx->ub[j];
+    ctx->ub[j] = l2;
+    if (!genpre_remove_fixe(ctx, stack, j, st, -1, -1, l2, u2, 0, -1)) return 3;
+    return 2;
+  }
+  return res;
 }
