@@ -57,12 +57,14 @@ void intran_(int32_t *heap, EngineWorkArea *wa, int block, int first, int last) 
         line += buf;
         break;
       case 2:
-        if (c[p] < 1) {
+      case 167:
+        // An operand outside its table ends the listing, not only one below 1.
+        if (c[p] < 1 || c[p] > (op == 2 ? wa->scalar_names.count : wa->submodel_names.count)) {
           out(wa, "*** HALTING TRANSLATION DUE TO ERROR ***");
           printb_();
           return;
         }
-        line += "   " + name_of(heap, wa, wa->scalar_names, c[p]);
+        line += "   " + name_of(heap, wa, op == 2 ? wa->scalar_names : wa->submodel_names, c[p]);
         break;
       case 3: {
         int k = c[p], s = c[p + 1];

@@ -417,3 +417,82 @@ TEST(CompileErrors, TruncatedNumbersAreReportedAndTheCompileGoesOn) {
   EXPECT_EQ(e->LastMessageNumber, 234);
   EXPECT_EQ(e.expressions(), 2);
 }
+
+// ---- Reader, recompile test and listing ------------------------------------------
+
+TEST(Compiler, CommentsEndAtTheNextSemicolonOutsideQuotes) {
+  CompilerEngine e;
+  // The comment after the first statement swallows the ";" of "Y >= 2".
+  ASSERT_TRUE(e.compile("MODEL:\n X >= 1; ! note Y >= 2;\n Z >= 3;\nDATA: T = 1; ENDDATA\nEND\n")) << e.output();
+  EXPECT_EQ(e.expressions(), 2);
+  EXPECT_LT(e.scalar("Y"), 1);
+  EXPECT_EQ(e.scalar("Z"), 2);
+  // Text after END is not compiled.
+  CompilerEngine f;
+  ASSERT_TRUE(f.compile("MODEL:\n X >= 1;\nEND\n Y >= ;\n")) << f.output();
+  EXPECT_EQ(f.expressions(), 1);
+}
+
+TEST(Compiler, RecompilesOnlyWhenItMust) {
+  CompilerEngine e;
+  e->settings.MREGEN = 0;
+  savecriticalgenopts_(e.w());
+  ASSERT_TRUE(e.compile("X >= 1;\n"));
+  EXPECT_FALSE(needtocompile_(e.heap, e.w()));
+  // Storing an API parameter forces a compile, which clears the flag.
+  e->apiset_changed = -1;
+  EXPECT_TRUE(needtocompile_(e.heap, e.w()));
+  ASSERT_TRUE(compile_(e.heap, e.w(), 0));
+  EXPECT_EQ(e->apiset_changed, 0);
+  EXPECT_FALSE(needtocompile_(e.heap, e.w()));
+  // A changed text is compiled again; MREGEN 1 recompiles a model with @FILE(.
+  ASSERT_TRUE(e.compile("X >= 2;\n"));
+  EXPECT_EQ(e.body(1)[3], dbl(2)[0]);
+  e->settings.MREGEN = 1;
+  EXPECT_FALSE(needtocompile_(e.heap, e.w()));
+  e->compile.volatileReferenceCount = 1;
+  EXPECT_TRUE(needtocompile_(e.heap, e.w()));
+  // With no model text there is message 5 and no compile.
+  CompilerEngine f;
+  EXPECT_TRUE(f.compile(""));
+  EXPECT_EQ(f->LastMessageNumber, 5);
+}
+
+TEST(Compiler, CompilesMembershipAndIndexFunctions) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("SETS: S / MON TUE /: X; T( S); ENDSETS\n@FOR( S( I) | @IN( T, I): X( I) >= @INDEX( TUE));\n"
+                        "MAX = @SIZE( S) * @INDEX( S, MON);\n"))
+      << e.output();
+  W b = e.body(1);
+  W in = {OP_STOPGEN, OP_PUSHX, 1, OP_BEGINGEN, OP_IN, 2};
+  EXPECT_NE(std::search(b.begin(), b.end(), in.begin(), in.end()), b.end());
+  W index = cat({{OP_STOPGEN}, pushn(2), {OP_BEGINGEN, OP_INDEX, 1}});
+  EXPECT_NE(std::search(b.begin(), b.end(), index.begin(), index.end()), b.end());
+  W b2 = e.body(2);
+  EXPECT_EQ(std::vector<int32_t>(b2.begin(), b2.begin() + 2), (W{OP_SIZE, 1}));
+  EXPECT_FALSE(e.thread_safe(2));  // "MON" is a text literal
+}
+
+TEST(Compiler, ListsCompiledCode) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("MODEL:\n[R1] X + 2 >= 1;\n@BND( 0, X, 3);\nEND\n")) << e.output();
+  e.output();
+  std::FILE *saved = e->output_stream;
+  shoins_(e.heap, e.w());
+  std::string out = e.output();
+  EXPECT_NE(out.find("    EXPRESSION:      1"), std::string::npos) << out;
+  EXPECT_NE(out.find("         1)   BEGROW"), std::string::npos) << out;
+  EXPECT_NE(out.find(")   ROWNAME        R1"), std::string::npos) << out;
+  EXPECT_NE(out.find(")   PUSHV          X"), std::string::npos) << out;
+  EXPECT_NE(out.find(")   PUSHN             2.00000000E+00"), std::string::npos) << out;
+  EXPECT_NE(out.find(")   ENDROW               GT"), std::string::npos) << out;
+  EXPECT_NE(out.find(")   ENDROW               VT"), std::string::npos) << out;
+  // A variable operand outside the table halts the listing.
+  int32_t bad[2] = {OP_PUSHV, 99};
+  int h = 0, n = 2, status = 0;
+  setblk_(2, n, e.heap, e.w(), h, status);
+  std::memcpy(tvr_block(e.heap, e.w(), h), bad, sizeof bad);
+  intran_(e.heap, e.w(), h, 1, 2);
+  EXPECT_NE(e.output().find("*** HALTING TRANSLATION DUE TO ERROR ***"), std::string::npos);
+  e->output_stream = saved;
+}
