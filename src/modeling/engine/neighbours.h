@@ -31,6 +31,13 @@ int _FVQDELETEMODEL(void **model);
 int _FVQGETERRORMESSAGE(void *env, int code, char *text);
 int _FVQDATESETBASEDATE(int year, int month, int day);
 
+// ---- Model generator ----------------------------------------------------------
+// Compiles the model when it must (unless bit 0 of noCompile is set) and
+// generates it; skipped is -1 when nothing had changed. False when the
+// compile or the generation failed.
+int genmod_(int32_t *heap, EngineWorkArea *wa, int submodelCount, const int *submodels, int noCompile, int &skipped,
+            int compileArg);
+
 // ---- Model text and hidden models --------------------------------------------
 #include "modeling/engine/model_text.h"
 
@@ -54,6 +61,7 @@ void dorange_(int32_t *heap, EngineWorkArea *wa);
 void getbip_(int32_t *heap, EngineWorkArea *wa);
 void dodebug_(int32_t *heap, EngineWorkArea *wa, int request, int n, const int *list);  // message 152
 void setapicom_(int32_t *heap, EngineWorkArea *wa);
+// Resets the compiled model (the compiler's cinit_ with the run's heap).
 void cinit_(EngineWorkArea *wa);
 
 // ---- Model storage and names ------------------------------------------------------

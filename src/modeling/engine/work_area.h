@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "modeling/engine/compiler/compile_state.h"
 #include "modeling/engine/engine_params.h"
 #include "modeling/engine/generated_model.h"
 
@@ -299,6 +300,7 @@ struct EngineWorkArea {
   int compile_index_count;
   // ExpressionCode of the compiled model.
   int code_block, code_used, code_ptr_block, code_ptr_count, code_flag_block, code_flag_count;
+  CompileState compile;           // the compiler's own state and source reader
   int gen_name_block, gen_name_count, gen_name_capacity;  // generated variable names
   // Row table of the generated model; row_count above is the model's rows.
   int row_capacity;

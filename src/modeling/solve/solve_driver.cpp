@@ -13,6 +13,11 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int, int, int, int, con
     dostats_(heap, wa);
     return 1;
   }
+  // GO and GEN compile the model text; the solve itself is not built yet.
+  if ((mode == 0 || mode == 1) && wa->model_text_line_count > 0) {
+    int skipped = 0;
+    if (!(genmod_(heap, wa, 0, nullptr, 0, skipped, 0) & 1)) return 0;
+  }
   errmsh_(heap, wa, 152);
   return 0;
 }
