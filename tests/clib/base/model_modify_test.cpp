@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clib/base/model_internal.h"
@@ -249,6 +250,32 @@ TEST_F(ModelTest, BoundChangesOnMirroredAndFreeColumns) {
     ASSERT_EQ(copy.load(ref), 0);
     expect_same(warm, solve(ref, true), (int)k);
   }
+}
+
+// The time limit of a re-solve on a kept instance counts from that solve,
+// not from the solve that built the instance.
+TEST_F(ModelTest, ReSolveOfAKeptInstanceGetsItsOwnTimeLimit) {
+  const std::string file = std::string(VARKO_SHARED_DATA) + "/miplib3/p0201.mps.gz";
+  if (!std::ifstream(file).good()) GTEST_SKIP() << "no " << file;
+  ASSERT_EQ(VQreadMPSFile(model, file.c_str(), 0), 0);
+  VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, 0);
+  ASSERT_TRUE(solve(model, false).optimal);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  VQsetModelDouParameter(model, VQ_DPARAM_SOLVER_TIMLMT, 0.5);
+  // Fix every fractional column of the relaxation at 0: some dual pivots.
+  std::vector<double> x(model->nVars);
+  ASSERT_EQ(VQgetPrimalSolution(model, x.data()), 0);
+  double zero = 0;
+  for (int j = 0; j < model->nVars; ++j)
+    if (x[j] > 1e-6 && x[j] < 1 - 1e-6) ASSERT_EQ(VQmodifyUpperBounds(model, 1, &j, &zero), 0);
+  ASSERT_NE(model->glp, nullptr);
+  int st = 0;
+  EXPECT_EQ(VQoptimize(model, VQ_METHOD_DSIMPLEX, &st), 0);
+  int ms = 0;
+  VQgetInfo(model, VQ_IINFO_MODEL_STATUS, &ms);
+  EXPECT_NE(ms, VQ_STATUS_UNKNOWN);
+  EXPECT_GT(model->sol->dSimplexIters, 0);
+  EXPECT_EQ(model->nErrorCode, 0);
 }
 
 }  // namespace
