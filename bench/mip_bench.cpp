@@ -1,6 +1,7 @@
 // Solves one MIP file with the library's branch-and-bound search and prints
 // one line: status objective bound seconds nodes root-LP-objective.
 // usage: mip_bench FILE [time limit in seconds, default 60]
+// MIPBENCH_LOG=level also writes the search log at that level to stderr.
 // Until the MIP entry is linked in, the search is loaded and run directly on
 // the model as read (no MIP presolve).
 #include <chrono>
@@ -18,7 +19,10 @@ namespace {
 
 double root_lp = 1e30;
 
+bool echo_log = false;
+
 void grab_root(pVQmodel, const char *text, void *) {
+  if (echo_log) std::fputs(text, stderr);
   const char *p = std::strstr(text, "Initial continuous objective: ");
   if (p) root_lp = std::atof(p + std::strlen("Initial continuous objective: "));
 }
@@ -41,6 +45,11 @@ int main(int argc, char **argv) {
     return 1;
   }
   VQsetModelDouParameter(m, VQ_DPARAM_MIP_TIMLIM, tlim);
+  // MIPBENCH_LOG=level echoes the search log at that print level to stderr.
+  if (const char *lv = std::getenv("MIPBENCH_LOG")) {
+    echo_log = true;
+    VQsetModelIntParameter(m, VQ_IPARAM_MIP_PRINTLEVEL, std::atoi(lv));
+  }
   VQsetModelLogfunc(m, grab_root, nullptr);
   auto t0 = std::chrono::steady_clock::now();
   std::unique_ptr<BnbContext> ctx(new BnbContext{});

@@ -22,6 +22,7 @@
 #include "clib/io/io_services.h"
 #include "clib/nlp/instruction_list.h"
 #include "clib/simplex/model_stats.h"
+#include "clib/simplex/simplex.h"
 #include "pnplib/c/genpre.h"
 
 namespace {
@@ -83,9 +84,10 @@ int load_basis(Model *m, const int *cstat, const int *rstat) {
     if (rc) return rc;
   }
   if (m->pPrepModel || m->pPostStack) VQfreePresolvMemory(m);
-  // A kept simplex instance is rebuilt by the next solve, which starts from
-  // the basis stored here.
-  if (m->glp) VQfreeSolverMemory(m);
+  // A kept simplex instance built from this model takes the basis in place
+  // and is refactorised by the next solve; any other is rebuilt by the next
+  // solve, which starts from the basis stored here.
+  if (m->glp && !vqi_glp_fits_model(m->glp, m, rows)) VQfreeSolverMemory(m);
   int rc = 0;
   if (!m->sol && (rc = VQallocateSolution(m))) return rc;
   if (m->sol->nRows < rows && (rc = VQreallocateSolution(m))) return rc;
@@ -93,6 +95,17 @@ int load_basis(Model *m, const int *cstat, const int *rstat) {
   if (m->nVars) memcpy(s->panColBasis, cstat, sizeof(int) * (size_t)m->nVars);
   if (rows) memcpy(s->panRowBasis, rstat, sizeof(int) * (size_t)rows);
   s->nBasisStatus = VQ_STATUS_LOADED;
+  if (glp *g = m->glp) {
+    if (g->npshift) vqi_remove_pshifts(g);
+    int nbasic = 0;
+    if (vqi_load_basis(g, rstat, rows, cstat, m->nVars, &nbasic) || nbasic != rows) {
+      VQfreeSolverMemory(m);
+    } else {
+      g->nobasis = 0;
+      g->stat = XSTAT_CONT;
+      g->crcflag = 1;
+    }
+  }
   if (m->pXTask && m->env && m->env->xsolver && m->env->xsolver->loadBasis) {
     using Relay = int (*)(Model *, void *, const int *, const int *);
     const int saved = m->nCons;

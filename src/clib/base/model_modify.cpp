@@ -15,6 +15,7 @@
 #include "clib/base/model_services.h"
 #include "clib/base/vq_internal.h"
 #include "clib/simplex/model_stats.h"
+#include "clib/simplex/simplex.h"
 #include "clib/nlp/instruction_list.h"
 #include "pnplib/poststack.h"
 
@@ -275,6 +276,28 @@ void basis_after_bound(Model *m, int j, double oldL, double oldU, bool lower) {
   }
 }
 
+// A kept simplex instance takes changed column bounds in place, with its
+// basis and factors, so that a series of bound changes and re-solves (a
+// search tree, a dive) warm-starts the dual simplex instead of rebuilding
+// and refactorising the LP each time. An instance built from a presolved
+// copy, one without a solution record to read basis codes from, or one of
+// another shape is released and rebuilt by the next solve.
+void bounds_to_glp(Model *m, int n, const int *cols, bool lower) {
+  glp *g = m->glp;
+  if (!g) return;
+  const SolutionRecord *s = m->sol;
+  bool keep = s && vqi_glp_fits_model(g, m, m->nCons);
+  if (keep && g->npshift) vqi_remove_pshifts(g);
+  const double *b = lower ? m->padL : m->padU;
+  const bool codes = s && s->nBasisStatus != VQ_STATUS_UNLOADED && s->panColBasis;
+  for (int k = 0; keep && k < n; ++k) {
+    const int j = cols[k];
+    const int code = codes && j < s->nColCap ? s->panColBasis[j] : 0;
+    if (vqi_set_col_bound(g, j, b[j], lower ? 1 : 0, code < 0 ? code : 0)) keep = false;
+  }
+  if (!keep) proto::free_solver(m);
+}
+
 int modify_bounds(Model *m, int n, const int *cols, const double *vals, bool lower) {
   int rc = list_args(m, n, cols, vals);
   if (rc || n == 0) return rc;
@@ -315,7 +338,7 @@ int modify_bounds(Model *m, int n, const int *cols, const double *vals, bool low
   }
   proto::mipu(m);
   proto::pre(m);
-  proto::glp(m);
+  bounds_to_glp(m, n, cols, lower);
   proto::stat(m);
   return 0;
 }

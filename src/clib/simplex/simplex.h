@@ -516,6 +516,15 @@ int vqi_mark_ddeg(glp *g, double tol);
 int vqi_load_basis(glp *g, const int *rowstat, int m, const int *colstat, int n,
                    int *nbasic);
 int vqi_minifix_bas(glp *g, const char *who);
+// Gives structural column j of a kept instance the model bound v (lower when
+// `lower` is 1, else upper) in place, keeping basis and factors so that the
+// next solve starts warm; `code` is the model's basis code of the column
+// (0 when none). Answers 1 when the instance must be rebuilt instead.
+int vqi_set_col_bound(glp *g, int j, double v, int lower, int code);
+// A kept instance can take in-place changes from the model: it was built from
+// the model itself (not a presolved copy, a sifting master or with an
+// objective row) and has its columns and `rows` rows.
+bool vqi_glp_fits_model(const glp *g, const Model *m, int rows);
 int vqi_calc_primal(glp *g, double *x, int withpert, int *ninf);
 
 // Row-wise copy (spx_rowmat.cpp).

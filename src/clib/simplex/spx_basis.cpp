@@ -122,6 +122,50 @@ int vqi_load_basis(glp *g, const int *rowstat, int m, const int *colstat, int n,
   return 0;
 }
 
+bool vqi_glp_fits_model(const glp *g, const Model *m, int rows) {
+  return g && m && !g->fromprep && !(g->sflags & (SFLAG_SIFTING | SFLAG_OBJROW)) && g->n == m->nVars &&
+         g->m == rows;
+}
+
+int vqi_set_col_bound(glp *g, int j, double v, int lower, int code) {
+  if (!g || j < 0 || j >= g->n) return 1;
+  const double inf = g->inf;
+  // The value in the instance's units: scaled, and mirrored for a column
+  // that the builder mirrored (its bounds are [-u, -l]).
+  double s;
+  if (lower ? v <= -inf : v >= inf) s = lower ? -inf : inf;
+  else s = (g->scale && g->cscale) ? v / g->cscale[j] : v;
+  const bool flip = g->flipped && g->flipped[j];
+  double lo = g->lo[j], up = g->up[j];
+  if (!flip) {
+    (lower ? lo : up) = s;
+  } else if (lower) {
+    up = s <= -inf ? inf : -s;
+  } else {
+    lo = s >= inf ? -inf : -s;
+  }
+  if (lo == g->lo[j] && up == g->up[j]) return 0;
+  // A column that loses its last finite lower bound would have to be
+  // mirrored, and one that becomes or stops being free changes its marks:
+  // the builder does both, so such a change asks for a new instance.
+  const bool wasFree = g->lo[j] <= -inf && g->up[j] >= inf, isFree = lo <= -inf && up >= inf;
+  if (wasFree != isFree || (lo <= -inf && up < inf)) return 1;
+  g->lo[j] = lo;
+  g->up[j] = up;
+  if (g->bpos[j] >= 0 || isFree) return 0;
+  // A nonbasic column sits at a bound that exists: the side the model's
+  // basis code names (mirrored for a mirrored column), else the bound of
+  // smaller magnitude.
+  int st;
+  if (code == -1) st = flip ? BAS_UPPER : BAS_LOWER;
+  else if (code == -2) st = flip ? BAS_LOWER : BAS_UPPER;
+  else st = (up < inf && std::fabs(up) < std::fabs(lo)) ? BAS_UPPER : BAS_LOWER;
+  if (st == BAS_UPPER && up >= inf) st = BAS_LOWER;
+  if (st == BAS_LOWER && lo <= -inf) st = BAS_UPPER;
+  g->bpos[j] = st;
+  return 0;
+}
+
 int vqi_copy_inibas(glp *g, const int *status, int mode) {
   if (!g || !status) return 0;
   const int nt = g->n + g->m;

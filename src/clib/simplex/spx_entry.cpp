@@ -320,6 +320,9 @@ int VQsplexReoptimize(Model *model, int method) {
   glp *g = model->glp;
   if (!g) return 2009;
   model->nErrorCode = 0;
+  // The time limit counts from the start of this solve, not from the solve
+  // that built the kept instance.
+  g->time = solve_stamp(model);
   if (g->crcflag == 1) {
     g->nfact = 0;
     g->wfact = WFACT_REFACT;

@@ -151,6 +151,9 @@ void header(glp *g, bool dual) {
 
 void user_line(glp *g, bool dual) {
   Model *model = g->model;
+  // Below print level 2 the line is not written: skip its formatting, which
+  // every node LP of a search would otherwise pay for.
+  if (printlevel(g) < 2) return;
   char line[256];
   double obj, pinf, dinf;
   int cnt;
@@ -172,7 +175,7 @@ void user_line(glp *g, bool dual) {
                 VQS_FormatDou(model, 4, 12, 2, el), dual ? "(D)" : "(P)");
   char letter = status_letter(g->stat);
   if (letter) line[1] = letter;
-  VQlogmod(model, printlevel(g) >= 2, "%s", line);
+  VQlogmod(model, 1, "%s", line);
 }
 
 void trace_line(glp *g, bool dual) {

@@ -1,10 +1,15 @@
 // Modifying coefficients, bounds, right-hand sides, types and the objective.
 #include <cmath>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "clib/base/model_internal.h"
 #include "clib/simplex/model_stats.h"
 #include "model_fixture.h"
+#include "clib/simplex/glp.h"
 
 namespace {
 
@@ -127,6 +132,150 @@ TEST_F(ModelTest, VariableTypeBinaryClampsBounds) {
   EXPECT_EQ(VQmodifyVariableType(model, 1, c3, b), 2047);
   char x[] = {'Z'};
   EXPECT_EQ(VQmodifyVariableType(model, 1, cols, x), 2024);
+}
+
+// Solves m and answers "optimal" with the objective, or "not optimal".
+struct LpResult {
+  bool optimal;
+  double obj;
+};
+LpResult solve(pVQmodel m, bool cold) {
+  if (cold) VQsetModelIntParameter(m, VQ_IPARAM_SOLVER_RESTART, 1);
+  int st = 0;
+  EXPECT_EQ(VQoptimize(m, VQ_METHOD_DSIMPLEX, &st), 0);
+  int ms = 0;
+  double obj = 0;
+  VQgetInfo(m, VQ_IINFO_MODEL_STATUS, &ms);
+  VQgetInfo(m, VQ_DINFO_POBJ, &obj);
+  return {ms == VQ_STATUS_OPTIMAL || ms == 2, obj};
+}
+
+void expect_same(const LpResult &warm, const LpResult &cold, int step) {
+  ASSERT_EQ(warm.optimal, cold.optimal) << "step " << step;
+  if (warm.optimal) EXPECT_NEAR(warm.obj, cold.obj, 1e-7 * (1 + std::fabs(cold.obj))) << "step " << step;
+}
+
+// A kept simplex instance takes bound changes and loaded bases in place (no
+// rebuild) and every warm re-solve ends where a cold solve of the same
+// bounds does: a random walk of tightenings, restorations and basis loads on
+// a scaled MIPLIB relaxation.
+TEST_F(ModelTest, BoundChangesAndBasisLoadsKeepTheInstanceAndMatchColdSolves) {
+  const std::string file = std::string(VARKO_SHARED_DATA) + "/miplib3/p0201.mps.gz";
+  if (!std::ifstream(file).good()) GTEST_SKIP() << "no " << file;
+  pVQmodel ref = TestEnv::model();
+  ASSERT_EQ(VQreadMPSFile(model, file.c_str(), 0), 0);
+  ASSERT_EQ(VQreadMPSFile(ref, file.c_str(), 0), 0);
+  // No LP presolve: an instance built from a presolved copy is never kept.
+  VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, 0);
+  ASSERT_TRUE(solve(model, false).optimal);
+  const int n = model->nVars, m = model->nCons;
+  const std::vector<double> l0(model->padL, model->padL + n), u0(model->padU, model->padU + n);
+  std::vector<int> cbas(n), rbas(m);
+  std::mt19937 gen(7);
+  ASSERT_EQ(VQgetBasis(model, cbas.data(), rbas.data()), 0);
+  int kept = 0, steps = 200;
+  for (int step = 0; step < steps; ++step) {
+    int j = (int)(gen() % n);
+    double lo = model->padL[j], up = model->padU[j];
+    switch (gen() % 4) {
+      case 0: lo = up = gen() % 2 ? l0[j] : u0[j]; break;  // fix
+      case 1: lo = l0[j], up = u0[j]; break;               // restore
+      case 2: lo = (l0[j] + u0[j]) / 2; break;             // fractional lower bound
+      default: {                                           // restore several
+        for (int k = 0; k < 5; ++k) {
+          int c = (int)(gen() % n);
+          ASSERT_EQ(VQmodifyLowerBounds(model, 1, &c, const_cast<double *>(&l0[c])), 0);
+          ASSERT_EQ(VQmodifyUpperBounds(model, 1, &c, const_cast<double *>(&u0[c])), 0);
+        }
+      }
+    }
+    if (lo > up) std::swap(lo, up);
+    // Widen first, then tighten, so that no step leaves lower above upper.
+    if (lo < model->padL[j]) ASSERT_EQ(VQmodifyLowerBounds(model, 1, &j, &lo), 0);
+    ASSERT_EQ(VQmodifyUpperBounds(model, 1, &j, &up), 0);
+    ASSERT_EQ(VQmodifyLowerBounds(model, 1, &j, &lo), 0);
+    if (step % 7 == 3) {
+      // Back to a basis saved earlier, as a search does on a jump.
+      ASSERT_EQ(VQloadBasis(model, cbas.data(), rbas.data()), 0);
+    }
+    if (model->glp) ++kept;
+    LpResult warm = solve(model, false);
+    if (step % 7 == 0 && warm.optimal) ASSERT_EQ(VQgetBasis(model, cbas.data(), rbas.data()), 0);
+    std::vector<int> all(n);
+    for (int k = 0; k < n; ++k) all[k] = k;
+    ASSERT_EQ(VQmodifyLowerBounds(ref, n, all.data(), model->padL), 0);
+    ASSERT_EQ(VQmodifyUpperBounds(ref, n, all.data(), model->padU), 0);
+    expect_same(warm, solve(ref, true), step);
+  }
+  EXPECT_EQ(kept, steps);  // never rebuilt
+}
+
+// Changes the kept instance cannot take in place: a column whose lower bound
+// goes to minus infinity (it would be mirrored) and a mirrored column whose
+// upper bound goes to infinity (it becomes free) release it; a mirrored
+// column takes a finite lower bound in place. Each re-solve matches a cold one.
+TEST_F(ModelTest, BoundChangesOnMirroredAndFreeColumns) {
+  SmallLP lp;
+  lp.l[3] = -1e30;  // column 3 has only an upper bound: mirrored in the instance
+  lp.u[3] = 3;
+  lp.c[3] = -4;     // and sits at it
+  ASSERT_EQ(lp.load(model), 0);
+  VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, 0);
+  ASSERT_TRUE(solve(model, false).optimal);
+  struct Step {
+    int col;
+    bool lower;
+    double v;
+    bool keeps;
+  } steps[] = {
+      {3, true, -2, true},      // mirrored column gets a finite lower bound
+      {3, false, 1, true},
+      {3, true, -1e30, true},   // and loses it again
+      {3, false, 1e30, false},  // free now
+      {0, true, -1e30, false},  // would be mirrored
+      {2, false, 1, true},
+  };
+  for (size_t k = 0; k < sizeof(steps) / sizeof(steps[0]); ++k) {
+    const Step &s = steps[k];
+    int c = s.col;
+    double v = s.v;
+    ASSERT_EQ(s.lower ? VQmodifyLowerBounds(model, 1, &c, &v) : VQmodifyUpperBounds(model, 1, &c, &v), 0);
+    EXPECT_EQ(model->glp != nullptr, s.keeps) << "step " << k;
+    LpResult warm = solve(model, false);
+    Model *ref = TestEnv::model();
+    SmallLP copy;
+    copy.c[3] = -4;
+    copy.l.assign(model->padL, model->padL + 4);
+    copy.u.assign(model->padU, model->padU + 4);
+    ASSERT_EQ(copy.load(ref), 0);
+    expect_same(warm, solve(ref, true), (int)k);
+  }
+}
+
+// The time limit of a re-solve on a kept instance counts from that solve,
+// not from the solve that built the instance.
+TEST_F(ModelTest, ReSolveOfAKeptInstanceGetsItsOwnTimeLimit) {
+  const std::string file = std::string(VARKO_SHARED_DATA) + "/miplib3/p0201.mps.gz";
+  if (!std::ifstream(file).good()) GTEST_SKIP() << "no " << file;
+  ASSERT_EQ(VQreadMPSFile(model, file.c_str(), 0), 0);
+  VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, 0);
+  ASSERT_TRUE(solve(model, false).optimal);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  VQsetModelDouParameter(model, VQ_DPARAM_SOLVER_TIMLMT, 0.5);
+  // Fix every fractional column of the relaxation at 0: some dual pivots.
+  std::vector<double> x(model->nVars);
+  ASSERT_EQ(VQgetPrimalSolution(model, x.data()), 0);
+  double zero = 0;
+  for (int j = 0; j < model->nVars; ++j)
+    if (x[j] > 1e-6 && x[j] < 1 - 1e-6) ASSERT_EQ(VQmodifyUpperBounds(model, 1, &j, &zero), 0);
+  ASSERT_NE(model->glp, nullptr);
+  int st = 0;
+  EXPECT_EQ(VQoptimize(model, VQ_METHOD_DSIMPLEX, &st), 0);
+  int ms = 0;
+  VQgetInfo(model, VQ_IINFO_MODEL_STATUS, &ms);
+  EXPECT_NE(ms, VQ_STATUS_UNKNOWN);
+  EXPECT_GT(model->sol->dSimplexIters, 0);
+  EXPECT_EQ(model->nErrorCode, 0);
 }
 
 }  // namespace
