@@ -304,6 +304,9 @@ std::vector<EdgeCase> edge_cases() {
     lp.u = {4, 100, 1e30};
     v.push_back({"eliminated doubleton with bound transfer", 16, lp, true, true, "eli"});
     v.push_back({"eliminated doubleton, default level", 254, lp});
+    // With x1 <= 6 the transferred bounds pin x1 at 6: it is removed too.
+    lp.u = {4, 6, 1e30};
+    v.push_back({"eliminated doubleton pinning its partner", 16, lp, true, true, "eli"});
   }
   {  // Maximisation through the default level.
     DenseLP lp;
@@ -382,8 +385,8 @@ INSTANTIATE_TEST_SUITE_P(Reductions, GenPresolveEdge, ::testing::ValuesIn(edge_c
 
 // Presolve proves infeasibility: an empty equality row with a nonzero
 // right-hand side, crossed bounds beyond the tolerance, duplicate rows with
-// different right-hand sides, and a duplicate pair forcing a column off its
-// bounds.
+// different right-hand sides, a duplicate pair forcing a column off its
+// bounds, and a singleton row the eliminator cannot satisfy.
 TEST(GenPresolveVerdicts, InfeasibleModelsGetTheInfeasibleStatus) {
   TestEnv te;
   DenseLP a;
@@ -410,8 +413,19 @@ TEST(GenPresolveVerdicts, InfeasibleModelsGetTheInfeasibleStatus) {
   d.types = "EE";
   d.l = {0, 0, 0};
   d.u = {1e30, 1e30, 0.9};
-  for (const DenseLP *lp : {&a, &b, &c, &d}) {
-    const Sol s = solve_at(te.env, *lp, 254);
+  DenseLP e;  // the eliminator's singleton row 2 x0 = 4 with x0 <= 1.9
+  e.c = {1, 1};
+  e.A = {{2, 0}, {1, 1}};
+  e.b = {4, 3};
+  e.types = "EG";
+  e.l = {0, 0};
+  e.u = {1.9, 10};
+  const struct {
+    const DenseLP *lp;
+    int level;
+  } cases[] = {{&a, 254}, {&b, 254}, {&c, 254}, {&d, 254}, {&e, 16}, {&e, 254}};
+  for (const auto &k : cases) {
+    const Sol s = solve_at(te.env, *k.lp, k.level);
     EXPECT_EQ(s.rc, 0);
     EXPECT_EQ(s.status, VQ_STATUS_INFEASIBLE);
   }

@@ -53,6 +53,8 @@ using BasisTools = PostsolveTest;
 
 TEST_F(BasisTools, SolvesAreInTheCallersTerms) {
   const DenseLP lp = mixed_lp();
+  // Presolve would substitute the mirrored column out; the simplex must see it.
+  VQsetModelIntParameter(model, VQ_IPARAM_LP_PRELEVEL, 0);
   ASSERT_EQ(solve(lp), VQ_STATUS_BASIC_OPTIMAL);
   ASSERT_NE(model->glp, nullptr);
   EXPECT_EQ(is_tran_ok(model), 1);
