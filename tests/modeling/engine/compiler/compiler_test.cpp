@@ -496,3 +496,16 @@ TEST(Compiler, ListsCompiledCode) {
   EXPECT_NE(e.output().find("*** HALTING TRANSLATION DUE TO ERROR ***"), std::string::npos);
   e->output_stream = saved;
 }
+
+TEST(Compiler, UsesPrimitiveMemberPositionsWhenAsked) {
+  for (int usepnm : {0, 1}) {
+    CompilerEngine e;
+    e->settings.USEPNM = usepnm;
+    ASSERT_TRUE(e.compile("SETS: S / A B C /; ENDSETS\nX >= C;\n")) << e.output();
+    W b = e.body(1);
+    if (usepnm)
+      EXPECT_EQ(W(b.begin() + 2, b.begin() + 5), pushn(3));
+    else
+      EXPECT_EQ(W(b.begin() + 2, b.begin() + 4), (W{OP_PUSHV, 2}));
+  }
+}
