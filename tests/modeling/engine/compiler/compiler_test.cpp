@@ -509,3 +509,17 @@ TEST(Compiler, UsesPrimitiveMemberPositionsWhenAsked) {
       EXPECT_EQ(W(b.begin() + 2, b.begin() + 4), (W{OP_PUSHV, 2}));
   }
 }
+
+TEST(Compiler, ReportsMembersNamedLikeOtherObjects) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("SETS: S / A B X Y Z W /; ENDSETS\nX + Y + Z + W >= 1;\n")) << e.output();
+  chkdup_(e.heap, e.w());
+  EXPECT_EQ(e->LastMessageNumber, 146);
+  EXPECT_EQ(e->MessageInt0, 3);
+  EXPECT_EQ(e->MessageInt2, 5);  // only the first three are listed
+  CompilerEngine f;
+  ASSERT_TRUE(f.compile("SETS: S / A B /; ENDSETS\nX >= 1;\n"));
+  f->LastMessageNumber = -1;
+  chkdup_(f.heap, f.w());
+  EXPECT_EQ(f->LastMessageNumber, -1);
+}
