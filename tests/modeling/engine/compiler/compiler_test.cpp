@@ -523,3 +523,16 @@ TEST(Compiler, ReportsMembersNamedLikeOtherObjects) {
   chkdup_(f.heap, f.w());
   EXPECT_EQ(f->LastMessageNumber, -1);
 }
+
+TEST(Compiler, DisplaysTheSetDirectory) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("SETS: LONGNAMEDSET / A B /: COST; T / U /; D( LONGNAMEDSET, T): F; ENDSETS\n")) << e.output();
+  e.output();
+  shoset_(e.heap, e.w());
+  std::string out = e.output();
+  EXPECT_NE(out.find("    SETS=     3 ATTRIBUTES=     2"), std::string::npos) << out;
+  EXPECT_NE(out.find("       1)   LONGNAME"), std::string::npos) << out;
+  EXPECT_NE(out.find("    LONGNAMEDSET\n               A\n               B\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("       1)   COST               1"), std::string::npos) << out;
+  EXPECT_NE(out.find("       2)   F                  3"), std::string::npos) << out;
+}
