@@ -8,6 +8,11 @@ __attribute__((weak)) int genmod_(int32_t *heap, EngineWorkArea *wa, int, const 
                                   int compileArg) {
   skipped = 0;
   savecriticalgenopts_(wa);
-  if (noCompile & 1) return kTvrTrue;
-  return compile_(heap, wa, compileArg);
+  if (!(noCompile & 1) && !compile_(heap, wa, compileArg)) return 0;
+  // The displays that follow a generation at trace level 1.
+  if (wa->trace_level >= 1) {
+    shoset_(heap, wa);
+    shoins_(heap, wa);
+  }
+  return kTvrTrue;
 }

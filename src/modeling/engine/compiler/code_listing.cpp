@@ -175,6 +175,41 @@ void shoset_(int32_t *heap, EngineWorkArea *wa) {
                 st.sf(&SetTable::attr_start, wa->set_count + 1));
   out(wa, line);
   blankl_(wa, wa->output_stream, 1);
+  out(wa, "    SET        PRIM SET ELEMENTS");
+  out(wa, "    (KSNAME)   (KPNAME)");
+  out(wa, "    " + std::string(28, '-'));
+  for (int s = 1; s <= wa->set_count; ++s) {
+    if (!isprim_(heap, wa, s) || st.sf(&SetTable::member_count, s) <= 0) continue;
+    out(wa, "    " + name_of(heap, wa, wa->set_names, s));
+    int first = st.sf(&SetTable::first_member, s), n = st.sf(&SetTable::member_count, s);
+    for (int k = first; k < first + n; ++k) out(wa, std::string(15, ' ') + name_of(heap, wa, wa->member_names, k));
+  }
+  blankl_(wa, wa->output_stream, 1);
+  out(wa, "    DERIVED SET ELEMENTS (IHSMLIST)");
+  out(wa, "    -------------------------------");
+  for (int s = 1; s <= wa->set_count; ++s) {
+    if (isprim_(heap, wa, s)) continue;
+    out(wa, "    " + name_of(heap, wa, wa->set_names, s));
+    int n = st.sf(&SetTable::member_count, s), k = 0;
+    for (int m = 1; m <= n; ++m) {
+      int tuple[kTvrMaxDim];
+      int d = getderivedsetelement_(heap, wa, s, m, tuple);
+      for (int j = 0; j < d; ++j) {
+        std::snprintf(line, sizeof line, "%8d)%8d", ++k, tuple[j]);
+        out(wa, line);
+      }
+    }
+  }
+  blankl_(wa, wa->output_stream, 1);
+  out(wa, "    INDEX STUB LIST:");
+  out(wa, "    INDEX     ID OF SET");
+  out(wa, "              (NDXSTB)");
+  out(wa, "    " + std::string(19, '-'));
+  for (int i = 1; i < st.sf(&SetTable::prim_start, wa->set_count + 1); ++i) {
+    std::snprintf(line, sizeof line, "%8d)%14d", i, st.get(wa->sets.prim_list, i));
+    out(wa, line);
+  }
+  blankl_(wa, wa->output_stream, 1);
   out(wa, "    ATTRIBUTE STUB LIST:");
   out(wa, "    INDEX   NAME     ID OF OWNER");
   out(wa, "            (KANAME)    (IDOWNR)");

@@ -422,3 +422,30 @@ int duplicatesetmembersfound_(int32_t *heap, EngineWorkArea *wa, int) {
   }
   return 0;
 }
+
+void chkdup_(int32_t *heap, EngineWorkArea *wa) {
+  TvrStore st{heap, wa};
+  int found[3] = {0, 0, 0}, n = 0;
+  for (int s = 1; s <= wa->set_count && n < 3; ++s) {
+    if (!isprim_(heap, wa, s)) continue;
+    int first = st.sf(&SetTable::first_member, s), count = st.sf(&SetTable::member_count, s);
+    for (int k = first; first > 0 && k < first + count && n < 3; ++k) {
+      char name[kTvrNameLength + 1];
+      int len = 0;
+      {
+        EngineHeapLock lock;
+        getnam2_(st.chars(wa->member_names.names), k, kTvrNameLength, name, len);
+      }
+      std::memset(name + len, ' ', size_t(kTvrNameLength - len));
+      name[kTvrNameLength] = 0;
+      int kind = 0, number = 0;
+      fndnmm_(heap, wa, name, kind, number);
+      if (kind != 0) found[n++] = k;
+    }
+  }
+  if (n == 0) return;
+  wa->MessageInt0 = found[0];
+  wa->MessageInt1 = found[1];
+  wa->MessageInt2 = found[2];
+  errmsh_(heap, wa, 146);
+}

@@ -119,6 +119,8 @@ void shoset_(int32_t *heap, EngineWorkArea *wa);
 
 // ---- Set member checks ------------------------------------------------------------
 int duplicatesetmembersfound_(int32_t *heap, EngineWorkArea *wa, int primitiveOnly);
+// Reports (message 146) up to three primitive members named like other model objects.
+void chkdup_(int32_t *heap, EngineWorkArea *wa);
 
 // ---- Small helpers shared by the compilers ------------------------------------------
 // Appends words to the code block, growing it; false when the heap is full.

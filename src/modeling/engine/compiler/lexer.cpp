@@ -3,6 +3,7 @@
 // matches, with the value of a number, name or text token. Letters compare
 // upper-cased; blanks, comments and line markers between the characters of a
 // fixed token are ignored; a blank in a token's text needs a separator there.
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -92,15 +93,12 @@ int txt2np_(EngineWorkArea *wa, const char *text, int &pos, int length, int nati
   int p = pos;
   while (p < length && text[p] == ' ') ++p;
   int q = p;
-  double mant = 0;
-  int digits = 0, frac = 0;
+  int digits = 0;
   bool dot = false;
   while (q < length) {
     char c = text[q];
     if (digit(c)) {
       if (++digits > 128) return 1;
-      mant = mant * 10 + (c - '0');
-      if (dot) ++frac;
       ++q;
     } else if (c == '.') {
       if (q + 1 < length && text[q + 1] == '.') break;
@@ -132,20 +130,19 @@ int txt2np_(EngineWorkArea *wa, const char *text, int &pos, int length, int nati
       q = r;
     }
   }
-  // Decimal text to the nearest double, in the C locale's reading.
-  char buf[400];
-  int n = 0;
-  for (int i = p; i < q && n < 390; ++i) buf[n++] = text[i];
-  buf[n] = 0;
-  (void)mant;
-  (void)frac;
-  value = std::strtod(buf, nullptr);
+  // Decimal text to the nearest double, whatever the process locale.
+  value = 0;
+  std::from_chars_result r = std::from_chars(text + p, text + q, value, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Too large: beyond the limit below; too small: zero.
+    bool big = hasExp && expo > 0;
+    value = big ? HUGE_VAL : 0.0;
+  }
   pos = q;
   double limit = wa ? wa->engine_infinity : 1e307;
   if (limit <= 0) limit = 1e307;
   if (hasExp && (!(std::fabs(value) <= limit) || std::isinf(value))) {
     value = limit;
-    (void)expo;
     return 2;
   }
   return 0;

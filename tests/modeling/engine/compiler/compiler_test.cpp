@@ -496,3 +496,43 @@ TEST(Compiler, ListsCompiledCode) {
   EXPECT_NE(e.output().find("*** HALTING TRANSLATION DUE TO ERROR ***"), std::string::npos);
   e->output_stream = saved;
 }
+
+TEST(Compiler, UsesPrimitiveMemberPositionsWhenAsked) {
+  for (int usepnm : {0, 1}) {
+    CompilerEngine e;
+    e->settings.USEPNM = usepnm;
+    ASSERT_TRUE(e.compile("SETS: S / A B C /; ENDSETS\nX >= C;\n")) << e.output();
+    W b = e.body(1);
+    if (usepnm)
+      EXPECT_EQ(W(b.begin() + 2, b.begin() + 5), pushn(3));
+    else
+      EXPECT_EQ(W(b.begin() + 2, b.begin() + 4), (W{OP_PUSHV, 2}));
+  }
+}
+
+TEST(Compiler, ReportsMembersNamedLikeOtherObjects) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("SETS: S / A B X Y Z W /; ENDSETS\nX + Y + Z + W >= 1;\n")) << e.output();
+  chkdup_(e.heap, e.w());
+  EXPECT_EQ(e->LastMessageNumber, 146);
+  EXPECT_EQ(e->MessageInt0, 3);
+  EXPECT_EQ(e->MessageInt2, 5);  // only the first three are listed
+  CompilerEngine f;
+  ASSERT_TRUE(f.compile("SETS: S / A B /; ENDSETS\nX >= 1;\n"));
+  f->LastMessageNumber = -1;
+  chkdup_(f.heap, f.w());
+  EXPECT_EQ(f->LastMessageNumber, -1);
+}
+
+TEST(Compiler, DisplaysTheSetDirectory) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("SETS: LONGNAMEDSET / A B /: COST; T / U /; D( LONGNAMEDSET, T): F; ENDSETS\n")) << e.output();
+  e.output();
+  shoset_(e.heap, e.w());
+  std::string out = e.output();
+  EXPECT_NE(out.find("    SETS=     3 ATTRIBUTES=     2"), std::string::npos) << out;
+  EXPECT_NE(out.find("       1)   LONGNAME"), std::string::npos) << out;
+  EXPECT_NE(out.find("    LONGNAMEDSET\n               A\n               B\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("       1)   COST               1"), std::string::npos) << out;
+  EXPECT_NE(out.find("       2)   F                  3"), std::string::npos) << out;
+}
