@@ -467,6 +467,8 @@ int bnb_solve(BnbContext *ctx, int top_level) {
       finish = true;
     }
   }
+  if (!finish && has_int && !ctx->sub_search && !bnb_check_if_opt(ctx) && frac_count(ctx) > 0)
+    bnb_all_zero_heu(ctx);
   if (!finish && has_int && frac_count(ctx) > 0) {
     // One GUB row holding every integer column: dive along it.
     int g = bnb_find_all_int_gub_row(ctx);

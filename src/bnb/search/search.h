@@ -23,6 +23,12 @@ enum : int {
   NODE_LP_BAD_METHOD = 60,
 };
 
+// ---- Root heuristics ----------------------------------------------------------------
+// Offers the all-zero point as incumbent when every column may be 0 and every
+// row holds at 0 under the root data, while the record has no status yet;
+// 1 when it was offered.
+int bnb_all_zero_heu(BnbContext *ctx);
+
 // ---- Node LP solve ------------------------------------------------------------------
 // Solves the working LP at its current bounds and maps the outcome to one
 // node-status code in *status. caller_kind 2 is the root relaxation, 4 a
