@@ -193,6 +193,14 @@ int update_feas_LPnode(BnbContext *ctx, int n_new, int n_extra, int, int *redo, 
     int other = -1;
     bound_updateLocalBounds(ctx, node, &other, v);
   }
+  if (ctx->orbital_on) {
+    int fixed = 0;
+    int rc = bnb_orbital_fixing(ctx, &fixed);
+    if (rc) {
+      *stop = 1;
+      return rc;
+    }
+  }
   // 8. Store the basis the children start from.
   if (!ctx->no_basis) {
     bnb_free_basic(ctx, node);

@@ -396,6 +396,9 @@ int bnb_solve(BnbContext *ctx, int top_level) {
   if (had_start) saved_start.assign(m->padPrimalStart, m->padPrimalStart + m->nVars);
   bool finish = false, root_inf_or_unb = false;
   int lps = 0, aux = 0, r = 0;
+  // Symmetry of a model with a matrix: the group the orbital fixing of the
+  // tree works with.
+  if (m->nAnnz > 0 && (err = bnb_initialize_symmetry(ctx)) != 0) goto common_end;
 
   // Preparation.
   if (has_int) {
@@ -467,6 +470,8 @@ int bnb_solve(BnbContext *ctx, int top_level) {
       finish = true;
     }
   }
+  if (!finish && has_int && !ctx->sub_search && !bnb_check_if_opt(ctx) && frac_count(ctx) > 0)
+    bnb_all_zero_heu(ctx);
   if (!finish && has_int && frac_count(ctx) > 0) {
     // One GUB row holding every integer column: dive along it.
     int g = bnb_find_all_int_gub_row(ctx);

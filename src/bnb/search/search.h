@@ -23,6 +23,18 @@ enum : int {
   NODE_LP_BAD_METHOD = 60,
 };
 
+// ---- Root heuristics ----------------------------------------------------------------
+// Offers the all-zero point as incumbent when every column may be 0 and every
+// row holds at 0 under the root data, while the record has no status yet;
+// 1 when it was offered.
+int bnb_all_zero_heu(BnbContext *ctx);
+
+// ---- Orbital fixing -------------------------------------------------------------------
+// Fixes the free 0-1 columns that the symmetry group, restricted to the
+// stabilizer of the columns branched to 1 on the path, maps onto columns the
+// path fixed; *count receives their number. 0, 2001 or the orbit error.
+int bnb_orbital_fixing(BnbContext *ctx, int *count);
+
 // ---- Node LP solve ------------------------------------------------------------------
 // Solves the working LP at its current bounds and maps the outcome to one
 // node-status code in *status. caller_kind 2 is the root relaxation, 4 a

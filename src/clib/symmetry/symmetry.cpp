@@ -36,8 +36,9 @@ SymSettings make_settings(Model *model) {
   s.first_generator_only = (s.level == 4 || s.level == 5) ? 1 : 0;
   s.coef_tol = 1e-5;
   s.print_level = print;
-  if (model->mipsol) s.start_time = model->mipsol->tStart;
-  else s.start_time = lt_get_cputime();
+  // The MIP record's tStart holds the duration of the last finished solve,
+  // not a clock value: the limit counts from the start of this search.
+  s.start_time = lt_get_cputime();
   double tl = -1;
   VQgetModelDouParameter(model, VQ_DPARAM_MIP_TIMLIM, &tl);
   s.time_limit = tl;

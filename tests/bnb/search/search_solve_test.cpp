@@ -188,6 +188,39 @@ TEST(BnbSolve, OneGubRowOfAllIntegersIsSolvedByTheDive) {
   EXPECT_EQ(o.branches, 1);
 }
 
+TEST(BnbSolve, AllZeroPointIsOfferedWhereEveryRowHoldsAtZero) {
+  // The knapsack holds at zero; a row sum >= 1, or a column with a positive
+  // lower bound, does not. The point goes to the incumbent only while the
+  // record has no status.
+  struct Case {
+    bool covering, positive_lb;
+    int offered;
+  } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}};
+  for (const Case &c : cases) {
+    DenseMip d = knapsack();
+    if (c.covering) {
+      d.rows.push_back({1, 1, 1, 1});
+      d.types += "G";
+      d.rhs.push_back(1);
+    }
+    if (c.positive_lb) d.lb[2] = 1;
+    TestEnvModel te;
+    ASSERT_EQ(load_dense(te.model, d), 0);
+    LoadedSearch ls(te.model);
+    ASSERT_EQ(ls.rc, 0);
+    Model *m = te.model;
+    ASSERT_NE(m->mipsol, nullptr);
+    m->mipsol->MIPstatus = VQ_STATUS_UNKNOWN;
+    EXPECT_EQ(bnb_all_zero_heu(ls.ctx), c.offered) << c.covering << c.positive_lb;
+    if (c.offered) {
+      EXPECT_EQ(m->mipsol->MIPstatus, 5);
+      EXPECT_EQ(m->mipsol->dObj, 0);
+      EXPECT_EQ(std::vector<double>(m->mipsol->padX, m->mipsol->padX + 4), std::vector<double>(4, 0.0));
+      EXPECT_EQ(bnb_all_zero_heu(ls.ctx), 0);  // the record has a status now
+    }
+  }
+}
+
 TEST(BnbSolve, ModelIsRestoredAndRunsRepeat) {
   SearchRun r;
   DenseMip d = knapsack();
