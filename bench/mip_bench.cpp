@@ -27,7 +27,7 @@ void grab_root(pVQmodel, const char *text, void *) {
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FILE [time limit]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FILE [time limit] [ID=VALUE ...]\n", argv[0]);
     return 2;
   }
   double tlim = argc > 2 ? std::atof(argv[2]) : 60;
@@ -41,6 +41,11 @@ int main(int argc, char **argv) {
     return 1;
   }
   VQsetModelDouParameter(m, VQ_DPARAM_MIP_TIMLIM, tlim);
+  // Integer parameters to compare settings, as numeric id=value pairs.
+  for (int a = 3; a < argc; ++a) {
+    int id = 0, value = 0;
+    if (std::sscanf(argv[a], "%d=%d", &id, &value) == 2) VQsetModelIntParameter(m, id, value);
+  }
   VQsetModelLogfunc(m, grab_root, nullptr);
   auto t0 = std::chrono::steady_clock::now();
   std::unique_ptr<BnbContext> ctx(new BnbContext{});

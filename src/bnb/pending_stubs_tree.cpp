@@ -4,7 +4,6 @@
 #include "bnb/tree/tree_branch.h"
 #include "clib/base/model.h"
 
-
 // ---- Services of later subsystems ----------------------------------------------
 // The tightening and fixing routines of the tree find nothing.
 int bnb_ip_fix_j(BnbContext *, int, int, int32_t *, int32_t *, int32_t *) { return 0; }
@@ -13,7 +12,3 @@ int bnb_try_fixe_on_tree_use_dual(BnbContext *, const double *, int, const int32
   return 0;
 }
 int bnb_cgraph_fixing(BnbContext *, int, int32_t *, int) { return 0; }
-
-// Cut and GUB branching decline; no special slack branch.
-int check_cut_branch_use_obj(BnbContext *, int, double, double, int, int *, int *) { return 0; }
-int check_eks_slack_branch(BnbContext *, int, int, int) { return 0; }

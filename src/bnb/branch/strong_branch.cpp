@@ -254,9 +254,10 @@ int node_strong_branch(BnbContext *ctx, int *n_io, int32_t *cols, double *o, int
         sd.landed = to.landed;
         sd.land = to.land_score;
         sd.rounds = to.fix_rounds;
-        bool bounded = false;
-        if (rc == 2 && ctx->lp_pinf * 10 <= ctx->feas_tol) bounded = true;
-        if (rc == -4) {
+        // A side stopped at a limit proves no bound of its child (the
+        // objective of a primal point at a limit is none): it counts as
+        // unchanged and is not valid.
+        if (rc == -4 || rc == 2) {
           sd.obj = z;
           sd.nfrac = std::max(nfrac_node - 1, 0);
           to.lp_solved = -1;
@@ -268,7 +269,7 @@ int node_strong_branch(BnbContext *ctx, int *n_io, int32_t *cols, double *o, int
           sd.nfrac = std::max(nfrac_node - 1, 0);
           at_limit = true;
         }
-        sd.real = (to.lp_solved == 1 && rc == 0) || (rc == 2 && bounded);
+        sd.real = to.lp_solved == 1 && rc == 0;
         sd.has_obj = sd.real || rc == 1 || (rc == -1 && to.cut_off);
         if (rc == 1) {
           int outcome = 0;

@@ -151,3 +151,118 @@ TEST(TrialLp, BothSidesOfEveryCandidateLeaveTheRootAsFound) {
   }
   EXPECT_GT(solved, 0);
 }
+
+namespace {
+
+// A loaded search over a small model with its tree started, and a helper
+// that hangs a son with one bound change below a node and moves the LP there.
+struct SmallTree {
+  TestEnvModel te;
+  std::unique_ptr<LoadedSearch> ls;
+  BnbContext *ctx = nullptr;
+  int top = -1;
+  void load(const DenseMip &d) {
+    ASSERT_EQ(load_dense(te.model, d), 0);
+    ls = std::make_unique<LoadedSearch>(te.model);
+    ctx = ls->ctx;
+    ASSERT_EQ(bnb_init_loop(ctx, 0), 0);
+    top = tree_top_node(ctx);
+    ctx->cur_node = top;
+  }
+  int son(int p, int kind, int col, int value) {
+    int s;
+    EXPECT_EQ(node_get_freeNode(&ctx->nodes, &s), 0);
+    BnbNode *n = tnode(ctx, s), *pn = tnode(ctx, p);
+    node_initialize(n, pn, pn->depth + 1, &ctx->nodes);
+    n->mod.kind = (int8_t)kind;
+    n->mod.index = col;
+    n->mod.new_value = value;
+    int i = ctx->ip.int_index[col];
+    n->mod.old_value = kind == MOD_INT_UB ? ctx->ip.int_ub[i] : ctx->ip.int_lb[i];
+    pn->first_child = s;
+    pn->flags |= NODE_HAS_FIRST;
+    apply_modification(n, ctx, 0, 0, 1);
+    ctx->cur_node = s;
+    return s;
+  }
+  int32_t lb(int col) const { return ctx->ip.int_lb[ctx->ip.int_index[col]]; }
+  int32_t ub(int col) const { return ctx->ip.int_ub[ctx->ip.int_index[col]]; }
+};
+
+// Binaries x0..x3 with x0 + x3 >= 1 and x1 + x2 <= 2: dropping x3 <= 0 is
+// infeasible wherever x0 <= 0 holds.
+DenseMip two_level_model() {
+  DenseMip d;
+  d.rows = {{1, 0, 0, 1}, {0, 1, 1, 0}};
+  d.types = "GL";
+  d.rhs = {1, 2};
+  d.c = {1, 1, 1, 1};
+  d.lb = {0, 0, 0, 0};
+  d.ub = {1, 1, 1, 1};
+  d.vtypes = "BBBB";
+  return d;
+}
+
+}  // namespace
+
+TEST(CutoffBranch, ScanBackPlacesTheSurvivingBoundWhereTheDroppedSideFails) {
+  for (int reorder : {10, 0}) {
+    SCOPED_TRACE(reorder);
+    SmallTree t;
+    t.load(two_level_model());
+    BnbContext *ctx = t.ctx;
+    ctx->treereorderlevel = reorder;
+    // top -> A (x0 <= 0) -> B (x1 >= 1) -> N (x2 >= 1): two levels above N
+    // the dropped side x3 <= 0 already empties the first row.
+    int A = t.son(t.top, MOD_INT_UB, 0, 0);
+    int B = t.son(A, MOD_INT_LB, 1, 1);
+    int N = t.son(B, MOD_INT_LB, 2, 1);
+    int rec = -1;
+    ASSERT_EQ(make_node_mod_bound(-1, 0, 3, 1, ctx, &rec, tnode(ctx, N)->bound, 1, 0, 0, 0), 0);
+    int node_io = rec;
+    std::vector<int32_t> cg(16);
+    int32_t none = -1;
+    ASSERT_GE(do_cutoff_branch_tree(ctx, 3, 0, 1, N, &node_io, cg.data(), 0, &none, -1, 1), 0);
+    EXPECT_EQ(t.lb(3), 1) << "the loaded LP carries the surviving bound";
+    if (reorder > 0) {
+      EXPECT_EQ(node_io, N);
+      EXPECT_EQ(tnode(ctx, A)->first_child, rec);
+      EXPECT_EQ(tnode(ctx, rec)->parent, A);
+      EXPECT_EQ(tnode(ctx, rec)->first_child, B);
+      EXPECT_EQ(tnode(ctx, B)->parent, rec);
+      EXPECT_EQ(tnode(ctx, rec)->depth, tnode(ctx, A)->depth);
+    } else {
+      EXPECT_EQ(node_io, rec);
+      EXPECT_EQ(tnode(ctx, rec)->parent, N);
+      EXPECT_EQ(tnode(ctx, N)->first_child, rec);
+    }
+    // Back at the top every bound is the root's again.
+    ASSERT_EQ(node_constructLP(ctx->cur_node, t.top, ctx, nullptr), 0);
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(t.lb(c), 0) << c;
+      EXPECT_EQ(t.ub(c), 1) << c;
+    }
+  }
+}
+
+TEST(CutoffBranch, DroppedSideInfeasibleAtTheTopMakesTheBoundGlobal) {
+  SmallTree t;
+  DenseMip d = two_level_model();
+  d.ub[0] = 0;  // x0 = 0 everywhere: x3 >= 1 holds in the whole tree
+  t.load(d);
+  BnbContext *ctx = t.ctx;
+  int A = t.son(t.top, MOD_INT_LB, 1, 1);
+  int N = t.son(A, MOD_INT_LB, 2, 1);
+  int rec = -1;
+  ASSERT_EQ(make_node_mod_bound(-1, 0, 3, 1, ctx, &rec, tnode(ctx, N)->bound, 1, 0, 0, 0), 0);
+  int free_before = ctx->nodes.free_count;
+  int node_io = rec;
+  std::vector<int32_t> cg(16);
+  int32_t none = -1;
+  ASSERT_GE(do_cutoff_branch_tree(ctx, 3, 0, 1, N, &node_io, cg.data(), 0, &none, -1, 1), 0);
+  EXPECT_EQ(node_io, N);
+  EXPECT_EQ(ctx->orig_lb[3], 1);
+  EXPECT_EQ(ctx->nodes.free_count, free_before + 1) << "the record went back to the pool";
+  ASSERT_EQ(node_constructLP(ctx->cur_node, t.top, ctx, nullptr), 0);
+  EXPECT_EQ(t.lb(3), 1);
+}
