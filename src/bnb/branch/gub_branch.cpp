@@ -29,7 +29,8 @@ bool gub_row(const BnbContext *ctx, int r) {
 
 // Orientation of a GUB row: its terms read as a sum of at most one.
 double row_orient(const BnbContext *ctx, int r) {
-  return ((unsigned char)ctx->lp.row_class[r] == 15 || ctx->lp.row_sense[r] == -1) ? -1.0 : 1.0;
+  bool class15 = ctx->lp.row_class && (unsigned char)ctx->lp.row_class[r] == 15;
+  return (class15 || ctx->lp.row_sense[r] == -1) ? -1.0 : 1.0;
 }
 
 }  // namespace

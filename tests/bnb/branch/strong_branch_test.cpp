@@ -11,6 +11,7 @@
 #include "bnb/bnb_context.h"
 #include "bnb/branch/branch.h"
 #include "bnb/search/search.h"
+#include "bnb/tree/tree_alloc.h"
 #include "bnb/tree/tree_internal.h"
 #include "clib/base/model.h"
 #include "../mip_fixture.h"
@@ -265,4 +266,133 @@ TEST(CutoffBranch, DroppedSideInfeasibleAtTheTopMakesTheBoundGlobal) {
   EXPECT_EQ(ctx->nodes.free_count, free_before + 1) << "the record went back to the pool";
   ASSERT_EQ(node_constructLP(ctx->cur_node, t.top, ctx, nullptr), 0);
   EXPECT_EQ(t.lb(3), 1);
+}
+
+TEST(StrongChecks, BoundsGoToTheNodeOrBecomeGlobal) {
+  SmallTree t;
+  DenseMip d = two_level_model();
+  d.vtypes = "BBBI";
+  d.ub[3] = 5;
+  t.load(d);
+  BnbContext *ctx = t.ctx;
+  int N = t.son(t.top, MOD_INT_LB, 1, 1);
+  // Pairs for x0 (binary) and x3 (general): both installed at N.
+  int32_t ints[2] = {ctx->ip.int_index[0], ctx->ip.int_index[3]};
+  int32_t bounds[4] = {1, 1, 0, 3};
+  int err = 0;
+  EXPECT_EQ(change_bounds_list(ctx, 2, ints, bounds, N, nullptr, &err), 2);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(t.lb(0), 1);
+  EXPECT_EQ(t.ub(3), 3);
+  // The binary's fixing is chained to N; the general bound sits above N.
+  ASSERT_GE(tnode(ctx, N)->bin_list, 0);
+  EXPECT_EQ(ctx->nodes.bin_nodes[tnode(ctx, N)->bin_list].entry, 0);
+  int above = tnode(ctx, N)->parent;
+  EXPECT_EQ(tnode(ctx, above)->mod.kind, MOD_INT_UB);
+  EXPECT_EQ(tnode(ctx, above)->mod.index, 3);
+  EXPECT_EQ(tnode(ctx, above)->parent, t.top);
+  // A pair inside the node's bounds installs nothing.
+  int32_t loose[2] = {0, 5};
+  EXPECT_EQ(change_bounds_list(ctx, 1, ints + 1, loose, N, nullptr, &err), 0);
+  // Node -1: the change is global and no record stays.
+  int used = ctx->nodes.used - ctx->nodes.free_count;
+  int32_t glob[2] = {2, 3};
+  EXPECT_EQ(change_bounds_list(ctx, 1, ints + 1, glob, -1, nullptr, &err), 1);
+  EXPECT_EQ(ctx->orig_lb[3], 2);
+  EXPECT_EQ(ctx->nodes.used - ctx->nodes.free_count, used);
+}
+
+TEST(TrialLp, OwnIterationLimitGivesNoSolvedSide) {
+  if (!miplib_present()) GTEST_SKIP() << "shared MIPLIB 3 data not present";
+  RootLp root;
+  ASSERT_TRUE(root.load("p0201"));
+  BnbContext *ctx = root.ctx;
+  const NodeState before = NodeState::of(ctx);
+  int limited = 0;
+  for (int q = 0; q < ctx->ip.n_frac; ++q) {
+    int j = ctx->ip.frac_list[q];
+    int32_t v = (int32_t)std::floor(ctx->lp_sol.primal[j]);
+    TrialOut out{};
+    // One simplex iteration, no propagation: the trial stops at its own limit.
+    int r = node_compute_lp_fixe_j(ctx, j, v, 1, nullptr, 1, &out, 0, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                   nullptr);
+    EXPECT_EQ(out.err, 0);
+    if (r == -4 || r == 2) ++limited;
+    else EXPECT_TRUE(r == -1 || out.lp_solved) << r;
+  }
+  EXPECT_GT(limited, 0);
+  EXPECT_TRUE(NodeState::of(ctx) == before);
+}
+
+TEST(GubBranch, SonsSplitTheRowAndQueueOnlyWhileTheListHasRoom) {
+  // x0 + ... + x6 <= 1 over binaries; x0 was branched; x1..x4 fractional.
+  DenseMip d;
+  d.rows = {{1, 1, 1, 1, 1, 1, 1}};
+  d.types = "L";
+  d.rhs = {1};
+  d.c = {1, 1, 1, 1, 1, 1, 1};
+  d.lb = std::vector<double>(7, 0);
+  d.ub = std::vector<double>(7, 1);
+  d.vtypes = "BBBBBBB";
+  for (int full : {0, 1}) {
+    SCOPED_TRACE(full);
+    SmallTree t;
+    t.load(d);
+    BnbContext *ctx = t.ctx;
+    int N = t.son(t.top, MOD_INT_UB, 0, 0);
+    if (!ctx->gub_cand) {
+      ASSERT_EQ(tree_calloc(&ctx->gub_cand, 10), 0);
+    }
+    std::vector<double> x = {0, 0.3, 0.25, 0.2, 0.15, 0, 0};
+    std::copy(x.begin(), x.end(), ctx->lp_sol.primal);
+    // Sides: the four fractional members against the two integral ones.
+    for (int c = 1; c <= 4; ++c) ctx->gub_cand[c] = 1;
+    ctx->gub_cand[5] = ctx->gub_cand[6] = -1;
+    ctx->child_count = full ? 4 : 0;
+    int heap_before = tree_cur_heap(ctx)->size;
+    ASSERT_EQ(make_gub_sons(ctx, N, 4, 0, 0, -1), 0);
+    ASSERT_TRUE((tnode(ctx, N)->flags & NODE_HAS_FIRST) && (tnode(ctx, N)->flags & NODE_HAS_SECOND));
+    EXPECT_LE(ctx->child_count, 4);
+    EXPECT_EQ(tree_cur_heap(ctx)->size - heap_before, full ? 2 : 0);
+    int A = tnode(ctx, N)->first_child, B = tnode(ctx, N)->second_child;
+    auto count = [&](int s) {
+      int k = 0;
+      for (int b = tnode(ctx, s)->bin_list; b >= 0; b = ctx->nodes.bin_nodes[b].next) ++k;
+      return k;
+    };
+    EXPECT_EQ(count(A), 4);
+    EXPECT_EQ(count(B), 3) << "two members and the slack";
+  }
+}
+
+TEST(SlackBranch, SlackBoundAboveTheSonMirrorsTheUpperCase) {
+  // x - 2 w >= 0 with x integer in [0, 5] and the slack w in (-inf, u]:
+  // in the son where x falls, w's lower bound is min(u - 1/2, 0).
+  for (double u : {-1.0, 3.0}) {
+    SCOPED_TRACE(u);
+    DenseMip d;
+    d.rows = {{1, -2}};
+    d.types = "G";
+    d.rhs = {0};
+    d.c = {1, 0};
+    d.lb = {0, -1e30};
+    d.ub = {5, u};
+    d.vtypes = "IC";
+    SmallTree t;
+    t.load(d);
+    BnbContext *ctx = t.ctx;
+    ctx->lp.col_flags[0] |= 0x100;
+    ctx->lp.col_flags[1] |= 0x80;
+    ctx->lp.row_flags[0] |= 0x80;
+    int a = t.son(t.top, MOD_INT_LB, 0, 3);
+    ASSERT_EQ(node_constructLP(a, t.top, ctx, nullptr), 0);
+    ctx->cur_node = t.top;
+    int b = t.son(t.top, MOD_INT_UB, 0, 2);
+    ASSERT_EQ(check_eks_slack_branch(ctx, 0, a, b), 1);
+    const BnbNode *h = tnode(ctx, tnode(ctx, a)->parent);
+    EXPECT_EQ(h->mod.kind, MOD_CONT_LB);
+    EXPECT_EQ(h->mod.index, 1);
+    EXPECT_FLOAT_EQ(mod_float(h->mod.new_value), (float)std::min(u - 0.5, 0.0));
+    EXPECT_EQ(h->parent, t.top);
+  }
 }
