@@ -10,7 +10,8 @@
 #
 # usage: bench/mip.sh [time limit in seconds, default 60] [instance ...]
 # Environment: MIPLIB (default ../shared/data/miplib3), MIPBENCH (default
-# build/bench/mip_bench), CBC=0 skips cbc.
+# build/bench/mip_bench), CBC=0 skips cbc, VQPARAMS="ID=VALUE ..." sets
+# integer parameters of the library's runs (to compare settings).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 TLIM=${1:-60}
@@ -54,7 +55,8 @@ run_cbc() {
 # One run of the library: prints "status objective bound seconds nodes rootlp".
 run_vq() {
   local f=$1 out st
-  out=$(timeout $((${TLIM%.*} + 60)) "$MIPBENCH" "$f" "$TLIM" 2>/dev/null | tail -1)
+  # shellcheck disable=SC2086
+  out=$(timeout $((${TLIM%.*} + 60)) "$MIPBENCH" "$f" "$TLIM" ${VQPARAMS:-} 2>/dev/null | tail -1)
   [ -z "$out" ] && { echo "crash nan nan $TLIM 0 nan"; return; }
   read -r code obj bnd t nodes root rc <<<"$out"
   case $code in

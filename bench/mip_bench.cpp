@@ -31,7 +31,7 @@ void grab_root(pVQmodel, const char *text, void *) {
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FILE [time limit]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FILE [time limit] [ID=VALUE ...]\n", argv[0]);
     return 2;
   }
   double tlim = argc > 2 ? std::atof(argv[2]) : 60;
@@ -49,6 +49,11 @@ int main(int argc, char **argv) {
   if (const char *lv = std::getenv("MIPBENCH_LOG")) {
     echo_log = true;
     VQsetModelIntParameter(m, VQ_IPARAM_MIP_PRINTLEVEL, std::atoi(lv));
+  }
+  // Integer parameters to compare settings, as numeric id=value pairs.
+  for (int a = 3; a < argc; ++a) {
+    int id = 0, value = 0;
+    if (std::sscanf(argv[a], "%d=%d", &id, &value) == 2) VQsetModelIntParameter(m, id, value);
   }
   VQsetModelLogfunc(m, grab_root, nullptr);
   auto t0 = std::chrono::steady_clock::now();

@@ -519,6 +519,8 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
     // Process the node, possibly several times.
     int lp_status = 0;
     for (int pass = 1;; ++pass) {
+      // Branching may have reduced the node into an inserted child.
+      if (pass > 1 && ctx->cur_node >= 0) node = ctx->cur_node;
       BnbNode *nd = tnode(ctx, node);
       ctx->cur_node_bound = nd->bound;
       int pre = conflict >= 0 ? -1 : 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <new>
 
+#include "bnb/branch/branch.h"
 #include "bnb/tree/tree_alloc.h"
 #include "bnb/tree/tree_branch.h"
 #include "bnb/tree/tree_internal.h"
@@ -42,15 +43,36 @@ void compute_fracs(const BnbContext *ctx, const double *x, int n, const int32_t 
   }
 }
 
-// Appends a son to the dive list while it has room, else queues it in the
-// heap of the tree being searched.
-int queue_in_list(BnbContext *ctx, int son) {
-  if (ctx->child_count < kDiveCap) {
-    ctx->child_list[ctx->child_count++] = son;
-    tnode(ctx, son)->flags |= NODE_IN_DIVE_LIST;
-    return 0;
+// The GUB step after a variable branch: the son in which x_j's term of a
+// GUB row is zero is split over the other free binaries of the row.
+int gub_split_son(BnbContext *ctx, int node, int col, int nf, const int32_t *cols) {
+  int slack_side = 0, orient = 0;
+  int row = find_gub_frac_feas(ctx, col, nf, cols, &slack_side, &orient);
+  if (row < 0) return 0;
+  const BnbNode *n = tnode(ctx, node);
+  int son = orient ? n->second_child : n->first_child;
+  BnbNode *sn = tnode(ctx, son);
+  if (sn->flags & NODE_IN_DIVE_LIST) {
+    for (int q = 0; q < ctx->child_count; ++q) {
+      if (ctx->child_list[q] != son) continue;
+      for (int t = q + 1; t < ctx->child_count; ++t) ctx->child_list[t - 1] = ctx->child_list[t];
+      --ctx->child_count;
+      break;
+    }
+  } else if ((sn->flags & NODE_IN_HEAP) && heap_find_and_remove(tree_cur_heap(ctx), son, &ctx->nodes)) {
+    return 2015;
   }
-  return heap_insert(tree_cur_heap(ctx), son, &ctx->nodes) ? 2001 : 0;
+  sn = tnode(ctx, son);
+  sn->flags = (uint8_t)((sn->flags & ~(NODE_IN_DIVE_LIST | NODE_IN_HEAP)) | NODE_INSERTED);
+  --ctx->n_active_nodes;
+  int rc = make_gub_sons(ctx, son, nf, col, row, slack_side);
+  // The split son's LP is never solved: its basis reference goes.
+  if (!ctx->no_basis && tnode(ctx, son)->basis >= 0) {
+    node_dec_usebasic(&ctx->basis_pool, tnode(ctx, son)->basis);
+    bnb_free_basic(ctx, son);
+  }
+  tnode(ctx, son)->basis = -1;
+  return rc;
 }
 
 int queue_in_heap(BnbContext *ctx, int son) { return heap_insert(tree_cur_heap(ctx), son, &ctx->nodes) ? 2001 : 0; }
@@ -108,10 +130,7 @@ int do_the_branch(BnbContext *ctx, int nf, int32_t *cols, int node, int col, int
       recorded += r;
     }
     if (recorded) return 0;
-    if (ctx->branchrule == 2) {
-      int orient = 0;
-      if (find_gub_frac_feas(ctx, col, nf, cols, &orient) < 0) return 0;
-    }
+    if (ctx->branchrule == 2) return gub_split_son(ctx, node, col, nf, cols);
   }
   return 0;
 }
@@ -143,7 +162,7 @@ int make_sons(BnbContext *ctx, int node, int m, int col, int v, double o, const 
     a->mod.new_value = ip.int_ub[i];
     a->branch_flags |= NODE_BRANCH_VARSON;
     if (ip.int_flags) ip.int_flags[i] |= 0x10;
-    return queue_in_list(ctx, A);
+    return tree_queue_son(ctx, A);
   }
   int B;
   if (node_get_freeNode(&ctx->nodes, &B)) {
@@ -197,8 +216,8 @@ int make_sons(BnbContext *ctx, int node, int m, int col, int v, double o, const 
     b->branch_frac = (float)(1 - o);
   }
   bool to_heap = n->bound + E > T && T > ctx->global_bound && !tree_has_incumbent(ctx);
-  int rc = to_heap ? queue_in_heap(ctx, A) : queue_in_list(ctx, A);
-  if (!rc) rc = to_heap ? queue_in_heap(ctx, B) : queue_in_list(ctx, B);
+  int rc = to_heap ? queue_in_heap(ctx, A) : tree_queue_son(ctx, A);
+  if (!rc) rc = to_heap ? queue_in_heap(ctx, B) : tree_queue_son(ctx, B);
   if (rc) return rc;
   if (special && ctx->orig_lb && ctx->orig_ub && ctx->orig_lb[col] > INT_BOUND_MBIG &&
       ctx->orig_ub[col] < INT_BOUND_BIG && ctx->lp.col_flags && !(ctx->lp.col_flags[col] & 0x10)) {
@@ -271,6 +290,14 @@ int do_dual_tig_node(BnbContext *ctx, int son, int rounds, int32_t *s1, int32_t 
   int ni = ctx->ip.n_int;
   std::copy(ctx->ip.int_lb, ctx->ip.int_lb + ni, s1);
   std::copy(ctx->ip.int_ub, ctx->ip.int_ub + ni, s1 + ni);
+  RowActivity rows;
+  rows.save(ctx->lp);
+  const int32_t fixed_ints = ctx->fixed_ints;
+  auto restore = [&]() {
+    bnb_restore_int_bounds(ctx, s1, s1 + ni, nullptr, nullptr, 0);
+    rows.restore(ctx->lp);
+    ctx->fixed_ints = fixed_ints;
+  };
   int R = std::max(rounds, 1);
   bool infeasible = false, fixing_round = false;
   int col = tnode(ctx, son)->mod.index;
@@ -300,20 +327,20 @@ int do_dual_tig_node(BnbContext *ctx, int son, int rounds, int32_t *s1, int32_t 
   }
   int result;
   if (infeasible) {
-    bnb_restore_int_bounds(ctx, s1, s1 + ni, nullptr, nullptr, 0);
+    restore();
     result = -1;
   } else if (!fixing_round) {
-    bnb_restore_int_bounds(ctx, s1, s1 + ni, nullptr, nullptr, 0);
+    restore();
     result = 0;
   } else {
     std::copy(ctx->ip.int_lb, ctx->ip.int_lb + ni, s2);
     std::copy(ctx->ip.int_ub, ctx->ip.int_ub + ni, s2 + ni);
-    bnb_restore_int_bounds(ctx, s1, s1 + ni, nullptr, nullptr, 0);
+    restore();
     result = do_tree_fixing(ctx, son, s1 + 2 * ni, s1 + 3 * ni, s2, s2 + ni);
   }
   if (son != prev) {
-    int from = ctx->cur_node >= 0 ? ctx->cur_node : son;
-    node_constructLP(from, prev, ctx, nullptr);
+    // The LP is at the son (node moves leave cur_node alone): back from it.
+    node_constructLP(son, prev, ctx, nullptr);
     ctx->cur_node = prev;
   }
   return result;
@@ -483,15 +510,16 @@ int node_branchandSpawnChildren(int node, BnbContext *ctx, int *resolve, int def
         }
         int base = nf - g;
         int sbnode = top ? -1 : node;
-        int q = node_strong_branch(ctx, g, cols + base, o + base, v + base, trials, tmode, &dfr, sbnode, &err,
-                                   unchanged, &res, &hist, nfrac_entry, &cfix, &k, &lift, pruned);
+        k = g;
+        int q = node_strong_branch(ctx, &k, cols + base, o + base, v + base, trials, tmode, &dfr, &sbnode, &err,
+                                   unchanged, &res, &hist, nfrac_entry, &cfix, &lift, pruned);
         if (err) return err;
         if (*pruned) {
           bnb_free_basic(ctx, node);
           *resolve = 0;
           return 0;
         }
-        if (sbnode >= 0 && q < -1) node = -q - 2;  // an inserted node took the node's place
+        if (!top && sbnode >= 0) node = sbnode;  // an inserted node took the node's place
         p = q >= 0 ? q : -1;
         if (g > k + cfix) fixed = true;
         if (g > k + cfix + 10 && k > 1) {

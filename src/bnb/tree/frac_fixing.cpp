@@ -4,6 +4,7 @@
 // the top node, and candidates that can no longer split are dropped.
 #include <algorithm>
 
+#include "bnb/branch/branch.h"
 #include "bnb/tree/tree_branch.h"
 #include "bnb/tree/tree_internal.h"
 
@@ -39,57 +40,9 @@ int install_bound(BnbContext *ctx, int e, int i, int c, int kind, int32_t b, con
     mn->mod.old_value = keep_old;
     return 0;
   }
-  if (!binary_col(ctx, c)) {
-    if (e >= 0 && tnode(ctx, e)->mod.index == c && tnode(ctx, e)->mod.kind == kind) {
-      BnbNode *en = tnode(ctx, e);
-      en->mod.new_value = b;
-      apply_modification(en, ctx, 0, 0, 0);
-      return 0;
-    }
-    int r;
-    if (node_get_freeNode(&ctx->nodes, &r)) return -2;
-    BnbNode *rn = tnode(ctx, r);
-    if (e < 0) {
-      node_initialize(rn, nullptr, 0, &ctx->nodes);
-      rn->parent = -2;
-      rn->bound = -1e30;
-    } else {
-      node_initialize(rn, tnode(ctx, e), tnode(ctx, e)->depth, &ctx->nodes);
-      rn->basis = -1;
-      node_insert_parent(e, r, ctx, 0);
-      ctx->cur_parent = r;
-    }
-    rn = tnode(ctx, r);
-    rn->flags |= NODE_INSERTED;
-    rn->branch_frac = 0.5f;
-    rn->mod.old_value = cur;
-    rn->mod.new_value = b;
-    rn->mod.index = c;
-    rn->mod.kind = (int8_t)kind;
-    if (ctx->ip.int_flags) ctx->ip.int_flags[i] |= 0x10;
-    apply_modification(rn, ctx, 0, 0, 0);
-    if (e < 0) {
-      rn->parent = -1;
-      node_free_Node(&ctx->nodes, r);
-      if (kind == MOD_INT_LB) ctx->orig_lb[c] = std::max(ctx->orig_lb[c], (double)b);
-      else ctx->orig_ub[c] = std::min(ctx->orig_ub[c], (double)b);
-    }
-    return 0;
-  }
-  int bn;
-  if (node_get_freebinNode(&ctx->nodes, &bn)) return -2;
-  ctx->nodes.bin_nodes[bn].entry = kind == MOD_INT_LB ? c : -(c + 1);
-  ctx->nodes.bin_nodes[bn].next = -1;
-  apply_bin_node_modification(bn, ctx, 0, 0, nullptr);
-  if (e < 0) {
-    node_free_binNode(&ctx->nodes, bn);
-    if (kind == MOD_INT_LB) ctx->orig_lb[c] = 1;
-    else ctx->orig_ub[c] = 0;
-  } else {
-    ctx->nodes.bin_nodes[bn].next = tnode(ctx, e)->bin_list;
-    tnode(ctx, e)->bin_list = bn;
-  }
-  return 0;
+  // Conflict-graph fixing follows in the caller, once per column.
+  int installed = 0;
+  return install_int_bound(ctx, e, c, kind, b, nullptr, 0, &installed) == -2 ? -2 : 0;
 }
 
 }  // namespace

@@ -123,9 +123,6 @@ int do_tree_fixing(BnbContext *ctx, int son, const int32_t *lo, const int32_t *u
                    const int32_t *un);
 
 // ---- Services of later subsystems (stand-ins until they land) ----------------------------
-int node_strong_branch(BnbContext *ctx, int n, int32_t *cols, double *o, int32_t *v, int trials, int mode,
-                       DualFixRecord *dfr, int node, int *err, int *unchanged, StrongBranchResult *res,
-                       SbHistory *hist, int nfrac, int *fixed_count, int *count_after, int *lift, int *pruned);
 int bnb_ip_fix_j(BnbContext *ctx, int col, int flag, int32_t *lo, int32_t *up, int32_t *extra);
 int bnb_bound_tighting(BnbContext *ctx, int col, const int32_t *lo, const int32_t *up);
 int bnb_try_fixe_on_local_use_dual(BnbContext *ctx, const double *rc, double obj);
@@ -134,7 +131,6 @@ int bnb_try_fixe_on_tree_use_dual(BnbContext *ctx, const double *rc, int node, c
 int bnb_cgraph_fixing(BnbContext *ctx, int col, int32_t *scratch, int node);
 void bnb_setup_node_markers(BnbContext *ctx, int node, int32_t *lo_mark, int32_t *up_mark);
 int check_cut_branch_use_obj(BnbContext *ctx, int col, double o, double z, int node, int *dive_up, int *dive_down);
-int find_gub_frac_feas(BnbContext *ctx, int col, int n, const int32_t *cols, int *orient);
 int check_eks_slack_branch(BnbContext *ctx, int col, int a, int b);
 int bnb_add_cut(BnbContext *ctx, int nnz, const int32_t *cols, const double *vals, double rhs, int sense,
                 double tol, const char *tag);
