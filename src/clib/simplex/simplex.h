@@ -395,11 +395,9 @@ inline int dgather_compact(svec *v, int cnt, double *acc, int *mark, double drop
         const double d = acc[i];
         acc[i] = 0.0;
         mark[i] = 0;
-        if (d > drop || d < -drop) {
-            v->ind[kept] = i;
-            v->val[kept] = d;
-            ++kept;
-        }
+        v->ind[kept] = i;
+        v->val[kept] = d;
+        kept += (d > drop) | (d < -drop);
     }
     return kept;
 }
