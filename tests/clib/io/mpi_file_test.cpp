@@ -369,20 +369,26 @@ TEST(MpiRoundTrip, LinearModelsFromMpsFiles) {
 
 namespace {
 
-// Every netlib model that loads goes through write, read
-// and write with the same text and bounds.
-TEST(MpiRoundTripSlow, EveryPublicMpsModel) {
+// Every model of the public MPS, LP and NL sets that loads goes through
+// write, read and write with the same text and bounds.
+TEST(MpiRoundTripSlow, EveryPublicModel) {
   const char *env = std::getenv("VARKO_SHARED_DATA");
   const std::string root = std::string(env && *env ? env : VARKO_SHARED_DATA);
   int loaded = 0;
-  for (const char *set : {"netlib"}) {
-    std::vector<std::string> paths;
-    for (const char *suffix : {".mps.gz"})
-      for (const std::string &p : io_files_in(root + "/" + set, suffix)) paths.push_back(p);
-    for (const std::string &path : paths) {
+  const struct {
+    const char *set, *suffix;
+  } sets[] = {{"netlib", ".mps.gz"}, {"maros_meszaros", ".QPS"}, {"sample", ".mps"}, {"sample", ".lp"},
+              {"lp_format", ".lp"},  {"nl", ".nl"}};
+  for (const auto &s : sets) {
+    for (const std::string &path : io_files_in(root + "/" + s.set, s.suffix)) {
       TestEnv e;
       pVQmodel m = e.model();
-      if (VQreadMPSFile(m, path.c_str(), 0) != 0 || VQloadData2Inst(m) != 0) continue;
+      const std::string suf = s.suffix;
+      int rc;
+      if (suf == ".lp") rc = VQreadLPFile(m, path.c_str());
+      else if (suf == ".nl") rc = VQreadNLFile(m, path.c_str());
+      else rc = VQreadMPSFile(m, path.c_str(), 0);
+      if (rc != 0 || (suf != ".nl" && VQloadData2Inst(m) != 0)) continue;
       ++loaded;
       const std::string tag = path.substr(path.rfind('/') + 1);
       expect_round_trip(m, tag);
