@@ -399,3 +399,33 @@ TEST(MpiRoundTripSlow, EveryPublicModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sets of a model have no row in the loaded list; the writer gives each a
+// block row of its own, and the reader loads them as sets again.
+TEST(MpiWrite, SetsAreWrittenAsBlockRows) {
+  TestEnv e;
+  pVQmodel m = e.model();
+  const std::string mps = io_write_temp("sets.mps",
+                                        "NAME SETS\nROWS\n N OBJ\n L R1\nCOLUMNS\n X OBJ 1 R1 1\n Y OBJ 2 R1 1\n"
+                                        " Z OBJ 3 R1 1\nRHS\n RHS R1 4\nBOUNDS\n UP BND X 4\n UP BND Y 4\n UP BND Z 4\n"
+                                        "SOS\n S1 SET0001\n    X\n    Z\n S2 SET0002\n    X\n    Y\n    Z\nENDATA\n");
+  ASSERT_EQ(VQreadMPSFile(m, mps.c_str(), 0), 0);
+  std::remove(mps.c_str());
+  ASSERT_EQ(m->nSETS, 2);
+  const std::string p = io_temp_path("sets.mpi");
+  ASSERT_EQ(VQwriteMPIFile(m, p.c_str()), 0);
+  const std::string text = slurp(p);
+  EXPECT_NE(text.find("EP_SETS                 1            2\n    X"), std::string::npos) << text;
+  EXPECT_NE(text.find("EP_SETS                 2            3\n"), std::string::npos) << text;
+  TestEnv e2;
+  pVQmodel b = e2.model();
+  ASSERT_EQ(VQreadMPIFile(b, p.c_str()), 0) << text;
+  ASSERT_EQ(b->nSETS, 2);
+  EXPECT_EQ(b->pszSETStype[1], 2);
+  EXPECT_EQ(b->panSETScnt ? b->panSETScnt[1] : b->paiSETSbegcol[2] - b->paiSETSbegcol[1], 3);
+  std::remove(p.c_str());
+}
+
+}  // namespace
