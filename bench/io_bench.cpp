@@ -103,6 +103,58 @@ std::string generate(double mb) {
   return path;
 }
 
+// A text NL file of nonlinear rows (sums of products and sines), about
+// `mb` megabytes.
+std::string generate_nl(double mb) {
+  std::string path = "/tmp/io_bench_gen_" + std::to_string(getpid()) + ".nl";
+  const int n = 20000;
+  const int rows = static_cast<int>(mb * 1e6 / 120.0) + 1;
+  FILE *f = std::fopen(path.c_str(), "w");
+  if (!f) return "";
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> col(0, n - 1);
+  std::uniform_real_distribution<double> val(-10.0, 10.0);
+  std::fprintf(f, "g3 1 1 0\n %d %d 1 0 0\n %d 1\n 0 0\n %d %d %d\n 0 0\n 0 0 0 0 0\n %d %d\n 0 0\n 0 0 0 0 0\n", n,
+               rows, rows, n, n, n, rows * 2, n);
+  for (int i = 0; i < rows; ++i)
+    std::fprintf(f, "C%d\no54\n3\no2\nv%d\nv%d\no41\nv%d\nn%.12g\n", i, col(rng), col(rng), col(rng), val(rng));
+  std::fprintf(f, "O0 0\no41\nv0\nr\n");
+  for (int i = 0; i < rows; ++i) std::fprintf(f, "1 %.6g\n", 1.0 + i % 7);
+  std::fprintf(f, "b\n");
+  for (int j = 0; j < n; ++j) std::fprintf(f, "0 -5 5\n");
+  for (int i = 0; i < rows; ++i) std::fprintf(f, "J%d 2\n%d %.12g\n%d %.12g\n", i, 2 * (i % (n / 2)), val(rng),
+                                             2 * (i % (n / 2)) + 1, val(rng));
+  std::fprintf(f, "G0 %d\n", n);
+  for (int j = 0; j < n; ++j) std::fprintf(f, "%d %.12g\n", j, val(rng));
+  std::fclose(f);
+  return path;
+}
+
+// Reads a generated NL file, writes it as MPI and reads that back.
+void bench_instruction_files(pVQenv env, double mb) {
+  const std::string nl = generate_nl(mb);
+  if (nl.empty()) return;
+  int rc = 0;
+  pVQmodel m = VQcreateModel(env, &rc);
+  double t0 = now();
+  rc = VQreadNLFile(m, nl.c_str());
+  line("r-nl", nl, file_mb(nl), now() - t0, rc);
+  if (!rc) {
+    const std::string mpi = nl + ".mpi";
+    t0 = now();
+    rc = VQwriteMPIFile(m, mpi.c_str());
+    line("w-mpi", mpi, file_mb(mpi), now() - t0, rc);
+    pVQmodel b = VQcreateModel(env, &rc);
+    t0 = now();
+    rc = VQreadMPIFile(b, mpi.c_str());
+    line("r-mpi", mpi, file_mb(mpi), now() - t0, rc);
+    VQdeleteModel(&b);
+    unlink(mpi.c_str());
+  }
+  VQdeleteModel(&m);
+  unlink(nl.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -119,6 +171,7 @@ int main(int argc, char **argv) {
   for (const std::string &p : largest(data + "/miplib3", ".mps.gz", 2)) bench_file(env, p, read_mps, "r-gz");
   for (const std::string &p : largest(data + "/sample", ".mps", 2)) bench_file(env, p, read_mps, "r-mps");
   for (const std::string &p : largest(data + "/lp_format", ".lp", 2)) bench_file(env, p, VQreadLPFile, "r-lp");
+  bench_instruction_files(env, genMb / 5);
   std::string gen = generate(genMb);
   if (!gen.empty()) {
     bench_file(env, gen, read_mps, "r-mps");

@@ -1614,6 +1614,37 @@ VQ_API int VQreadLPStream(pVQmodel model, const char *pszStream, int nStreamLen)
 VQ_API int VQreadMPIFile(pVQmodel model, const char *pszFname);
 VQ_API int VQwriteMPIFile(pVQmodel model, const char *pszFname);
 
+/* AMPL NL models, text ("g") or binary ("b") form. 0; 2010 null argument;
+ * 2030 model not empty; 2002 file cannot be read; 2025 malformed file (line
+ * and text in VQgetFileError, the model left as it was); 2029 a construct
+ * the library does not take (logical constraints, several objectives,
+ * complementarity, string nodes, unsupported operators); codes of the
+ * instruction-list loader. The model keeps the file's header for
+ * VQwriteNLSolution, which writes the AMPL solution file in the NL file's
+ * form: 0; 2010 null argument or a model not read from an NL file; 2009 no
+ * solution; 2002 file cannot be written. */
+VQ_API int VQreadNLFile(pVQmodel model, const char *pszFname);
+VQ_API int VQwriteNLSolution(pVQmodel model, const char *pszFname);
+
+/* Algebraic MPX text, read through the expression-parser library
+ * libvarkoexpr (found beside the solver library): 0; 2010; 2002; 2008 text
+ * the algebraic part cannot take (line in VQgetFileError); 2025 malformed
+ * section line; 2015 parser error; 2080 library not found; loader codes.
+ * Writers of linear and quadratic models as MPX (flags: bit 0 a blank
+ * rather than "*" between coefficient and name, bit 2 no labels and no line
+ * breaks inside a row; 0 counts as 1) and as modelling-language text: 0
+ * (nothing written for a null file name); 2010; 2009 model not loaded;
+ * 2002; 2004 a row type the text cannot express; 2007 invalid sense. */
+VQ_API int VQreadMPXFile(pVQmodel model, const char *pszFname);
+VQ_API int VQreadMPXStream(pVQmodel model, const char *pszStream, int nStreamLen);
+VQ_API int VQwriteMPXFile(pVQmodel model, const char *pszFname, int nFlags);
+VQ_API int VQwriteTEVROFile(pVQmodel model, const char *pszFname);
+
+/* Prints one row of the instruction list (-1 the objective) as an
+ * expression tree on standard output. 0; 2010 null model; 2025 row out of
+ * range; 2067 code the display cannot show or malformed code. */
+VQ_API int VQdisplayExprTree(pVQmodel model, int iRow);
+
 /* Solution files. VQwriteSolution writes the report or, with
  * VQ_IPARAM_SOL_REPORT_STYLE 1, the plain column-activity file; 2015 for a
  * style above 2. VQwriteSolutionOfType: types 0-2 the report of that kind,

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and tests need, when they are missing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build zlib1g-dev liblua5.1-0-dev liblapack-dev libopenblas-dev
-      libarpack2-dev libsuitesparse-dev coinor-libipopt-dev libgtest-dev pkgconf)
+      libarpack2-dev libsuitesparse-dev coinor-libipopt-dev libgtest-dev pkgconf libmuparser-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -39,7 +39,6 @@ static int release(T **p) {
 WEAK int VQdeleteBLTData(Model *m) { return m ? release(&m->pBLTData) : 0; }
 WEAK int VQdeleteTLTData(Model *m) { return m ? release(&m->pTLTData) : 0; }
 WEAK int VQdeletePerspectiveCutsData(Model *m) { return m ? release(&m->pPerspData) : 0; }
-WEAK int VQdeleteASLData(Model *m) { return m ? release(&m->pASLData) : 0; }
 WEAK int VQdeleteConvex_func(Model *) { return 0; }  // the caller frees pConvexFuncs
 WEAK int XSPGA_Free(GeneticData **data) { return release(data); }
 

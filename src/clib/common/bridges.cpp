@@ -97,12 +97,4 @@ int VQunloadConopt(Env *env) {
 
 const char *VQgetConoptDllName(Env *) { return nullptr; }
 
-int VQunloadMuParser(Env *env) {
-  if (env && env->exprParser) {
-    free(env->exprParser);
-    env->exprParser = nullptr;
-  }
-  return kNoError;
-}
-
 int VQunloadMUMPS(Env *) { return VQERR_NOT_SUPPORTED; }

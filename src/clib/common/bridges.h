@@ -41,7 +41,7 @@ int VQloadVarkoAPI(Env *env, int version);
 // CONOPT, loaded on first use by the nonlinear solvers.
 int VQunloadConopt(Env *env);
 const char *VQgetConoptDllName(Env *env);
-// Expression parser.
+// Expression parser: clib/common/muParserDLL_dyn/expr_parser.h.
 int VQunloadMuParser(Env *env);
 // Run-time MUMPS: nothing to unload; 2029.
 int VQunloadMUMPS(Env *env);

@@ -632,11 +632,12 @@ int read_mpi(Model *m, const char *path) {
                              rd.x0.data(), objBeg.data(), objLen.data(), conBeg.data(), conLen.data(), rd.lb.data(),
                              rd.ub.data()))
     return rc;
-  if (rd.objs[0].prop != 0)
-    if (int rc = VQsetConstraintProperty(m, -1, rd.objs[0].prop)) return rc;
+  // Properties as the file gives them, also where the loader classified a
+  // row itself: a row without a property word stays unknown, so the model
+  // reads back as it was written.
+  if (int rc = VQsetConstraintProperty(m, -1, rd.objs[0].prop)) return rc;
   for (int i = 0; i < nc; ++i)
-    if (rd.cons[i].prop != 0)
-      if (int rc = VQsetConstraintProperty(m, i, rd.cons[i].prop)) return rc;
+    if (int rc = VQsetConstraintProperty(m, i, rd.cons[i].prop)) return rc;
   // Names, with generated ones for what the loader added.
   std::vector<std::string> cn, vn;
   for (int i = 0; i < m->nCons; ++i) {

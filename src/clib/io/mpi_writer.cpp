@@ -184,6 +184,59 @@ struct Writer {
     return 0;
   }
 
+  // The model's positive-semidefinite blocks, all-different blocks and sets
+  // (the loaded list keeps only a zero in the rows they came from), each as
+  // a block row of its own after the constraints, so that writing loses none.
+  int block_lines(Out &o, int firstRow) const {
+    int r = firstRow;
+    const int nv = m->nVars;
+    auto ok = [&](int v) { return v >= 0 && v < nv && v < static_cast<int>(varName.size()); };
+    auto head = [&](void) {
+      char nm[24];
+      std::snprintf(nm, sizeof nm, "R%07d", r++);
+      o.line("  %-10s    G", nm);
+    };
+    for (int b = 0; b < m->nPOSD && m->pPOSDBlocks; ++b) {
+      const POSDBlock &pb = m->pPOSDBlocks[b];
+      if (!pb.paiTriVar || pb.dim < 1) continue;
+      int count = 0;
+      for (int t = 0; t < pb.dim * (pb.dim + 1) / 2; ++t) count += pb.paiTriVar[t] >= 0;
+      head();
+      o.line("    %-12s %12d %12d", "EP_POSD", pb.dim, count);
+      for (int i = 0; i < pb.dim; ++i)
+        for (int j = 0; j <= i; ++j) {
+          const int v = pb.paiTriVar[j + i * (i + 1) / 2];
+          if (v < 0) continue;
+          if (!ok(v)) return kBadList;
+          o.line("    %-12s %12d %12d", varName[v].c_str(), i, j);
+        }
+    }
+    for (int b = 0; b < m->nALLDIFF && m->pALLDIFFCons; ++b) {
+      const ALLDIFFCon &ad = m->pALLDIFFCons[b];
+      head();
+      o.line("    %-12s %12d %12d %12d", "EP_ALLDIFF", ad.n, ad.lower, ad.upper);
+      for (int k = 0; k < ad.n; ++k) {
+        if (!ad.paiVars || !ok(ad.paiVars[k])) return kBadList;
+        o.line("    %-12s", varName[ad.paiVars[k]].c_str());
+      }
+    }
+    for (int i = 0; i < m->nSETS && m->paiSETScols && m->pszSETStype; ++i) {
+      const int type = m->pszSETStype[i];
+      if (type < 1 || type > 4) continue;
+      const int beg = m->paiSETSbegcol[i];
+      const int cnt = m->panSETScnt ? m->panSETScnt[i] : m->paiSETSbegcol[i + 1] - beg;
+      head();
+      if (type == 4) o.line("    %-12s %12d %12d", "EP_CARD", m->paiCARDnum ? m->paiCARDnum[i] : 0, cnt);
+      else o.line("    %-12s %12d %12d", "EP_SETS", type, cnt);
+      for (int k = 0; k < cnt; ++k) {
+        const int v = m->paiSETScols[beg + k];
+        if (!ok(v)) return kBadList;
+        o.line("    %-12s", varName[v].c_str());
+      }
+    }
+    return 0;
+  }
+
   // A linear objective of the pool: constant + sum of coefficient * column.
   void linear_lines(Out &o, const double *coef, int n, double sign, double constant) const {
     o.line("    %-12s      %.17g ", "EP_PUSH_NUM", constant);
@@ -274,6 +327,7 @@ struct Writer {
       o.line("  %-10s    %c  %s", con_name(i).c_str(), t, property_word(cl.rowProp ? cl.rowProp[i] : 0));
       if (int rc = code_lines(o, cl.code, cl.rowStart[i], cl.rowEnd[i])) return rc;
     }
+    if (int rc = block_lines(o, cl.nRows)) return rc;
     o.line("ENDMODEL");
     return 0;
   }

@@ -10,6 +10,7 @@
 #include "clib/base/model.h"
 #include "clib/base/vq_internal.h"
 #include "clib/common/num_text.h"
+#include "clib/io/nl_format.h"
 #include "clib/io/text_model.h"
 #include "varko.h"
 
@@ -108,6 +109,7 @@ extern "C" {
 VQ_API int VQwriteSolutionOfType(pVQmodel model, const char *pszFname, int nType) {
   return vqi_api_guard([&]() -> int {
     if (!model || !pszFname) return 2010;
+    if (model->pASLData) return vqi_write_nl_solution(model, pszFname);
     switch (nType) {
       case 0:
       case 1:
@@ -126,6 +128,7 @@ VQ_API int VQwriteSolutionOfType(pVQmodel model, const char *pszFname, int nType
 VQ_API int VQwriteSolution(pVQmodel model, const char *pszFname) {
   return vqi_api_guard([&]() -> int {
     if (!model) return 2010;
+    if (model->pASLData) return vqi_write_nl_solution(model, pszFname);
     int style = 0;
     int rc = VQgetModelIntParameter(model, VQ_IPARAM_SOL_REPORT_STYLE, &style);
     if (rc) return rc;

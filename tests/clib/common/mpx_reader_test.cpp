@@ -1,0 +1,210 @@
+// MPX algebraic text through the expression-parser library: sections,
+// refusals with their code and line, and round trips of public models
+// through the MPX writer and reader.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "../io/io_test_util.h"
+#include "clib/base/model.h"
+#include "clib/nlp/instruction_list.h"
+#include "varko.h"
+
+namespace {
+
+int read_mpx(pVQmodel m, const std::string &text) {
+  return VQreadMPXStream(m, text.c_str(), static_cast<int>(text.size()));
+}
+
+// Objective value at x, nonlinear code included.
+double obj_value(pVQmodel m, double *x) {
+  double f = 0;
+  if (m->funcFunc && m->funcFunc(m, m->funcData, -1, x, -1, &f, 0.0, nullptr) == 0) return f;
+  EXPECT_EQ(VQcalcObjFunc(m, x, &f), 0);
+  return f;
+}
+
+int file_line(pVQmodel m) {
+  int line = -1;
+  char text[256];
+  VQgetFileError(m, &line, text);
+  return line;
+}
+
+struct MpxRead : TestEnvModel, ::testing::Test {
+  void SetUp() override {
+    // The library must be found beside the build's libraries.
+    const int rc = read_mpx(model, "min x;\ns.t.\nx >= 1;\nEnd\n");
+    if (rc == 2080) GTEST_SKIP() << "libvarkoexpr not built";
+    ASSERT_EQ(rc, 0);
+    model = TestEnv::model();
+  }
+};
+
+TEST_F(MpxRead, ObjectiveConstraintsAndSections) {
+  const std::string text =
+      "MAXIMIZE obj: 3 x + 2 y;\n"
+      "subject to\n"
+      "R1: x + y = 4;\n"
+      "c2: x - y <= 1;\n"
+      "c3: x*x + sin(y) >= -1;\n"
+      "BOUNDS\n"
+      "0 <= x <= 10 y >= 2\n"
+      "z <= 5\n"
+      "binary\n b\n"
+      "GENERAL\n g;\n"
+      "End\n";
+  // b and g never appear in the algebraic part: they are dropped.
+  ASSERT_EQ(read_mpx(model, text), 0);
+  const InstructionList *il = model->instrList;
+  ASSERT_NE(il, nullptr);
+  EXPECT_EQ(il->varTable.nVars, 2);
+  ASSERT_EQ(il->conList.nRows, 3);
+  EXPECT_EQ(il->conList.rowType[0], 'E');
+  EXPECT_EQ(il->conList.rowType[1], 'L');
+  EXPECT_EQ(il->conList.rowType[2], 'G');
+  EXPECT_EQ(il->varTable.upper[0], 10);
+  EXPECT_EQ(il->varTable.lower[1], 2);
+  char name[64];
+  ASSERT_EQ(VQgetConstraintNamei(model, 0, name), 0);
+  EXPECT_STREQ(name, "R0000000");
+  ASSERT_EQ(VQgetVariableNamej(model, 1, name), 0);
+  EXPECT_STREQ(name, "y");
+  double x[2] = {3, 1};
+  EXPECT_DOUBLE_EQ(obj_value(model, x), 11);
+  double f0 = 1, f2 = 0;
+  ASSERT_EQ(VQcalcConFunc(model, 0, x, &f0), 0);
+  ASSERT_EQ(VQcalcConFunc(model, 2, x, &f2), 0);
+  EXPECT_NEAR(f0, 0, 1e-12);
+  EXPECT_NEAR(std::fabs(f2), 9 + std::sin(1.0) + 1, 1e-12);
+}
+
+TEST_F(MpxRead, MalformedTextsGiveTheirCodeAndLine) {
+  const struct {
+    const char *what;
+    std::string text;
+    int rc, line;
+  } cases[] = {
+      {"no sense word", "obj 3 x;\ns.t.\nx >= 1;\nEnd\n", 2008, 0},
+      {"no section keyword", "min x;\ns.t.\nx >= 1;\n", 2008, 0},
+      {"no constraint", "min x;\ns.t.\nEnd\n", 2008, 0},
+      {"unsigned infinity", "min x;\ns.t.\nx >= 1;\nBOUNDS\n-Inf <= x <= Inf;\nEnd\n", 2025, 3},
+      {"a name alone", "min x;\ns.t.\nx >= 1;\nBOUNDS\nx\nEnd\n", 2025, 3},
+      {"data after end", "min x;\ns.t.\nx >= 1;\nEnd\nx <= 2\n", 2025, 3},
+      {"line too long", "min x;\ns.t.\nx >= 1;\nBOUNDS\n" + std::string(1025, ' ') + "\nEnd\n", 2008, 3},
+      {"syntax error", "min x;\ns.t.\nx + * 2 >= 1;\nEnd\n", 2015, -1},
+  };
+  for (const auto &c : cases) {
+    TestEnv e;
+    pVQmodel m = e.model();
+    ::testing::internal::CaptureStdout();
+    const int rc = read_mpx(m, c.text);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, c.rc) << c.what;
+    if (c.line >= 0) {
+      EXPECT_EQ(file_line(m), c.line) << c.what;
+    }
+    EXPECT_EQ(m->nVars, 0) << c.what;
+  }
+  // Free columns with signed infinities, a bound with an unknown name.
+  ASSERT_EQ(read_mpx(model, "min x;\ns.t.\nx >= 1;\nBOUNDS\n-inf <= x <= +inf;\nunknown <= 5\nEnd\n"), 0);
+  EXPECT_EQ(model->instrList->varTable.lower[0], -1e30);
+  EXPECT_EQ(read_mpx(nullptr, "min x;"), 2010);
+  EXPECT_EQ(VQreadMPXStream(model, nullptr, 3), 2010);
+}
+
+TEST_F(MpxRead, SectionLinesUpToTheLimitAndKeywordsAtWordStarts) {
+  // A column named legend does not end the algebraic part.
+  const std::string text = "min legend + x;\ns.t.\nlegend + x >= 1;\nBOUNDS\nx <= 3" + std::string(1017, ' ') +
+                           "\nEnd\n";
+  ASSERT_EQ(read_mpx(model, text), 0);
+  EXPECT_EQ(model->instrList->varTable.nVars, 2);
+}
+
+std::map<std::string, double> optima(const std::string &csv) {
+  std::map<std::string, double> out;
+  std::istringstream in(io_slurp(csv));
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t c = line.find(',');
+    if (c == std::string::npos) continue;
+    char *end = nullptr;
+    const double v = std::strtod(line.c_str() + c + 1, &end);
+    if (end != line.c_str() + c + 1) out[line.substr(0, c)] = v;
+  }
+  return out;
+}
+
+// Netlib and Maros-Meszaros models written as MPX and read back give the
+// same objective and rows at a point; small netlib models solve to their optima.
+TEST(MpxRoundTrip, PublicModelsComeBackWithTheSameData) {
+  const char *env = std::getenv("VARKO_SHARED_DATA");
+  const std::string root = std::string(env && *env ? env : VARKO_SHARED_DATA);
+  const std::map<std::string, double> opt = optima(root + "/netlib/optimal.csv");
+  int done = 0;
+  const struct {
+    const char *path;
+    bool solve;
+  } files[] = {{"netlib/afiro.mps.gz", true}, {"netlib/adlittle.mps.gz", true}, {"netlib/blend.mps.gz", true},
+               {"netlib/sc50a.mps.gz", true}, {"netlib/kb2.mps.gz", true},       {"maros_meszaros/HS21.QPS", false},
+               {"maros_meszaros/QAFIRO.QPS", false}};
+  for (const auto &f : files) {
+    const std::string path = root + "/" + f.path;
+    if (!std::ifstream(path)) continue;
+    TestEnv e;
+    pVQmodel a = e.model(), b = e.model();
+    ASSERT_EQ(VQreadMPSFile(a, path.c_str(), 0), 0) << f.path;
+    const std::string out = io_temp_path("rt.mpx");
+    ASSERT_EQ(VQwriteMPXFile(a, out.c_str(), 1), 0) << f.path;
+    const int rc = VQreadMPXFile(b, out.c_str());
+    if (rc == 2080) GTEST_SKIP() << "libvarkoexpr not built";
+    ASSERT_EQ(rc, 0) << f.path;
+    std::remove(out.c_str());
+    ASSERT_EQ(b->instrList->varTable.nVars, a->nVars) << f.path;
+    ASSERT_EQ(b->instrList->conList.nRows, a->nCons) << f.path;
+    // Columns by name; the rows keep their order.
+    std::vector<double> xa(a->nVars), xb(b->nVars);
+    for (int j = 0; j < a->nVars; ++j) xa[j] = 0.5 + 0.25 * (j % 7);
+    char name[256];
+    for (int j = 0; j < b->nVars; ++j) {
+      ASSERT_EQ(VQgetVariableNamej(b, j, name), 0);
+      int idx = -1;
+      // The writer's cleaned form of each name.
+      for (int k = 0; k < a->nVars && idx < 0; ++k) {
+        char an[256];
+        VQgetVariableNamej(a, k, an);
+        std::string c = an;
+        for (char &ch : c)
+          if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') ch = '_';
+        if (!c.empty() && !std::isalpha(static_cast<unsigned char>(c[0])) && c[0] != '_') c.insert(0, 1, '_');
+        if (c == name) idx = k;
+      }
+      ASSERT_GE(idx, 0) << name;
+      xb[j] = xa[idx];
+      EXPECT_EQ(b->instrList->varTable.lower[j], a->padL[idx] <= -1e30 ? -1e30 : a->padL[idx]) << name;
+    }
+    const double oa = obj_value(a, xa.data()), ob = obj_value(b, xb.data());
+    EXPECT_NEAR(oa, ob, 1e-9 * std::max(1.0, std::fabs(oa))) << f.path;
+    if (f.solve) {
+      int st = 0;
+      ASSERT_EQ(VQoptimize(b, 0, &st), 0) << f.path;
+      double obj = 0;
+      VQgetInfo(b, VQ_DINFO_POBJ, &obj);
+      std::string nm = f.path;
+      nm = nm.substr(nm.find('/') + 1);
+      nm = nm.substr(0, nm.find('.'));
+      if (opt.count(nm)) {
+        EXPECT_NEAR(obj, opt.at(nm), 1e-6 * std::max(1.0, std::fabs(opt.at(nm)))) << nm;
+      }
+    }
+    ++done;
+  }
+  if (!done) GTEST_SKIP() << "no public models under " << root;
+}
+
+}  // namespace
