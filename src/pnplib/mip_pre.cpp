@@ -38,8 +38,10 @@ struct PreRun {
   std::vector<double> orig_lb, orig_ub;
   MipPresolveContext ctx{};
   MipPresolveStats stats{};
+  cgraph *graph = nullptr;
   ~PreRun() {
     if (lp_built) lpdata_delete(&lp);
+    cgraph_destroy(&graph);
   }
 };
 
@@ -327,7 +329,8 @@ void install_presolved_point(Model *model, poststack *ps, double feas_tol, doubl
 }  // namespace
 
 int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int, int pre_print_level,
-            double time_limit, double cutoff, int *result, int cutoff_flag, void *, cgraph **graph, int main_solve,
+            double time_limit, double cutoff, int *result, int cutoff_flag, void *cgraph_in, cgraph **graph,
+            int main_solve,
             int, const lt_time *start_time, int) {
   if (result) *result = kMipPreUnchanged;
   if (work_model) *work_model = model;
@@ -411,6 +414,11 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int, 
         stats.ints_left++;
       }
     }
+    // Conflict graph of the run; known edges come in for the binaries that
+    // carry a cost.
+    run.graph = cgraph_create(n, n + 100);
+    if (!run.graph) return 2001;
+    ctx.graph = run.graph;
     int status = 0;
     // Integer columns get integral bounds.
     for (int j = 0; j < n && status == 0; ++j) {
@@ -432,6 +440,13 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int, 
     }
     for (int j = 0; j < n && status == 0; ++j)
       if (lp.lb[j] > lp.ub[j] + feas_tol) status = -1;
+    if (cgraph_in && status == 0) {
+      const cgraph *in = static_cast<const cgraph *>(cgraph_in);
+      std::vector<int> keep(static_cast<size_t>(std::max(in->nvars, 0)), -1);
+      for (int j = 0; j < std::min(n, in->nvars); ++j)
+        if (run.bin_mark[j] && std::fabs(run.obj[j]) >= zero_tol) keep[j] = j;
+      cgraph_copy(run.graph, in, keep.data(), 0);
+    }
     if (status == 0 && !lpdata_setup_rowbounds2(&lp, model, lp.rhs, 0, lp.lb, lp.ub, nullptr, nullptr, nullptr))
       return 2015;
     for (int j = 0; j < n; ++j)
@@ -479,6 +494,16 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int, 
         }
       }
       if (!rc && outcome == 3) install_presolved_point(model, ps, feas_tol, int_tol);
+    }
+    // The search gets the graph over the columns of the model it searches.
+    if (!rc && status == 0 && graph && cgraph_num_egdes(run.graph) > 10 && (outcome == 0 || outcome == 1)) {
+      const bool reduced = outcome == 1 && *work_model != model;
+      std::vector<int> map(static_cast<size_t>(n), -1);
+      int k = 0;
+      for (int j = 0; j < n; ++j)
+        if (!reduced || run.col_nnz[j] >= 0) map[j] = k++;
+      *graph = cgraph_create(k, (cgraph_num_egdes(run.graph) + 2) / 2);
+      if (*graph) cgraph_copy(*graph, run.graph, map.data(), 1);
     }
     if (!rc) *result = status < 0 ? status : outcome;
     if (ps->istack) {

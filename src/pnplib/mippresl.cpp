@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "bnb/bandb_pam.h"
+#include "bnb/cgraph.h"
 #include "clib/base/model.h"
 #include "pnplib/poststack.h"
 #include "varko.h"
@@ -228,6 +230,7 @@ void remove_var(MipPresolveContext *ctx, int j, double value, MipPresolveStats *
   });
   if (ctx->obj[j] != 0.0) lp->obj_const += ctx->obj[j] * value;
   ctx->col_nnz[j] = -1;
+  if (ctx->graph && j < ctx->graph->nvars) cgraph_delete_vertex(ctx->graph, j, 1);
 }
 
 int remove_fixe_cont(MipPresolveContext *ctx, poststack *ps, int j, MipPresolveStats *stats) {
@@ -243,8 +246,10 @@ int remove_fixe_cont(MipPresolveContext *ctx, poststack *ps, int j, MipPresolveS
   return 1;
 }
 
-int remove_fixe_int(MipPresolveContext *ctx, poststack *ps, int j, MipPresolveStats *stats, int, int) {
-  if (ctx->col_nnz[j] < 0) return 1;
+namespace {
+
+// Removes integer column j at its value with its record.
+int remove_one_int(MipPresolveContext *ctx, poststack *ps, int j, MipPresolveStats *stats) {
   const double v = ctx->col_lb[j];
   if (std::fabs(v) > 2147483645.0) {
     if (!remove_fixe_cont(ctx, ps, j, stats)) return 0;
@@ -262,6 +267,43 @@ int remove_fixe_int(MipPresolveContext *ctx, poststack *ps, int j, MipPresolveSt
   if (ctx->bin_mark && ctx->bin_mark[j]) {
     ctx->bin_mark[j] = 0;
     if (stats) stats->bins_left--;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int remove_fixe_int(MipPresolveContext *ctx, poststack *ps, int j, MipPresolveStats *stats, int propagate, int) {
+  if (ctx->col_nnz[j] < 0) return 1;
+  // A fixed binary with a cost makes the literals in conflict with its
+  // value false; those columns are fixed and removed in turn, from a work
+  // list rather than by recursion, at most 100 per call.
+  std::vector<int> todo{j};
+  int fixed = 0;
+  cgraph *g = ctx->graph;
+  const int n = g ? g->nvars : 0;
+  for (size_t k = 0; k < todo.size(); ++k) {
+    const int c = todo[k];
+    if (ctx->col_nnz[c] < 0) continue;
+    const double v = ctx->col_lb[c];
+    if (propagate && g && c < n && std::fabs(ctx->obj[c]) > 1e-10 && (v == 0.0 || v == 1.0)) {
+      const int holds = v == 1.0 ? c : c + n;
+      int first = -1;
+      const int32_t *next = nullptr, *target = nullptr;
+      cgraph_get_prt_adj_edges(g, holds, &first, &next, &target);
+      for (int s = first; s >= 0 && fixed < 100; s = next[s]) {
+        const int w = target[s], d = w < n ? w : w - n;
+        if (d == c || ctx->col_nnz[d] < 0 || !ctx->int_mark[d] || ctx->col_lb[d] != 0.0 || ctx->col_ub[d] != 1.0)
+          continue;
+        if (w < n)
+          mip_set_col_ub(ctx, d, 0.0);
+        else
+          mip_set_col_lb(ctx, d, 1.0);
+        todo.push_back(d);
+        ++fixed;
+      }
+    }
+    if (!remove_one_int(ctx, ps, c, stats)) return 0;
   }
   return 1;
 }

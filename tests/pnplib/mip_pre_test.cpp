@@ -15,6 +15,7 @@
 
 #include "../bnb/mip_fixture.h"
 #include "bnb/bandb_pam.h"
+#include "bnb/cgraph.h"
 #include "clib/base/model.h"
 #include "clib/base/solve_services.h"
 #include "pnplib/mip_pre.h"
@@ -190,10 +191,10 @@ struct PreResult {
   pVQmodel red = nullptr;
 };
 
-PreResult presolve(pVQmodel m, poststack *ps, int level = 3070) {
+PreResult presolve(pVQmodel m, poststack *ps, int level = 3070, cgraph *known = nullptr) {
   PreResult r;
   Model *red = m;
-  r.rc = mip_pre(m, &red, ps, level, 0, 0, -1, 1e30, &r.outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0);
+  r.rc = mip_pre(m, &red, ps, level, 0, 0, -1, 1e30, &r.outcome, 0, known, nullptr, 1, 0, nullptr, 0);
   r.red = red != m ? red : nullptr;
   return r;
 }
@@ -278,6 +279,33 @@ TEST(MipPreEntry, HugeCostFixesAtZeroAndForcingRows) {
   deallocate_poststack(&ps);
 }
 
+TEST(MipPreEntry, FixedBinaryFixesItsConflicts) {
+  // The forcing row -x0 <= -1 fixes x0 at 1; it has a cost, so the known
+  // conflicts x0-x1 and x0-x2 fix x1 and x2 at 0, after which
+  // x1 + x2 + x3 <= 2 is redundant.
+  TestEnvModel t;
+  DenseMip d{{{0, 1, 1, 1}, {-1, 0, 0, 0}}, "LL", {2, -1}, {2, 1, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, "BBBB", -1};
+  ASSERT_EQ(load_dense(t.model, d), 0);
+  cgraph *known = cgraph_create(4, 10);
+  ASSERT_NE(known, nullptr);
+  cgraph_add_edge(known, 0, 1, 0, 0);
+  cgraph_add_edge(known, 0, 2, 0, 0);
+  poststack ps{};
+  auto r = presolve(t.model, &ps, 3070, known);
+  EXPECT_EQ(r.rc, 0);
+  ASSERT_EQ(r.outcome, 1);
+  ASSERT_NE(r.red, nullptr);
+  EXPECT_EQ(r.red->nVars, 1);
+  EXPECT_EQ(r.red->nCons, 0);
+  std::vector<double> xr = {1}, x(4, -1);
+  int err = 0;
+  mip_undo_pre_stack(&ps, nullptr, x.data(), xr.data(), &err);
+  EXPECT_EQ(x, (std::vector<double>{1, 0, 0, 1}));
+  VQdeleteModel(&r.red);
+  deallocate_poststack(&ps);
+  cgraph_destroy(&known);
+}
+
 TEST(MipPreEntry, BoundsOnlyPresolveIsUndone) {
   // Integer bounds [0.5, 3.7] round to [1, 3]; nothing leaves the model, so
   // the bounds go into the input model and the undo puts them back.
@@ -332,6 +360,18 @@ void check_reduced_relaxation(const std::string &name, const MiplibRow &row) {
   TestEnvModel t;
   ASSERT_EQ(VQreadMPSFile(t.model, (miplib_dir() + name + ".mps.gz").c_str(), 0), 0) << name;
   const int n0 = t.model->nVars, m0 = t.model->nCons, z0 = t.model->nAnnz;
+  // The input model's own LP relaxation: the published value of a few
+  // instances (p0548) is not that of the file.
+  double lp_in = row.lp_obj;
+  {
+    std::string types(t.model->pszVarTypes, t.model->pszVarTypes + n0), cont(static_cast<size_t>(n0), 'C');
+    int st = 0;
+    ASSERT_EQ(VQloadVarType(t.model, cont.data()), 0);
+    ASSERT_EQ(VQoptimize(t.model, VQ_METHOD_FREE, &st), 0) << name;
+    VQgetInfo(t.model, VQ_DINFO_POBJ, &lp_in);
+    ASSERT_EQ(VQloadVarType(t.model, types.data()), 0);
+    VQfreeSolverMemory(t.model);
+  }
   poststack ps{};
   const auto t0 = std::chrono::steady_clock::now();
   auto r = presolve(t.model, &ps);
@@ -351,7 +391,9 @@ void check_reduced_relaxation(const std::string &name, const MiplibRow &row) {
   double obj = 0;
   VQgetInfo(lpm, VQ_DINFO_POBJ, &obj);
   const double sg = t.model->nObjSense < 0 ? -1 : 1;
-  EXPECT_GE(sg * obj, sg * row.lp_obj - 1e-5 * std::max(1.0, std::fabs(row.lp_obj))) << name;
+  const double lower = std::min(sg * row.lp_obj - 1e-5 * std::max(1.0, std::fabs(row.lp_obj)),
+                                sg * lp_in - 1e-6 * std::max(1.0, std::fabs(lp_in)));
+  EXPECT_GE(sg * obj, lower) << name;
   EXPECT_LE(sg * obj, sg * row.int_obj + 1e-6 * std::max(1.0, std::fabs(row.int_obj))) << name;
   std::vector<double> xr(static_cast<size_t>(lpm->nVars)), x(static_cast<size_t>(n0));
   ASSERT_EQ(VQgetPrimalSolution(lpm, xr.data()), 0);
