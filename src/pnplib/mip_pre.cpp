@@ -532,6 +532,42 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int, 
   return rc;
 }
 
+// The presolved copy of a model: the reduced model of a MIP presolve run at
+// the model's presolve level, or a copy with the tightened bounds when
+// presolve removed nothing. The run's stack and graph are freed, so the copy
+// has no way back to the model.
+extern "C" pVQmodel VQcreatePrepModel(pVQmodel model, int *err) {
+  if (err) *err = 0;
+  if (!model) {
+    if (err) *err = 2010;
+    return nullptr;
+  }
+  if (!model->BandBPam) {
+    if (err) *err = 2015;
+    return nullptr;
+  }
+  poststack ps{};
+  Model *red = model, *out = nullptr;
+  int outcome = 0, rc = 0;
+  try {
+    rc = mip_pre(model, &red, &ps, model->BandBPam->mip_prelevel, model->BandBPam->mip_pre_elim_fill, 0, -1, 1e30,
+                 &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0);
+    if (!rc && outcome == 1 && red && red != model) {
+      red->pre_stack = nullptr;
+      out = red;
+    } else if (!rc && outcome == 0) {
+      out = VQcopyModel(model, &rc);
+    }
+  } catch (const std::bad_alloc &) {
+    rc = 2001;
+  }
+  if (red && red != model && red != out) VQdeleteModel(&red);
+  if (outcome == 0) mip_pre_restore_model(&ps, model);
+  deallocate_poststack(&ps);
+  if (err) *err = rc;
+  return rc ? nullptr : out;
+}
+
 double mip_slack_violation(const Model *model, const double *slacks) {
   double worst = 0.0;
   if (!model || !slacks || !model->pszConTypes) return 0.0;

@@ -21,6 +21,7 @@
 #include "pnplib/mip_pre.h"
 #include "pnplib/mippresl.h"
 #include "pnplib/poststack.h"
+#include "clib/io/io_services.h"
 
 namespace {
 
@@ -327,6 +328,22 @@ TEST(MipPreEntry, BoundsOnlyPresolveIsUndone) {
   auto r2 = presolve(t.model, nullptr);
   EXPECT_EQ(r2.rc, 0);
   EXPECT_EQ(t.model->padU[0], 3.7);
+}
+
+TEST(MipPreEntry, PresolvedCopy) {
+  int err = 0;
+  EXPECT_EQ(VQcreatePrepModel(nullptr, &err), nullptr);
+  EXPECT_EQ(err, 2010);
+  TestEnvModel t;
+  DenseMip d{{{1, 1, 1}, {0, 1, 1}}, "LL", {10, 4}, {1, 1, 1}, {3, 0, 0}, {3, 4, 4}, "ICC", -1};
+  ASSERT_EQ(load_dense(t.model, d), 0);
+  pVQmodel red = VQcreatePrepModel(t.model, &err);
+  EXPECT_EQ(err, 0);
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(red->nVars, 2);
+  EXPECT_EQ(red->pre_stack, nullptr);
+  EXPECT_EQ(t.model->nVars, 3);
+  VQdeleteModel(&red);
 }
 
 namespace {
