@@ -94,7 +94,7 @@ int cgraph_add_edge(cgraph *g, int u, int v, int check_dup, int slot_limit) {
   if (!lit_ok(g, u) || !lit_ok(g, v)) return 0;
   if (check_dup && cgraph_exsist_egde(g, u, v)) return 2;
   if (slot_limit != 0 && (g->nslots - g->nfree) + 2 >= slot_limit) return 0;
-  int need = 2;
+  const int need = 2;
   // Capacity first, so that a failure leaves the graph unchanged.
   const int from_stack = std::min(2, std::max(0, g->nfree - 1));
   const int fresh = need - from_stack;
@@ -103,26 +103,14 @@ int cgraph_add_edge(cgraph *g, int u, int v, int check_dup, int slot_limit) {
     if (2 * m + 1 > 2147483647 || !grow_slots(g, 2 * m + 1)) return 0;
     g->max_edges = static_cast<int32_t>(m);
   }
-  bool u_done = false;
-  while (need > 0 && g->nfree > 1) {
-    const int s = g->free_slots[--g->nfree];
-    if (!u_done) {
+  // The u-side slot first, then the v-side one; freed slots before new
+  // ones, but a free stack with a single entry is left alone.
+  for (int k = 0; k < need; ++k) {
+    const int s = g->nfree > 1 ? g->free_slots[--g->nfree] : g->nslots++;
+    if (k == 0)
       link(g, s, u, v);
-      u_done = true;
-    } else {
+    else
       link(g, s, v, u);
-    }
-    --need;
-  }
-  while (need > 0) {
-    const int s = g->nslots++;
-    if (!u_done) {
-      link(g, s, u, v);
-      u_done = true;
-    } else {
-      link(g, s, v, u);
-    }
-    --need;
   }
   return 1;
 }

@@ -71,6 +71,11 @@ int print_newsize(MipPresolveContext *ctx, MipPresolveStats *stats, const char *
   return 0;
 }
 
+void print_banner_pre(Model *model) {
+  if (model && model->logFunc)
+    VQlogmod(model, 1, "\n\ntpre       ncons      nvars         nnzA      nint     nbin   ");
+}
+
 // The opening work of the first loop call: integer columns with huge
 // bounds become continuous, fixed columns leave, huge costs fix or prove
 // unboundedness.
@@ -454,9 +459,7 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int, 
 
     int loop = 0;
     if (status == 0) {
-      if (print >= 1) {
-        VQlogmod(model, 1, "\n Presolve    rows       cols         nnz      ints     bins ");
-      }
+      if (print >= 1) print_banner_pre(model);
       loop = print_newsize(&ctx, &stats, "ini", 0, print);
       if (loop == 0) loop = mip_pre_loop(&ctx, &stats, level, print, 1);
       if (print >= 1) VQlogmod(model, 1, "\n\n");

@@ -41,6 +41,9 @@ void mip_pre_restore_model(poststack *ps, Model *model);
 // point mapped back) into the input model's record. 0 or 2015.
 int mip_pre_map_solution(Model *model, Model *red, poststack *ps);
 
+// Header line of the presolve size table (through the model's log).
+void print_banner_pre(Model *model);
+
 // Checks the primal values of the model's MIP solution record against the
 // model: column bounds, rows, semicontinuous columns and sets not held as
 // rows, and integrality. *pinf receives the largest bound or row violation,
