@@ -400,6 +400,3 @@ int bnb_VQdeleteAj(BnbContext *ctx, int col, int n, int *rows);
 // Largest number not above g that is a non-negative integer combination of
 // the steps a and b.
 double vqttngp(double a, double b, double g);
-// Maps a point of the reduced model back to the model before presolve.
-int mip_undo_pre_stack(poststack *stack, poststack *second, const double *in, double *out,
-                       void *work);

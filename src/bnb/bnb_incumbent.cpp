@@ -15,6 +15,7 @@
 #include "clib/base/model_nonlinear.h"
 #include "clib/base/solve_services.h"
 #include "clib/io/text_model.h"
+#include "pnplib/mip_pre.h"
 #include "varko.h"
 
 namespace {
@@ -150,9 +151,16 @@ int bnb_update_ipsol(BnbContext *ctx, double *x, BnbNode *node, int print, int s
       int cbres = 0;
       if (ctx->internal_mode == 0) {
         double *post = nullptr;
-        if (DoubleMalloc(&post, std::max(m->nVars, 1), __FILE__, __LINE__) == 0) {
-          if (rec->padX) std::copy(rec->padX, rec->padX + m->nVars, post);
-          if (!ctx->outer_model) mip_undo_pre_stack(&ctx->poststack, nullptr, post, post, nullptr);
+        // The callback sees a point of its own model: a reduced model's
+        // point is mapped back through the presolve stack.
+        poststack *pre = ctx->outer_model && m->pre_stack && m->pre_parent == ctx->outer_model ? m->pre_stack : nullptr;
+        const int npost = pre ? cbm->nVars : m->nVars;
+        if (DoubleMalloc(&post, std::max(npost, 1), __FILE__, __LINE__) == 0) {
+          int perr = 0;
+          if (pre && rec->padX)
+            mip_undo_pre_stack(pre, nullptr, post, rec->padX, &perr);
+          else if (rec->padX)
+            std::copy(rec->padX, rec->padX + m->nVars, post);
           if (ctx->solfile_path && save)
             VQ_save_sol_file(m, ctx->solfile_path, post, ctx->search_status == 4 ? 1 : 0,
                              ctx->lp.lb, ctx->lp.ub, ctx->best_obj, ctx->relinttol, 1);

@@ -44,13 +44,6 @@ double vqttngp(double a, double b, double g) {
   return best < 0 ? g : best;
 }
 
-// Until MIP presolve records reductions the undo stack is empty and the map
-// is the identity.
-int mip_undo_pre_stack(poststack *, poststack *, const double *in, double *out, void *) {
-  if (in && out && in != out) return 2015;
-  return 0;
-}
-
 int bnb_VQmodifyAj(BnbContext *ctx, int col, int n, int *rows, double *vals, int flag) {
   if (!ctx || !ctx->model) return 2010;
   if (flag && ctx->lp.acol && col >= 0 && col < ctx->lp.acol->nvec) {

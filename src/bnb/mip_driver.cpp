@@ -180,6 +180,7 @@ int with_out_obj_heu(Model *work, Model *user, int pre_level, const lt_time *sta
     out = -1;
   }
   if (reduced != work) VQdeleteModel(&reduced);
+  else mip_pre_restore_model(&stack, work);
   deallocate_poststack(&stack);
   if (n > 0) VQmodifyObjective(work, n, idx.data(), saved_c.data());
   work->dObjConst = saved_const;
@@ -235,7 +236,13 @@ int solve_mip_once(Model *m, int *status, lt_time caller_start, int use_start_po
   double known_obj = 0.0;
   bool sets_added = false;
 
-  auto finish_undo = [&]() { deallocate_poststack(&stack); };
+  // Releases the presolve stack; bounds that presolve wrote into the
+  // user's model (no reduced model built) are put back first.
+  auto release_stack = [&]() {
+    if (work == m) mip_pre_restore_model(&stack, m);
+    deallocate_poststack(&stack);
+  };
+  auto finish_undo = [&]() { release_stack(); };
 
   if (!rc) {
     BandBPam *bp = m->BandBPam;
@@ -477,17 +484,23 @@ int solve_mip_once(Model *m, int *status, lt_time caller_start, int use_start_po
       if (sol_status == 4 || sol_status == 5) ur->dBestBound = ctx->best_obj;
       ur->dObj = ctx->best_obj;
       vqi_mip_set_gaps(m, ur->dObj, ur->dBestBound);
-      deallocate_poststack(&stack);
+      if (work != m && known != -1 && work->mipsol && work->mipsol->padX && ur->padX) {
+        // The reduced model's incumbent, mapped back to the user's columns.
+        int perr = 0;
+        mip_undo_pre_stack(&stack, nullptr, ur->padX, work->mipsol->padX, &perr);
+        if (perr && !rc) rc = perr;
+      }
+      release_stack();
       vqi_mip_verify(m);
     } else {
-      deallocate_poststack(&stack);
+      release_stack();
     }
     const int st = mip_status_of(sol_status, ur->nLocalSol != 0);
     if (st >= 0) ur->MIPstatus = st;
     bnb_publish_counters(ctx.get(), ur);
   }
   if (loaded) bnb_unload(ctx.get());
-  deallocate_poststack(&stack);
+  release_stack();
 
   // Common end.
   if (work != m) VQdeleteModel(&work);

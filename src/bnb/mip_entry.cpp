@@ -218,9 +218,11 @@ extern "C" VQ_API int VQPreAlgMIP(pVQmodel m, VQmipAlgFunc algorithm, int pre_le
     ExternalTaskInfo *info = static_cast<ExternalTaskInfo *>(user);
     if (!work->pXTask && table_of(work)) rc = setup_external_task(work, info);
     if (!rc) rc = algorithm(work, user, nullptr, status);
+    if (!rc && work != m) rc = mip_pre_map_solution(m, work, &stack);
     MIPSolutionRecord *r = m->mipsol;
     if (!rc && r && (r->MIPstatus == VQ_STATUS_OPTIMAL || r->MIPstatus == VQ_STATUS_FEASIBLE)) {
       vqi_mip_set_gaps(m, r->dObj, r->dBestBound);
+      if (work == m) mip_pre_restore_model(&stack, m);
       deallocate_poststack(&stack);
       if (vqi_mip_verify(m)) log_found(m, "\nFOUND MIP solution ,  Original Objvalue  : %e  (*P)\n");
     }
@@ -229,6 +231,7 @@ extern "C" VQ_API int VQPreAlgMIP(pVQmodel m, VQmipAlgFunc algorithm, int pre_le
     if (result == kMipPreUnbounded) m->mipsol->MIPstatus = VQ_STATUS_UNBOUNDED;
     if (result == kMipPreNumerical) m->mipsol->MIPstatus = VQ_STATUS_NUMERICAL_ERROR;
   }
+  if (work == m) mip_pre_restore_model(&stack, m);
   deallocate_poststack(&stack);
   if (work != m) VQdeleteModel(&work);
   run.finish();
@@ -254,11 +257,13 @@ extern "C" VQ_API int VQPreRelaxMIP(pVQmodel m, int heu_level, int pre_level, in
   if (!rc) rc = run.presolve(pre_level, &work, &stack, &pre_result);
   if (!rc && (pre_result == kMipPreUnchanged || pre_result == kMipPreChangedInPlace || pre_result == kMipPreReduced)) {
     rc = VQPreRelaxMIP2(work, heu_level, heu_print, result);
+    if (!rc && work != m) rc = mip_pre_map_solution(m, work, &stack);
     MIPSolutionRecord *r = m->mipsol;
     if (!rc && r && (r->MIPstatus == VQ_STATUS_OPTIMAL || r->MIPstatus == VQ_STATUS_FEASIBLE) &&
         vqi_mip_verify(m))
       log_found(m, "\nFOUND MIP solution in PRERELAX HEU,  Original Objvalue  : %e  (*P)\n");
   }
+  if (work == m) mip_pre_restore_model(&stack, m);
   deallocate_poststack(&stack);
   if (work != m) VQdeleteModel(&work);
   VQlogmod(m, mip_print > 4, "\nTerminated VQPreRelaxMIP (error:%d)", rc);

@@ -1,7 +1,5 @@
-// MIP presolve entry and the checks of MIP points against a user's model.
-// Presolve itself does not reduce anything yet: mip_pre reports "unchanged"
-// and leaves the undo stack empty, so the serial MIP driver searches the
-// model itself. The feasibility check and the rounding evaluation are real.
+// MIP presolve entry, postsolve and the checks of MIP points against a
+// user's model.
 #pragma once
 
 #include "bnb/lt_timer.h"
@@ -26,6 +24,25 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
             int pre_print_level, double time_limit, double cutoff, int *result, int cutoff_flag,
             void *presolve_data, cgraph **graph, int time_limit_flag, int print_level,
             const lt_time *start_time, int rounding_flag);
+
+// Maps a point of the reduced model back to the input model by undoing the
+// stack's records from the top down; x receives the input model's columns.
+// xred may be null or x itself when no reduced model was built. With a
+// model, bounds that presolve wrote into it are restored. *err is 0, or 2015
+// for a corrupt record (the records above it are applied).
+void mip_undo_pre_stack(poststack *ps, Model *model, double *x, const double *xred, int *err);
+// Maps a point of the input model into the reduced model (xred, one value
+// per reduced column). 0, or 2015 when the stack holds no column map or a
+// corrupt record.
+int mip_map_into_reduced(poststack *ps, const double *x, double *xred);
+// Puts back the bounds that presolve wrote into the input model.
+void mip_pre_restore_model(poststack *ps, Model *model);
+// Copies the reduced model's MIP answer (status, objective, bound and the
+// point mapped back) into the input model's record. 0 or 2015.
+int mip_pre_map_solution(Model *model, Model *red, poststack *ps);
+
+// Header line of the presolve size table (through the model's log).
+void print_banner_pre(Model *model);
 
 // Checks the primal values of the model's MIP solution record against the
 // model: column bounds, rows, semicontinuous columns and sets not held as

@@ -19,8 +19,12 @@ int resize(T **arr, int *cap, int top, int capacity) {
   return 1;
 }
 
-// New capacity when `count` more entries do not fit: count + (3 cap + 2) / 2.
-int grown(int cap, int count) { return count + (3 * cap + 2) / 2; }
+// New capacity when `count` more entries do not fit: count + (3 cap + 2) / 2,
+// or 0 when that does not fit an int.
+int grown(int cap, int count) {
+  const long long c = static_cast<long long>(count) + (3LL * cap + 2) / 2;
+  return c > 2147483647LL ? 0 : static_cast<int>(c);
+}
 
 }  // namespace
 
@@ -49,6 +53,9 @@ void deallocate_poststack(poststack *s) {
   std::free(s->nlrowlist);
   std::free(s->cbdouble);
   std::free(s->cbint);
+  std::free(s->cb_x);
+  std::free(s->cb_row_map);
+  std::free(s->cb_par_idx);
   std::memset(s, 0, sizeof(*s));
 }
 
@@ -65,8 +72,11 @@ namespace {
 // Reserves count entries on top of one stack, growing it when needed.
 template <class T>
 T *reserve(T **arr, int *cap, int *len, int count) {
-  if (count < 0) return nullptr;
-  if (*len + count >= *cap && !resize(arr, cap, *len, grown(*cap, count))) return nullptr;
+  if (count < 0 || static_cast<long long>(*len) + count > 2147483646LL) return nullptr;
+  if (*len + count >= *cap) {
+    const int want = grown(*cap, count);
+    if (want <= *len + count || !resize(arr, cap, *len, want)) return nullptr;
+  }
   T *p = *arr + *len;
   *len += count;
   return p;
@@ -80,4 +90,12 @@ int *get_post_stack_ispace(poststack *s, int count) {
 
 double *get_post_stack_rspace(poststack *s, int count) {
   return s ? reserve(&s->rstack, &s->rcap, &s->rlen, count) : nullptr;
+}
+
+void release_post_stack_ispace(poststack *s, int count) {
+  if (s && count > 0) s->ilen = count > s->ilen ? 0 : s->ilen - count;
+}
+
+void release_post_stack_rspace(poststack *s, int count) {
+  if (s && count > 0) s->rlen = count > s->rlen ? 0 : s->rlen - count;
 }

@@ -57,6 +57,30 @@ struct poststack {
   int **wsextra;
   double **wcbdouble;
   int **wcbint;
+
+  // MIP presolve. `n` above is the caller's column count and `nred` the
+  // length of the reduced point; created columns (numbered from `n` up) keep
+  // their values in xextra, `nextra` of them.
+  int *col_mark;      // column flag words of the working LP (borrowed); bit 0x40: in a record
+  int *nlp_row_nnz;   // per working row, nonlinear entries (borrowed, null for linear models)
+  int *nlp_var_rows;  // work list of one nonlinear column's rows (borrowed)
+  int red_ncols;      // columns of the reduced model
+  int red_nrows;      // rows of the reduced model
+  int pre_ncols;      // working columns, created ones included, when it was built
+  // Scratch of the reduced model's callback bridges: input-space point,
+  // bounds, partial derivatives and the last reduced points seen (one block
+  // based at cb_x), and the reduced-to-working row and column maps (one
+  // block based at cb_row_map).
+  double *cb_x;
+  double *cb_lb;
+  double *cb_ub;
+  double *cb_par_val;
+  double *cb_last_x;
+  double *cb_hess;
+  double *cb_hess_vec;
+  int *cb_row_map;
+  int *cb_col_map;
+  int *cb_par_idx;
 };
 
 // Allocates both stacks with `count` entries each and empties them; 1, or 0
@@ -72,6 +96,10 @@ double *get_post_stack_rspace(poststack *stack, int count);
 // 0 when memory runs out.
 int reallocate_post_istack(poststack *stack, int capacity);
 int reallocate_post_rstack(poststack *stack, int capacity);
+// Releases the top `count` integers (doubles) again: a writer that reserved
+// its integers and then could not get its doubles gives them back.
+void release_post_stack_ispace(poststack *stack, int count);
+void release_post_stack_rspace(poststack *stack, int count);
 
 // The record MIP presolve keeps with a model that has a reduced model: the
 // map from model column to reduced column and saved bounds indexed through it.

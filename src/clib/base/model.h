@@ -654,6 +654,12 @@ struct Model {
   void *pPresolveLink;
   int nPresolveLink1, nPresolveLink2;
   MipPresolveRecord *pMipPresolve;
+  // Links of a model built by MIP presolve: the caller's model at the root
+  // of a chain of presolves, the model it was presolved from, and the undo
+  // stack that maps its points back (owned by the caller of the presolve).
+  Model *root_model;
+  Model *pre_parent;
+  poststack *pre_stack;
   void *pEvalScratch;
   int nEvalScratch1, nEvalScratch2;
   int nMiscInt1;

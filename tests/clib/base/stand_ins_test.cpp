@@ -17,8 +17,6 @@
 #include "varko.h"
 #include "../common/env_fixture.h"
 
-extern "C" VQ_API pVQmodel VQcreatePrepModel(pVQmodel model, int *err);
-
 namespace fs = std::filesystem;
 
 TEST(StandIns, WeakDefinitionsOnlyInStandInFiles) {
@@ -44,9 +42,6 @@ TEST(StandIns, WeakDefinitionsOnlyInStandInFiles) {
 
 TEST(StandIns, RefuseWhatTheyCannotDo) {
   TestEnvModel f;
-  int err = 0;
-  EXPECT_EQ(VQcreatePrepModel(f.model, &err), nullptr);
-  EXPECT_EQ(err, 2029);
   // Quadratic rows are evaluated; rows with other nonlinear terms are not.
   double c[] = {1, 1}, b[] = {4}, a[] = {1, 1}, l[] = {0, 0}, u[] = {10, 10};
   int beg[] = {0, 1, 2}, idx[] = {0, 0};
