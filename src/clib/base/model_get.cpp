@@ -182,6 +182,8 @@ int name_of(const Model *m, int i, int n, const char *buf, const int *off, char 
 
 }  // namespace
 
+int vqi_nlp_row_pattern(Model *m) { return m ? setup_nlp_rows(m) : 2010; }
+
 // Released by the modification routines when the matrix changes.
 void vqi_free_row_aids(Model *m) {
   vqi_free(&m->paiRowBeg);

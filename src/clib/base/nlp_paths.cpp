@@ -18,6 +18,7 @@
 #include "clib/base/model_internal.h"
 #include "clib/base/outside_solver.h"
 #include "clib/base/solve_dispatch.h"
+#include "clib/base/solve_services.h"
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/splex_pam.h"
 #include "varko.h"
@@ -76,6 +77,12 @@ double block_product(Model *m, int q, const double *x, double *y) {
   }
   for (int t = b; t < e; ++t) y[m->nVars + m->paiQCcols1[t]] = y[m->nVars + m->paiQCcols2[t]] = 0.0;
   return 0.5 * s;
+}
+
+// The local NLP solver with fresh warm-start outcomes.
+int local_solve(Model *m) {
+  int wsResult = 0, wsFlag = 0, wsBadRow = 0;
+  return conopt_slp2con3(m, 0, nullptr, &wsResult, &wsFlag, &wsBadRow);
 }
 
 // A worker copy without structures of its own reads its parent's.
@@ -251,6 +258,8 @@ int do_the_nlp_opt(Model *model, int solver, int P) {
     if (installed) {
       model->funcFunc = nullptr;
       model->gradFunc = nullptr;
+      model->fdeFunc = nullptr;
+      model->fdeData = nullptr;
     }
     return rc;
   };
@@ -287,6 +296,8 @@ int do_the_nlp_opt(Model *model, int solver, int P) {
       if (rc) return rc;
       model->funcFunc = QP_Funcalc;
       model->gradFunc = QP_Gradcalc;
+      model->fdeFunc = FDE_general;
+      model->fdeData = nullptr;
       installed = true;
     }
     int rc;
@@ -294,13 +305,13 @@ int do_the_nlp_opt(Model *model, int solver, int P) {
     switch (solver) {
       case 4:
       case 7:
-        rc = vqi_model_int(model, VQ_IPARAM_NLP_CONOPT_VER, 3) >= 3 ? conopt_slp2con3(model) : 2006;
+        rc = vqi_model_int(model, VQ_IPARAM_NLP_CONOPT_VER, 3) >= 3 ? local_solve(model) : 2006;
         rec = 7;
         break;
       case 9: {
         const int ls = vqi_model_int(model, VQ_IPARAM_NLP_MAXLOCALSEARCH, 5);
         if (ls <= 0) return cleanup(2006);
-        rc = ls == 1 ? conopt_slp2con3(model) : conopt_mswopt(model);
+        rc = ls == 1 ? local_solve(model) : conopt_mswopt(model);
         rec = ls == 1 ? 7 : 9;
         break;
       }

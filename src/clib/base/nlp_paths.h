@@ -19,7 +19,7 @@ int fn_compare_objrank(const void *a, const void *b);
 // Solvers of other modules reached from these paths.
 int MOSEKoptimize(Model *model, int printLevel, int presolveLevel);
 int MOSEKoptimize_pre(Model *model, int printLevel, int presolveLevel);
-int conopt_slp2con3(Model *model);
+int conopt_slp2con3(Model *model, int unused, void *unusedPtr, int *wsResult, int *wsFlag, int *wsBadRow);
 int conopt_mswopt(Model *model);
 int VQoptimizeSLP(Model *model, int mode);
 int VQsolveLSQ(Model *model, int mode);

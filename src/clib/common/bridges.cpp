@@ -87,16 +87,6 @@ int VQloadVarkoAPI(Env *env, int) {
   return VQERR_XSOLVER_LOAD;
 }
 
-int VQunloadConopt(Env *env) {
-  if (env && env->conopt) {
-    free(env->conopt);
-    env->conopt = nullptr;
-  }
-  return kNoError;
-}
-
-const char *VQgetConoptDllName(Env *) { return nullptr; }
-
 int VQunloadMuParser(Env *env) {
   if (env && env->exprParser) {
     free(env->exprParser);
