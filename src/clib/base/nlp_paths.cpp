@@ -48,8 +48,12 @@ int find_block(Model *m, int row) {
   return c < m->nQCrows && m->paiQCrowIdx[c] == row ? c : -1;
 }
 
-// y = Q x of block q in the work array; returns 1/2 x'Qx.
-double block_product(Model *m, int q, const double *x, double *y) {
+// A worker copy without structures of its own reads its parent's.
+const Model *struct_owner(const Model *m) { return !m->pQmat && m->pParentModel ? m->pParentModel : m; }
+
+}  // namespace
+
+double qc_block_product(Model *m, int q, const double *x, double *y) {
   const int b = m->paiQCrowBeg[q], e = b + m->panQCrowNnz[q];
   for (int t = b; t < e; ++t) y[m->paiQCcols1[t]] = y[m->paiQCcols2[t]] = 0.0;
   for (int t = b; t < e; ++t) {
@@ -84,11 +88,6 @@ int local_solve(Model *m) {
   int wsResult = 0, wsFlag = 0, wsBadRow = 0;
   return conopt_slp2con3(m, 0, nullptr, &wsResult, &wsFlag, &wsBadRow);
 }
-
-// A worker copy without structures of its own reads its parent's.
-const Model *struct_owner(const Model *m) { return !m->pQmat && m->pParentModel ? m->pParentModel : m; }
-
-}  // namespace
 
 int compare_int(const void *a, const void *b) {
   const int x = *static_cast<const int *>(a), y = *static_cast<const int *>(b);
@@ -192,7 +191,7 @@ int QP_Funcalc(Model *m, void *, int row, double *x, int, double *f, double, voi
     *f = v;
     return 0;
   }
-  *f = v + block_product(m, q, x, m->padQCwork);
+  *f = v + qc_block_product(m, q, x, m->padQCwork);
   return 0;
 }
 
@@ -207,7 +206,7 @@ int QP_Gradcalc(Model *m, void *, int row, double *x, double *lb, double *ub, in
   }
   if (!m->padQCwork) return 0;
   double *y = m->padQCwork;
-  block_product(m, q, x, y);
+  qc_block_product(m, q, x, y);
   // Columns of the block marked in the second half of the work array.
   double *touched = y + m->nVars;
   const int b = m->paiQCrowBeg[q], e = b + m->panQCrowNnz[q];

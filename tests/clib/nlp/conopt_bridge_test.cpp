@@ -24,20 +24,8 @@ namespace {
 
 using nlpt::Problem;
 
-struct Outcome {
-  int rc = -1, status = -1;
-  double obj = 0;
-  std::vector<double> x;
-};
-
-Outcome solve(pVQmodel m, int n) {
-  Outcome o;
-  o.rc = VQoptimize(m, VQ_METHOD_FREE, &o.status);
-  VQgetInfo(m, VQ_DINFO_POBJ, &o.obj);
-  o.x.assign(n, 0.0);
-  VQgetPrimalSolution(m, o.x.data());
-  return o;
-}
+using nlpt::Outcome;
+using nlpt::solve;
 
 void log_to_string(pVQmodel, const char *text, void *data) { *static_cast<std::string *>(data) += text; }
 

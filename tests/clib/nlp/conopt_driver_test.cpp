@@ -19,20 +19,8 @@ namespace {
 
 using nlpt::Problem;
 
-struct Outcome {
-  int rc = -1, status = -1;
-  double obj = 0;
-  std::vector<double> x;
-};
-
-Outcome solve(pVQmodel m, int n, int method = VQ_METHOD_FREE) {
-  Outcome o;
-  o.rc = VQoptimize(m, method, &o.status);
-  VQgetInfo(m, VQ_DINFO_POBJ, &o.obj);
-  o.x.assign(n, 0.0);
-  VQgetPrimalSolution(m, o.x.data());
-  return o;
-}
+using nlpt::Outcome;
+using nlpt::solve;
 
 void expect_objective(const Problem &p, double got) {
   if (p.fstar == 0) EXPECT_NEAR(got, 0.0, 1e-8) << p.name;

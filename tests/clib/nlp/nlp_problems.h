@@ -154,6 +154,21 @@ inline Problem negated(const Problem &p) {
   return q;
 }
 
+// What a solve returned: code, model status, objective and point.
+struct Outcome {
+  int rc = -1, status = -1;
+  double obj = 0;
+  std::vector<double> x;
+};
+inline Outcome solve(pVQmodel m, int n, int method = VQ_METHOD_FREE) {
+  Outcome o;
+  o.rc = VQoptimize(m, method, &o.status);
+  VQgetInfo(m, VQ_DINFO_POBJ, &o.obj);
+  o.x.assign(n, 0.0);
+  VQgetPrimalSolution(m, o.x.data());
+  return o;
+}
+
 // ---- Callback models ------------------------------------------------------------------------
 inline int func_cb(pVQmodel, void *data, int row, double *x, int, double *f, double, void *) {
   const Problem *p = static_cast<const Problem *>(data);

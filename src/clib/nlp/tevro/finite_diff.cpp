@@ -43,21 +43,28 @@ int compute_partials_finite_diff(Model *m, int newPoint, int base, double *x, do
   if (f(newPoint ? -1 : n, 0.0, &f0) && nfail) ++*nfail;
   // Which columns of the row are nonlinear: the row-wise pattern, or the
   // column-wise positions when that cannot be built.
-  const bool rowWise = row < 0 || vqi_nlp_row_pattern(m) == 0;
+  // A model that declares no nonlinear pattern at all has every requested
+  // column differenced.
+  const bool noPattern = !m->panNLPcols && !m->paiNLPobj;
+  const bool rowWise = noPattern || row < 0 || vqi_nlp_row_pattern(m) == 0;
   for (int k = 0; k < count; ++k) {
     const int j = vars[k] - base;
     if (j < 0 || j >= n) continue;
     int pos = -1;
-    if (row < 0) {
+    if (noPattern) {
+      // every requested column
+    } else if (row < 0) {
       if (!in_sorted(m->paiNLPobj, m->nNLPobj, j)) continue;
     } else if (row >= m->nCons) {
       continue;
     } else if (rowWise) {
       const int b = m->paiNLPRowBeg[row], e = m->paiNLPRowBeg[row + 1];
       if (!in_sorted(m->paiNLPRowCols + b, e - b, j)) continue;
-    } else {
+    } else if (m->panNLPcols) {
       pos = nl_position(m, j, row);
       if (pos < 0) continue;
+    } else {
+      continue;
     }
     const double lo = lb ? lb[j] : -1e30, up = ub ? ub[j] : 1e30;
     if (lo >= up) {

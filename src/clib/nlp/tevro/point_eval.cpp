@@ -8,43 +8,14 @@
 #include <vector>
 
 #include "clib/base/model.h"
+#include "clib/base/nlp_paths.h"
 #include "clib/base/solve_services.h"
 #include "clib/nlp/nlp_pam.h"
 #include "clib/simplex/splex_pam.h"
 
 namespace {
 
-// 1/2 x'Qx of quadratic block q, through the model's work vector (2n).
-double quad_value(Model *m, int q, const double *x) {
-  double *y = m->padQCwork;
-  const int b = m->paiQCrowBeg[q], e = b + m->panQCrowNnz[q];
-  const int n = m->nVars;
-  const bool whole = e - b >= n;
-  if (whole) std::fill(y, y + n, 0.0);
-  else
-    for (int t = b; t < e; ++t) y[m->paiQCcols1[t]] = y[m->paiQCcols2[t]] = 0.0;
-  for (int t = b; t < e; ++t) {
-    const int i = m->paiQCcols1[t], j = m->paiQCcols2[t];
-    const double c = m->padQCcoef[t];
-    if (i != j) {
-      y[j] += c * x[i];
-      y[i] += c * x[j];
-    } else {
-      y[i] += c * x[i];
-    }
-  }
-  // Each touched column counted once: a marker in the second half.
-  double *mark = y + n;
-  double s = 0.0;
-  for (int t = b; t < e; ++t)
-    for (int k : {m->paiQCcols1[t], m->paiQCcols2[t]})
-      if (mark[k] == 0.0) {
-        mark[k] = 1.0;
-        s += x[k] * y[k];
-      }
-  for (int t = b; t < e; ++t) mark[m->paiQCcols1[t]] = mark[m->paiQCcols2[t]] = 0.0;
-  return 0.5 * s;
-}
+double quad_value(Model *m, int q, const double *x) { return qc_block_product(m, q, x, m->padQCwork); }
 
 bool has_quad(const Model *m) { return m->nQCnnz > 0 && m->nQCrows > 0 && m->padQCwork && m->paiQCrowIdx; }
 
