@@ -13,6 +13,7 @@
 
 #include "../common/env_fixture.h"
 #include "clib/base/model.h"
+#include "clib/base/nlp_paths.h"
 #include "clib/base/solve_services.h"
 #include "clib/nlp/conopt/coilin.h"
 #include "clib/nlp/ctrylle/ctrylle.h"
@@ -300,6 +301,48 @@ TEST(NlpSetup, UnknownRowTypeFailsTheSetup) {
   EXPECT_EQ(s.nz, 2);  // the objective entry and the matrix entry
   m->pszConTypes[0] = 'X';
   EXPECT_EQ(coilin_setup_values(m, &s), 2015);
+}
+
+// Second derivatives of quadratic rows: the directional product is H dx
+// (the row's linear coefficients left out), the Lagrangian Hessian sums the
+// terms times the row multipliers.
+TEST(NlpSetup, QuadraticSecondDerivatives) {
+  TestEnv env;
+  pVQmodel m = env.model();
+  // Row 0: x0 + x1 + x0^2 + 2 x0 x1 <= 10.
+  double c[] = {0, 0}, b[] = {10}, lo[] = {-5, -5}, up[] = {5, 5}, a[] = {1, 1};
+  char t[] = {'L', 0};
+  int beg[] = {0, 1, 2}, len[] = {1, 1}, rows[] = {0, 0};
+  ASSERT_EQ(VQloadLPData(m, 1, 2, 1, 0.0, c, b, t, 2, beg, len, a, rows, lo, up), 0);
+  int qr[] = {0, 0}, q1[] = {0, 0}, q2[] = {0, 1};
+  double qv[] = {2, 2};
+  ASSERT_EQ(VQloadQCData(m, 2, qr, q1, q2, qv), 0);
+  ASSERT_EQ(setup_arow_qc_nlp(m), 0);
+  m->funcFunc = QP_Funcalc;
+  m->gradFunc = QP_Gradcalc;
+  m->fdeFunc = FDE_general;
+  double x[] = {1, 1}, dx[] = {1, 0}, d2g[] = {0, 0};
+  int cols[] = {0, 1}, nodrv = 0;
+  coilin_2ddir(m, x, dx, d2g, 1, cols, 1, &nodrv, 2);
+  EXPECT_EQ(nodrv, 0);
+  EXPECT_DOUBLE_EQ(d2g[0], 2.0);
+  EXPECT_DOUBLE_EQ(d2g[1], 2.0);
+  int nh = 0;
+  coilin_2dlagr(m, nullptr, nullptr, nullptr, nullptr, &nodrv, &nh, 1);
+  ASSERT_EQ(nh, 2);
+  int hr[2], hc[2];
+  coilin_2dlagr(m, nullptr, hr, hc, nullptr, &nodrv, &nh, 2);
+  EXPECT_EQ(hr[0], 0);
+  EXPECT_EQ(hc[0], 0);
+  EXPECT_EQ(hr[1], 1);
+  EXPECT_EQ(hc[1], 0);
+  double u[] = {1, 3}, hv[] = {0, 0};
+  coilin_2dlagr(m, u, nullptr, nullptr, hv, &nodrv, &nh, 3);
+  EXPECT_DOUBLE_EQ(hv[0], 6.0);
+  EXPECT_DOUBLE_EQ(hv[1], 6.0);
+  m->funcFunc = nullptr;
+  m->gradFunc = nullptr;
+  m->fdeFunc = nullptr;
 }
 
 TEST(NlpSetup, ParameterDefaults) {
