@@ -161,4 +161,24 @@ TEST(NlpLinearModel, PointAndDualsInSimplexSigns) {
   }
 }
 
+// Infeasible and unbounded nonlinear models are never reported optimal.
+TEST(NlpStatus, InfeasibleAndUnbounded) {
+  using namespace nlpt;
+  Problem infeasible{"infeasible", 2, {-10, -10}, {10, 10}, {0.5, 0.5}, sq(X(0)) + sq(X(1)),
+                     {{sq(X(0)) + sq(X(1)), 'L', 1}, {X(0) + X(1), 'G', 3}}, 0};
+  Problem unbounded{"unbounded", 2, {-1e30, -1e30}, {1e30, 1e30}, {1, 1}, -sq(X(0)) - X(1) * X(1), {}, 0};
+  const struct {
+    const Problem *p;
+    int status;
+  } cases[] = {{&infeasible, VQ_STATUS_LOCAL_INFEASIBLE}, {&unbounded, VQ_STATUS_UNBOUNDED}};
+  for (const auto &c : cases) {
+    TestEnv env;
+    pVQmodel m = env.model();
+    ASSERT_EQ(load_instruction_model(m, *c.p, 1), 0);
+    VQsetModelIntParameter(m, VQ_IPARAM_NLP_PRINTLEVEL, 0);
+    Outcome o = solve(m, c.p->n);
+    EXPECT_EQ(o.status, c.status) << c.p->name << " rc " << o.rc;
+  }
+}
+
 }  // namespace
