@@ -129,6 +129,8 @@ TEST(NlpQuadratic, Hs35AndHs76) {
       std::vector<int> qr(q.q1.size(), -1), q1 = q.q1, q2 = q.q2;
       ASSERT_EQ(VQloadQCData(m, (int)qr.size(), qr.data(), q1.data(), q2.data(), qv.data()), 0);
       VQsetModelIntParameter(m, VQ_IPARAM_NLP_PRINTLEVEL, 0);
+      // Without a start point the first pass starts from the LP of the
+      // linearised objective.
       Outcome o = solve(m, n, VQ_METHOD_NLP);
       ASSERT_EQ(o.rc, 0) << q.name;
       EXPECT_EQ(o.status, VQ_STATUS_LOCAL_OPTIMAL) << q.name;

@@ -110,6 +110,49 @@ int run_solver(Model *m, int version) {
   return rc;
 }
 
+// Warm start of a quadratic model without a start point: the LP of the
+// objective linearised at a simple point inside the bounds, solved with the
+// quadratic terms hidden. Only for models whose quadratic objective is their
+// one quadratic row and that hold no other nonlinear data, so that the LP
+// solve cannot come back to the NLP driver.
+int barrier_warm_start(Model *m) {
+  SolutionRecord *s = m->sol;
+  s->dLastObj = 0;
+  s->nNumInf = 0;
+  s->dSumInf = 1.0;
+  s->dDinf = 1.0;
+  s->dPobj = s->dDobj = 0;
+  const int n = m->nVars;
+  for (int j = 0; j < n; ++j) s->padX[j] = std::min(m->padL[j] > 0 ? m->padL[j] + 1 : 0.0, m->padU[j]);
+  if (!m->padQCwork || m->nQCrows != 1 || m->paiQCrowIdx[0] != -1 || m->nInstrLoaded || m->nNLPnnz > 0 ||
+      m->nNLPobj > 0 || m->nCons == 0)
+    return 0;
+  std::vector<double> c(m->padC, m->padC + n), g = c;
+  for (int t = m->paiQCrowBeg[0]; t < m->paiQCrowBeg[0] + m->panQCrowNnz[0]; ++t) {
+    const int i = std::min(m->paiQCcols1[t], m->paiQCcols2[t]);
+    g[i] += m->padQCcoef[t] * s->padX[i];
+  }
+  const int savedNnz = m->nQCnnz;
+  const int ms = s->model_status, ps = s->nSolStatus, bs = s->nBasisStatus;
+  m->nQCnnz = 0;
+  std::copy(g.begin(), g.end(), m->padC);
+  int rc = VQoptimize(m, VQ_METHOD_FREE, nullptr);
+  std::copy(c.begin(), c.end(), m->padC);
+  m->nQCnnz = savedNnz;
+  s = m->sol;
+  if (s) {
+    s->model_status = ms;
+    s->nSolStatus = ps;
+    s->nBasisStatus = bs;
+    s->nDualStatus = 13;
+  }
+  if (rc == 2018 || rc == 2019) {
+    m->nErrorCode = 0;
+    rc = 0;
+  }
+  return rc;
+}
+
 // One pass: start point, warm start, solve.
 int pass_loop(Model *m, int *wsResult, int *wsFlag, int *wsBadRow, PassState &st) {
   if (!m) return 2010;
@@ -155,8 +198,9 @@ int pass_loop(Model *m, int *wsResult, int *wsFlag, int *wsBadRow, PassState &st
     }
     // The successive-LP warm start is off by default and not part of this
     // build; with it requested the pass goes on without it.
+    if (!m->padPrimalStart && pass == 0 && m->nQCnnz > 0 && !st.restart) rc = barrier_warm_start(m);
     if (*wsResult == kNoWarmStart) *st.wsOptimal = 1;
-    rc = run_solver(m, version);
+    if (!rc) rc = run_solver(m, version);
   }
   // A negative iteration total is the time-limit mark of the progress callback.
   if (m->sol && m->sol->dNlpIters < 0) {
