@@ -131,3 +131,16 @@ void coilin_free_conopt3(int **pcv) {
 }
 
 int vqi_COI3_Version(float *version, char *text, int len) { return coi_version_(version, text, len); }
+
+// The nonlinear solver's version for the build text: a number and a
+// one-letter suffix.
+void vqi_nlp_solver_version(float *version, char *suffix, int suffixLen) {
+  char letter[2] = {0, 0};
+  vqi_COI3_Version(version, letter, 1);
+  if (suffixLen > 1) {
+    suffix[0] = letter[0];
+    suffix[1] = 0;
+  } else if (suffixLen == 1) {
+    suffix[0] = 0;
+  }
+}
