@@ -96,8 +96,7 @@ TEST(NlpQuadratic, Hs35AndHs76) {
       pVQmodel m = env.model();
       // Linear rows of the problem.
       const int rows = (int)p.rows.size(), n = p.n;
-      std::vector<int> beg(n + 1), len(n), ind;
-      std::vector<double> val, b, lo = p.lo, up = p.up, c = q.c;
+      std::vector<double> b, lo = p.lo, up = p.up, c = q.c;
       std::vector<char> types;
       std::vector<std::vector<std::pair<int, double>>> col(n);
       for (int i = 0; i < rows; ++i) {
@@ -107,15 +106,7 @@ TEST(NlpQuadratic, Hs35AndHs76) {
         b.push_back(p.rows[i].rhs);
         types.push_back(p.rows[i].type);
       }
-      for (int j = 0; j < n; ++j) {
-        beg[j] = (int)ind.size();
-        for (auto [i, v] : col[j]) {
-          ind.push_back(i);
-          val.push_back(v);
-        }
-        len[j] = (int)ind.size() - beg[j];
-      }
-      beg[n] = (int)ind.size();
+      nlpt::Columns a = nlpt::pack_columns(col);
       std::vector<double> qv = q.qv;
       double c0 = q.c0;
       if (sense == -1) {
@@ -123,8 +114,8 @@ TEST(NlpQuadratic, Hs35AndHs76) {
         for (double &v : qv) v = -v;
         c0 = -c0;
       }
-      ASSERT_EQ(VQloadLPData(m, rows, n, sense, c0, c.data(), b.data(), types.data(), beg[n], beg.data(), len.data(),
-                             val.data(), ind.data(), lo.data(), up.data()),
+      ASSERT_EQ(VQloadLPData(m, rows, n, sense, c0, c.data(), b.data(), types.data(), a.nnz(), a.beg.data(),
+                             a.len.data(), a.val.data(), a.ind.data(), lo.data(), up.data()),
                 0);
       std::vector<int> qr(q.q1.size(), -1), q1 = q.q1, q2 = q.q2;
       ASSERT_EQ(VQloadQCData(m, (int)qr.size(), qr.data(), q1.data(), q2.data(), qv.data()), 0);

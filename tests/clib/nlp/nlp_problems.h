@@ -169,6 +169,32 @@ inline Outcome solve(pVQmodel m, int n, int method = VQ_METHOD_FREE) {
   return o;
 }
 
+// Column-wise matrix arrays from per-column (row, value) lists; one spare
+// entry at the end so that the arrays are never empty.
+struct Columns {
+  std::vector<int> beg, len, ind;
+  std::vector<double> val;
+  int nnz() const { return beg.back(); }
+};
+inline Columns pack_columns(const std::vector<std::vector<std::pair<int, double>>> &col) {
+  Columns c;
+  const int n = (int)col.size();
+  c.beg.assign(n + 1, 0);
+  c.len.assign(n, 0);
+  for (int j = 0; j < n; ++j) {
+    c.beg[j] = (int)c.ind.size();
+    for (auto [i, v] : col[j]) {
+      c.ind.push_back(i);
+      c.val.push_back(v);
+    }
+    c.len[j] = (int)c.ind.size() - c.beg[j];
+  }
+  c.beg[n] = (int)c.ind.size();
+  c.ind.push_back(0);
+  c.val.push_back(0);
+  return c;
+}
+
 // ---- Callback models ------------------------------------------------------------------------
 inline int func_cb(pVQmodel, void *data, int row, double *x, int, double *f, double, void *) {
   const Problem *p = static_cast<const Problem *>(data);
@@ -221,21 +247,9 @@ inline int load_callback_model(pVQmodel m, const Problem &p, int sense, bool wit
       }
     }
   }
-  std::vector<int> beg(n + 1), len(n), ind;
-  std::vector<double> val;
-  for (int j = 0; j < n; ++j) {
-    beg[j] = (int)ind.size();
-    for (auto [i, v] : col[j]) {
-      ind.push_back(i);
-      val.push_back(v);
-    }
-    len[j] = (int)ind.size() - beg[j];
-  }
-  beg[n] = (int)ind.size();
-  ind.push_back(0);
-  val.push_back(0);
-  int rc = VQloadLPData(m, rows, n, sense, objConst, c.data(), b.data(), types.data(), beg[n], beg.data(), len.data(),
-                        val.data(), ind.data(), lo.data(), up.data());
+  Columns a = pack_columns(col);
+  int rc = VQloadLPData(m, rows, n, sense, objConst, c.data(), b.data(), types.data(), a.nnz(), a.beg.data(),
+                        a.len.data(), a.val.data(), a.ind.data(), lo.data(), up.data());
   if (rc) return rc;
   std::vector<int> nb(n + 1), nc(n), nr;
   for (int j = 0; j < n; ++j) {
