@@ -1496,8 +1496,10 @@ typedef int (*VQfuncalcFunc)(pVQmodel model, void *userData, int nRow, double *p
                              double *pdValue, double dBase, void *reserved);
 typedef int (*VQgradcalcFunc)(pVQmodel model, void *userData, int nRow, double *padX, double *padLB,
                               double *padUB, int nNewPnt, int nCount, int *paiVars, double *padPartials);
-typedef int (*VQhessFunc)(pVQmodel model, int nRows, int *paiRows, int nNewPnt, double *padLB, double *padUB,
-                          double *padX, double *padHess, void *userData);
+/* Hessian of row nRow (-1 the objective) at padX times the direction padDir,
+ * for each of the nCount listed variables (padOut[k] for paiVars[k]). */
+typedef int (*VQhessFunc)(pVQmodel model, void *userData, int nRow, double *padX, double *padDir, double *padLB,
+                          double *padUB, int nNewPnt, int nCount, int *paiVars, double *padOut);
 typedef double (*VQuserInstructFunc)(pVQmodel model, int nArgs, double *padArgs, void *userData);
 VQ_API int VQsetCallback(pVQmodel model, VQcallbackFunc func, void *userData);
 VQ_API int VQsetMIPCallback(pVQmodel model, VQmipCallbackFunc func, void *userData);

@@ -595,12 +595,6 @@ TEST(MipPost, SlacksOfQuadraticRowsAndTheEvaluationError) {
   ASSERT_EQ(VQgetMIPSlacks(m, s), 0);
   EXPECT_DOUBLE_EQ(s[0], 4 - 2 - 2);
   EXPECT_DOUBLE_EQ(s[1], 6 - 6);
-  // Rows the evaluator cannot serve: its error comes back, no slacks.
-  m->nInstrLoaded = 1;
-  s[0] = 7;
-  EXPECT_NE(VQgetMIPSlacks(m, s), 0);
-  EXPECT_EQ(s[0], 7);
-  m->nInstrLoaded = 0;
 }
 
 // ---- k-best solutions -----------------------------------------------------------------

@@ -58,8 +58,11 @@ using ModelFDEFunc = int (*)(Model *model, void *data, int rowBase, int row, int
 using ModelGradFunc = int (*)(Model *model, void *data, int row, double *x, double *lb, double *ub, int newPoint,
                               int count, int *vars, double *partials);
 using ModelGradFullPartialFunc = ModelGradFunc;
-using ModelHessFunc = int (*)(Model *model, int nRows, int *rows, int newPoint, double *lb, double *ub, double *x,
-                              double *hess, void *data);
+// Hessian of a row at x times a direction for the listed variables: (model,
+// data, row, x, direction, lower bounds, upper bounds, new point, count,
+// variables, values).
+using ModelHessFunc = int (*)(Model *model, void *data, int row, double *x, double *dir, double *lb, double *ub,
+                              int newPoint, int count, int *vars, double *out);
 using ModelUserInstrFunc = double (*)(Model *model, int nArgs, double *args, void *data);
 using ModelLogFunc = void (*)(Model *model, const char *text, void *data);
 using ModelInsSolFunc = int (*)(Model *model, void *data, double *x, int *nVars);
@@ -112,6 +115,14 @@ struct SolutionRecord {
   double dMswIters[3];  // multistart iteration totals
   int nLastNlpStatus;
   int nDualStatus;
+  // Local NLP solve: running iteration counters of the current solve (moved
+  // into the totals at its end), the progress-log line counter, the phase,
+  // the number and sum of infeasibilities, the last objective and the first
+  // model status of a solve.
+  double dRunNlpIters, dRunBarIters, dRunSimIters;
+  int nLogLineCnt, nNlpPhase, nNumInf;
+  double dSumInf, dLastObj;
+  int nFirstModelStatus;
   // LP driver: requested method, iterations of earlier (retried) runs and the
   // statistics the acceptance tests read.
   int nReqMethod;
@@ -745,6 +756,11 @@ struct Model {
   // every later check of that solve reports it at once.
   struct BnbContext *pBnbSearch;
   int nInterruptLatch;
+  // Handle of the loaded NLP solver during a solve (null between solves) and
+  // the new-point flags of its evaluation and second-derivative callbacks.
+  void *pConoptHandle;
+  int nFdeNewPoint;
+  int n2DDirNewPoint;
 };
 
 // ---- Lifecycle (model.cpp) -------------------------------------------------

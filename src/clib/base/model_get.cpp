@@ -182,6 +182,12 @@ int name_of(const Model *m, int i, int n, const char *buf, const int *off, char 
 
 }  // namespace
 
+int vqi_nlp_row_pattern(Model *m) {
+  if (!m) return 2010;
+  if (!m->panNLPcols || !m->paiNLPcols || !m->paiNLProws) return 2009;  // no nonlinear pattern
+  return setup_nlp_rows(m);
+}
+
 // Released by the modification routines when the matrix changes.
 void vqi_free_row_aids(Model *m) {
   vqi_free(&m->paiRowBeg);

@@ -113,7 +113,7 @@ int store_model_value(Model *m, const ParamDef *d, char *base, double v) {
       const int iv = static_cast<int>(v);
       int rc = 0;
       if ((iv & 1) && instructions_loaded(m))
-        rc = VQsetHessdccalc(m, reinterpret_cast<ModelHessFunc>(reinterpret_cast<void (*)()>(VQHessdccalcNLPCode)), nullptr);
+        rc = VQsetHessdccalc(m, VQHessdccalcNLPCode, nullptr);
       else if (iv == 0 && (cur & 1) && m->hessFunc)
         rc = VQsetHessdccalc(m, nullptr, nullptr);
       if (rc) return rc;

@@ -18,6 +18,7 @@
 #include "clib/base/model_internal.h"
 #include "clib/base/outside_solver.h"
 #include "clib/base/solve_dispatch.h"
+#include "clib/base/solve_services.h"
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/splex_pam.h"
 #include "varko.h"
@@ -47,8 +48,12 @@ int find_block(Model *m, int row) {
   return c < m->nQCrows && m->paiQCrowIdx[c] == row ? c : -1;
 }
 
-// y = Q x of block q in the work array; returns 1/2 x'Qx.
-double block_product(Model *m, int q, const double *x, double *y) {
+// A worker copy without structures of its own reads its parent's.
+const Model *struct_owner(const Model *m) { return !m->pQmat && m->pParentModel ? m->pParentModel : m; }
+
+}  // namespace
+
+double qc_block_product(Model *m, int q, const double *x, double *y) {
   const int b = m->paiQCrowBeg[q], e = b + m->panQCrowNnz[q];
   for (int t = b; t < e; ++t) y[m->paiQCcols1[t]] = y[m->paiQCcols2[t]] = 0.0;
   for (int t = b; t < e; ++t) {
@@ -78,10 +83,11 @@ double block_product(Model *m, int q, const double *x, double *y) {
   return 0.5 * s;
 }
 
-// A worker copy without structures of its own reads its parent's.
-const Model *struct_owner(const Model *m) { return !m->pQmat && m->pParentModel ? m->pParentModel : m; }
-
-}  // namespace
+// The local NLP solver with fresh warm-start outcomes.
+int local_solve(Model *m) {
+  int wsResult = 0, wsFlag = 0, wsBadRow = 0;
+  return conopt_slp2con3(m, 0, nullptr, &wsResult, &wsFlag, &wsBadRow);
+}
 
 int compare_int(const void *a, const void *b) {
   const int x = *static_cast<const int *>(a), y = *static_cast<const int *>(b);
@@ -185,7 +191,7 @@ int QP_Funcalc(Model *m, void *, int row, double *x, int, double *f, double, voi
     *f = v;
     return 0;
   }
-  *f = v + block_product(m, q, x, m->padQCwork);
+  *f = v + qc_block_product(m, q, x, m->padQCwork);
   return 0;
 }
 
@@ -200,7 +206,7 @@ int QP_Gradcalc(Model *m, void *, int row, double *x, double *lb, double *ub, in
   }
   if (!m->padQCwork) return 0;
   double *y = m->padQCwork;
-  block_product(m, q, x, y);
+  qc_block_product(m, q, x, y);
   // Columns of the block marked in the second half of the work array.
   double *touched = y + m->nVars;
   const int b = m->paiQCrowBeg[q], e = b + m->panQCrowNnz[q];
@@ -251,6 +257,8 @@ int do_the_nlp_opt(Model *model, int solver, int P) {
     if (installed) {
       model->funcFunc = nullptr;
       model->gradFunc = nullptr;
+      model->fdeFunc = nullptr;
+      model->fdeData = nullptr;
     }
     return rc;
   };
@@ -287,6 +295,8 @@ int do_the_nlp_opt(Model *model, int solver, int P) {
       if (rc) return rc;
       model->funcFunc = QP_Funcalc;
       model->gradFunc = QP_Gradcalc;
+      model->fdeFunc = FDE_general;
+      model->fdeData = nullptr;
       installed = true;
     }
     int rc;
@@ -294,13 +304,13 @@ int do_the_nlp_opt(Model *model, int solver, int P) {
     switch (solver) {
       case 4:
       case 7:
-        rc = vqi_model_int(model, VQ_IPARAM_NLP_CONOPT_VER, 3) >= 3 ? conopt_slp2con3(model) : 2006;
+        rc = vqi_model_int(model, VQ_IPARAM_NLP_CONOPT_VER, 3) >= 3 ? local_solve(model) : 2006;
         rec = 7;
         break;
       case 9: {
         const int ls = vqi_model_int(model, VQ_IPARAM_NLP_MAXLOCALSEARCH, 5);
         if (ls <= 0) return cleanup(2006);
-        rc = ls == 1 ? conopt_slp2con3(model) : conopt_mswopt(model);
+        rc = ls == 1 ? local_solve(model) : conopt_mswopt(model);
         rec = ls == 1 ? 7 : 9;
         break;
       }

@@ -13,13 +13,16 @@ int setup_arow_qc_nlp(Model *model);
 int QP_Funcalc(Model *model, void *data, int row, double *x, int jCol, double *f, double base, void *reserved);
 int QP_Gradcalc(Model *model, void *data, int row, double *x, double *lb, double *ub, int newPoint, int count,
                 int *cols, double *partials);
+// y = Q x of quadratic block q (y holds 2n doubles, its second half zero on
+// entry and on return); returns 1/2 x'Qx of the block.
+double qc_block_product(Model *model, int q, const double *x, double *y);
 int compare_int(const void *a, const void *b);
 int fn_compare_objrank(const void *a, const void *b);
 
 // Solvers of other modules reached from these paths.
 int MOSEKoptimize(Model *model, int printLevel, int presolveLevel);
 int MOSEKoptimize_pre(Model *model, int printLevel, int presolveLevel);
-int conopt_slp2con3(Model *model);
+int conopt_slp2con3(Model *model, int unused, void *unusedPtr, int *wsResult, int *wsFlag, int *wsBadRow);
 int conopt_mswopt(Model *model);
 int VQoptimizeSLP(Model *model, int mode);
 int VQsolveLSQ(Model *model, int mode);

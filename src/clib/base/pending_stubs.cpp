@@ -44,7 +44,3 @@ WEAK int XSPGA_Free(GeneticData **data) { return release(data); }
 
 // Outside solvers absent: version 0.
 WEAK void vqi_barrier_version(int *major, int *minor, int *revision) { *major = *minor = *revision = 0; }
-WEAK void vqi_nlp_solver_version(float *version, char *suffix, int suffixLen) {
-  *version = 0;
-  if (suffixLen > 0) suffix[0] = 0;
-}

@@ -13,7 +13,6 @@ WEAK int VQIgetSubNLPmodel2(Model *, Model *, int, int) { return 2029; }
 // Solvers this library does not have yet: their entry points answer 2029.
 WEAK int MOSEKoptimize(Model *, int, int) { return 2029; }
 WEAK int MOSEKoptimize_pre(Model *, int, int) { return -1; }  // -1: not tried, the caller keeps its code
-WEAK int conopt_slp2con3(Model *) { return 2029; }
 WEAK int conopt_mswopt(Model *) { return 2029; }
 WEAK int VQoptimizeSLP(Model *, int) { return 2029; }
 WEAK int VQsolveLSQ(Model *, int) { return 2029; }

@@ -53,6 +53,9 @@ inline double vqi_qc_term(const Model *m, int k, const double *x) {
 }
 // Objective value at x; *nerr receives the number of failed evaluations.
 double VQcalObjective(Model *model, const double *x, int *nerr);
+// Dual objective of the pair (x; y, d): constant plus b'y plus each reduced
+// cost times the finite bound it points to, with the quadratic terms.
+double VQcalDualObjective(Model *model, const double *x, const double *y, const double *d, int *nerr);
 // Row slacks (right-hand side minus activity) at x into slack (rows + 1).
 int VQcalSlacks(Model *model, const double *x, double *slack, int *nerr, int flag1, int flag2);
 

@@ -87,14 +87,8 @@ int VQloadVarkoAPI(Env *env, int) {
   return VQERR_XSOLVER_LOAD;
 }
 
-int VQunloadConopt(Env *env) {
-  if (env && env->conopt) {
-    free(env->conopt);
-    env->conopt = nullptr;
   }
   return kNoError;
 }
-
-const char *VQgetConoptDllName(Env *) { return nullptr; }
 
 int VQunloadMUMPS(Env *) { return VQERR_NOT_SUPPORTED; }

@@ -38,7 +38,8 @@ int VQloadOSI(Env *env, int vendor);
 int VQunloadOSI(Env *env);
 // Second copy of the solver library.
 int VQloadVarkoAPI(Env *env, int version);
-// CONOPT, loaded on first use by the nonlinear solvers.
+// The loadable NLP solver object, opened on first use by the nonlinear
+// solvers (clib/nlp/conopt).
 int VQunloadConopt(Env *env);
 const char *VQgetConoptDllName(Env *env);
 // Expression parser: clib/common/muParserDLL_dyn/expr_parser.h.

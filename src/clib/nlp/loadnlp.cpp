@@ -721,7 +721,7 @@ int load_body(LoadState &st, const LoadArgs &a) {
     if (autoDeriv && (rc = VQsetGradcalc(m, reinterpret_cast<VQgradcalcFunc>(VQGradcalcNLPCode), nullptr, 0,
                                          nullptr)))
       return rc;
-    if ((autoHess & 1) && (rc = VQsetHessdccalc(m, reinterpret_cast<VQhessFunc>(reinterpret_cast<void (*)()>(VQHessdccalcNLPCode)), nullptr)))
+    if ((autoHess & 1) && (rc = VQsetHessdccalc(m, VQHessdccalcNLPCode, nullptr)))
       return rc;
     if (startPt && a.start && (rc = VQloadVarStartPoint(m, vt.start))) return rc;
   }

@@ -160,6 +160,7 @@ TEST_F(ModelTest, EnvironmentQueriesAndTexts) {
   VQgetVersionInfo(ver, build);
   EXPECT_STREQ(ver, "1.0.0.000");
   EXPECT_NE(std::string(build).find("Platform Linux 64x86 (D)"), std::string::npos);
+  EXPECT_NE(std::string(build).find("Nonlinear Solver Version 3.119I"), std::string::npos);
   char arch[64];
   EXPECT_EQ(VQgetLibArch(arch, nullptr), 11);
   EXPECT_EQ(VQgetLibArch(nullptr, nullptr), 'D');

@@ -66,18 +66,19 @@ TEST(NlpPaths, QuadraticObjectiveValueAndGradient) {
 TEST(NlpPaths, ModelsWithoutTheirSolverGetAClearCode) {
   QPModel q;
   int st = -1;
-  // Quadratic: the NLP driver, whose local solver is not available.
-  EXPECT_EQ(VQoptimize(q.model, 0, &st), 2029);
-  EXPECT_EQ(st, VQ_STATUS_UNKNOWN);
+  // Quadratic: the NLP driver and its local solver.
+  EXPECT_EQ(VQoptimize(q.model, 0, &st), 0);
+  EXPECT_EQ(st, VQ_STATUS_LOCAL_OPTIMAL);
   EXPECT_EQ(q.model->funcFunc, nullptr);  // the callbacks installed for the solve are removed
   q.model->nQCnnz = 0;
   q.model->nQCrows = 0;
 
-  // Nonlinear: only methods 0 and 4, then by the NLP solver.
+  // Nonlinear: only methods 0 and 4, then by the NLP solver (those not
+  // built answer 2029).
   q.model->nNLPobj = 1;
   struct Case {
     int method, solver, code;
-  } cases[] = {{1, 7, 2006}, {2, 7, 2006}, {0, 7, 2029}, {4, 5, 2029}, {0, 6, 2006}, {4, 10, 2029}, {0, 9, 2029}};
+  } cases[] = {{1, 7, 2006}, {2, 7, 2006}, {0, 7, 0}, {4, 5, 2029}, {0, 6, 2006}, {4, 10, 2029}, {0, 9, 2029}};
   for (const Case &c : cases) {
     VQsetModelIntParameter(q.model, VQ_IPARAM_NLP_SOLVER, c.solver);
     EXPECT_EQ(VQoptimize(q.model, c.method, nullptr), c.code) << c.method << "/" << c.solver;

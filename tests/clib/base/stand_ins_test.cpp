@@ -52,8 +52,9 @@ TEST(StandIns, RefuseWhatTheyCannotDo) {
   ASSERT_EQ(VQloadQCData(f.model, 1, qr, q1, q2, qv), 0);
   double x[] = {1, 1}, slack[2] = {0, 0};
   EXPECT_EQ(VQcalcConFunc(f.model, -1, x, slack), 0);
+  // A model without evaluation callbacks has its rows taken as stored.
   f.model->nInstrLoaded = 1;
-  EXPECT_EQ(VQcalcConFunc(f.model, -1, x, slack), 2029);
+  EXPECT_EQ(VQcalcConFunc(f.model, -1, x, slack), 0);
   f.model->nInstrLoaded = 0;
 }
 

@@ -116,19 +116,19 @@ TEST_F(Hs71, CallbacksGiveValuesGradientsAndHessianVectors) {
     for (int b = 0; b < 4; ++b) {
       double dir[4] = {0, 0, 0, 0}, out[4];
       dir[b] = 1;
-      ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, rowcb(r), const_cast<double *>(x), dir, nullptr, nullptr, nullptr,
+      ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, rowcb(r), const_cast<double *>(x), dir, nullptr, nullptr, 0,
                                     4, vars, out),
                 0);
       for (int a = 0; a < 4; ++a) EXPECT_NEAR(out[a], hs71_hess(r, a, b, x), 1e-12) << r << " " << a << " " << b;
     }
   double zero[4] = {0, 0, 0, 0}, out[4] = {7, 7, 7, 7};
-  EXPECT_EQ(VQHessdccalcNLPCode(model, nullptr, 0, const_cast<double *>(x), zero, nullptr, nullptr, nullptr, 4, vars,
+  EXPECT_EQ(VQHessdccalcNLPCode(model, nullptr, 0, const_cast<double *>(x), zero, nullptr, nullptr, 0, 4, vars,
                                 out),
             0);
   for (double o : out) EXPECT_EQ(o, 0);
   // A row past the constraints gives the objective's product.
   double dir[4] = {1, 0, 0, 0};
-  ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, 9, const_cast<double *>(x), dir, nullptr, nullptr, nullptr, 4, vars,
+  ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, 9, const_cast<double *>(x), dir, nullptr, nullptr, 0, 4, vars,
                                 out),
             0);
   EXPECT_NEAR(out[3], 12, 1e-12);
@@ -211,7 +211,7 @@ TEST_F(Hs71, SeparateModelsEvaluatedInParallelGiveTheSerialResults) {
         double f, g[4], h[4], dir[4] = {1, -1, 0.5, 2};
         VQFuncalcNLPCode(m, nullptr, r, x, -1, &f, 0, nullptr);
         VQGradcalcNLPCode(m, nullptr, r, x, nullptr, nullptr, 1, 4, vars, g);
-        VQHessdccalcNLPCode(m, nullptr, r, x, dir, nullptr, nullptr, nullptr, 4, vars, h);
+        VQHessdccalcNLPCode(m, nullptr, r, x, dir, nullptr, nullptr, 0, 4, vars, h);
         out->push_back(f);
         out->insert(out->end(), g, g + 4);
         out->insert(out->end(), h, h + 4);
@@ -273,7 +273,7 @@ TEST_F(SmallModel, VariablesOutsideTheNonlinearPartGetZeroSecondDerivatives) {
   double x[4] = {1, 2, 3, 4};
   int vars[3] = {0, 3, 1};
   double dir[4] = {0, 5, 0, 1}, out[3] = {7, 7, 7};
-  ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, -1, x, dir, nullptr, nullptr, nullptr, 3, vars, out), 0);
+  ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, -1, x, dir, nullptr, nullptr, 0, 3, vars, out), 0);
   EXPECT_EQ(out[0], 5);  // d2/dx0dx1 * 5
   EXPECT_EQ(out[1], 0);  // x3 is linear
   EXPECT_EQ(out[2], 0);
@@ -320,13 +320,13 @@ TEST_F(SmallModel, QuadraticRowsServeTheirHessianFromTheCache) {
   double x[4] = {1, 2, 3, 4};
   int vars[2] = {0, 1};
   double dir[4] = {1, 0, 0, 0}, out[2];
-  ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, -1, x, dir, nullptr, nullptr, nullptr, 2, vars, out), 0);
+  ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, -1, x, dir, nullptr, nullptr, 0, 2, vars, out), 0);
   EXPECT_EQ(out[1], 1);
   ASSERT_EQ(model->instrList->evalWork->qpCache.size() >= 1, true);
   EXPECT_FALSE(model->instrList->evalWork->qpCache[0].h.empty());
   // The second call is served from the cache with the same result.
   x[0] = 9;
-  ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, -1, x, dir, nullptr, nullptr, nullptr, 2, vars, out), 0);
+  ASSERT_EQ(VQHessdccalcNLPCode(model, nullptr, -1, x, dir, nullptr, nullptr, 0, 2, vars, out), 0);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[1], 1);
 }

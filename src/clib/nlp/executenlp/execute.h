@@ -100,5 +100,5 @@ int VQGradcalcNLPCode(Model *model, void *data, int row, double *x, double *lb, 
                       int *vars, double *partials);
 // Hessian of the row at x times the direction restricted to the k listed
 // variables, for each listed variable.
-int VQHessdccalcNLPCode(Model *model, void *data, int row, double *x, double *dir, void *r1, void *r2, void *r3,
-                        int k, int *vars, double *out);
+int VQHessdccalcNLPCode(Model *model, void *data, int row, double *x, double *dir, double *lb, double *ub,
+                        int newPoint, int k, int *vars, double *out);

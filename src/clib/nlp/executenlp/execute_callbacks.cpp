@@ -121,7 +121,7 @@ int VQGradcalcNLPCode(Model *m, void *, int row, double *x, double *lb, double *
   return rc;
 }
 
-int VQHessdccalcNLPCode(Model *m, void *, int row, double *x, double *dir, void *, void *, void *, int k, int *vars,
+int VQHessdccalcNLPCode(Model *m, void *, int row, double *x, double *dir, double *, double *, int, int k, int *vars,
                         double *out) {
   if (!instr_ready(m)) return 2033;
   InstructionList *il = m->instrList;
