@@ -976,8 +976,12 @@ TEST(GenPresolveNoBasis, ReducedOptimumPostsolvesToTheCallersOptimum) {
     for (int i = 0; i < lp.rows(); ++i) {
       double act = 0;
       for (int j = 0; j < lp.cols(); ++j) act += lp.A[i][j] * x[j];
-      if (lp.types[i] != 'G') EXPECT_LE(act, lp.b[i] + 1e-9) << "row " << i;
-      if (lp.types[i] != 'L') EXPECT_GE(act, lp.b[i] - 1e-9) << "row " << i;
+      if (lp.types[i] != 'G') {
+        EXPECT_LE(act, lp.b[i] + 1e-9) << "row " << i;
+      }
+      if (lp.types[i] != 'L') {
+        EXPECT_GE(act, lp.b[i] - 1e-9) << "row " << i;
+      }
     }
     if (red) VQdeleteModel(&red);
     deallocate_poststack(&P);
