@@ -905,3 +905,78 @@ TEST(GenPresolveQuadratic, CrossTermSingletonIsTransferred) {
     VQdeleteModel(&m);
   }
 }
+
+// Without a basis to carry (basis mode 1), presolve fixes single columns
+// that their rows pin and, without nonlinear protection, shifts bounds
+// inside groups of parallel columns; the reduced model's optimum postsolves
+// to the caller's.
+TEST(GenPresolveNoBasis, ReducedOptimumPostsolvesToTheCallersOptimum) {
+  TestEnv te;
+  std::vector<DenseLP> lps;
+  {  // x0, x1, x2 are parallel in rows 0 and 1 with costs 1, 2, 3 per unit:
+     // row 0 asks the group for at least 6 units, the cheapest first.
+    DenseLP lp;
+    lp.c = {1, 2, 3, 1};
+    lp.A = {{1, 1, 1, 0}, {2, 2, 2, 1}, {0, 0, 0, 1}};
+    lp.b = {6, 20, 1};
+    lp.types = "GLG";
+    lp.l = {0, 0, 0, 0};
+    lp.u = {2, 3, 4, 1e30};
+    lps.push_back(lp);
+  }
+  {  // x0 + x1 <= 0 with both non-negative pins them at 0.
+    DenseLP lp;
+    lp.c = {-1, 1, 2};
+    lp.A = {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}};
+    lp.b = {0, 4, 1};
+    lp.types = "LLG";
+    lps.push_back(lp);
+  }
+  for (size_t c = 0; c < lps.size(); ++c) {
+    SCOPED_TRACE(c);
+    const DenseLP &lp = lps[c];
+    const Sol ref = solve_at(te.env, lp, 0);
+    ASSERT_EQ(ref.status, VQ_STATUS_BASIC_OPTIMAL);
+    int err = 0;
+    pVQmodel m = VQcreateModel(te.env, &err);
+    ASSERT_EQ(lp.load(m), 0);
+    ASSERT_EQ(VQallocateSolution(m), 0);
+    poststack P{};
+    Model *red = nullptr;
+    int st = -1;
+    ASSERT_EQ(gen_pre(m, &red, &P, 254, 1000, 0, -1.0, &st, 1, 1, 0, 0, 1), 0);
+    ASSERT_TRUE(st == 1 || st == 2) << st;
+    int rc = 0;
+    if (red) {
+      VQsetModelIntParameter(red, VQ_IPARAM_LP_PRELEVEL, 0);
+      int rs = -1;
+      ASSERT_EQ(VQoptimize(red, VQ_METHOD_FREE, &rs), 0);
+      EXPECT_EQ(rs, VQ_STATUS_BASIC_OPTIMAL);
+    }
+    rc = genpre_postsolv_prob(red, m, &P, rc);
+    EXPECT_EQ(rc, 0);
+    std::vector<double> x(lp.cols()), sl(lp.rows());
+    VQgetPrimalSolution(m, x.data());
+    VQgetSlacks(m, sl.data());
+    double obj = 0;
+    for (int j = 0; j < lp.cols(); ++j) {
+      obj += lp.c[j] * x[j];
+      EXPECT_GE(x[j], (lp.l.empty() ? 0.0 : lp.l[j]) - 1e-9) << j;
+      EXPECT_LE(x[j], (lp.u.empty() ? 1e30 : lp.u[j]) + 1e-9) << j;
+    }
+    EXPECT_NEAR(obj, ref.obj, 1e-7 * (1 + std::fabs(ref.obj)));
+    for (int i = 0; i < lp.rows(); ++i) {
+      double act = 0;
+      for (int j = 0; j < lp.cols(); ++j) act += lp.A[i][j] * x[j];
+      if (lp.types[i] != 'G') {
+        EXPECT_LE(act, lp.b[i] + 1e-9) << "row " << i;
+      }
+      if (lp.types[i] != 'L') {
+        EXPECT_GE(act, lp.b[i] - 1e-9) << "row " << i;
+      }
+    }
+    if (red) VQdeleteModel(&red);
+    deallocate_poststack(&P);
+    VQdeleteModel(&m);
+  }
+}

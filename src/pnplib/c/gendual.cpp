@@ -22,12 +22,7 @@ int genpre_dual_fixing(GenPresolveContext *ctx, poststack *stack, GenPresolveSta
     mark[j] = 1;
     int r = -1;
     double a = 0;
-    for (const GpEnt &e : lp.col[j])
-      if (e.val != 0.0 && !(lp.rflag[e.idx] & GP_RF_DELETED)) {
-        r = e.idx;
-        a = e.val;
-        break;
-      }
+    genpre_first_entry(ctx, j, &r, &a);
     if (r < 0) continue;
     const double ys = sig * ctx->cost[j] / a, l = ctx->lb[j], u = ctx->ub[j];
     if (l <= -GP_INF && u >= GP_INF) {

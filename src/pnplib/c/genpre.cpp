@@ -19,17 +19,6 @@ bool linear_col(const GenPresolveContext *ctx, int j) {
   return !(ctx->lp.cflag[j] & 16) && !(ctx->isint && ctx->isint[j]);
 }
 
-// The active entry of column j in a live row with the largest index order
-// first found; false when there is none.
-bool first_entry(const GenPresolveContext *ctx, int j, int *row, double *a) {
-  for (const GpEnt &e : ctx->lp.col[j])
-    if (e.val != 0.0 && !(ctx->lp.rflag[e.idx] & GP_RF_DELETED)) {
-      *row = e.idx;
-      *a = e.val;
-      return true;
-    }
-  return false;
-}
 
 // Fixes column k at v through the singleton equality row i and deletes the row.
 int fix_by_singleton_row(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, int i) {
@@ -173,7 +162,7 @@ int check_cols(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, 
     if (ctx->colcnt[j] == 1 && !first && l != u && linear_col(ctx, j)) {
       int r;
       double a;
-      if (first_entry(ctx, j, &r, &a) && !(lp.rflag[r] & GP_RF_NONLIN) && std::fabs(a) > tol0 &&
+      if (genpre_first_entry(ctx, j, &r, &a) && !(lp.rflag[r] & GP_RF_NONLIN) && std::fabs(a) > tol0 &&
           lp.rtype[r] == GP_ROW_E) {
         const int res = genpre_elim_implied_free(ctx, stack, st, j, r, a);
         if (res == 3) return 3;

@@ -135,6 +135,8 @@ int gen_eli_doubleton(GenPresolveContext *ctx, GenPresolveStats *st, poststack *
 // Re-examination of one column after its rows changed: empty, in a singleton
 // row, an implied free or doubleton singleton, or fixed. 0, 1, 2, 3, -1, -2.
 int genpre_check_col_j(int j, GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+// The first nonzero entry of column j in a row not deleted; false when none.
+bool genpre_first_entry(const GenPresolveContext *ctx, int j, int *row, double *a);
 // Takes column k's own term (coefficient a) out of a row summary.
 void genpre_act_without(const GenPresolveContext *ctx, int k, double a, GpRowAct *s);
 // Bounds of column k (coefficient a) that row r implies once k's own term is

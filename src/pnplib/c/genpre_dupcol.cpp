@@ -167,6 +167,18 @@ int fix_dominated(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *s
   return changed ? 1 : 0;
 }
 
+// Merging, then dominated columns, over one group in key order. 0, 1, 3, -2.
+int merge_and_fix(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, const std::vector<int> &g) {
+  const std::vector<Key> keys = sorted_keys(ctx, g);
+  bool changed = false;
+  for (int step = 0; step < 2; ++step) {
+    const int r = step == 0 ? merge_duplicates(ctx, stack, st, keys) : fix_dominated(ctx, stack, st, keys);
+    if (r < 0 || r == 3) return r;
+    if (r) changed = true;
+  }
+  return changed ? 1 : 0;
+}
+
 // Moves bound room between the remaining columns of a group by cost: the
 // group only shows its rows z = sum x_k / v_k, so where the rows force z up
 // (down) the cheapest (dearest) columns carry the change first. Columns
@@ -253,12 +265,11 @@ int check_dup_sub(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *s
 
 // One group of parallel columns found by the matrix scan. 0, 1, 3, -1, -2.
 int check_dup_cont(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, const std::vector<int> &g) {
-  const std::vector<Key> keys = sorted_keys(ctx, g);
   bool changed = false;
-  for (int step = 0; step < 2; ++step) {
-    const int r = step == 0 ? merge_duplicates(ctx, stack, st, keys) : fix_dominated(ctx, stack, st, keys);
+  {
+    const int r = merge_and_fix(ctx, stack, st, g);
     if (r < 0 || r == 3) return r;
-    if (r) changed = true;
+    changed = r != 0;
   }
   std::vector<int> cols;
   std::vector<double> v;
@@ -326,12 +337,5 @@ int genpre_check_dup_sing(GenPresolveContext *ctx, poststack *stack, GenPresolve
     g.push_back(j);
   }
   if (g.size() < 2) return 0;
-  const std::vector<Key> keys = sorted_keys(ctx, g);
-  bool changed = false;
-  for (int step = 0; step < 2; ++step) {
-    const int r = step == 0 ? merge_duplicates(ctx, stack, st, keys) : fix_dominated(ctx, stack, st, keys);
-    if (r < 0 || r == 3) return r;
-    if (r) changed = true;
-  }
-  return changed ? 1 : 0;
+  return merge_and_fix(ctx, stack, st, g);
 }

@@ -57,12 +57,7 @@ int check_qp_transfer_vars(GenPresolveContext *ctx, Model *model, GenPresolveSta
     if (ctx->colcnt[j] != 1 || !(lp.cflag[j] & GP_RF_NONLIN)) continue;
     int r = -1;
     double a = 0;
-    for (const GpEnt &e : lp.col[j])
-      if (e.val != 0.0 && !(lp.rflag[e.idx] & GP_RF_DELETED)) {
-        r = e.idx;
-        a = e.val;
-        break;
-      }
+    genpre_first_entry(ctx, j, &r, &a);
     if (r < 0 || lp.rtype[r] != GP_ROW_E || (lp.rflag[r] & GP_RF_NONLIN) || std::fabs(a) <= t0) continue;
     if (!genpre_implied_free(ctx, j, r, a)) continue;
     row[j] = r;

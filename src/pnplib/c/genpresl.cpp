@@ -234,6 +234,16 @@ int genpre_store_elimination_row(GenPresolveContext *ctx, poststack *stack, int 
   return 1;
 }
 
+bool genpre_first_entry(const GenPresolveContext *ctx, int j, int *row, double *a) {
+  for (const GpEnt &e : ctx->lp.col[j])
+    if (e.val != 0.0 && !(ctx->lp.rflag[e.idx] & GP_RF_DELETED)) {
+      *row = e.idx;
+      *a = e.val;
+      return true;
+    }
+  return false;
+}
+
 void genpre_act_without(const GenPresolveContext *ctx, int k, double a, GpRowAct *s) {
   const double l = ctx->lb[k], u = ctx->ub[k];
   const double mn = a > 0 ? l : u, mx = a > 0 ? u : l;
@@ -567,12 +577,7 @@ int genpre_check_col_j(int j, GenPresolveContext *ctx, poststack *stack, GenPres
   } else if (plain && l != u) {
     int w = -1;
     double a = 0;
-    for (const GpEnt &e : lp.col[j])
-      if (e.val != 0.0 && !(lp.rflag[e.idx] & GP_RF_DELETED)) {
-        w = e.idx;
-        a = e.val;
-        break;
-      }
+    genpre_first_entry(ctx, j, &w, &a);
     if (w >= 0 && !(lp.rflag[w] & GP_RF_NONLIN) && std::fabs(a) > t0 && lp.rtype[w] == GP_ROW_E) {
       res = genpre_elim_implied_free(ctx, stack, st, j, w, a);
       if (res == 3) return 3;
