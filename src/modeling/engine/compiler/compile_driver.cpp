@@ -52,7 +52,7 @@ void report_error(int32_t *heap, EngineWorkArea *wa, int number, int column) {
   wa->CurrentLineNumber = cs.currentLine;
   wa->MessageInt0 = column;
   if (number >= 46 && number <= 49) {
-    tvr_set_message_text(wa->MessageText1, cs.errorFileName, int(std::strlen(cs.errorFileName)));
+    tvr_set_message_text(wa->MessageText2, cs.errorFileName, int(std::strlen(cs.errorFileName)));
   }
   errmsh_(heap, wa, number);
 }

@@ -396,6 +396,19 @@ const ErrorCase kErrors[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, CompileErrors, ::testing::ValuesIn(kErrors),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(CompileErrors, NameTheFileOrObjectInTheMessage) {
+  CompilerEngine e;
+  EXPECT_FALSE(e.compile("MODEL:\nSETS: S / @FILE( 'no-such-file.inc') /; ENDSETS\nEND\n"));
+  EXPECT_NE(e.output().find("Unable to open file:\n    no-such-file.inc"), std::string::npos) << e.output();
+  CompilerEngine f;
+  EXPECT_FALSE(f.compile("MODEL:\n [R1] X >= 1;\n [R1] Y >= 1;\nEND\n"));
+  EXPECT_NE(f.output().find("Name already in use: R1"), std::string::npos) << f.output();
+  CompilerEngine g;
+  EXPECT_FALSE(g.compile("MODEL:\nSETS: S / 1..3 /: V; ENDSETS DATA: V = 1 2; ENDDATA\nEND\n"));
+  EXPECT_NE(g.output().find("The required number of values is:"), std::string::npos) << g.output();
+  EXPECT_EQ(g->MessageInt1, 3);
+}
+
 TEST(CompileErrors, NestedLoopsAndOperatorStackHaveLimits) {
   std::string loops = "MODEL:\nSETS: S / A /; ENDSETS\nMAX = ";
   for (int i = 0; i < 32; ++i) loops += "@SUM( S: ";
