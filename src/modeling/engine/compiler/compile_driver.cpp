@@ -169,6 +169,7 @@ void cinit_(int32_t *heap, EngineWorkArea *wa, int &err) {
   cs.executing = 0;
   if (!heap) return;
   rlscompandgen_(heap, wa);
+  deleteobjvw_(heap, wa);
   cmp_close_includes(wa);
   cs.codeCapacity = wa->code_block > 0 ? blocksize_(wa, wa->code_block) : 0;
   wa->code_used = 0;

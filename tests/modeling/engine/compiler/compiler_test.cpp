@@ -549,3 +549,35 @@ TEST(Compiler, DisplaysTheSetDirectory) {
   EXPECT_NE(out.find("       1)   COST               1"), std::string::npos) << out;
   EXPECT_NE(out.find("       2)   F                  3"), std::string::npos) << out;
 }
+
+TEST(Compiler, BuildsTheObjectView) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("MODEL:\nTITLE 'T1';\nSETS: A / X /: P; B / Y /; D( A, B): Q; ENDSETS\n[R] V >= 1;\nEND\n"))
+      << e.output();
+  ASSERT_EQ(buildobjvw_(e.heap, e.w()), 0);
+  std::vector<std::string> texts;
+  std::vector<int> types, levels;
+  for (int i = 1; i <= getobjvwcount_(e.w()); ++i) {
+    int t = 0, l = 0;
+    char text[256];
+    getobjvwobj_(e.heap, e.w(), i, t, l, text);
+    texts.push_back(text);
+    types.push_back(t);
+    levels.push_back(l);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"MODEL T1:", "SETS:", "A", "P", "B", "D( A, B)", "Q", "ROWS:", "R",
+                                              "SCALARS:", "V"}));
+  EXPECT_EQ(types, (std::vector<int>{0, 1, 6, 7, 6, 6, 7, 17, 12, 16, 10}));
+  EXPECT_EQ(levels, (std::vector<int>{0, 1, 2, 3, 2, 2, 3, 1, 2, 1, 2}));
+  int t = 0, l = 0;
+  char text[256] = "x";
+  getobjvwobj_(e.heap, e.w(), 0, t, l, text);
+  EXPECT_EQ(t, -1);
+  EXPECT_EQ(text[0], 0);
+  trimobjvwmem_(e.heap, e.w());
+  EXPECT_EQ(getobjvwcount_(e.w()), 11);
+  // The outline records nothing; appending needs an object.
+  EXPECT_EQ(addobjtooutline_(e.heap, e.w(), 6, 2, 0, "S", 1), 0);
+  EXPECT_EQ(getoutlobjcount_(e.w()), 0);
+  EXPECT_EQ(appendtolastoutlineobject_(e.heap, e.w(), "x", 1), 1);
+}
