@@ -581,3 +581,14 @@ TEST(Compiler, BuildsTheObjectView) {
   EXPECT_EQ(getoutlobjcount_(e.w()), 0);
   EXPECT_EQ(appendtolastoutlineobject_(e.heap, e.w(), "x", 1), 1);
 }
+
+TEST(Compiler, MatchesTokensAcrossBlanksAndEndOnlyBeforeASeparator) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("MODEL:\nSETS: S / A /: X; ENDSETS\n endx >= 1;\n MAX = @ SUM ( S: X) + 1.5e1;\nEND\n"))
+      << e.output();
+  EXPECT_EQ(e.expressions(), 2);
+  EXPECT_EQ(e.scalar("ENDX"), 1);
+  W b = e.body(2);
+  W tail = cat({pushn(15), {OP_ADD, OP_ENDROW, ROW_MAX}});
+  EXPECT_EQ(W(b.end() - long(tail.size()), b.end()), tail);
+}
