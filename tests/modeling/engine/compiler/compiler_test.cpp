@@ -440,6 +440,12 @@ TEST(Compiler, CommentsEndAtTheNextSemicolonOutsideQuotes) {
   EXPECT_EQ(e.expressions(), 2);
   EXPECT_LT(e.scalar("Y"), 1);
   EXPECT_EQ(e.scalar("Z"), 2);
+  // A "!" between quotes is text.
+  CompilerEngine q;
+  ASSERT_TRUE(q.compile("MODEL:\n TITLE 'Hello! World';\n X >= 1;\nEND\n")) << q.output();
+  std::string title;
+  gettitle_(q.heap, q.w(), title);
+  EXPECT_EQ(title, "Hello! World");
   // Text after END is not compiled.
   CompilerEngine f;
   ASSERT_TRUE(f.compile("MODEL:\n X >= 1;\nEND\n Y >= ;\n")) << f.output();
