@@ -238,6 +238,11 @@ TEST(Compiler, StoresDataValuesOmissionsAndBroadcasts) {
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(e.status("Z", k), 5);
   EXPECT_EQ(e->runtime_data_count, 3);
   EXPECT_EQ(e.scalar_value("N"), -2.5);
+  // INIT values reach decision variables only.
+  CompilerEngine f;
+  ASSERT_TRUE(f.compile("DATA: D = 3; ENDDATA\nX >= D;\nINIT: X, D = 5 7; ENDINIT\n")) << f.output();
+  EXPECT_EQ(f.scalar_value("X"), 5);
+  EXPECT_EQ(f.scalar_value("D"), 3);
 }
 
 TEST(Compiler, DefinesSetsFromDataStatements) {
@@ -391,6 +396,10 @@ const ErrorCase kErrors[] = {
     {"member_not_in_parent", "MODEL:\nSETS: S / A B /; T( S) / C /; ENDSETS\nEND\n", 39, 0},
     {"attribute_outside_loop", "MODEL:\nSETS: S / A /: X; ENDSETS\n MAX = X;\nEND\n", 21, 3},
     {"duplicate_data", "MODEL:\nDATA: N = 1; N = 2; ENDDATA\nEND\n", 214, 0},
+    {"runtime_set_input", "MODEL:\nSETS: S; ENDSETS\nDATA: S = ?; ENDDATA\nEND\n", 169, 3},
+    {"fractional_member", "MODEL:\nSETS: S; ENDSETS\nDATA: S = 1.5; ENDDATA\nEND\n", 158, 3},
+    {"set_in_init", "MODEL:\nSETS: S; ENDSETS\nINIT: S = A; ENDINIT\nEND\n", 153, 3},
+    {"end_inside_data", "MODEL:\nDATA: X = 1;\nEND\n", 11, 3},
     {"row_name_in_expression", "MODEL:\n [R] X >= 1;\n MAX = R;\nEND\n", 28, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, CompileErrors, ::testing::ValuesIn(kErrors),
