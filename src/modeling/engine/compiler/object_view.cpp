@@ -17,6 +17,16 @@ int textUsed(int32_t *heap, EngineWorkArea *wa, const ObjectList &l) {
   return l.count > 0 ? tvr_block(heap, wa, l.endBlock)[l.count - 1] : 0;
 }
 
+// Room for length more characters of text; false when the block cannot grow.
+bool text_room(int32_t *heap, EngineWorkArea *wa, ObjectList &l, int used, int length) {
+  if (used + length <= l.textCapacity) return true;
+  int cap = 2 * (used + length) + 1024, status = 0;
+  setblk_(1, cap, heap, wa, l.textBlock, status);
+  if (status) return false;
+  l.textCapacity = cap;
+  return true;
+}
+
 int add(int32_t *heap, EngineWorkArea *wa, ObjectList &l, bool third, int type, int level, int thirdValue,
         const char *text, int length) {
   if (length < 0) length = 0;
@@ -31,12 +41,7 @@ int add(int32_t *heap, EngineWorkArea *wa, ObjectList &l, bool third, int type, 
     l.capacity = cap;
   }
   int used = textUsed(heap, wa, l);
-  if (used + length > l.textCapacity) {
-    int cap = 2 * (used + length) + 1024, status = 0;
-    setblk_(1, cap, heap, wa, l.textBlock, status);
-    if (status) return 1;
-    l.textCapacity = cap;
-  }
+  if (!text_room(heap, wa, l, used, length)) return 1;
   std::memcpy(reinterpret_cast<char *>(tvr_block(heap, wa, l.textBlock)) + used, text, size_t(length));
   ++l.count;
   tvr_block(heap, wa, l.typeBlock)[l.count - 1] = type;
@@ -160,12 +165,7 @@ int appendtolastoutlineobject_(int32_t *heap, EngineWorkArea *wa, const char *te
   // Appending needs an object to append to.
   if (l.count <= 0 || length <= 0) return l.count <= 0 ? 1 : 0;
   int used = textUsed(heap, wa, l);
-  if (used + length > l.textCapacity) {
-    int cap = 2 * (used + length) + 1024, status = 0;
-    setblk_(1, cap, heap, wa, l.textBlock, status);
-    if (status) return 1;
-    l.textCapacity = cap;
-  }
+  if (!text_room(heap, wa, l, used, length)) return 1;
   std::memcpy(reinterpret_cast<char *>(tvr_block(heap, wa, l.textBlock)) + used, text, size_t(length));
   tvr_block(heap, wa, l.endBlock)[l.count - 1] = used + length;
   return 0;

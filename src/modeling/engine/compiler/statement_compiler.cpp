@@ -288,6 +288,7 @@ struct Frame {
   bool act_index_name();
   bool act_index_close();
   bool act_condition();
+  bool loop_test(Loop &L);
   bool act_colon();
   bool act_row_name();
   bool act_index_function();
@@ -1190,28 +1191,34 @@ bool Frame::act_index_close() {
   return true;
 }
 
+// The test a loop over repeated indices makes of each candidate: membership
+// in the head's set after a split, else equality with the enclosing indices.
+bool Frame::loop_test(Loop &L) {
+  int d = set_dim(L.set);
+  if (L.mode < 0) {
+    if (!emit(OP_STOPGEN)) return false;
+    for (int i = 1; i <= d; ++i)
+      if (!emit2(OP_PUSHX, cs.indexSlot[L.listStart + i])) return false;
+    return emit(OP_BEGINGEN) && emit2(OP_IN, L.set);
+  }
+  int count = 0;
+  for (int i = 1; i <= d; ++i) {
+    int e = L.repeatPos[i - 1];
+    if (!e) continue;
+    if (!emit2(OP_PUSHX, cs.indexSlot[e]) || !emit2(OP_PUSHX, cs.indexSlot[L.listStart + i]) || !emit(OP_CMPEQ))
+      return false;
+    if (++count > 1 && !emit(OP_AND)) return false;
+  }
+  return true;
+}
+
 bool Frame::act_condition() {
   Loop &L = loops[loopCount];
   if (!emit(OP_BEGCND)) return false;
   L.condOpened = true;
   L.getnext = -L.getnext;
   if (L.mode != 0) {
-    int d = set_dim(L.set);
-    if (L.mode < 0) {
-      if (!emit(OP_STOPGEN)) return false;
-      for (int i = 1; i <= d; ++i)
-        if (!emit2(OP_PUSHX, cs.indexSlot[L.listStart + i])) return false;
-      if (!emit(OP_BEGINGEN) || !emit2(OP_IN, L.set)) return false;
-    } else {
-      int count = 0;
-      for (int i = 1; i <= d; ++i) {
-        int e = L.repeatPos[i - 1];
-        if (!e) continue;
-        if (!emit2(OP_PUSHX, cs.indexSlot[e]) || !emit2(OP_PUSHX, cs.indexSlot[L.listStart + i]) || !emit(OP_CMPEQ))
-          return false;
-        if (++count > 1 && !emit(OP_AND)) return false;
-      }
-    }
+    if (!loop_test(L)) return false;
     if (!emit(OP_DUPETOS) || !emit2(OP_IFGOTO, -99999)) return false;
     L.condJump = wa->code_used;
   }
@@ -1243,22 +1250,7 @@ bool Frame::act_colon() {
     }
   } else if (L.mode != 0) {
     if (!emit(OP_BEGCND)) return false;
-    int d = set_dim(L.set);
-    if (L.mode < 0) {
-      if (!emit(OP_STOPGEN)) return false;
-      for (int i = 1; i <= d; ++i)
-        if (!emit2(OP_PUSHX, cs.indexSlot[L.listStart + i])) return false;
-      if (!emit(OP_BEGINGEN) || !emit2(OP_IN, L.set)) return false;
-    } else {
-      int count = 0;
-      for (int i = 1; i <= d; ++i) {
-        int e = L.repeatPos[i - 1];
-        if (!e) continue;
-        if (!emit2(OP_PUSHX, cs.indexSlot[e]) || !emit2(OP_PUSHX, cs.indexSlot[L.listStart + i]) || !emit(OP_CMPEQ))
-          return false;
-        if (++count > 1 && !emit(OP_AND)) return false;
-      }
-    }
+    if (!loop_test(L)) return false;
     wrote = true;
   }
   if (wrote) {
