@@ -293,6 +293,7 @@ struct Frame {
   bool act_row_name();
   bool act_index_function();
   bool act_in_function();
+  int read_set_name(int failCode);
   bool act_attr_index();
   // SETS
   bool sets_start();
@@ -532,18 +533,8 @@ bool Frame::action(int s) {
       return emit2(OP_LINEMARK, cs.currentLine);
     case 24: {
       // @SIZE( name ): the name, then ")" is consumed with it.
-      static const short kName[1] = {2};
-      LexValue nv;
-      int lerr = 0;
-      if (getsym_(heap, wa, kName, 1, nv, 1, lerr) != 1) {
-        error = 14;
-        return false;
-      }
-      int sn = find_name_hash_(heap, wa, wa->set_names, nv.name, nv.nameLength);
-      if (sn < 1 || sn > wa->set_count) {
-        error = 14;
-        return false;
-      }
+      int sn = read_set_name(14);
+      if (sn == 0) return false;
       if (cmp_next_char(wa) != ')') {
         error = 1;
         return false;
@@ -1336,19 +1327,24 @@ bool Frame::act_attr_index() {
   return true;
 }
 
-bool Frame::act_in_function() {
+// Reads the set name that a function takes as its first argument; 0 with
+// the error code set when the next word names no set.
+int Frame::read_set_name(int failCode) {
   static const short kName[1] = {2};
   LexValue nv;
   int lerr = 0;
-  if (getsym_(heap, wa, kName, 1, nv, 1, lerr) != 1) {
-    error = 42;
-    return false;
-  }
-  int sn = find_name_hash_(heap, wa, wa->set_names, nv.name, nv.nameLength);
+  int sn = 0;
+  if (getsym_(heap, wa, kName, 1, nv, 1, lerr) == 1) sn = find_name_hash_(heap, wa, wa->set_names, nv.name, nv.nameLength);
   if (sn < 1 || sn > wa->set_count) {
-    error = 42;
-    return false;
+    error = failCode;
+    return 0;
   }
+  return sn;
+}
+
+bool Frame::act_in_function() {
+  int sn = read_set_name(42);
+  if (sn == 0) return false;
   if (!push(0, sn) || !push(0, set_dim(sn) + 1) || !push(0, tok)) return false;
   ++parens;
   if (tok == T_IN && !emit(OP_STOPGEN)) return false;
