@@ -291,6 +291,7 @@ struct Frame {
   bool loop_test(Loop &L);
   bool act_colon();
   bool act_row_name();
+  bool name_is_new();
   bool act_index_function();
   bool act_in_function();
   int read_set_name(int failCode);
@@ -1258,14 +1259,18 @@ bool Frame::act_colon() {
   return true;
 }
 
-bool Frame::act_row_name() {
+// A declared name may not name anything else yet (error 27 names it).
+bool Frame::name_is_new() {
   int k = 0, n = 0;
   lookup(v.name, k, n);
-  if (k != 0) {
-    message_name(v.name, v.nameLength);
-    error = 27;
-    return false;
-  }
+  if (k == 0) return true;
+  message_name(v.name, v.nameLength);
+  error = 27;
+  return false;
+}
+
+bool Frame::act_row_name() {
+  if (!name_is_new()) return false;
   if (!emit(OP_ROWNAME)) return false;
   if (add_name_hash_(heap, wa, wa->row_names, v.name, v.nameLength) != 0) {
     error = 41;
@@ -1440,13 +1445,7 @@ bool Frame::sets_start() {
 }
 
 bool Frame::set_name() {
-  int k = 0, n = 0;
-  lookup(v.name, k, n);
-  if (k != 0) {
-    message_name(v.name, v.nameLength);
-    error = 27;
-    return false;
-  }
+  if (!name_is_new()) return false;
   SetTable &s = wa->sets;
   if (wa->set_count + 1 >= s.capacity && grwset_(heap, wa) != 0) {
     error = 41;
@@ -1517,13 +1516,7 @@ bool Frame::set_parent() {
 }
 
 bool Frame::set_attribute() {
-  int k = 0, n = 0;
-  lookup(v.name, k, n);
-  if (k != 0) {
-    message_name(v.name, v.nameLength);
-    error = 27;
-    return false;
-  }
+  if (!name_is_new()) return false;
   if (add_name_hash_(heap, wa, wa->attr_names, v.name, v.nameLength) != 0) {
     error = 41;
     return false;
