@@ -470,4 +470,3 @@ void nwatsup_(EngineWorkArea *wa, const char *) { nwatsupc_(&wa->env, wa->progre
 void freescalarlists_(EngineWorkArea *) {}
 void freematrix_(EngineWorkArea *) {}
 void freeconvexrows_(EngineWorkArea *) {}
-void deleteoutline_(int32_t *, EngineWorkArea *) {}

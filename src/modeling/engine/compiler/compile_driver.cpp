@@ -52,7 +52,7 @@ void report_error(int32_t *heap, EngineWorkArea *wa, int number, int column) {
   wa->CurrentLineNumber = cs.currentLine;
   wa->MessageInt0 = column;
   if (number >= 46 && number <= 49) {
-    tvr_set_message_text(wa->MessageText1, cs.errorFileName, int(std::strlen(cs.errorFileName)));
+    tvr_set_message_text(wa->MessageText2, cs.errorFileName, int(std::strlen(cs.errorFileName)));
   }
   errmsh_(heap, wa, number);
 }
@@ -169,6 +169,7 @@ void cinit_(int32_t *heap, EngineWorkArea *wa, int &err) {
   cs.executing = 0;
   if (!heap) return;
   rlscompandgen_(heap, wa);
+  deleteobjvw_(heap, wa);
   cmp_close_includes(wa);
   cs.codeCapacity = wa->code_block > 0 ? blocksize_(wa, wa->code_block) : 0;
   wa->code_used = 0;

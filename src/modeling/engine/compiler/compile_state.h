@@ -13,6 +13,14 @@ constexpr int kCmpIncludeSlots = 32;    // include files open at once
 constexpr int kCmpIncludeName = 512;    // room of an include file's name
 constexpr int kCmpIndexLimit = 48;      // index variables of open loops
 
+// A list of display objects (type, tree level, text) in heap blocks.
+struct ObjectList {
+  int count, capacity;
+  int typeBlock, levelBlock, endBlock, thirdBlock;  // int tables; thirdBlock only for the outline
+  int textBlock, textCapacity;
+  int lastHeading;                                  // type of the last level-1 object, -1 none
+};
+
 struct CompileState {
   // ---- Compiled model -------------------------------------------------------
   int codeCapacity;                // words allocated in the code block
@@ -33,6 +41,9 @@ struct CompileState {
   int attrCapacity;                // attribute owner table entries
   int splitLoops;                  // loops split because of repeated indices
   int userCount;                   // @USER( uses
+
+  ObjectList objectView;           // the model as a tree for hosts
+  ObjectList outline;              // objects recorded while compiling
 
   // ---- Source reader --------------------------------------------------------
   char buffer[kCmpLineRoom + 8];   // 1-based characters

@@ -112,6 +112,22 @@ int iterateset_(int32_t *heap, EngineWorkArea *wa, int s, const char *last, int 
 // Gives primitive set s the generated members 1..m.
 int gendefprimset_(int32_t *heap, EngineWorkArea *wa, int s, int m);
 
+// ---- Object view and outline ------------------------------------------------------
+// Rebuilds the object view of the compiled model; 1 when a block cannot grow.
+int buildobjvw_(int32_t *heap, EngineWorkArea *wa);
+int addobjtoobjvw_(int32_t *heap, EngineWorkArea *wa, int type, int level, const char *text, int length);
+int getobjvwcount_(EngineWorkArea *wa);
+// Type, level and text (at most 255 characters and a NUL); -1, -1, "" out of range.
+void getobjvwobj_(int32_t *heap, EngineWorkArea *wa, int index, int &type, int &level, char *text);
+void trimobjvwmem_(int32_t *heap, EngineWorkArea *wa);
+void deleteobjvw_(int32_t *heap, EngineWorkArea *wa);
+// Records nothing: no caller asks for outline objects.
+int addobjtooutline_(int32_t *heap, EngineWorkArea *wa, int type, int level, int third, const char *text, int length);
+int appendtolastoutlineobject_(int32_t *heap, EngineWorkArea *wa, const char *text, int length);
+int getoutlobjcount_(EngineWorkArea *wa);
+void getoutlobj_(int32_t *heap, EngineWorkArea *wa, int index, int &type, int &level, int &third, char *text);
+void trimoutlinemem_(int32_t *heap, EngineWorkArea *wa);
+
 // ---- Listing and displays -----------------------------------------------------------
 void intran_(int32_t *heap, EngineWorkArea *wa, int block, int first, int last);
 void shoins_(int32_t *heap, EngineWorkArea *wa);

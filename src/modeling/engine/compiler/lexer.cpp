@@ -101,7 +101,8 @@ int txt2np_(EngineWorkArea *wa, const char *text, int &pos, int length, int nati
       if (++digits > 128) return 1;
       ++q;
     } else if (c == '.') {
-      if (q + 1 < length && text[q + 1] == '.') break;
+      // "1..5" is a range, not a number: the range token reads it.
+      if (q + 1 < length && text[q + 1] == '.') return 1;
       if (dot) return 1;
       dot = true;
       ++q;

@@ -288,10 +288,13 @@ struct Frame {
   bool act_index_name();
   bool act_index_close();
   bool act_condition();
+  bool loop_test(Loop &L);
   bool act_colon();
   bool act_row_name();
+  bool name_is_new();
   bool act_index_function();
   bool act_in_function();
+  int read_set_name(int failCode);
   bool act_attr_index();
   // SETS
   bool sets_start();
@@ -531,18 +534,8 @@ bool Frame::action(int s) {
       return emit2(OP_LINEMARK, cs.currentLine);
     case 24: {
       // @SIZE( name ): the name, then ")" is consumed with it.
-      static const short kName[1] = {2};
-      LexValue nv;
-      int lerr = 0;
-      if (getsym_(heap, wa, kName, 1, nv, 1, lerr) != 1) {
-        error = 14;
-        return false;
-      }
-      int sn = find_name_hash_(heap, wa, wa->set_names, nv.name, nv.nameLength);
-      if (sn < 1 || sn > wa->set_count) {
-        error = 14;
-        return false;
-      }
+      int sn = read_set_name(14);
+      if (sn == 0) return false;
       if (cmp_next_char(wa) != ')') {
         error = 1;
         return false;
@@ -1190,28 +1183,34 @@ bool Frame::act_index_close() {
   return true;
 }
 
+// The test a loop over repeated indices makes of each candidate: membership
+// in the head's set after a split, else equality with the enclosing indices.
+bool Frame::loop_test(Loop &L) {
+  int d = set_dim(L.set);
+  if (L.mode < 0) {
+    if (!emit(OP_STOPGEN)) return false;
+    for (int i = 1; i <= d; ++i)
+      if (!emit2(OP_PUSHX, cs.indexSlot[L.listStart + i])) return false;
+    return emit(OP_BEGINGEN) && emit2(OP_IN, L.set);
+  }
+  int count = 0;
+  for (int i = 1; i <= d; ++i) {
+    int e = L.repeatPos[i - 1];
+    if (!e) continue;
+    if (!emit2(OP_PUSHX, cs.indexSlot[e]) || !emit2(OP_PUSHX, cs.indexSlot[L.listStart + i]) || !emit(OP_CMPEQ))
+      return false;
+    if (++count > 1 && !emit(OP_AND)) return false;
+  }
+  return true;
+}
+
 bool Frame::act_condition() {
   Loop &L = loops[loopCount];
   if (!emit(OP_BEGCND)) return false;
   L.condOpened = true;
   L.getnext = -L.getnext;
   if (L.mode != 0) {
-    int d = set_dim(L.set);
-    if (L.mode < 0) {
-      if (!emit(OP_STOPGEN)) return false;
-      for (int i = 1; i <= d; ++i)
-        if (!emit2(OP_PUSHX, cs.indexSlot[L.listStart + i])) return false;
-      if (!emit(OP_BEGINGEN) || !emit2(OP_IN, L.set)) return false;
-    } else {
-      int count = 0;
-      for (int i = 1; i <= d; ++i) {
-        int e = L.repeatPos[i - 1];
-        if (!e) continue;
-        if (!emit2(OP_PUSHX, cs.indexSlot[e]) || !emit2(OP_PUSHX, cs.indexSlot[L.listStart + i]) || !emit(OP_CMPEQ))
-          return false;
-        if (++count > 1 && !emit(OP_AND)) return false;
-      }
-    }
+    if (!loop_test(L)) return false;
     if (!emit(OP_DUPETOS) || !emit2(OP_IFGOTO, -99999)) return false;
     L.condJump = wa->code_used;
   }
@@ -1243,22 +1242,7 @@ bool Frame::act_colon() {
     }
   } else if (L.mode != 0) {
     if (!emit(OP_BEGCND)) return false;
-    int d = set_dim(L.set);
-    if (L.mode < 0) {
-      if (!emit(OP_STOPGEN)) return false;
-      for (int i = 1; i <= d; ++i)
-        if (!emit2(OP_PUSHX, cs.indexSlot[L.listStart + i])) return false;
-      if (!emit(OP_BEGINGEN) || !emit2(OP_IN, L.set)) return false;
-    } else {
-      int count = 0;
-      for (int i = 1; i <= d; ++i) {
-        int e = L.repeatPos[i - 1];
-        if (!e) continue;
-        if (!emit2(OP_PUSHX, cs.indexSlot[e]) || !emit2(OP_PUSHX, cs.indexSlot[L.listStart + i]) || !emit(OP_CMPEQ))
-          return false;
-        if (++count > 1 && !emit(OP_AND)) return false;
-      }
-    }
+    if (!loop_test(L)) return false;
     wrote = true;
   }
   if (wrote) {
@@ -1275,14 +1259,18 @@ bool Frame::act_colon() {
   return true;
 }
 
-bool Frame::act_row_name() {
+// A declared name may not name anything else yet (error 27 names it).
+bool Frame::name_is_new() {
   int k = 0, n = 0;
   lookup(v.name, k, n);
-  if (k != 0) {
-    message_name(v.name, v.nameLength);
-    error = 27;
-    return false;
-  }
+  if (k == 0) return true;
+  message_name(v.name, v.nameLength);
+  error = 27;
+  return false;
+}
+
+bool Frame::act_row_name() {
+  if (!name_is_new()) return false;
   if (!emit(OP_ROWNAME)) return false;
   if (add_name_hash_(heap, wa, wa->row_names, v.name, v.nameLength) != 0) {
     error = 41;
@@ -1344,19 +1332,24 @@ bool Frame::act_attr_index() {
   return true;
 }
 
-bool Frame::act_in_function() {
+// Reads the set name that a function takes as its first argument; 0 with
+// the error code set when the next word names no set.
+int Frame::read_set_name(int failCode) {
   static const short kName[1] = {2};
   LexValue nv;
   int lerr = 0;
-  if (getsym_(heap, wa, kName, 1, nv, 1, lerr) != 1) {
-    error = 42;
-    return false;
-  }
-  int sn = find_name_hash_(heap, wa, wa->set_names, nv.name, nv.nameLength);
+  int sn = 0;
+  if (getsym_(heap, wa, kName, 1, nv, 1, lerr) == 1) sn = find_name_hash_(heap, wa, wa->set_names, nv.name, nv.nameLength);
   if (sn < 1 || sn > wa->set_count) {
-    error = 42;
-    return false;
+    error = failCode;
+    return 0;
   }
+  return sn;
+}
+
+bool Frame::act_in_function() {
+  int sn = read_set_name(42);
+  if (sn == 0) return false;
   if (!push(0, sn) || !push(0, set_dim(sn) + 1) || !push(0, tok)) return false;
   ++parens;
   if (tok == T_IN && !emit(OP_STOPGEN)) return false;
@@ -1452,13 +1445,7 @@ bool Frame::sets_start() {
 }
 
 bool Frame::set_name() {
-  int k = 0, n = 0;
-  lookup(v.name, k, n);
-  if (k != 0) {
-    message_name(v.name, v.nameLength);
-    error = 27;
-    return false;
-  }
+  if (!name_is_new()) return false;
   SetTable &s = wa->sets;
   if (wa->set_count + 1 >= s.capacity && grwset_(heap, wa) != 0) {
     error = 41;
@@ -1529,13 +1516,7 @@ bool Frame::set_parent() {
 }
 
 bool Frame::set_attribute() {
-  int k = 0, n = 0;
-  lookup(v.name, k, n);
-  if (k != 0) {
-    message_name(v.name, v.nameLength);
-    error = 27;
-    return false;
-  }
+  if (!name_is_new()) return false;
   if (add_name_hash_(heap, wa, wa->attr_names, v.name, v.nameLength) != 0) {
     error = 41;
     return false;

@@ -238,6 +238,11 @@ TEST(Compiler, StoresDataValuesOmissionsAndBroadcasts) {
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(e.status("Z", k), 5);
   EXPECT_EQ(e->runtime_data_count, 3);
   EXPECT_EQ(e.scalar_value("N"), -2.5);
+  // INIT values reach decision variables only.
+  CompilerEngine f;
+  ASSERT_TRUE(f.compile("DATA: D = 3; ENDDATA\nX >= D;\nINIT: X, D = 5 7; ENDINIT\n")) << f.output();
+  EXPECT_EQ(f.scalar_value("X"), 5);
+  EXPECT_EQ(f.scalar_value("D"), 3);
 }
 
 TEST(Compiler, DefinesSetsFromDataStatements) {
@@ -391,10 +396,27 @@ const ErrorCase kErrors[] = {
     {"member_not_in_parent", "MODEL:\nSETS: S / A B /; T( S) / C /; ENDSETS\nEND\n", 39, 0},
     {"attribute_outside_loop", "MODEL:\nSETS: S / A /: X; ENDSETS\n MAX = X;\nEND\n", 21, 3},
     {"duplicate_data", "MODEL:\nDATA: N = 1; N = 2; ENDDATA\nEND\n", 214, 0},
+    {"runtime_set_input", "MODEL:\nSETS: S; ENDSETS\nDATA: S = ?; ENDDATA\nEND\n", 169, 3},
+    {"fractional_member", "MODEL:\nSETS: S; ENDSETS\nDATA: S = 1.5; ENDDATA\nEND\n", 158, 3},
+    {"set_in_init", "MODEL:\nSETS: S; ENDSETS\nINIT: S = A; ENDINIT\nEND\n", 153, 3},
+    {"end_inside_data", "MODEL:\nDATA: X = 1;\nEND\n", 11, 3},
     {"row_name_in_expression", "MODEL:\n [R] X >= 1;\n MAX = R;\nEND\n", 28, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, CompileErrors, ::testing::ValuesIn(kErrors),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CompileErrors, NameTheFileOrObjectInTheMessage) {
+  CompilerEngine e;
+  EXPECT_FALSE(e.compile("MODEL:\nSETS: S / @FILE( 'no-such-file.inc') /; ENDSETS\nEND\n"));
+  EXPECT_NE(e.output().find("Unable to open file:\n    no-such-file.inc"), std::string::npos) << e.output();
+  CompilerEngine f;
+  EXPECT_FALSE(f.compile("MODEL:\n [R1] X >= 1;\n [R1] Y >= 1;\nEND\n"));
+  EXPECT_NE(f.output().find("Name already in use: R1"), std::string::npos) << f.output();
+  CompilerEngine g;
+  EXPECT_FALSE(g.compile("MODEL:\nSETS: S / 1..3 /: V; ENDSETS DATA: V = 1 2; ENDDATA\nEND\n"));
+  EXPECT_NE(g.output().find("The required number of values is:"), std::string::npos) << g.output();
+  EXPECT_EQ(g->MessageInt1, 3);
+}
 
 TEST(CompileErrors, NestedLoopsAndOperatorStackHaveLimits) {
   std::string loops = "MODEL:\nSETS: S / A /; ENDSETS\nMAX = ";
@@ -427,6 +449,12 @@ TEST(Compiler, CommentsEndAtTheNextSemicolonOutsideQuotes) {
   EXPECT_EQ(e.expressions(), 2);
   EXPECT_LT(e.scalar("Y"), 1);
   EXPECT_EQ(e.scalar("Z"), 2);
+  // A "!" between quotes is text.
+  CompilerEngine q;
+  ASSERT_TRUE(q.compile("MODEL:\n TITLE 'Hello! World';\n X >= 1;\nEND\n")) << q.output();
+  std::string title;
+  gettitle_(q.heap, q.w(), title);
+  EXPECT_EQ(title, "Hello! World");
   // Text after END is not compiled.
   CompilerEngine f;
   ASSERT_TRUE(f.compile("MODEL:\n X >= 1;\nEND\n Y >= ;\n")) << f.output();
@@ -535,4 +563,47 @@ TEST(Compiler, DisplaysTheSetDirectory) {
   EXPECT_NE(out.find("    LONGNAMEDSET\n               A\n               B\n"), std::string::npos) << out;
   EXPECT_NE(out.find("       1)   COST               1"), std::string::npos) << out;
   EXPECT_NE(out.find("       2)   F                  3"), std::string::npos) << out;
+}
+
+TEST(Compiler, BuildsTheObjectView) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("MODEL:\nTITLE 'T1';\nSETS: A / X /: P; B / Y /; D( A, B): Q; ENDSETS\n[R] V >= 1;\nEND\n"))
+      << e.output();
+  ASSERT_EQ(buildobjvw_(e.heap, e.w()), 0);
+  std::vector<std::string> texts;
+  std::vector<int> types, levels;
+  for (int i = 1; i <= getobjvwcount_(e.w()); ++i) {
+    int t = 0, l = 0;
+    char text[256];
+    getobjvwobj_(e.heap, e.w(), i, t, l, text);
+    texts.push_back(text);
+    types.push_back(t);
+    levels.push_back(l);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"MODEL T1:", "SETS:", "A", "P", "B", "D( A, B)", "Q", "ROWS:", "R",
+                                              "SCALARS:", "V"}));
+  EXPECT_EQ(types, (std::vector<int>{0, 1, 6, 7, 6, 6, 7, 17, 12, 16, 10}));
+  EXPECT_EQ(levels, (std::vector<int>{0, 1, 2, 3, 2, 2, 3, 1, 2, 1, 2}));
+  int t = 0, l = 0;
+  char text[256] = "x";
+  getobjvwobj_(e.heap, e.w(), 0, t, l, text);
+  EXPECT_EQ(t, -1);
+  EXPECT_EQ(text[0], 0);
+  trimobjvwmem_(e.heap, e.w());
+  EXPECT_EQ(getobjvwcount_(e.w()), 11);
+  // The outline records nothing; appending needs an object.
+  EXPECT_EQ(addobjtooutline_(e.heap, e.w(), 6, 2, 0, "S", 1), 0);
+  EXPECT_EQ(getoutlobjcount_(e.w()), 0);
+  EXPECT_EQ(appendtolastoutlineobject_(e.heap, e.w(), "x", 1), 1);
+}
+
+TEST(Compiler, MatchesTokensAcrossBlanksAndEndOnlyBeforeASeparator) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("MODEL:\nSETS: S / A /: X; ENDSETS\n endx >= 1;\n MAX = @ SUM ( S: X) + 1.5e1;\nEND\n"))
+      << e.output();
+  EXPECT_EQ(e.expressions(), 2);
+  EXPECT_EQ(e.scalar("ENDX"), 1);
+  W b = e.body(2);
+  W tail = cat({pushn(15), {OP_ADD, OP_ENDROW, ROW_MAX}});
+  EXPECT_EQ(W(b.end() - long(tail.size()), b.end()), tail);
 }
