@@ -255,18 +255,12 @@ int node_strong_branch(BnbContext *ctx, int *n_io, int32_t *cols, double *o, int
         sd.land = to.land_score;
         sd.rounds = to.fix_rounds;
         // A side stopped at a limit proves no bound of its child (the
-        // objective of a primal point at a limit is none): it counts as
-        // unchanged and is not valid.
-        if (rc == -4 || rc == 2) {
+        // objective of a primal point at a limit is none), and a failed
+        // trial teaches nothing: either counts as unchanged and is not valid.
+        if (rc == -4 || rc == 2 || rc == -2) {
           sd.obj = z;
           sd.nfrac = std::max(nfrac_node - 1, 0);
-          to.lp_solved = -1;
-          at_limit = true;
-        }
-        if (rc == -2) {
-          // A failed trial teaches nothing: the side counts as unchanged.
-          sd.obj = z;
-          sd.nfrac = std::max(nfrac_node - 1, 0);
+          if (rc != -2) to.lp_solved = -1;
           at_limit = true;
         }
         sd.real = to.lp_solved == 1 && rc == 0;

@@ -142,29 +142,32 @@ double reference_limit(const BnbContext *ctx) {
 
 }  // namespace
 
+namespace {
+
+// Hands each saved row array of the working LP with its copy to f.
+template <class Lp, class Copy, class F>
+void each_row_array(Lp &lp, Copy &c, F f) {
+  f(lp.row_res_max, c.res_max);
+  f(lp.row_res_min, c.res_min);
+  f(lp.row_nfin_min, c.nfin_min);
+  f(lp.row_nfin_max, c.nfin_max);
+  f(lp.row_nupdates, c.nupdates);
+  f(lp.row_flags, c.flags);
+}
+
+}  // namespace
+
 void RowActivity::save(const lpdata &lp) {
   const int r = lp.nrows;
-  auto grab = [r](auto *p, auto &v) {
+  each_row_array(lp, *this, [r](auto *p, auto &v) {
     if (p) v.assign(p, p + r);
-  };
-  grab(lp.row_res_max, res_max);
-  grab(lp.row_res_min, res_min);
-  grab(lp.row_nfin_min, nfin_min);
-  grab(lp.row_nfin_max, nfin_max);
-  grab(lp.row_nupdates, nupdates);
-  grab(lp.row_flags, flags);
+  });
 }
 
 void RowActivity::restore(lpdata &lp) const {
-  auto put = [](auto *p, const auto &v) {
+  each_row_array(lp, *this, [](auto *p, const auto &v) {
     if (p) std::copy(v.begin(), v.end(), p);
-  };
-  put(lp.row_res_max, res_max);
-  put(lp.row_res_min, res_min);
-  put(lp.row_nfin_min, nfin_min);
-  put(lp.row_nfin_max, nfin_max);
-  put(lp.row_nupdates, nupdates);
-  put(lp.row_flags, flags);
+  });
 }
 
 int node_compute_lp_fixe_j(BnbContext *ctx, int j, int32_t w, int type, int32_t *, int itlim, TrialOut *out,

@@ -62,6 +62,21 @@ TEST(StrongBranchSlow, OptimaStayUnderEverySetting) {
     }
 }
 
+TEST(StrongBranch, DeterministicModeRepeatsTheSearch) {
+  if (!miplib_present()) GTEST_SKIP() << "shared MIPLIB 3 data not present";
+  int branches[2] = {-1, -2};
+  for (int run = 0; run < 2; ++run) {
+    TestEnvModel te;
+    ASSERT_EQ(read_miplib(te.model, "p0033"), 0);
+    VQsetModelIntParameter(te.model, VQ_IPARAM_MIP_GENERAL_MODE, 0x2);
+    int status = 0;
+    ASSERT_EQ(VQsolveMIP(te.model, &status), 0);
+    EXPECT_EQ(status, VQ_STATUS_OPTIMAL);
+    VQgetInfo(te.model, VQ_IINFO_MIP_BRANCHCOUNT, &branches[run]);
+  }
+  EXPECT_EQ(branches[0], branches[1]);
+}
+
 namespace {
 
 // What a trial must leave as it found it.

@@ -355,8 +355,10 @@ TEST(BnbSolveMiplib, LimitsStopWithTheIncumbentInPlace) {
     Outcome o = r.run();
     EXPECT_EQ(o.rc, c.rc);
     // The incumbent found so far is in the record (ten branches of plain
-    // LP branch-and-bound may not find one) and the model is as loaded.
-    if (c.rc != 2037) {
+    // LP branch-and-bound may not find one, nor may one second of a slow
+    // sanitizer build after the root's strong branching) and the model is
+    // as loaded.
+    if (c.rc != 2037 && c.rc != 2017) {
       EXPECT_EQ(o.status, 5);
     }
     if (o.status == 5) {

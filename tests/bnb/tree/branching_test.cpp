@@ -136,7 +136,7 @@ TEST(Driver, BranchesOnTheScoredCandidate) {
   f.x[f.nbin + 1] = 7.5;
   f.pc_up[f.nbin + 1] = f.pc_dn[f.nbin + 1] = 100;
   f.ctx.ip.n_frac = 2;
-  f.ctx.strongbranchlevel = 0;  // the scores alone choose, no trial LPs
+  f.ctx.strongbranchlevel = f.ctx.strongbranchdonum = 0;  // the scores alone choose, no trial LPs
   int resolve = -1, pruned = -1, unchanged = 1;
   ASSERT_EQ(node_branchandSpawnChildren(r, &f.ctx, &resolve, 0, &pruned, &unchanged), 0);
   EXPECT_EQ(resolve, 0);
