@@ -22,6 +22,9 @@ WEAK int VQfreeCutpool(Model *model) {
 }
 WEAK void VQfreeStocMemory(Model *model) {
   if (model && model->spdata) {
+    free(model->spdata->paszStocParNames);
+    free(model->spdata->pszStocParNameBuf);
+    free(model->spdata->paiStocParNameOff);
     free(model->spdata);
     model->spdata = nullptr;
   }

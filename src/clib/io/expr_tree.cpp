@@ -210,42 +210,36 @@ struct Drawing {
     return root;
   }
 
-  void lprof(int k, int x, int y) {
+  // Left (or right) profile of the subtree at k drawn at (x, y): per row the
+  // leftmost (rightmost) column that its labels and edges take.
+  void profile(int k, int x, int y, bool left) {
     struct P {
       int k, x, y;
     };
+    std::vector<int> &prof = left ? lprofile : rprofile;
     std::vector<P> st{{k, x, y}};
     while (!st.empty()) {
       P p = st.back();
       st.pop_back();
       if (p.k < 0 || p.y >= kMaxRows) continue;
       const AsciiNode &n = nodes[p.k];
-      const int isLeft = n.parentDir == -1 ? 1 : 0;
-      lprofile[p.y] = std::min(lprofile[p.y], p.x - (n.lablen - isLeft) / 2);
-      if (n.left >= 0)
-        for (int i = 1; i <= n.edge && p.y + i < kMaxRows; ++i) lprofile[p.y + i] = std::min(lprofile[p.y + i], p.x - i);
+      const int sideChild = left ? n.left : n.right;
+      if (left) {
+        const int isLeft = n.parentDir == -1 ? 1 : 0;
+        prof[p.y] = std::min(prof[p.y], p.x - (n.lablen - isLeft) / 2);
+      } else {
+        const int notLeft = n.parentDir != -1 ? 1 : 0;
+        prof[p.y] = std::max(prof[p.y], p.x + (n.lablen - notLeft) / 2);
+      }
+      if (sideChild >= 0)
+        for (int i = 1; i <= n.edge && p.y + i < kMaxRows; ++i)
+          prof[p.y + i] = left ? std::min(prof[p.y + i], p.x - i) : std::max(prof[p.y + i], p.x + i);
       st.push_back({n.left, p.x - n.edge - 1, p.y + n.edge + 1});
       st.push_back({n.right, p.x + n.edge + 1, p.y + n.edge + 1});
     }
   }
-  void rprof(int k, int x, int y) {
-    struct P {
-      int k, x, y;
-    };
-    std::vector<P> st{{k, x, y}};
-    while (!st.empty()) {
-      P p = st.back();
-      st.pop_back();
-      if (p.k < 0 || p.y >= kMaxRows) continue;
-      const AsciiNode &n = nodes[p.k];
-      const int notLeft = n.parentDir != -1 ? 1 : 0;
-      rprofile[p.y] = std::max(rprofile[p.y], p.x + (n.lablen - notLeft) / 2);
-      if (n.right >= 0)
-        for (int i = 1; i <= n.edge && p.y + i < kMaxRows; ++i) rprofile[p.y + i] = std::max(rprofile[p.y + i], p.x + i);
-      st.push_back({n.left, p.x - n.edge - 1, p.y + n.edge + 1});
-      st.push_back({n.right, p.x + n.edge + 1, p.y + n.edge + 1});
-    }
-  }
+  void lprof(int k, int x, int y) { profile(k, x, y, true); }
+  void rprof(int k, int x, int y) { profile(k, x, y, false); }
 
   // Edge lengths and heights, children first.
   void edges(int root) {

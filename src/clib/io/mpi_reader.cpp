@@ -21,6 +21,7 @@
 #include "clib/io/mpi_format.h"
 #include "clib/io/text_model.h"
 #include "clib/nlp/instruction_codes.h"
+#include "spex/spdata.h"
 #include "varko.h"
 
 namespace {
@@ -661,6 +662,12 @@ int read_mpi(Model *m, const char *path) {
                               m->nCons > 0 ? cp.data() : nullptr, vp.data(), nullptr))
     return rc;
   if (!pool.empty()) vqi_add_objpool(m, pool.data(), static_cast<int>(pool.size()), "MPI reader", 1);
+  // The stochastic parameters keep the names the file gives them.
+  if (!rd.sparNames.empty()) {
+    std::vector<const char *> sp;
+    for (const std::string &n : rd.sparNames) sp.push_back(n.c_str());
+    if (int rc = vqi_set_stoc_par_names(m, static_cast<int>(sp.size()), sp.data())) return rc;
+  }
   return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "clib/io/mpi_format.h"
 #include "clib/io/vqs_stream.h"
 #include "clib/nlp/instruction_list.h"
+#include "spex/spdata.h"
 #include "varko.h"
 
 namespace {
@@ -139,7 +140,10 @@ struct Writer {
           break;
         case LY_SPAR:
           if (a[0] < 0) return kBadList;
-          o.line("    %-12s SP%06d", name, a[0]);
+          if (useNames && m->spdata && m->spdata->pszStocParNameBuf && a[0] < m->spdata->nStocParNames)
+            o.line("    %-12s %s", name, m->spdata->pszStocParNameBuf + m->spdata->paiStocParNameOff[a[0]]);
+          else
+            o.line("    %-12s SP%06d", name, a[0]);
           break;
         case LY_VNUM:
         case LY_VVAR:

@@ -217,6 +217,12 @@ struct Parse {
     }
     return scan_double(v) == 0 ? 0 : fail(kBad, "number expected");
   }
+  // One entry of an index and a value (a line of its own in the text form).
+  int pair(int *j, double *c) {
+    if (int rc = entry_line()) return rc;
+    if (int rc = get_int(j)) return rc;
+    return get_double(c);
+  }
   // Text form: each entry of a segment is a line of its own.
   int entry_line() {
     if (bin()) return 0;
@@ -553,9 +559,7 @@ struct Parse {
         for (int e = 0; e < k; ++e) {
           int j;
           double c;
-          if (int rc = entry_line()) return rc;
-          if (int rc = get_int(&j)) return rc;
-          if (int rc = get_double(&c)) return rc;
+          if (int rc = pair(&j, &c)) return rc;
           if (j < 0 || j >= a->nTotalVars) return fail(kBad, "variable index");
           row.insert(row.end(), {EP_PUSH_VAR, j, EP_PUSH_NUM, add_number(nums, c), EP_MULTIPLY, EP_MINUS});
         }
@@ -605,9 +609,7 @@ struct Parse {
         for (int e = 0; e < k; ++e) {
           int j;
           double c;
-          if (int rc = entry_line()) return rc;
-          if (int rc = get_int(&j)) return rc;
-          if (int rc = get_double(&c)) return rc;
+          if (int rc = pair(&j, &c)) return rc;
           if (j < 0 || j >= a->nTotalVars) return fail(kBad, "variable index");
           grad.push_back({j, c});
         }
@@ -624,9 +626,7 @@ struct Parse {
         for (int e = 0; e < k; ++e) {
           int j;
           double c;
-          if (int rc = entry_line()) return rc;
-          if (int rc = get_int(&j)) return rc;
-          if (int rc = get_double(&c)) return rc;
+          if (int rc = pair(&j, &c)) return rc;
           if (j < 0 || j >= a->nVars) return fail(kBad, "variable index");
           jac[i].push_back({j, c});
         }
@@ -653,9 +653,7 @@ struct Parse {
         for (int e = 0; e < n; ++e) {
           int i;
           double v;
-          if (int rc = entry_line()) return rc;
-          if (int rc = get_int(&i)) return rc;
-          if (int rc = get_double(&v)) return rc;
+          if (int rc = pair(&i, &v)) return rc;
           if (i < 0 || i >= a->nVars) return fail(kBad, "variable index");
           x0[i] = v;
         }
@@ -668,9 +666,7 @@ struct Parse {
         for (int e = 0; e < n; ++e) {
           int i;
           double v;
-          if (int rc = entry_line()) return rc;
-          if (int rc = get_int(&i)) return rc;
-          if (int rc = get_double(&v)) return rc;
+          if (int rc = pair(&i, &v)) return rc;
         }
         return 0;
       }

@@ -162,6 +162,9 @@ TEST(MpxRoundTrip, PublicModelsComeBackWithTheSameData) {
     const std::string out = io_temp_path("rt.mpx");
     ASSERT_EQ(VQwriteMPXFile(a, out.c_str(), 1), 0) << f.path;
     const int rc = VQreadMPXFile(b, out.c_str());
+    if (rc == 0) {
+      EXPECT_EQ(std::string(b->pszTitle ? b->pszTitle : ""), out) << "an untitled model takes the file's name";
+    }
     if (rc == 2080) GTEST_SKIP() << "libvarkoexpr not built";
     ASSERT_EQ(rc, 0) << f.path;
     std::remove(out.c_str());

@@ -18,6 +18,7 @@
 #include "clib/io/mpi_format.h"
 #include "clib/nlp/instruction_list.h"
 #include "io_test_util.h"
+#include "spex/spdata.h"
 #include "varko.h"
 
 namespace {
@@ -436,6 +437,29 @@ TEST(MpiWrite, SetsAreWrittenAsBlockRows) {
   ASSERT_EQ(b->nSETS, 2);
   EXPECT_EQ(b->pszSETStype[1], 2);
   EXPECT_EQ(b->panSETScnt ? b->panSETScnt[1] : b->paiSETSbegcol[2] - b->paiSETSbegcol[1], 3);
+  std::remove(p.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Stochastic-parameter operands keep their names through write and read.
+TEST(MpiWrite, StochasticParameterNamesComeBack) {
+  TestEnv e;
+  pVQmodel m = e.model();
+  std::string text = kSmall;
+  text.replace(text.find("    EP_PUSH_NUM  1\n    EP_MINUS\nENDMODEL"), 19, "    EP_PUSH_SPAR  Demand\n");
+  const std::string p = io_write_temp("spar.mpi", text);
+  ASSERT_EQ(VQreadMPIFile(m, p.c_str()), 0) << text;
+  char name[64];
+  ASSERT_EQ(VQgetStocParName(m, 0, name, sizeof name), 0);
+  EXPECT_STREQ(name, "Demand");
+  EXPECT_EQ(VQgetStocParName(m, 1, name, sizeof name), 2052);
+  ASSERT_EQ(VQwriteMPIFile(m, p.c_str()), 0);
+  const std::string out = slurp(p);
+  EXPECT_NE(out.find("EP_PUSH_SPAR Demand"), std::string::npos) << out;
+  expect_round_trip(m, "spar");
   std::remove(p.c_str());
 }
 

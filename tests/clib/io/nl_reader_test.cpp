@@ -368,6 +368,17 @@ TEST(NlBinary, SmallNumbersAndShortReads) {
   ASSERT_EQ(VQcalcObjFunc(m, &x, &obj), 0);
   EXPECT_DOUBLE_EQ(obj, 6.5);
   EXPECT_EQ(m->pASLData->binary, 1);
+  // A suffix name longer than 255 bytes is refused.
+  {
+    std::string s = t + "S";
+    for (int32_t v : {0, 1, 300}) s.append(reinterpret_cast<char *>(&v), 4);
+    s += std::string(300, 'n');
+    TestEnv e3;
+    pVQmodel m3 = e3.model();
+    const std::string q = io_write_temp("longname.nl", s);
+    EXPECT_EQ(VQreadNLFile(m3, q.c_str()), 2025);
+    std::remove(q.c_str());
+  }
   // Every cut of the binary part is a short read.
   for (size_t cut = t.size() + 1; cut < b.size(); cut += 3) {
     TestEnv e2;

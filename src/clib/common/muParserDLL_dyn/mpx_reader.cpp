@@ -185,6 +185,7 @@ struct Read {
   void *parser = nullptr;
   int printLevel = 0;
   int lines = 0;
+  std::string fileTitle;  // a file read names an untitled model after the file
   int errLine = 0;
   // Outputs of the library.
   int nObj = 0, nCons = 0, nVars = 0, codeLen = 0, nNums = 0, errKind = 0;
@@ -437,8 +438,10 @@ struct Read {
     for (auto &x : vn) vp.push_back(x.data());
     cp.push_back(nullptr);
     vp.push_back(nullptr);
-    char title[48];
-    std::snprintf(title, sizeof title, "Stream_%p", static_cast<void *>(m));
+    char streamTitle[48];
+    std::snprintf(streamTitle, sizeof streamTitle, "Stream_%p", static_cast<void *>(m));
+    std::string titleText = fileTitle.empty() ? streamTitle : fileTitle;
+    char *title = titleText.data();
     const bool noTitle = !m->pszTitle || !m->pszTitle[0] || std::strcmp(m->pszTitle, "NO_TITLE") == 0;
     if (int rc = VQloadNameData(m, noTitle ? title : nullptr, nullptr, nullptr, nullptr, nullptr,
                                 mc > 0 ? cp.data() : nullptr, mv > 0 ? vp.data() : nullptr, nullptr))
@@ -450,11 +453,12 @@ struct Read {
   }
 };
 
-int read_stream(Model *m, const char *text, int length) {
+int read_stream(Model *m, const char *text, int length, const char *fileTitle = nullptr) {
   if (!m || !text) return VQERR_ILLEGAL_NULL_POINTER;
   if (length < 0) return VQERR_ILLEGAL_NULL_POINTER;
   Read r;
   r.m = m;
+  if (fileTitle) r.fileTitle = fileTitle;
   int rc = r.run(text, length);
   if (rc == -2083) return 2083;
   if (rc) {
@@ -471,7 +475,7 @@ int read_file(Model *m, const char *path) {
   std::string text;
   if (int rc = vqi_file2str(m->env, path, &text)) return rc;
   if (text.size() > static_cast<size_t>(INT32_MAX)) return VQERR_OUT_OF_MEMORY;
-  return read_stream(m, text.c_str(), static_cast<int>(text.size()));
+  return read_stream(m, text.c_str(), static_cast<int>(text.size()), path);
 }
 
 }  // namespace
