@@ -50,6 +50,10 @@ int main(int argc, char **argv) {
     echo_log = true;
     VQsetModelIntParameter(m, VQ_IPARAM_MIP_PRINTLEVEL, std::atoi(lv));
   }
+  // The node LPs log as under the MIP entry: only from MIP print level 10.
+  int mip_print = 0;
+  VQgetModelIntParameter(m, VQ_IPARAM_MIP_PRINTLEVEL, &mip_print);
+  VQsetModelIntParameter(m, VQ_IPARAM_LP_PRINTLEVEL, mip_print > 9 ? mip_print - 9 : 0);
   // Integer parameters to compare settings, as numeric id=value pairs.
   for (int a = 3; a < argc; ++a) {
     int id = 0, value = 0;

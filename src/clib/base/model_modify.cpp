@@ -295,7 +295,13 @@ void bounds_to_glp(Model *m, int n, const int *cols, bool lower) {
     const int code = codes && j < s->nColCap ? s->panColBasis[j] : 0;
     if (vqi_set_col_bound(g, j, b[j], lower ? 1 : 0, code < 0 ? code : 0)) keep = false;
   }
-  if (!keep) proto::free_solver(m);
+  if (!keep) {
+    proto::free_solver(m);
+  } else if (g->stat == XSTAT_ITERLIM) {
+    // A changed LP is a new solve, not the continuation of one stopped at
+    // its iteration limit.
+    g->stat = XSTAT_CONT;
+  }
 }
 
 int modify_bounds(Model *m, int n, const int *cols, const double *vals, bool lower) {

@@ -87,8 +87,4 @@ int VQloadVarkoAPI(Env *env, int) {
   return VQERR_XSOLVER_LOAD;
 }
 
-  }
-  return kNoError;
-}
-
 int VQunloadMUMPS(Env *) { return VQERR_NOT_SUPPORTED; }
