@@ -139,6 +139,10 @@ struct SluFactor {
   int32_t *lt_idx, *lt_beg;
   double *lt_val;
   int32_t lt_size;
+  // Rows whose L^T row holds entries, in increasing position order: the
+  // dense L^T pass walks these only (most rows of L are empty).
+  int32_t *lt_rows;
+  int32_t lt_nrows;
   // Eta file.
   int32_t *eta_idx, *eta_beg, *eta_piv;
   int32_t eta_size, eta_used, eta_cap;

@@ -362,6 +362,7 @@ int slu_rem_singleton_rows(SluFactor *f) {
 int slu_build_lt(SluFactor *f) {
   const int n = f->n;
   slu_ptic(f, 8);
+  f->lt_nrows = 0;
   f->num_leta = f->num_eta;
   int64_t total = f->eta_beg[f->num_eta];
   if (slu_resize_lt(f, total) != 0) {
@@ -392,6 +393,12 @@ int slu_build_lt(SluFactor *f) {
   }
   for (int i = n; i > 0; --i) beg[i] = beg[i - 1];
   beg[0] = 0;
+  int nr = 0;
+  for (int pos = 0; pos < n; ++pos) {
+    const int r = f->rowperm_lt[pos];
+    if (beg[r + 1] > beg[r]) f->lt_rows[nr++] = r;
+  }
+  f->lt_nrows = nr;
   for (int i = 0; i < n; ++i) f->leta_of_row[i] = -1;
   for (int k = 0; k < f->num_leta; ++k)
     if (f->eta_beg[k + 1] > f->eta_beg[k]) f->leta_of_row[f->eta_piv[k]] = k;

@@ -319,10 +319,10 @@ inline void dense_rowetas_lt(const SluFactor *f, double *y) {
       scatter_sub(y, idx + beg[k], val + beg[k], beg[k + 1] - beg[k], v);
     }
   }
-  const int32_t *perm = f->rowperm_lt, *lbeg = f->lt_beg, *lidx = f->lt_idx;
+  const int32_t *rows = f->lt_rows, *lbeg = f->lt_beg, *lidx = f->lt_idx;
   const double *lval = f->lt_val;
-  for (int pos = f->n - 1; pos >= 0; --pos) {
-    const int r = perm[pos];
+  for (int k = f->lt_nrows - 1; k >= 0; --k) {
+    const int r = rows[k];
     const double v = y[r];
     if (v == 0.0) continue;
     scatter_sub(y, lidx + lbeg[r], lval + lbeg[r], lbeg[r + 1] - lbeg[r], v);

@@ -159,6 +159,8 @@ int slu_alloc_inv(SluFactor *f) {
   ia(&f->ucol_cap, n + 1, true);
   ia(&f->ucol_act, n + 1, true);
   ia(&f->lt_beg, n + 1, true);
+  ia(&f->lt_rows, n, false);
+  f->lt_nrows = 0;
   ia(&f->prow_mark, n, true);
   ia(&f->col_ids, n, true);
   ia(&f->leta_of_row, n, false);
@@ -199,7 +201,7 @@ void slu_dealloc_inv(SluFactor *f) {
   if (!f) return;
   void *arrays[] = {f->rowpos, f->rowperm, f->colpos, f->colperm, f->rowperm_lt, f->rowpos_lt,
                     f->sing_rows, f->sing_cols, f->urow_beg, f->urow_len, f->urow_cap,
-                    f->ucol_beg, f->ucol_len, f->ucol_cap, f->ucol_act, f->lt_beg, f->prow_mark,
+                    f->ucol_beg, f->ucol_len, f->ucol_cap, f->ucol_act, f->lt_beg, f->lt_rows, f->prow_mark,
                     f->col_ids, f->leta_of_row, f->lheap, f->ubits, f->dinv, f->prow_val, f->rowmax, f->row_nodes.next,
                     f->row_nodes.prev, f->col_nodes.next, f->col_nodes.prev,
                     f->row_bnodes.next, f->row_bnodes.prev, f->col_bnodes.next,
