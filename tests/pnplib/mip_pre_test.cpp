@@ -377,18 +377,20 @@ void check_reduced_relaxation(const std::string &name, const MiplibRow &row) {
   TestEnvModel t;
   ASSERT_EQ(VQreadMPSFile(t.model, (miplib_dir() + name + ".mps.gz").c_str(), 0), 0) << name;
   const int n0 = t.model->nVars, m0 = t.model->nCons, z0 = t.model->nAnnz;
-  // The input model's own LP relaxation: the published value of a few
-  // instances (p0548) is not that of the file.
-  double lp_in = row.lp_obj;
-  {
-    std::string types(t.model->pszVarTypes, t.model->pszVarTypes + n0), cont(static_cast<size_t>(n0), 'C');
+  // The input model's own LP relaxation, solved on a second copy when the
+  // reduced one falls below the published value: that of a few instances
+  // (p0548) is not the value of the file.
+  auto input_lp = [&]() {
+    TestEnvModel c;
+    double v = 0;
     int st = 0;
-    ASSERT_EQ(VQloadVarType(t.model, cont.data()), 0);
-    ASSERT_EQ(VQoptimize(t.model, VQ_METHOD_FREE, &st), 0) << name;
-    VQgetInfo(t.model, VQ_DINFO_POBJ, &lp_in);
-    ASSERT_EQ(VQloadVarType(t.model, types.data()), 0);
-    VQfreeSolverMemory(t.model);
-  }
+    if (VQreadMPSFile(c.model, (miplib_dir() + name + ".mps.gz").c_str(), 0) != 0) return 1e300;
+    std::string cont(static_cast<size_t>(n0), 'C');
+    VQloadVarType(c.model, cont.data());
+    if (VQoptimize(c.model, VQ_METHOD_FREE, &st) != 0) return 1e300;
+    VQgetInfo(c.model, VQ_DINFO_POBJ, &v);
+    return v;
+  };
   poststack ps{};
   const auto t0 = std::chrono::steady_clock::now();
   auto r = presolve(t.model, &ps);
@@ -408,8 +410,11 @@ void check_reduced_relaxation(const std::string &name, const MiplibRow &row) {
   double obj = 0;
   VQgetInfo(lpm, VQ_DINFO_POBJ, &obj);
   const double sg = t.model->nObjSense < 0 ? -1 : 1;
-  const double lower = std::min(sg * row.lp_obj - 1e-5 * std::max(1.0, std::fabs(row.lp_obj)),
-                                sg * lp_in - 1e-6 * std::max(1.0, std::fabs(lp_in)));
+  double lower = sg * row.lp_obj - 1e-5 * std::max(1.0, std::fabs(row.lp_obj));
+  if (sg * obj < lower) {
+    const double lp_in = input_lp();
+    lower = std::min(lower, sg * lp_in - 1e-6 * std::max(1.0, std::fabs(lp_in)));
+  }
   EXPECT_GE(sg * obj, lower) << name;
   EXPECT_LE(sg * obj, sg * row.int_obj + 1e-6 * std::max(1.0, std::fabs(row.int_obj))) << name;
   std::vector<double> xr(static_cast<size_t>(lpm->nVars)), x(static_cast<size_t>(n0));
