@@ -330,6 +330,28 @@ TEST(MipPreEntry, BoundsOnlyPresolveIsUndone) {
   EXPECT_EQ(t.model->padU[0], 3.7);
 }
 
+TEST(MipPreEntry, TimeLimit) {
+  // A start time long past: the first size-table row hits the limit. A main
+  // solve goes on with its own model; a nested solve gets 2017.
+  TestEnvModel t;
+  DenseMip d{{{1, 1, 1}, {0, 1, 1}}, "LL", {10, 4}, {1, 1, 1}, {3, 0, 0}, {3, 4, 4}, "ICC", -1};
+  ASSERT_EQ(load_dense(t.model, d), 0);
+  const lt_time long_ago{};
+  for (int main_solve : {1, 0}) {
+    poststack ps{};
+    Model *red = t.model;
+    int outcome = -99;
+    const int rc = mip_pre(t.model, &red, &ps, 3070, 0, 0, 1.0, 1e30, &outcome, 0, nullptr, nullptr, main_solve, 0,
+                           &long_ago, 0);
+    EXPECT_EQ(rc, main_solve ? 0 : 2017);
+    if (main_solve) EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(red, t.model);
+    EXPECT_EQ(ps.ilen, 0);
+    EXPECT_EQ(t.model->padL[0], 3.0);
+    deallocate_poststack(&ps);
+  }
+}
+
 TEST(MipPreEntry, PresolvedCopy) {
   int err = 0;
   EXPECT_EQ(VQcreatePrepModel(nullptr, &err), nullptr);
