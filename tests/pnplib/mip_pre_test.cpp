@@ -478,7 +478,9 @@ TEST(MipPreMiplibSlow, AllInstancesReducedRelaxation) {
 TEST(MipPreMiplibSlow, SolveWithPresolveOnAndOff) {
   if (!miplib_present()) GTEST_SKIP() << "no MIPLIB 3 data at " << miplib_dir();
   auto table = miplib_table();
-  for (const char *name : {"p0033", "p0201", "stein27", "flugpl", "enigma", "lseu", "mod008", "misc03"})
+  // The first eight are the quick CI subset; khb05250 loses 50 columns in
+  // presolve, so its answer comes back through the stack.
+  for (const char *name : {"p0033", "p0201", "stein27", "flugpl", "enigma", "lseu", "mod008", "misc03", "khb05250"})
     for (int level : {3070, 0}) {
       TestEnvModel t;
       ASSERT_EQ(VQreadMPSFile(t.model, (miplib_dir() + name + ".mps.gz").c_str(), 0), 0) << name;
