@@ -330,6 +330,28 @@ TEST(MipPreEntry, BoundsOnlyPresolveIsUndone) {
   EXPECT_EQ(t.model->padU[0], 3.7);
 }
 
+TEST(MipPreEntry, TimeLimit) {
+  // A start time long past: the first size-table row hits the limit. A main
+  // solve goes on with its own model; a nested solve gets 2017.
+  TestEnvModel t;
+  DenseMip d{{{1, 1, 1}, {0, 1, 1}}, "LL", {10, 4}, {1, 1, 1}, {3, 0, 0}, {3, 4, 4}, "ICC", -1};
+  ASSERT_EQ(load_dense(t.model, d), 0);
+  const lt_time long_ago{};
+  for (int main_solve : {1, 0}) {
+    poststack ps{};
+    Model *red = t.model;
+    int outcome = -99;
+    const int rc = mip_pre(t.model, &red, &ps, 3070, 0, 0, 1.0, 1e30, &outcome, 0, nullptr, nullptr, main_solve, 0,
+                           &long_ago, 0);
+    EXPECT_EQ(rc, main_solve ? 0 : 2017);
+    if (main_solve) EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(red, t.model);
+    EXPECT_EQ(ps.ilen, 0);
+    EXPECT_EQ(t.model->padL[0], 3.0);
+    deallocate_poststack(&ps);
+  }
+}
+
 TEST(MipPreEntry, PresolvedCopy) {
   int err = 0;
   EXPECT_EQ(VQcreatePrepModel(nullptr, &err), nullptr);
@@ -377,18 +399,20 @@ void check_reduced_relaxation(const std::string &name, const MiplibRow &row) {
   TestEnvModel t;
   ASSERT_EQ(VQreadMPSFile(t.model, (miplib_dir() + name + ".mps.gz").c_str(), 0), 0) << name;
   const int n0 = t.model->nVars, m0 = t.model->nCons, z0 = t.model->nAnnz;
-  // The input model's own LP relaxation: the published value of a few
-  // instances (p0548) is not that of the file.
-  double lp_in = row.lp_obj;
-  {
-    std::string types(t.model->pszVarTypes, t.model->pszVarTypes + n0), cont(static_cast<size_t>(n0), 'C');
+  // The input model's own LP relaxation, solved on a second copy when the
+  // reduced one falls below the published value: that of a few instances
+  // (p0548) is not the value of the file.
+  auto input_lp = [&]() {
+    TestEnvModel c;
+    double v = 0;
     int st = 0;
-    ASSERT_EQ(VQloadVarType(t.model, cont.data()), 0);
-    ASSERT_EQ(VQoptimize(t.model, VQ_METHOD_FREE, &st), 0) << name;
-    VQgetInfo(t.model, VQ_DINFO_POBJ, &lp_in);
-    ASSERT_EQ(VQloadVarType(t.model, types.data()), 0);
-    VQfreeSolverMemory(t.model);
-  }
+    if (VQreadMPSFile(c.model, (miplib_dir() + name + ".mps.gz").c_str(), 0) != 0) return 1e300;
+    std::string cont(static_cast<size_t>(n0), 'C');
+    VQloadVarType(c.model, cont.data());
+    if (VQoptimize(c.model, VQ_METHOD_FREE, &st) != 0) return 1e300;
+    VQgetInfo(c.model, VQ_DINFO_POBJ, &v);
+    return v;
+  };
   poststack ps{};
   const auto t0 = std::chrono::steady_clock::now();
   auto r = presolve(t.model, &ps);
@@ -408,8 +432,11 @@ void check_reduced_relaxation(const std::string &name, const MiplibRow &row) {
   double obj = 0;
   VQgetInfo(lpm, VQ_DINFO_POBJ, &obj);
   const double sg = t.model->nObjSense < 0 ? -1 : 1;
-  const double lower = std::min(sg * row.lp_obj - 1e-5 * std::max(1.0, std::fabs(row.lp_obj)),
-                                sg * lp_in - 1e-6 * std::max(1.0, std::fabs(lp_in)));
+  double lower = sg * row.lp_obj - 1e-5 * std::max(1.0, std::fabs(row.lp_obj));
+  if (sg * obj < lower) {
+    const double lp_in = input_lp();
+    lower = std::min(lower, sg * lp_in - 1e-6 * std::max(1.0, std::fabs(lp_in)));
+  }
   EXPECT_GE(sg * obj, lower) << name;
   EXPECT_LE(sg * obj, sg * row.int_obj + 1e-6 * std::max(1.0, std::fabs(row.int_obj))) << name;
   std::vector<double> xr(static_cast<size_t>(lpm->nVars)), x(static_cast<size_t>(n0));
@@ -451,7 +478,9 @@ TEST(MipPreMiplibSlow, AllInstancesReducedRelaxation) {
 TEST(MipPreMiplibSlow, SolveWithPresolveOnAndOff) {
   if (!miplib_present()) GTEST_SKIP() << "no MIPLIB 3 data at " << miplib_dir();
   auto table = miplib_table();
-  for (const char *name : {"p0033", "p0201", "stein27", "flugpl", "enigma", "lseu", "mod008", "misc03"})
+  // The first eight are the quick CI subset; khb05250 loses 50 columns in
+  // presolve, so its answer comes back through the stack.
+  for (const char *name : {"p0033", "p0201", "stein27", "flugpl", "enigma", "lseu", "mod008", "misc03", "khb05250"})
     for (int level : {3070, 0}) {
       TestEnvModel t;
       ASSERT_EQ(VQreadMPSFile(t.model, (miplib_dir() + name + ".mps.gz").c_str(), 0), 0) << name;
