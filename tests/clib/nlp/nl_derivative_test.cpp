@@ -244,7 +244,7 @@ void check_hessian(const NlModel &nm, const std::string &name, const std::vector
     for (int b = 0; b < n; ++b) {
       std::vector<double> dir(n, 0.0), out(n);
       dir[b] = 1;
-      ASSERT_EQ(VQHessdccalcNLPCode(m, nullptr, r - 1, xv.data(), dir.data(), nullptr, nullptr, nullptr, n,
+      ASSERT_EQ(VQHessdccalcNLPCode(m, nullptr, r - 1, xv.data(), dir.data(), nullptr, nullptr, 1, n,
                                     all.data(), out.data()),
                 0)
           << name << " row " << r;
