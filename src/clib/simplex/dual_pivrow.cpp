@@ -39,6 +39,21 @@ void phase3_signs(const glp *g, svec *p)
     }
 }
 
+// Calls use(i, v) for each entry of rho: every listed entry, or in dense
+// form the rows above the zero tolerance.
+template <class Use>
+inline void for_each_rho(const svec *rho, int m, double ze, Use &&use)
+{
+    if (rho->top < 0) {
+        for (int i = 0; i < m; ++i) {
+            const double v = rho->val[i];
+            if (std::fabs(v) > ze) use(i, v);
+        }
+    } else {
+        for (int k = 0; k < rho->top; ++k) use(rho->ind[k], rho->val[k]);
+    }
+}
+
 void calc_pivrow_dense(glp *g, const svec *rho, int r, bool fixedleave, int *nfix)
 {
     const int m = g->m, n = g->n, nm = n + m;
@@ -57,14 +72,7 @@ void calc_pivrow_dense(glp *g, const svec *rho, int r, bool fixedleave, int *nfi
             if (g->lo[l] == g->up[l]) { pv[l] += v; ++*nfix; }
         }
     };
-    if (rho->top < 0) {
-        for (int i = 0; i < m; ++i) {
-            const double v = rho->val[i];
-            if (std::fabs(v) > ze) use_row(i, v);
-        }
-    } else {
-        for (int k = 0; k < rho->top; ++k) use_row(rho->ind[k], rho->val[k]);
-    }
+    for_each_rho(rho, m, ze, use_row);
     pv[r] = 1.0;
     // Branch-free compaction in place (the write position never passes the
     // read position). Phase 3 drops entries at the zero tolerance as the
@@ -139,14 +147,7 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
             }
         }
     };
-    if (rho->top < 0) {
-        for (int i = 0; i < m; ++i) {
-            const double v = rho->val[i];
-            if (std::fabs(v) > ze) use_row(i, v);
-        }
-    } else {
-        for (int k = 0; k < rho->top; ++k) use_row(rho->ind[k], rho->val[k]);
-    }
+    for_each_rho(rho, m, ze, use_row);
     if (!mark[r]) { mark[r] = 1; pind[cnt++] = r; }
     acc[r] = 1.0;
     const int kept = dgather_compact(p, cnt, acc, mark, ze);
