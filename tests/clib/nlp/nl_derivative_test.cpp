@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../common/data_sets.h"
 #include "../common/env_fixture.h"
 #include "clib/base/model.h"
 #include "clib/io/nl_format.h"
@@ -28,10 +30,7 @@
 
 namespace {
 
-std::string nl_dir() {
-  const char *env = std::getenv("VARKO_SHARED_DATA");
-  return std::string(env && *env ? env : VARKO_SHARED_DATA) + "/nl";
-}
+std::string nl_dir() { return shared_data_root() + "/nl"; }
 
 // Differences beyond which an entry counts as wrong: |a - b| over max(1, |a|, |b|),
 // beyond the rounding noise of the differences themselves, which grows with
@@ -308,3 +307,80 @@ INSTANTIATE_TEST_SUITE_P(PublicSet, NlDerivatives,
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return s;
                          });
+
+// ---- local solves of the public NL set ---------------------------------------
+
+namespace {
+
+// Primal values of an AMPL solution file (the last nVars numbers after "Options").
+std::vector<double> sol_file_primal(const std::string &path, int nVars) {
+  std::ifstream in(path);
+  std::string ln;
+  std::vector<double> nums;
+  bool after = false;
+  while (std::getline(in, ln)) {
+    if (ln == "Options") after = true;
+    if (!after || ln.empty()) continue;
+    char *end = nullptr;
+    const double v = std::strtod(ln.c_str(), &end);
+    if (end != ln.c_str()) nums.push_back(v);
+  }
+  if (static_cast<int>(nums.size()) < nVars) return {};
+  return std::vector<double>(nums.end() - nVars, nums.end());
+}
+
+}  // namespace
+
+// The local solver on NL files: known local optima, continuous files whose
+// answers are feasible and never below the global optimum, two files started
+// from their solution files.
+TEST(NlLocalSolve, PublicFilesReachTheirOptima) {
+  const std::string dir = data_set_dir("nl");
+  // os_parincQuadratic.nl maximises 10 x0 + 9 x1 - (0.06666666 x0^2 + 0.08 x0 x1
+  // + 0.2 x1^2) over rows its stationary point satisfies, so its optimum is
+  // c'x/2 at H x = c (the 49920.5564 listed for the model belongs to another
+  // form of it, with the opposite sign on the quadratic part).
+  const double h00 = 2 * 0.06666666, h01 = 0.08, h11 = 0.4, det = h00 * h11 - h01 * h01;
+  const double x0 = (10 * h11 - 9 * h01) / det, x1 = (9 * h00 - 10 * h01) / det;
+  const double parinc_q = 0.5 * (10 * x0 + 9 * x1);
+  if (!std::ifstream(dir + "os_hs71.nl")) GTEST_SKIP() << "no NL files under " << dir;
+  struct Case {
+    const char *name;
+    double obj;
+    bool exact;     // a local optimum to reach to 1e-6; else a global lower bound
+    bool from_sol;  // start from the file's .sol point
+  } cases[] = {
+      {"os_hs71", 17.0140173, true, false},         {"os_parincQuadratic", parinc_q, true, false},
+      {"couenne_cube", -8.0e-3, false, false},      {"couenne_exp4", -2.202647e+04, false, false},
+      {"couenne_geoid", -8.284271e-01, false, false}, {"couenne_log", -4.605170, false, false},
+      {"couenne_prod", 20.0, false, false},         {"couenne_qquad", -1.311968e+02, false, false},
+      {"couenne_sin", -1.0, false, false},          {"couenne_small2", 0.0, false, false},
+      {"couenne_alkyl", -1.765, true, true},        {"couenne_st_e01", -6.666667, true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEnvModel t;
+    pVQmodel m = t.model;
+    ASSERT_EQ(VQreadNLFile(m, (dir + c.name + ".nl").c_str()), 0);
+    if (c.from_sol) {
+      std::vector<double> x = sol_file_primal(dir + c.name + ".sol", m->pASLData->nVars);
+      ASSERT_FALSE(x.empty());
+      x.resize(static_cast<size_t>(m->nVars), 0.0);
+      ASSERT_EQ(VQloadVarStartPoint(m, x.data()), 0);
+    }
+    int status = 0;
+    ASSERT_EQ(VQoptimize(m, VQ_METHOD_FREE, &status), 0);
+    EXPECT_TRUE(status == VQ_STATUS_LOCAL_OPTIMAL || status == VQ_STATUS_OPTIMAL ||
+                status == VQ_STATUS_BASIC_OPTIMAL)
+        << "status " << status;
+    double obj = 0, pinf = 0;
+    ASSERT_EQ(VQgetInfo(m, VQ_DINFO_POBJ, &obj), 0);
+    VQgetInfo(m, VQ_DINFO_PINFEAS, &pinf);
+    const double tol = (c.from_sol ? 1e-5 : 1e-6) * std::max(1.0, std::fabs(c.obj));
+    if (c.exact)
+      EXPECT_NEAR(obj, c.obj, tol);
+    else
+      EXPECT_GE(obj, c.obj - tol);
+    EXPECT_LE(pinf, 1e-6);
+  }
+}
