@@ -42,3 +42,21 @@ inline std::vector<DataSetEntry> optimal_csv(const std::string &dir) {
   }
   return v;
 }
+
+// Primal values of an AMPL solution file: the last nVars numbers after its
+// "Options" line; empty when the file holds fewer.
+inline std::vector<double> ampl_sol_primal(const std::string &path, int nVars) {
+  std::ifstream in(path);
+  std::string ln;
+  std::vector<double> nums;
+  bool after = false;
+  while (std::getline(in, ln)) {
+    if (ln == "Options") after = true;
+    if (!after || ln.empty()) continue;
+    char *end = nullptr;
+    const double v = std::strtod(ln.c_str(), &end);
+    if (end != ln.c_str()) nums.push_back(v);
+  }
+  if (static_cast<int>(nums.size()) < nVars) return {};
+  return std::vector<double>(nums.end() - nVars, nums.end());
+}

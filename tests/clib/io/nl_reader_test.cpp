@@ -17,6 +17,7 @@
 #include "clib/nlp/instruction_list.h"
 #include "io_test_util.h"
 #include "varko.h"
+#include "../common/data_sets.h"
 
 namespace {
 
@@ -423,23 +424,6 @@ TEST(NlFilesSlow, EveryFileLoadsAndItsBinaryTwinMatches) {
   EXPECT_EQ(loaded, 30);
 }
 
-// Reads an AMPL solution file's primal values (the last nVars numbers).
-std::vector<double> sol_primal(const std::string &path, int nVars) {
-  std::istringstream in(io_slurp(path));
-  std::string ln;
-  std::vector<double> nums;
-  bool after = false;
-  while (std::getline(in, ln)) {
-    if (ln == "Options") after = true;
-    if (!after || ln.empty()) continue;
-    char *end = nullptr;
-    const double v = std::strtod(ln.c_str(), &end);
-    if (end != ln.c_str()) nums.push_back(v);
-  }
-  if (static_cast<int>(nums.size()) < nVars) return {};
-  return std::vector<double>(nums.end() - nVars, nums.end());
-}
-
 TEST(NlFiles, SolutionFilesGiveTheKnownObjective) {
   const std::string dir = data_root() + "/nl/";
   const struct {
@@ -452,7 +436,7 @@ TEST(NlFiles, SolutionFilesGiveTheKnownObjective) {
     TestEnv e;
     pVQmodel m = e.model();
     if (VQreadNLFile(m, (dir + k.name + ".nl").c_str()) != 0) continue;
-    std::vector<double> x = sol_primal(dir + k.name + ".sol", m->pASLData->nVars);
+    std::vector<double> x = ampl_sol_primal(dir + k.name + ".sol", m->pASLData->nVars);
     ASSERT_FALSE(x.empty()) << k.name;
     x.resize(m->instrList->varTable.nVars, 0.0);
     const double obj = obj_value(m, x);
@@ -537,7 +521,7 @@ TEST(NlSolution, AlkylValuesWrittenBackKeepTheLayout) {
   pVQmodel m = e.model();
   if (VQreadNLFile(m, (dir + "couenne_alkyl.nl").c_str()) != 0) GTEST_SKIP() << "no NL files under " << dir;
   const int n = m->pASLData->nVars;
-  std::vector<double> x = sol_primal(dir + "couenne_alkyl.sol", n);
+  std::vector<double> x = ampl_sol_primal(dir + "couenne_alkyl.sol", n);
   ASSERT_EQ(static_cast<int>(x.size()), n);
   x.resize(m->nVars, 0.0);
   double obj = -1.765;

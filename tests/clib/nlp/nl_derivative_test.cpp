@@ -310,27 +310,6 @@ INSTANTIATE_TEST_SUITE_P(PublicSet, NlDerivatives,
 
 // ---- local solves of the public NL set ---------------------------------------
 
-namespace {
-
-// Primal values of an AMPL solution file (the last nVars numbers after "Options").
-std::vector<double> sol_file_primal(const std::string &path, int nVars) {
-  std::ifstream in(path);
-  std::string ln;
-  std::vector<double> nums;
-  bool after = false;
-  while (std::getline(in, ln)) {
-    if (ln == "Options") after = true;
-    if (!after || ln.empty()) continue;
-    char *end = nullptr;
-    const double v = std::strtod(ln.c_str(), &end);
-    if (end != ln.c_str()) nums.push_back(v);
-  }
-  if (static_cast<int>(nums.size()) < nVars) return {};
-  return std::vector<double>(nums.end() - nVars, nums.end());
-}
-
-}  // namespace
-
 // The local solver on NL files: known local optima, continuous files whose
 // answers are feasible and never below the global optimum, two files started
 // from their solution files.
@@ -363,7 +342,7 @@ TEST(NlLocalSolve, PublicFilesReachTheirOptima) {
     pVQmodel m = t.model;
     ASSERT_EQ(VQreadNLFile(m, (dir + c.name + ".nl").c_str()), 0);
     if (c.from_sol) {
-      std::vector<double> x = sol_file_primal(dir + c.name + ".sol", m->pASLData->nVars);
+      std::vector<double> x = ampl_sol_primal(dir + c.name + ".sol", m->pASLData->nVars);
       ASSERT_FALSE(x.empty());
       x.resize(static_cast<size_t>(m->nVars), 0.0);
       ASSERT_EQ(VQloadVarStartPoint(m, x.data()), 0);
