@@ -13,6 +13,7 @@
 #include <string>
 
 #include "clib/base/model.h"
+#include "clib/io/nl_format.h"
 #include "pnplib/poststack.h"
 #include "varko.h"
 #include "../common/env_fixture.h"
@@ -67,7 +68,7 @@ TEST(StandIns, ReleasesFreeWhatTheRecordOwns) {
   stack->rstack = static_cast<double *>(std::malloc(16 * sizeof(double)));
   m->pPostStack = stack;
   m->pBLTData = static_cast<BLTData *>(std::malloc(64));
-  m->pASLData = static_cast<ASLData *>(std::malloc(64));
+  m->pASLData = new ASLData{};  // the NL reader's record, released with delete
   EXPECT_EQ(VQdeleteModel(&m), 0);
   EXPECT_EQ(m, nullptr);
 }
