@@ -45,10 +45,11 @@ struct NlOp {
 };
 constexpr int kCounted = 4;
 
-const NlOp *op_table() {
-  static NlOp table[83];
-  static bool done = false;
-  if (!done) {
+// Built once, on first use, under the language's guarded initialisation, so
+// readers on several threads never see it half filled.
+struct NlOpTable {
+  NlOp table[83];
+  NlOpTable() {
     for (auto &t : table) t = {-2, 0};  // unsupported unless listed
     for (int k : {7, 8, 9, 10, 17, 18, 19, 25, 26, 27, 31, 32, 33, 36}) table[k] = {-1, 0};
     const struct {
@@ -69,9 +70,12 @@ const NlOp *op_table() {
         {58, EP_TRUNC, 2},     {70, EP_VAND, kCounted}, {71, EP_VOR, kCounted},
     };
     for (const auto &e : known) table[e.k] = {e.op, e.shape};
-    done = true;
   }
-  return table;
+};
+
+const NlOp *op_table() {
+  static const NlOpTable ops;
+  return ops.table;
 }
 
 // Constants of the model: 1, -1 and 0 are the built-in operands, every

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "data_sets.h"
 #include "../io/io_test_util.h"
 #include "clib/base/model.h"
 #include "clib/nlp/instruction_list.h"
@@ -126,26 +127,19 @@ TEST_F(MpxRead, SectionLinesUpToTheLimitAndKeywordsAtWordStarts) {
   EXPECT_EQ(model->instrList->varTable.nVars, 2);
 }
 
-std::map<std::string, double> optima(const std::string &csv) {
+// name -> optimum of a data set's optimal.csv (entries with a number only).
+std::map<std::string, double> optima(const std::string &dir) {
   std::map<std::string, double> out;
-  std::istringstream in(io_slurp(csv));
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t c = line.find(',');
-    if (c == std::string::npos) continue;
-    char *end = nullptr;
-    const double v = std::strtod(line.c_str() + c + 1, &end);
-    if (end != line.c_str() + c + 1) out[line.substr(0, c)] = v;
-  }
+  for (const DataSetEntry &e : optimal_csv(dir))
+    if (e.known) out[e.name] = e.obj;
   return out;
 }
 
 // Netlib and Maros-Meszaros models written as MPX and read back give the
 // same objective and rows at a point; small netlib models solve to their optima.
 TEST(MpxRoundTrip, PublicModelsComeBackWithTheSameData) {
-  const char *env = std::getenv("VARKO_SHARED_DATA");
-  const std::string root = std::string(env && *env ? env : VARKO_SHARED_DATA);
-  const std::map<std::string, double> opt = optima(root + "/netlib/optimal.csv");
+  const std::string root = shared_data_root();
+  const std::map<std::string, double> opt = optima(root + "/netlib/");
   int done = 0;
   const struct {
     const char *path;

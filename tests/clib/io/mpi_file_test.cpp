@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/data_sets.h"
 #include "../common/env_fixture.h"
 #include "clib/base/model.h"
 #include "clib/base/model_objpool.h"
@@ -361,8 +362,7 @@ TEST(MpiWrite, CodeWithoutANameIsRefused) {
 }
 
 TEST(MpiRoundTrip, LinearModelsFromMpsFiles) {
-  const char *env = std::getenv("VARKO_SHARED_DATA");
-  const std::string dir = std::string(env && *env ? env : VARKO_SHARED_DATA) + "/netlib/";
+  const std::string dir = data_set_dir("netlib");
   int done = 0;
   for (const char *name : {"afiro", "adlittle", "blend", "sc50a", "share2b", "kb2", "boeing2"}) {
     const std::string path = dir + name + ".mps.gz";
@@ -384,8 +384,7 @@ namespace {
 // Every model of the public MPS, LP and NL sets that loads goes through
 // write, read and write with the same text and bounds.
 TEST(MpiRoundTripSlow, EveryPublicModel) {
-  const char *env = std::getenv("VARKO_SHARED_DATA");
-  const std::string root = std::string(env && *env ? env : VARKO_SHARED_DATA);
+  const std::string root = shared_data_root();
   int loaded = 0;
   const struct {
     const char *set, *suffix;

@@ -21,10 +21,7 @@
 
 namespace {
 
-std::string data_root() {
-  const char *env = std::getenv("VARKO_SHARED_DATA");
-  return std::string(env && *env ? env : VARKO_SHARED_DATA);
-}
+std::string data_root() { return shared_data_root(); }
 
 std::string header(const std::string &line2, const std::string &line5 = "0 0 0", const std::string &line7 = "0 0 0 0 0",
                    const std::string &line8 = "0 0", const std::string &first = "g3 1 1 0",

@@ -21,10 +21,7 @@
 
 namespace {
 
-std::string lp_dir() {
-  const char *env = std::getenv("VARKO_SHARED_DATA");
-  return std::string(env && *env ? env : VARKO_SHARED_DATA) + "/lp_format/";
-}
+std::string lp_dir() { return data_set_dir("lp_format"); }
 
 struct Found {
   pVQsymInfo sym = nullptr;
