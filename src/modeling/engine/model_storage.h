@@ -88,15 +88,6 @@ int cmptup_(const int *a, int pa, const int *b, int pb, int length);
 void ghepit_(int n, int length, int *h, const int *tuples);
 int ghepfr_(int n, int length, int *h, const int *tuples);
 
-// The evaluator of compiled code as set allocation calls it for a
-// membership condition: true when the code referred to a decision variable.
-int xecute_(int32_t *heap, EngineWorkArea *wa, const int32_t *code, int first, int last, const char *text,
-            const int *tuple, int i1, int i2, int i3, double r1, int &error, double &value);
-// Until the executor provides xecute_, a host of the storage (a test) installs
-// the evaluator it runs; without one every condition fails with code 19.
-using TvrConditionEvaluator = int (*)(int32_t *heap, EngineWorkArea *wa, const int32_t *code, int first, int last,
-                                      const int *tuple, int &error, double &value);
-void tvr_set_condition_evaluator(TvrConditionEvaluator evaluator);
 
 // ---- Release and regrowth -----------------------------------------------------------
 void rlsgenerated_(int32_t *heap, EngineWorkArea *wa);

@@ -4,18 +4,16 @@
 // normalisation, the emptying of a set with everything derived from it, sort
 // blocks and a small heap of integer tuples.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "modeling/api/engine_env.h"
 #include "modeling/engine/engine.h"
+#include "modeling/engine/executor/evaluator.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
 
 namespace {
-
-std::atomic<TvrConditionEvaluator> g_evaluator{nullptr};
 
 // Message of an evaluator error code from 1 to 18 (0: none).
 int evaluator_message(int code) {
@@ -106,9 +104,11 @@ int enumerate(int32_t *heap, EngineWorkArea *wa, int cur) {
     int status = 0;
     bool take = true;
     if (condition) {
-      int error = 0;
-      double value = 0;
-      int varRef = xecute_(heap, wa, wa->sets.cond_code > 0 ? st.ints(wa->sets.cond_code) : nullptr, c1, c2 - 1, "", tuple, 0, 0, 0, 0.0, error, value);
+      int error = 0, stop = 0;
+      double value = 0, accumulator = 0;
+      // The candidate member is the caller vector the condition reads.
+      int varRef = xecute_(heap, wa, wa->sets.cond_code, c1, c2 - 1, nullptr, 0, tuple, stop, 0, error, accumulator,
+                           value);
       if (varRef) return fail(heap, wa, cur, -1, 42);
       nwatsup_(wa, "");
       int state = interruptcheck_ui_(wa);
@@ -176,20 +176,6 @@ int sink(int n, int length, int *h, const int *tuples, int a, int moving) {
 }
 
 }  // namespace
-
-void tvr_set_condition_evaluator(TvrConditionEvaluator evaluator) { g_evaluator.store(evaluator); }
-
-int xecute_(int32_t *heap, EngineWorkArea *wa, const int32_t *code, int first, int last, const char *, const int *tuple,
-            int, int, int, double, int &error, double &value) {
-  TvrConditionEvaluator f = g_evaluator.load();
-  value = 0;
-  if (!f) {
-    error = 19;
-    return 0;
-  }
-  error = 0;
-  return f(heap, wa, code, first, last, tuple, error, value);
-}
 
 int isprim_(int32_t *heap, EngineWorkArea *wa, int k) {
   EngineHeapLock lock;

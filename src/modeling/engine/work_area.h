@@ -76,6 +76,21 @@ struct SetTable {
   int cond_code;  // condition code block (ints)
 };
 
+// The output item list of an evaluation: the values that @WRITE and
+// @WRITEFOR hand to the output functions, numbers and texts in order. Plain
+// C memory owned by the record.
+struct EvalOutputList {
+  int itemCount, itemCapacity;
+  int *itemKinds;            // 0 number, 1 text
+  int64_t *itemPositions;    // index in numbers, or first character in text (1-based)
+  int numberCount, numberCapacity;
+  double *numbers;
+  int64_t textLength, textCapacity;
+  char *text;                // each text ends in its NUL and starts at 1 + a multiple of 4
+  int lastCount;             // entries moved by the last WRITE or WRITEFOR
+  ~EvalOutputList();
+};
+
 struct EngineWorkArea {
   // ---- Heap and block directory ------------------------------------------
   int32_t *heap_address;          // first word of the run's heap; null between runs
@@ -142,6 +157,7 @@ struct EngineWorkArea {
   char MessageText2[kTvrMaxLine];
   int MessageInt0, MessageInt1, MessageInt2, MessageInt3;
   double MessageReal1, MessageReal2, MessageReal3;
+  double MessageReal4, MessageReal5;  // further real arguments of evaluator errors
   int LastMessageNumber;
   int CallbackMessageNumber;
   int OnceMessageCount;
@@ -240,6 +256,12 @@ struct EngineWorkArea {
   int user_function_entry;
   int user_function_state;
   int64_t r_link_handle;
+  double user_function_value;     // the answer @USER returns for the rest of the run
+  int user_function_given;        // a value was given in this run
+  EvalOutputList eval_output;     // items of the last evaluation's @WRITE
+  int stage_count;                // highest stochastic stage declared + 1 (0 none)
+  int stage_sample_block;         // ints, one per stage: sample size, -1 none given
+  int row_search_cursor;          // last generated row found by a row lookup
   char config_path[kTvrMaxLine + 1];
 
   // ---- Run-time input of data and starting values ----------------------------------

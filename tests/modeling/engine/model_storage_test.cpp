@@ -70,7 +70,7 @@ TEST(ModelStorage, ReleaseOfAModelFreesEveryBlock) {
   int a = e.prim("A", {"A1", "A2", "A3"}, {"P"});
   int b = e.prim("B", {"B1", "B2"});
   int d = e.declare("D", {a, b}, {"X"});
-  int s = e.declare("S", {d, b}, {}, false);
+  int s = e.declare("S", {d, b}, {});
   ASSERT_EQ(allocset_(e.heap, e.w(), d), 0);
   ASSERT_EQ(set_hash_init_(e.heap, e.w(), s), 0);
   ASSERT_EQ(grwrow_(e.heap, e.w(), 10), 0);

@@ -15,7 +15,7 @@ using Tuple = std::vector<int>;
 
 struct TwoByThree : StorageEngine {
   int a, b, d;
-  explicit TwoByThree(bool condition = false) {
+  explicit TwoByThree(const std::vector<int32_t> &condition = {}) {
     a = prim("A", {"A1", "A2", "A3"});
     b = prim("B", {"B1", "B2"});
     d = declare("D", {a, b}, {"X", "Y"}, condition);
@@ -113,11 +113,16 @@ TEST(SetStorage, ConditionsDecideMembershipAndOrder) {
     int order;
   } cases[] = {{true, 5, 0}, {false, 6, -1}};
   for (const Case &c : cases) {
-    TwoByThree e(true);
-    Condition::install([&](const int *t, int &, double &value) {
-      value = (c.rejectOne && t[0] == 2 && t[1] == 1) ? 0.0 : (t[0] == 3 ? std::nan("") : 1.0);
-      return 0;
-    });
+    // @IF(&1 #EQ# 3, 0 / 0, #NOT# (&1 #EQ# 2 #AND# &2 #EQ# 1)), or 1 in place
+    // of the #NOT#: a NaN counts as true.
+    Code cond;
+    cond.atx(1).num(3).op(36).num(0).num(0).op(34);
+    if (c.rejectOne)
+      cond.atx(1).num(2).op(36).atx(2).num(1).op(36).op(42).op(22);
+    else
+      cond.num(1);
+    cond.op(80);
+    TwoByThree e(cond);
     ASSERT_EQ(allocset_(e.heap, e.w(), e.d), 0);
     EXPECT_EQ(e.field(&SetTable::member_count, e.d), c.members);
     EXPECT_EQ(e.field(&SetTable::member_order, e.d), c.order);
@@ -128,43 +133,43 @@ TEST(SetStorage, ConditionsDecideMembershipAndOrder) {
 
 TEST(SetStorage, ConditionFailuresRaiseTheirMessages) {
   struct Case {
-    int varRef, error, last;
-  } cases[] = {{-1, 0, 42}, {0, 1, 43}, {0, 3, 43}, {0, 7, 177}, {0, 25, 43}};
+    const char *what;
+    Code cond;
+    int last;
+  } cases[] = {
+      {"a decision variable", Code().op(2, 1), 42},
+      {"1 / 0", Code().num(1).num(0).op(34), 43},
+      {"@STRLEN(5)", Code().num(5).op(90), 43},
+      {"2e9 * 'ab'", Code().num(2e9).text("ab").op(33), 177},
+      {"a code no expression holds", Code().op(17), 43},
+  };
   for (const Case &c : cases) {
-    TwoByThree e(true);
+    TwoByThree e(c.cond);
     e.capture();
+    // Variable 1 is a scalar whose value the solve determines.
+    ASSERT_EQ(grwvr3_(e.heap, e.w(), 8), 0);
+    e->scalar_elements = 1;
+    e->elements_in_use = 1;
+    e.st().put(e->var_kind_block, 1, 0);
     e->LastMessageNumber = -5;
-    Condition::install([&](const int *, int &error, double &value) {
-      error = c.error;
-      value = 1;
-      return c.varRef;
-    });
     EXPECT_EQ(allocset_(e.heap, e.w(), e.d), 1);
-    EXPECT_EQ(e->LastMessageNumber, c.last) << c.error;
+    EXPECT_EQ(e->LastMessageNumber, c.last) << c.what;
     EXPECT_EQ(e->MessageInt1, e.d);
     std::string out = e.output();
     EXPECT_NE(out.find("    D\n"), std::string::npos) << out;  // the message names the set
   }
   // An interrupt or the time limit during the enumeration.
   for (const auto &c : {std::pair{1, 73}, std::pair{3, 73}, std::pair{2, 90}}) {
-    TwoByThree e(true);
+    TwoByThree e(Code().num(1));
     e.capture();
     e->interrupt_state = c.first;
-    Condition::install([](const int *, int &, double &value) {
-      value = 1;
-      return 0;
-    });
     EXPECT_EQ(allocset_(e.heap, e.w(), e.d), 1);
     EXPECT_EQ(e->LastMessageNumber, c.second) << c.first;
     EXPECT_EQ(e.field(&SetTable::allocated, e.d), 0);
   }
-  // Code 9: the evaluator has reported the error itself.
-  TwoByThree e(true);
+  // A set that cannot be built: the caller reports it, the set builder adds nothing.
+  TwoByThree e(Code().op(161, 99));
   e->LastMessageNumber = -5;
-  Condition::install([](const int *, int &error, double &) {
-    error = 9;
-    return 0;
-  });
   EXPECT_EQ(allocset_(e.heap, e.w(), e.d), 1);
   EXPECT_EQ(e->LastMessageNumber, -5);
 }
@@ -173,15 +178,11 @@ TEST(SetStorage, EmptyParentsAndMemberlessPrimitives) {
   StorageEngine e;
   int a = e.prim("A", {"A1"});
   int z = e.prim("Z", {}, {"W"});
-  int d = e.declare("D", {a, z}, {"X"}, true);
-  int calls = 0;
-  Condition::install([&](const int *, int &, double &value) {
-    ++calls;
-    value = 1;
-    return 0;
-  });
+  // A condition that would fail shows that it is never evaluated.
+  int d = e.declare("D", {a, z}, {"X"}, Code().op(17));
+  e.capture();
   ASSERT_EQ(allocset_(e.heap, e.w(), d), 0);
-  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(e.output().find("UNSUPPORTED"), std::string::npos);
   EXPECT_EQ(e.field(&SetTable::member_count, d), 0);
   EXPECT_EQ(e.field(&SetTable::allocated, d), 1);
   EXPECT_EQ(e.field(&SetTable::allocated, z), 1);

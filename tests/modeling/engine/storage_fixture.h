@@ -1,11 +1,11 @@
 // A work area with a heap and hand-built model storage: sets declared the way
-// the compiler declares them, primitive members, attributes and conditions
-// whose value a test-installed evaluator gives.
+// the compiler declares them, primitive members, attributes and membership
+// conditions written as engine code.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,6 @@
 
 struct StorageEngine : TestEngine {
   explicit StorageEngine(int64_t words = int64_t(1) << 22) : TestEngine(words) {}
-  ~StorageEngine() { tvr_set_condition_evaluator(nullptr); }
 
   EngineWorkArea *w() { return wa.get(); }
   TvrStore st() { return TvrStore{heap, wa.get()}; }
@@ -42,9 +41,10 @@ struct StorageEngine : TestEngine {
   }
 
   // Declares set k = set_count + 1 over the parents, with attributes and an
-  // optional one-word condition range.
+  // optional membership condition (engine code reading the candidate member
+  // with PUSH ATX).
   int declare(const std::string &name, const std::vector<int> &parents, const std::vector<std::string> &attrs = {},
-              bool condition = false) {
+              const std::vector<int32_t> &condition = {}) {
     EngineWorkArea *a = wa.get();
     int k = a->set_count + 1;
     if (k >= a->sets.capacity) grwset_(heap, a);
@@ -79,12 +79,10 @@ struct StorageEngine : TestEngine {
     }
     set_field(&SetTable::attr_start, k + 1, as + int(attrs.size()));
     int cs = field(&SetTable::cond_start, k);
-    if (condition) {
-      int count = cs - 1, cap = cond_capacity;
-      append(s.cond_code, count, cap, k);
-      cond_capacity = cap;
-    }
-    set_field(&SetTable::cond_start, k + 1, cs + (condition ? 1 : 0));
+    int count = cs - 1, cap = cond_capacity;
+    for (int32_t word : condition) append(s.cond_code, count, cap, word);
+    cond_capacity = cap;
+    set_field(&SetTable::cond_start, k + 1, cs + int(condition.size()));
     set_field(&SetTable::member_order, k, -1);
     a->set_count = k;
     return k;
@@ -114,17 +112,36 @@ struct StorageEngine : TestEngine {
   int cond_capacity = 0;
 };
 
-// A condition evaluator the tests set per case: it sees the member tuple.
-struct Condition {
-  static std::function<int(const int *, int &, double &)> &fn() {
-    static std::function<int(const int *, int &, double &)> f;
-    return f;
+// Engine code written by hand: operators, numbers, texts and pushes.
+struct Code {
+  std::vector<int32_t> w;
+  Code &op(int c) {
+    w.push_back(c);
+    return *this;
   }
-  static int run(int32_t *, EngineWorkArea *, const int32_t *, int, int, const int *tuple, int &error, double &value) {
-    return fn()(tuple, error, value);
+  Code &op(int c, int operand) {
+    w.push_back(c);
+    w.push_back(operand);
+    return *this;
   }
-  static void install(std::function<int(const int *, int &, double &)> f) {
-    fn() = std::move(f);
-    tvr_set_condition_evaluator(&Condition::run);
+  Code &num(double v) {
+    int32_t x[2];
+    std::memcpy(x, &v, 8);
+    w.insert(w.end(), {1, x[0], x[1]});
+    return *this;
   }
+  Code &text(const std::string &t) {
+    w.push_back(13);
+    w.push_back(int32_t(t.size()));
+    for (size_t i = 0; i < t.size(); i += 4) {
+      char b[4] = {' ', ' ', ' ', ' '};
+      for (size_t j = 0; j < 4 && i + j < t.size(); ++j) b[j] = t[i + j];
+      int32_t x;
+      std::memcpy(&x, b, 4);
+      w.push_back(x);
+    }
+    return *this;
+  }
+  Code &atx(int k) { return op(12, k); }
+  operator const std::vector<int32_t> &() const { return w; }
 };

@@ -151,6 +151,32 @@ int CalcNormInv(int workKind, const double *p, const double *mean, const double 
   return 0;
 }
 
+int CalcExpoInv(int, double p, double mean, double *result) {
+  if (p < 0 || p > 1) return 11;
+  double q = 1 - p;
+  if (q == 0) q = 1e-11;
+  *result = -mean * std::log(q);
+  return 0;
+}
+
+int CalcUnifInv(int, double p, double low, double high, double *result) {
+  if (p < 0 || p > 1) return 11;
+  *result = low + (high - low) * p;
+  return 0;
+}
+
+int CalcTriaInv(int, double p, double low, double mode, double high, double *result) {
+  if (p < 0 || p > 1 || low > mode || mode > high) return 11;
+  const double w = high - low;
+  if (w <= 0) {
+    *result = low;
+    return 0;
+  }
+  const double f = (mode - low) / w;
+  *result = p <= f ? low + std::sqrt(p * w * (mode - low)) : high - std::sqrt((1 - p) * w * (high - mode));
+  return 0;
+}
+
 int CalcFloor(const double *x, double *result, double *deriv) {
   const double v = *x;
   const double a = std::fabs(v);
@@ -167,7 +193,8 @@ namespace {
 
 int round_digits(double *result, double x, double digits, int how) {
   double d = digits < -14 ? -14 : (digits > 14 ? 14 : digits);
-  d = std::trunc(d);
+  // A digit count a hair below a whole number counts as that number.
+  d = std::trunc(d + (d >= 0 ? 1e-8 : -1e-8));
   const double scale = std::pow(10.0, d);
   const double ax = std::fabs(x) * scale;
   double cut;

@@ -17,6 +17,11 @@ int CalcLogGama(int workKind, const double *x, const double *seed, double *value
 int CalcPSNrml(const double *z, double *cdf, double *pdf, double *loss);
 int CalcNormInv(int workKind, const double *p, const double *mean, const double *dev, const double *sp,
                 const double *sm, const double *sd, double *z, double *dz);
+// Inverse distribution functions in mode 1 (value only): 0, or 11 for a
+// probability outside the domain.
+int CalcExpoInv(int workKind, double p, double mean, double *result);
+int CalcUnifInv(int workKind, double p, double low, double high, double *result);
+int CalcTriaInv(int workKind, double p, double low, double mode, double high, double *result);
 int CalcFloor(const double *x, double *result, double *deriv);
 int CalcRound(double *result, double x, double digits);
 int CalcRoundUp(double *result, double x, double digits);

@@ -206,10 +206,6 @@ TEST(Compiler, SplitsLoopsOverRepeatedIndices) {
 
 TEST(Compiler, DeclaresSetsWithRangesListsAndConditions) {
   CompilerEngine e;
-  Condition::install([](const int *t, int &, double &v) {
-    v = t[0] < t[1] ? 1 : 0;
-    return 0;
-  });
   ASSERT_TRUE(e.compile("SETS:\n S / 1..5 /;\n L / A, B C /: W;\n M / FRI..MON /;\n"
                         " D( L, L) | &1 #LT# &2;\n E( L, S) / A 2 C 5 /;\nENDSETS\n"))
       << e.output();
@@ -284,10 +280,6 @@ TEST(CompilerCorpus, CompilesTheScriptsAndFillsTheTables) {
   int compiled = 0;
   for (const char *f : {"C1.tvr", "C2.tvr", "C3.tvr", "C4.tvr", "C5.tvr", "C10.tvr", "C11.tvr", "C12.tvr"}) {
     CompilerEngine e;
-    Condition::install([](const int *t, int &, double &v) {
-      v = t[0] < t[1] ? 1 : 0;
-      return 0;
-    });
     bool ok = e.compile(corpus_model(f));
     EXPECT_TRUE(ok) << f << "\n" << e.output();
     compiled += ok;
@@ -346,10 +338,6 @@ TEST(CompilerCorpus, CompilesTheScriptsAndFillsTheTables) {
   EXPECT_EQ(c12.values("SALES"), (std::vector<double>{12, 7, 30, 1}));
 
   CompilerEngine c10;
-  Condition::install([](const int *t, int &, double &v) {
-    v = t[0] < t[1] ? 1 : 0;
-    return 0;
-  });
   ASSERT_TRUE(c10.compile(corpus_model("C10.tvr")));
   EXPECT_EQ(c10.size("LINK"), 6);
 }

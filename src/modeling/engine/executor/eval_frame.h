@@ -1,0 +1,111 @@
+// The call frame of one evaluation, shared by the evaluator's source files:
+// stack, index slots, set-loop records, the texts of the call and the
+// pending-error records, with the helpers every opcode uses.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "modeling/engine/block_memory.h"
+#include "modeling/engine/executor/evaluator.h"
+
+struct PendingErrorRecord {
+  int status;
+  int intArgs[4];
+  double realArgs[5];
+  int lineMark;
+};
+
+struct SetLoop {
+  int set, members, dim, position, slotBase;
+  bool primitive;
+};
+
+struct EvalFrame {
+  EvalFrame(int32_t *h, EngineWorkArea *w, int &st, double &acc, EvalReport &rep)
+      : heap(h), wa(w), status(st), accumulator(acc), report(rep) {}
+
+  int32_t *heap;
+  EngineWorkArea *wa;
+  int &status;
+  double &accumulator;
+  EvalReport &report;
+
+  int codeBlock = 0;
+  const int32_t *words = nullptr;
+  const int32_t *code = nullptr;  // current address of the words
+  int codeLength = 0;
+  int first = 1, last = 0, p = 0, pc = 0;
+  const int *callerVector = nullptr;
+  int stopFlagIn = 0;
+  int fnResult = 0;
+  bool ended = false, finished = false;
+
+  EvalStackEntry s[kEvalStackLimit + 2];
+  int depth = 0;
+  int slots[kEvalSlotLimit + 1];
+  int slotCount = 0;
+  SetLoop loops[kEvalLoopLimit + 1];
+  int loopCount = 0;
+  int texts[kEvalTextLimitCount];
+  int textCount = 0;
+  std::vector<PendingErrorRecord> pending;
+
+  void refresh() { code = codeBlock > 0 ? tvr_block(heap, wa, codeBlock) : words; }
+  int word(int q) const { return (q >= 1 && q <= codeLength) ? code[q - 1] : 0; }
+  char *text_chars(int handle) { return reinterpret_cast<char *>(tvr_block(heap, wa, handle)); }
+
+  int run();
+  bool execute(int c);
+  bool loop_opcode(int c);
+  bool jump(int q);
+  bool binary_operator(int c);
+  bool power(EvalStackEntry &e, double x, double y, bool signedPower);
+  bool multinv();
+  bool distribution(int c);
+  bool text_opcode(int c);
+  bool join_texts();
+  bool repeat_text();
+  bool write_items();
+  bool format();
+
+  // Ends the evaluation with a status.
+  void fail(int code);
+  void stack_overflow();
+  void invalid_code(int code);
+  // True when the stack holds n entries; else a serious error.
+  bool need(int n);
+  // Records a pending error of status code on e; false when it ended the run.
+  bool record(EvalStackEntry &e, int code);
+  // Records an arithmetic error with its violation measure.
+  bool domain(EvalStackEntry &e, double measure);
+  // Merges the markers of the top n entries into the deepest; true (and the
+  // depth reduced) when the result carries an error, so nothing is computed.
+  bool merge(int n);
+  void unpack();
+
+  bool ensure_set(int set);
+  int set_members(int set);
+  void fetch_variable(EvalStackEntry &e, int v);
+
+  int new_text(const char *chars, int64_t length);
+  bool resize_text(int handle, int64_t characters);
+  void release_text(int handle);
+  void release_all_texts();
+
+  // Pushes a new number; false on overflow.
+  bool push(double v) {
+    if (depth >= kEvalStackLimit) {
+      stack_overflow();
+      return false;
+    }
+    s[++depth] = EvalStackEntry{v, kindNumber, -1, 0};
+    return true;
+  }
+  static void set_number(EvalStackEntry &e, double v) {
+    e.value = v;
+    e.kind = kindNumber;
+    e.ref = -1;
+    e.pendingError = 0;
+  }
+};

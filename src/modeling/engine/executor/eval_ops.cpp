@@ -1,0 +1,962 @@
+// The evaluator's opcodes other than the set loops: pushes of constants,
+// variables, attribute elements, rows and set facts; the operators; the
+// elementary, financial, probability, inverse, distribution, date and
+// solution-query functions. Each one replaces its arguments by its result
+// entry, merges the pending-error markers of its operands, and records a
+// domain error with its violation measure.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "clib/nlp/interval/special_functions.h"
+#include "modeling/engine/engine.h"
+#include "modeling/engine/executor/eval_frame.h"
+#include "modeling/engine/executor/numeric/numeric.h"
+#include "modeling/engine/model_storage.h"
+#include "varko.h"
+
+namespace {
+
+constexpr double kTiny = 1e-30;
+constexpr double kPi = 3.141592653589793;
+
+// Distribution opcodes: the sampler's distribution code and parameter count.
+struct DistributionCode {
+  int code, params;
+};
+constexpr DistributionCode kDistributions[24] = {
+    {801, 2}, {802, 2}, {803, 1}, {804, 1}, {805, 2}, {806, 2}, {807, 2}, {808, 2}, {810, 2}, {809, 2}, {811, 2}, {812, 2},
+    {814, 1}, {815, 3}, {816, 2}, {817, 2}, {701, 2}, {705, 1}, {708, 3}, {707, 1}, {704, 2}, {706, 1}, {819, 3}, {820, 1}};
+
+// Distribution, function kind (1 density, 2 distribution function, 3
+// inverse) of a distribution opcode; false for other codes.
+bool distribution_of(int c, int &index, int &kind) {
+  if (c == 67) c = 227;
+  if (c == 68) c = 217;
+  if (c == 69) c = 219;
+  if (c >= 171 && c <= 236) {
+    index = (c - 171) % 22;
+    kind = c <= 192 ? 1 : (c <= 214 ? 3 : 2);
+    return true;
+  }
+  if (c >= 237 && c <= 242) {
+    index = 22 + (c - 237) / 3;
+    int r = (c - 237) % 3;
+    kind = r == 0 ? 1 : (r == 1 ? 3 : 2);
+    return true;
+  }
+  return false;
+}
+
+double floor_part(double x) {
+  double r = 0;
+  CalcFloor(&x, &r, nullptr);
+  return r;
+}
+
+}  // namespace
+
+bool EvalFrame::execute(int c) {
+  // Functions of one numeric argument share their checks: a text ends the
+  // evaluation, an argument carrying an error is left as it is.
+  auto unary = [&](auto fn) -> bool {
+    if (!need(1)) return false;
+    EvalStackEntry &e = s[depth];
+    p += 1;
+    if (e.kind == kindText) return fail(kEvalNumberExpected), false;
+    if (e.pendingError > 0 && !pending.empty()) return true;
+    return fn(e, e.value);
+  };
+  // Functions of n numeric arguments: texts end the evaluation with status
+  // 4 (or record 15), errors merge; fn sees the arguments in order.
+  auto nary = [&](int n, int words, bool textRecords, auto fn) -> bool {
+    if (!need(n)) return false;
+    p += words;
+    int b = depth - n + 1;
+    for (int i = b; i <= depth; ++i)
+      if (s[i].kind == kindText) {
+        if (!textRecords) return fail(kEvalNumberExpected), false;
+        depth = b;
+        return record(s[b], kEvalTextOperand);
+      }
+    if (merge(n)) return true;
+    double a[8] = {};
+    for (int i = 0; i < n && i < 8; ++i) a[i] = s[b + i].value;
+    depth = b;
+    return fn(s[b], a);
+  };
+  auto result = [](EvalStackEntry &e, double v) {
+    set_number(e, v);
+    return true;
+  };
+
+  switch (c) {
+    // ---- Operands ---------------------------------------------------------------------
+    case 1: {  // PUSHN
+      double v;
+      int32_t w[2] = {word(p + 1), word(p + 2)};
+      std::memcpy(&v, w, 8);
+      p += 1 + 2;
+      return push(v);
+    }
+    case 2: {  // PUSHV
+      int v = word(p + 1);
+      p += 2;
+      if (!push(0)) return false;
+      fetch_variable(s[depth], v);
+      return true;
+    }
+    case 3: {  // PUSHS
+      int a = word(p + 1), set = word(p + 2);
+      p += 3;
+      if (set < 1 || set > wa->set_count) return invalid_code(c), false;
+      int d = numberofdindices_(heap, wa, set);
+      if (!need(d)) return false;
+      if (!ensure_set(set)) {
+        report.errorIntArgs[0] = set;
+        int b = depth - d + 1;
+        depth = b;
+        s[b].value = set;
+        return record(s[b], kEvalSetBuild);
+      }
+      int b = depth - d + 1;
+      double vals[kTvrMaxDim];
+      int kinds[kTvrMaxDim];
+      int carried = 0;
+      for (int i = 0; i < d; ++i) {
+        vals[i] = s[b + i].value;
+        kinds[i] = s[b + i].kind;
+        if (!carried && s[b + i].pendingError > 0 && !pending.empty()) carried = s[b + i].pendingError;
+      }
+      depth = b;
+      if (carried) {
+        s[b].kind = kindPendingError;
+        s[b].ref = -1;
+        s[b].pendingError = carried;
+        return true;
+      }
+      int v = 0;
+      getvecvarindex_(heap, wa, a, set, 0, vals, kinds, d, v);
+      if (v >= 1) {
+        fetch_variable(s[b], v);
+        return true;
+      }
+      report.errorIntArgs[0] = set;
+      report.errorIntArgs[1] = a;
+      report.errorIntArgs[2] = pc;
+      report.errorIntArgs[3] = d <= 5 ? 1 : 0;
+      if (d <= 5)
+        for (int i = 0; i < d; ++i) report.errorRealArgs[i] = vals[i];
+      set_number(s[b], 0);
+      return record(s[b], kEvalSubscript);
+    }
+    case 4: {  // PUSHX
+      int k = word(p + 1);
+      p += 2;
+      return push((k >= 1 && k <= slotCount) ? double(slots[k]) : double(kEvalNoIndex));
+    }
+    case 5: {  // PUSHZ
+      int n = word(p + 1);
+      p += 2;
+      if (n < 0 || depth + int64_t(n) > kEvalStackLimit) return stack_overflow(), false;
+      for (int i = 0; i < n; ++i) s[++depth] = EvalStackEntry{0, kindNumber, -1, 0};
+      return true;
+    }
+    case 11:  // PUSH INF
+      p += 1;
+      return push(wa->engine_infinity);
+    case 12: {  // PUSH ATX
+      int k = word(p + 1);
+      p += 2;
+      return push((callerVector && k >= 1) ? double(callerVector[k - 1]) : 0.0);
+    }
+    case 16: {  // PUSHSR
+      int r = word(p + 1);
+      p += 2;
+      CompileState &cs = wa->compile;
+      int n = (cs.rowDimBlock > 0 && r >= 1 && r <= wa->row_names.count) ? TvrStore{heap, wa}.get(cs.rowDimBlock, r)
+                                                                         : 0;
+      n = std::max(n, 0);
+      if (n > kTvrMaxDim) return invalid_code(c), false;
+      if (n == 0) {
+        if (!push(0)) return false;
+      } else if (!need(n)) {
+        return false;
+      }
+      int b = depth - std::max(n, 1) + 1;
+      double vals[kTvrMaxDim];
+      int carried = 0;
+      for (int i = 0; i < n; ++i) {
+        vals[i] = s[b + i].value;
+        if (!carried && s[b + i].pendingError > 0 && !pending.empty()) carried = s[b + i].pendingError;
+      }
+      depth = b;
+      if (carried) {
+        s[b].kind = kindPendingError;
+        s[b].ref = -1;
+        s[b].pendingError = carried;
+        return true;
+      }
+      int sets[kTvrMaxDim];
+      TvrStore st{heap, wa};
+      int firstIndex = n > 0 && cs.rowFirstBlock > 0 ? st.get(cs.rowFirstBlock, r) : 0;
+      for (int i = 0; i < n; ++i)
+        sets[i] = (cs.rowIndexBlock > 0 && firstIndex + i >= 1 && firstIndex + i <= cs.rowIndexCount)
+                      ? st.get(cs.rowIndexBlock, firstIndex + i)
+                      : 0;
+      int row = getrx2_(heap, wa, r, n > 0 ? sets : nullptr, vals, n);
+      if (row < 1) {
+        report.errorIntArgs[0] = r;
+        set_number(s[b], 0);
+        return record(s[b], kEvalRowInstance);
+      }
+      s[b] = EvalStackEntry{0.0, kindRowRef, row, 0};
+      return true;
+    }
+    case 79:
+    case 95: {  // IN, INDEX
+      int set = word(p + 1);
+      p += 2;
+      if (set == 0) {
+        if (!need(1)) return false;
+        EvalStackEntry &e = s[depth];
+        if (e.kind != kindText) return fail(kEvalNumberExpected), false;
+        char name[kTvrNameLength];
+        std::memset(name, ' ', sizeof name);
+        const char *t = text_chars(e.ref);
+        for (int i = 0; i < kTvrNameLength && t[i]; ++i) name[i] = upper_(t[i]);
+        int which = 0;
+        int j = psendx_(heap, wa, name, which);
+        if (textCount > 0 && texts[textCount - 1] == e.ref) release_text(e.ref);
+        set_number(e, j);
+        return true;
+      }
+      if (set < 1 || set > wa->set_count) return invalid_code(c), false;
+      bool built = ensure_set(set);
+      bool prim = isprim_(heap, wa, set) != 0;
+      int d = numberofdindices_(heap, wa, set);
+      if (!need(d)) return false;
+      int b = depth - d + 1;
+      if (!built) {
+        report.errorIntArgs[0] = set;
+        depth = b;
+        s[b].value = set;
+        return record(s[b], kEvalSetBuild);
+      }
+      TvrStore st{heap, wa};
+      double vals[kTvrMaxDim];
+      int kinds[kTvrMaxDim];
+      for (int i = 0; i < d; ++i) {
+        EvalStackEntry &e = s[b + i];
+        kinds[i] = e.kind;
+        vals[i] = e.value;
+        if (e.kind != kindText) continue;
+        // A text names a member of the matching primitive set.
+        int ps = prim ? set : st.get(wa->sets.prim_list, st.sf(&SetTable::prim_start, set) + i);
+        char name[kTvrNameLength];
+        std::memset(name, ' ', sizeof name);
+        const char *t = text_chars(e.ref);
+        int len = 0;
+        for (; len < kTvrNameLength && t[len]; ++len) name[len] = upper_(t[len]);
+        int firstMember = st.sf(&SetTable::first_member, ps), count = st.sf(&SetTable::member_count, ps);
+        int found = count > 0 ? find_name_rng_hash_(heap, wa, wa->member_names, name, std::max(len, 1), firstMember,
+                                                    firstMember + count - 1)
+                              : 0;
+        vals[i] = found >= firstMember && found < firstMember + count ? double(found - firstMember + 1) : 0.0;
+        kinds[i] = kindNumber;
+        if (textCount > 0 && texts[textCount - 1] == e.ref) release_text(e.ref);
+      }
+      int member = 0;
+      if (prim) {
+        double r = std::round(vals[0]);
+        if (r >= 1 && r <= set_members(set)) member = int(r);
+      } else {
+        int j = 0;
+        getvecvarindex_(heap, wa, 0, set, 0, vals, kinds, d, j);
+        if (j >= 1) member = (j - 1 + d) / d;
+      }
+      depth = b;
+      set_number(s[b], c == 79 ? (member >= 1 ? 1.0 : 0.0) : double(member));
+      return true;
+    }
+    case 161: {  // SIZE
+      int set = word(p + 1);
+      p += 2;
+      if (!ensure_set(set)) {
+        report.errorIntArgs[0] = set;
+        if (depth == 0 && !push(set)) return false;
+        return record(s[depth], kEvalSetBuild);
+      }
+      return push(set_members(set));
+    }
+    case 162:  // DUPETOS
+      p += 1;
+      if (!need(1)) return false;
+      if (depth >= kEvalStackLimit) return stack_overflow(), false;
+      s[depth + 1] = s[depth];
+      ++depth;
+      return true;
+
+    // ---- Operators ----------------------------------------------------------------------
+    case 21:
+    case 22: {  // NEGATE, NOT
+      if (!need(1)) return false;
+      p += 1;
+      EvalStackEntry &e = s[depth];
+      if (e.kind == kindText) return record(e, kEvalTextOperand);
+      double v = c == 21 ? 0 - e.value : (e.value == 0 ? 1.0 : 0.0);
+      int carried = pending.empty() ? 0 : e.pendingError;
+      set_number(e, v);
+      if (carried > 0) {
+        e.pendingError = carried;
+        e.kind = kindPendingError;
+      }
+      return true;
+    }
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 84:
+      return binary_operator(c);
+    case 80: {  // IF
+      if (!need(3)) return false;
+      p += 1;
+      EvalStackEntry &cond = s[depth - 2];
+      if (cond.kind == kindText) return fail(kEvalNumberExpected), false;
+      if (!pending.empty() && cond.pendingError > 0) {
+        depth -= 2;
+        return true;
+      }
+      bool yes = cond.value != 0 || std::isnan(cond.value);
+      EvalStackEntry chosen = yes ? s[depth - 1] : s[depth];
+      EvalStackEntry other = yes ? s[depth] : s[depth - 1];
+      // The branch not taken loses its text now.
+      if (other.kind == kindText && other.ref != chosen.ref) release_text(other.ref);
+      depth -= 2;
+      s[depth] = chosen;
+      if (pending.empty()) s[depth].pendingError = 0;
+      return true;
+    }
+    case 83: {  // SQR
+      if (!need(1)) return false;
+      if (depth >= kEvalStackLimit) return stack_overflow(), false;
+      if (s[depth].kind == kindText) {
+        p += 1;
+        return record(s[depth], kEvalTextOperand);
+      }
+      s[depth + 1] = s[depth];
+      ++depth;
+      bool ok = binary_operator(33);
+      return ok;
+    }
+
+    // ---- Elementary functions ---------------------------------------------------------------
+    case 51:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, std::fabs(x)); });
+    case 52:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, std::sin(x)); });
+    case 53:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, std::cos(x)); });
+    case 54:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, std::tan(x)); });
+    case 55:
+      return unary([&](EvalStackEntry &e, double x) { return x < kTiny ? domain(e, x - 1) : result(e, std::log(x)); });
+    case 108:
+      return unary([&](EvalStackEntry &e, double x) { return x < kTiny ? domain(e, x - 1) : result(e, std::log10(x)); });
+    case 56:
+      return unary([&](EvalStackEntry &e, double x) {
+        double h = wa->engine_log_infinity;
+        return result(e, x <= -h ? 1 / wa->engine_infinity : (x >= h ? wa->engine_infinity : std::exp(x)));
+      });
+    case 70:
+      return unary([&](EvalStackEntry &e, double x) {
+        double v = 0, aux = 0;
+        logama_(x, v, aux);
+        if (aux != 0) return domain(e, -std::fabs(aux) - 1);
+        return result(e, v);
+      });
+    case 71:
+      return unary([&](EvalStackEntry &e, double x) {
+        accumulator += x;
+        return result(e, x > 0 ? 1.0 : (x == 0 ? 0.0 : -1.0));
+      });
+    case 72:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, floor_part(x)); });
+    case 296:
+      // The largest integer not above x, with the integer part's tolerance.
+      return unary([&](EvalStackEntry &e, double x) {
+        double t = floor_part(x);
+        return result(e, x < t ? t - 1 : t);
+      });
+    case 81:
+      return unary([&](EvalStackEntry &e, double x) { return x < 0 ? domain(e, x - 1) : result(e, std::sqrt(x)); });
+    case 109:
+      p += 1;
+      return push(kPi);
+    case 111:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, std::atan(x)); });
+    case 112:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, std::asin(x)); });
+    case 113:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, std::acos(x)); });
+    case 120:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, std::sinh(x)); });
+    case 121:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, std::cosh(x)); });
+    case 122:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, std::tanh(x)); });
+    case 123:
+      return unary([&](EvalStackEntry &e, double x) { return result(e, ASinh(x)); });
+    case 124:
+      // Defined from 1 on, as in the statement executor.
+      return unary([&](EvalStackEntry &e, double x) { return x < 1 ? domain(e, x - 1.1) : result(e, ACosh(x)); });
+    case 125:
+      return unary([&](EvalStackEntry &e, double x) {
+        return std::fabs(x) >= 1 ? domain(e, -std::fabs(x)) : result(e, ATanh(x));
+      });
+    case 74:
+      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double i = a[0], n = a[1];
+        if (n < kTiny) return domain(e, n - 1);
+        double r = std::fmod(i - 1, n) + 1;
+        return result(e, r < 1 ? r + n : r);
+      });
+    case 75:
+    case 76: {  // SMAX, SMIN
+      int n = word(p + 1);
+      if (n < 1) return invalid_code(c), false;
+      if (!need(n)) return false;
+      p += 2;
+      int b = depth - n + 1;
+      for (int i = b; i <= depth; ++i)
+        if (s[i].kind == kindText) return fail(kEvalNumberExpected), false;
+      double v = s[b].value;
+      int carried = 0;
+      for (int i = b + 1; i <= depth; ++i) {
+        if (c == 75 ? s[i].value > v : s[i].value < v) v = s[i].value;
+        carried = std::max(carried, s[i].pendingError);
+      }
+      int mark = pending.empty() ? 0 : (carried > 0 ? carried : s[b].pendingError);
+      depth = b;
+      set_number(s[b], v);
+      if (mark > 0) {
+        s[b].pendingError = mark;
+        s[b].kind = kindPendingError;
+      }
+      return true;
+    }
+    case 35:
+    case 82:
+      return nary(2, 1, true, [&](EvalStackEntry &e, const double *a) { return power(e, a[0], a[1], false); });
+    case 332:
+      return nary(2, 1, true, [&](EvalStackEntry &e, const double *a) { return power(e, a[0], a[1], true); });
+    case 110:
+      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
+        if (a[0] == 0 && a[1] == 0) return domain(e, -std::fabs(a[1] - 1) - std::fabs(a[0] - 1));
+        return result(e, std::atan2(a[1], a[0]));
+      });
+    case 126:
+      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double x = a[0], b = a[1];
+        if (x > 0 && b > 0 && b != 1) return result(e, std::log(x) / std::log(b));
+        double m = std::min(x, 0.0) + std::min(b, 0.0);
+        if (b == 1) m -= std::fabs(b - 2);
+        return domain(e, m);
+      });
+    case 297:
+    case 298:
+    case 299:
+      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double r = 0;
+        if (c == 297) CalcRound(&r, a[0], a[1]);
+        else if (c == 298) CalcRoundUp(&r, a[0], a[1]);
+        else CalcRoundDown(&r, a[0], a[1]);
+        return result(e, r);
+      });
+    case 330:
+    case 331:
+      return nary(2, 1, true, [&](EvalStackEntry &e, const double *a) {
+        double args[2] = {a[0], a[1]}, out = 0;
+        if (VQcomputeFunction(c == 330 ? 1178 : 1179, args, &out) != 0)
+          return domain(e, -std::fabs(a[0] - a[1]) - std::fabs(std::min(a[0], 0.0)) - std::fabs(std::min(a[1], 0.0)));
+        return result(e, out);
+      });
+    case 250:
+    case 251:
+    case 252:
+      p += 1;
+      return true;
+
+    // ---- Financial, probability and inverse functions --------------------------------------
+    case 57:
+    case 58:
+      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double i = a[0], n = a[1];
+        if (n < 0 || i < 0) return domain(e, -std::fabs(n - 0.1) - std::fabs(i - 0.1));
+        if (c == 58) return result(e, std::pow(1 + i, -n));
+        return result(e, i == 0 ? n : (1 - std::pow(1 + i, -n)) / i);
+      });
+    case 59:
+      return unary([&](EvalStackEntry &e, double x) {
+        double cdf = 0, aux = 0;
+        psnrml_(x, cdf, aux);
+        accumulator += aux;
+        return result(e, cdf);
+      });
+    case 60:
+      return unary([&](EvalStackEntry &e, double x) {
+        double cdf = 0, aux = 0;
+        psnrml_(x, cdf, aux);
+        return result(e, 0.3989422803 * std::exp(-x * x / 2) - x * (1 - cdf));
+      });
+    case 61:
+      return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double r = 0, aux = 0;
+        cumbin_(a[1], a[0], a[2], r, aux);
+        if (r < 0) return domain(e, r - 1);
+        accumulator += aux;
+        return result(e, r);
+      });
+    case 62:
+    case 63:
+    case 64:
+    case 65:
+      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double r = 0, aux = 0;
+        if (c == 62) {
+          erlngl_(a[0], a[1], r, aux);
+        } else if (c == 63) {
+          erlngb_(a[0], a[1], r, aux);
+        } else {
+          double cdf, lp, wp, loss;
+          cumpoi_(a[0], a[1], cdf, lp, wp, loss, aux);
+          r = c == 64 ? cdf : loss;
+        }
+        accumulator += aux;
+        if (r <= -kTiny) return domain(e, r - 1);
+        return result(e, r);
+      });
+    case 66:
+      return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double r = 0, aux = 0;
+        finsrc_(a[1], a[2], a[0], r, aux);
+        if (r < 0) return domain(e, r - 1);
+        accumulator += aux;
+        return result(e, r);
+      });
+    case 73:
+      return nary(4, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double r = 0, aux = 0;
+        cumhyg_(a[0], a[1], a[2], a[3], r, aux);
+        if (r > -kTiny) {
+          accumulator += aux;
+          return result(e, r);
+        }
+        return domain(e, -std::fabs(r) - 1);
+      });
+    case 77:
+      return unary([&](EvalStackEntry &e, double x) {
+        double seed = x, v = 0;
+        randlf_(seed, v);
+        return result(e, v);
+      });
+    case 107:
+      return unary([&](EvalStackEntry &e, double x) {
+        if (x < 0) return domain(e, x - 0.5);
+        if (x > 1) return domain(e, 0.5 - x);
+        double mean = 0, dev = 1, z = 0;
+        CalcNormInv(1, &x, &mean, &dev, nullptr, nullptr, nullptr, &z, nullptr);
+        return result(e, z);
+      });
+    case 114:
+      return unary([&](EvalStackEntry &e, double x) {
+        double pdf = 0;
+        CalcPSNrml(&x, nullptr, &pdf, nullptr);
+        return result(e, pdf);
+      });
+    case 115:
+      return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double pr = a[0], mean = a[1], dev = a[2], z = 0;
+        if (pr < 0) return domain(e, -std::fabs(pr - 0.5));
+        if (pr > 1) return domain(e, -std::fabs(0.5 - pr));
+        if (dev < 0) return domain(e, dev - 1);
+        if (CalcNormInv(1, &pr, &mean, &dev, nullptr, nullptr, nullptr, &z, nullptr) != 0)
+          return domain(e, -std::fabs(pr - 0.5) - std::fabs(dev - 1) - std::fabs(0.5 - pr));
+        return result(e, z);
+      });
+    case 116:
+      return nary(4, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double pr = a[0], L = a[1], M = a[2], H = a[3], m = 0;
+        if (pr < 0) m += pr - 0.5;
+        if (pr > 1) m += 0.5 - pr;
+        if (L > H) m += H - L;
+        if (L > M) m += M - L;
+        if (M > H) m += H - M;
+        if (m != 0) return domain(e, m);
+        double r = 0;
+        CalcTriaInv(1, pr, L, M, H, &r);
+        return result(e, r);
+      });
+    case 117:
+      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double pr = a[0], mean = a[1];
+        double m = std::min(pr, 0.0) + std::min(mean, 0.0);
+        if (pr < 0 || mean < 0) return domain(e, m);
+        double r = 0;
+        if (CalcExpoInv(1, pr, mean, &r) != 0) return domain(e, m);
+        return result(e, r);
+      });
+    case 118:
+      return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double pr = a[0], lo = a[1], hi = a[2], m = 0;
+        if (lo > hi) m += hi - lo;
+        if (pr > 1) m += 0.5 - pr;
+        if (pr < 0) m += pr - 0.5;
+        if (m != 0) return domain(e, m);
+        double r = 0;
+        CalcUnifInv(1, pr, lo, hi, &r);
+        return result(e, r);
+      });
+    case 119:
+      return multinv();
+
+    // ---- Distribution functions ---------------------------------------------------------------
+    case 67:
+    case 68:
+    case 69:
+      return distribution(c);
+
+    // ---- Dates and times ------------------------------------------------------------------
+    case 280:
+      return nary(6, 1, false, [&](EvalStackEntry &e, const double *a) {
+        double m = 0;
+        for (int i = 0; i < 6; ++i) m += std::fabs(a[i] - std::trunc(a[i]));
+        bool whole = true;
+        for (int i = 0; i < 5; ++i) whole = whole && std::fabs(a[i] - std::trunc(a[i])) == 0 && std::fabs(a[i]) < 2e9;
+        if (!whole) return domain(e, -m);
+        double t = 0;
+        if (!ymd2stm_(wa, int(a[0]), int(a[1]), int(a[2]), int(a[3]), int(a[4]), a[5], t)) {
+          double f = 0;
+          for (int i = 0; i < 6; ++i) f += std::fabs(a[i] - 1);
+          return domain(e, -f);
+        }
+        return result(e, t);
+      });
+    case 281:
+    case 282:
+    case 283:
+    case 284:
+    case 285:
+    case 286:
+    case 287:
+      return unary([&](EvalStackEntry &e, double t) {
+        int y, mo, d, h, mi, wd;
+        double sec;
+        if (!stm2dmy_(wa, t, y, mo, d, h, mi, sec, wd)) return domain(e, -std::fabs(t));
+        double f[7] = {double(y), double(mo), double(d), double(h), double(mi), sec, double(wd)};
+        return result(e, f[c - 281]);
+      });
+    case 288: {
+      p += 1;
+      return push(stmnow_(wa));
+    }
+    case 127:
+      p += 1;
+      return push(clockgetruntime_(wa));
+
+    // ---- Solution queries, scenarios and @USER -------------------------------------------
+    case 85: {  // DUAL
+      if (!need(1)) return false;
+      p += 1;
+      EvalStackEntry &e = s[depth];
+      if (e.pendingError > 0 && !pending.empty()) return true;
+      if (wa->settings.DUALCO < 1) return record(e, kEvalDualsOff);
+      TvrStore st{heap, wa};
+      if (e.kind == kindVariableRef) {
+        int v = e.ref;
+        return result(e, wa->elem_redcost_block > 0 && v >= 1 && v <= wa->element_capacity
+                             ? st.dget(wa->elem_redcost_block, v)
+                             : 0.0);
+      }
+      if (e.kind == kindRowRef) {
+        int r = e.ref;
+        return result(e, wa->row_dual_block > 0 && r >= 1 && r <= wa->row_capacity ? st.dget(wa->row_dual_block, r)
+                                                                                   : 0.0);
+      }
+      return fail(kEvalNumberExpected), false;
+    }
+    case 87:
+    case 88: {  // RANGEU, RANGED
+      if (!need(1)) return false;
+      p += 1;
+      EvalStackEntry &e = s[depth];
+      if (e.pendingError > 0 && !pending.empty()) return true;
+      if (e.kind != kindVariableRef && e.kind != kindRowRef) {
+        report.errorIntArgs[0] = c == 87 ? 2 : 3;
+        return record(e, kEvalReference);
+      }
+      // Range analysis of the last solve is not kept by this engine's
+      // solve driver: the values are unavailable.
+      return record(e, kEvalRangesOff);
+    }
+    case 86:
+      p += 1;
+      return push(wa->model_status);
+    case 92:
+      p += 1;
+      return push(wa->progress_int[3]);
+    case 128:
+      p += 1;
+      return push(wa->objective_bound);
+    case 131:
+      p += 1;
+      return push(wa->stochastic_mode > 0 ? wa->stoch_counts[0] : 0);
+    case 132:
+      return unary([&](EvalStackEntry &e, double k) {
+        // Scenario probabilities come from a stochastic solve, which this
+        // engine does not keep: every scenario number gives 0.
+        (void)k;
+        return result(e, 0.0);
+      });
+    case 78: {  // USER
+      int n = word(p + 1);
+      if (n < 1) return invalid_code(c), false;
+      if (!need(n)) return false;
+      p += 2;
+      int b = depth - n + 1;
+      for (int i = b; i <= depth; ++i)
+        if (s[i].kind == kindText) return fail(kEvalNumberExpected), false;
+      depth += 0;
+      int carried = 0;
+      if (!pending.empty())
+        for (int i = b; i <= depth; ++i) carried = std::max(carried, s[i].pendingError);
+      if (carried > 0) {
+        depth = b;
+        s[b].kind = kindPendingError;
+        s[b].ref = -1;
+        s[b].pendingError = carried;
+        return true;
+      }
+      std::vector<double> args(static_cast<size_t>(n), 0.0);
+      for (int i = 0; i < n; ++i) args[size_t(i)] = s[b + i].value;
+      depth = b;
+      return result(s[b], user_(wa, n, args.data()));
+    }
+
+    // ---- Texts and the output item list -------------------------------------------------
+    case 13:
+    case 14:
+    case 15:
+    case 89:
+    case 90:
+    case 91:
+    case 93:
+    case 94:
+      return text_opcode(c);
+
+    default:
+      break;
+  }
+  int index = 0, kind = 0;
+  if (distribution_of(c, index, kind)) return distribution(c);
+  invalid_code(c);
+  return false;
+}
+
+bool EvalFrame::power(EvalStackEntry &e, double x, double y, bool signedPower) {
+  bool negate = false;
+  if (signedPower && x < 0) {
+    negate = true;
+    x = -x;
+  }
+  if (x == 0) {
+    if (y > 0) return set_number(e, 0), true;
+    return domain(e, -std::fabs(x - 1) - std::fabs(y - 1));
+  }
+  if (x < 0) {
+    double r = std::fmod(y, 2.0);
+    if (std::fabs(r) == 1) {
+      negate = true;
+    } else if (r != 0) {
+      return domain(e, -std::fabs(1 - std::fabs(x)) - std::fabs(1 - y));
+    }
+    x = -x;
+  }
+  if (std::fabs(y) > 1) {
+    double t = x < 1 ? 1 / x : x;
+    double sc = std::fabs(y) / wa->engine_log_infinity;
+    if ((0.25 * t + 1) * sc > 1 && sc * std::log(t) > 1) {
+      bool large = (x > 1 && y > 0) || (x < 1 && y < 0);
+      if (large) return domain(e, -2 * std::fabs(y - 1));
+      set_number(e, 0);
+      return true;
+    }
+  }
+  double v = std::pow(x, y);
+  set_number(e, negate ? -v : v);
+  return true;
+}
+
+bool EvalFrame::binary_operator(int c) {
+  if (!need(2)) return false;
+  p += 1;
+  EvalStackEntry &x = s[depth - 1];
+  EvalStackEntry &y = s[depth];
+  bool xt = x.kind == kindText, yt = y.kind == kindText;
+  if (xt || yt) {
+    switch (c) {
+      case 32:
+      case 44:
+      case 45:
+        return fail(kEvalNumberExpected), false;
+      case 31:
+        if (xt && yt) return join_texts();
+        break;
+      case 33:
+        if (!xt && yt) return repeat_text();
+        break;
+      case 36:
+      case 37:
+      case 38:
+      case 39:
+      case 40:
+      case 41:
+        if (xt && yt) {
+          if (merge(2)) return true;
+          int r = hstrcmpw_(heap, wa, x.ref, y.ref);
+          bool v = c == 36 ? r == 0 : c == 37 ? r != 0 : c == 38 ? r != 1 : c == 39 ? r != -1 : c == 40 ? r == -1 : r == 1;
+          --depth;
+          set_number(s[depth], v ? 1.0 : 0.0);
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+    --depth;
+    return record(s[depth], kEvalTextOperand);
+  }
+  if (merge(2)) return true;
+  double a = x.value, b = y.value, r = 0;
+  --depth;
+  EvalStackEntry &e = s[depth];
+  switch (c) {
+    case 31: r = a + b; break;
+    case 32: r = a - b; break;
+    case 33: r = a * b; break;
+    case 34:
+      if (std::fabs(b) >= 1 || std::fabs(a) <= wa->engine_infinity * std::fabs(b) || std::isnan(a) || std::isnan(b)) {
+        r = a / b;
+        break;
+      }
+      return domain(e, -std::fabs(1 - b));
+    case 36: r = a == b; break;
+    case 37: r = a != b; break;
+    case 38: r = a <= b; break;
+    case 39: r = a >= b; break;
+    case 40: r = a < b; break;
+    case 41: r = a > b; break;
+    case 42: r = (a != 0) && (b != 0); break;
+    case 43: r = (a != 0) || (b != 0); break;
+    case 44: r = a > b ? a : b; break;
+    case 45: r = a < b ? a : b; break;
+    case 84:
+      if (std::fabs(b) < kTiny) return domain(e, -std::fabs(b - 1));
+      // x - y floor(x / y): a multiple of y gives 0 whatever the signs.
+      r = a - b * std::floor(a / b);
+      break;
+    default: break;
+  }
+  set_number(e, r);
+  return true;
+}
+
+bool EvalFrame::multinv() {
+  int n = word(p + 1);
+  if (n < 1) return invalid_code(119), false;
+  if (!need(n)) return false;
+  p += 2;
+  int b = depth - n + 1;
+  depth = b;
+  EvalStackEntry *a = s + b;  // a[0] = p, a[1..k] = q, a[k+1..2k] = y
+  EvalStackEntry &e = s[b];
+  int k = (n - 1) / 2;
+  auto carried = [&](const EvalStackEntry &x) { return !pending.empty() && x.pendingError > 0; };
+  if (a[0].kind == kindText) return fail(kEvalNumberExpected), false;
+  if (carried(a[0])) {
+    e.kind = kindPendingError;
+    e.ref = -1;
+    return true;
+  }
+  double pr = a[0].value;
+  if (pr < 0 || pr > 1) return domain(e, -std::fabs(pr - 0.5));
+  // Too few arguments for one value: a domain error, never a read past them.
+  if (k < 1) return domain(e, -std::fabs(pr - 0.5) - 1);
+  int i = 1;
+  double sum = 0;
+  if (pr > 0) {
+    for (i = 1; i <= k; ++i) {
+      const EvalStackEntry &q = a[i];
+      if (q.kind == kindText) return fail(kEvalNumberExpected), false;
+      if (carried(q)) {
+        int mark = q.pendingError;
+        set_number(e, 0);
+        e.kind = kindPendingError;
+        e.pendingError = mark;
+        return true;
+      }
+      if (q.value < 0 || q.value > 1) return domain(e, -std::fabs(q.value - 0.5));
+      sum += q.value;
+      if (i == k || sum >= pr) break;
+    }
+  }
+  int j = std::max(1, std::min(i, k));
+  const EvalStackEntry y = a[k + j];
+  if (y.kind == kindText) return fail(kEvalNumberExpected), false;
+  if (carried(y)) {
+    set_number(e, y.value);
+    e.kind = kindPendingError;
+    e.pendingError = y.pendingError;
+    return true;
+  }
+  set_number(e, y.value);
+  return true;
+}
+
+bool EvalFrame::distribution(int c) {
+  int index = 0, kind = 0;
+  distribution_of(c, index, kind);
+  int k = kDistributions[index].params;
+  if (!need(k + 1)) return false;
+  p += 1;
+  int b = depth - k;
+  double x = s[depth].value;
+  for (int i = b; i <= depth; ++i)
+    if (s[i].kind == kindText) return fail(kEvalNumberExpected), false;
+  if (merge(k + 1)) return true;
+  double a[3] = {s[b].value, k >= 2 ? s[b + 1].value : x, k == 1 ? 0.5 : (k == 2 ? x : s[b + 2].value)};
+  depth = b;
+  EvalStackEntry &e = s[b];
+  if (c == 203) {
+    if (x < 0) return domain(e, -std::fabs(x - 0.5));
+    if (x > 1) return domain(e, -std::fabs(0.5 - x));
+    if (a[1] < 0) return domain(e, a[1] - 1);
+  }
+  int err = 0;
+  double v = evaldist_(wa, kDistributions[index].code, a, kind, x, err);
+  if (err == 1) return fail(kEvalDistribution), false;
+  if (err != 0) return domain(e, -std::fabs(0.5 - a[0]) - std::fabs(0.5 - a[1]) - std::fabs(0.5 - a[2]));
+  set_number(e, v);
+  return true;
+}
