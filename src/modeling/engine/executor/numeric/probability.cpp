@@ -80,7 +80,8 @@ void psnrml_(double x, double &cdf, double &aux) {
   double q = 0.3989422803 * std::exp(-a * a / 2) * t *
              (0.31938153 + t * (-0.356563782 + t * (1.781477937 + t * (-1.821255978 + 1.330274429 * t))));
   double P = std::max(0.5, 1 - q);
-  cdf = x >= 0 ? P : 1 - P;
+  // The polynomial misses 1/2 at the centre by 7e-10; the centre is exact.
+  cdf = x == 0 ? 0.5 : (x > 0 ? P : 1 - P);
   aux = x;
 }
 
@@ -165,7 +166,8 @@ void vqipcx_(int n, double x, double &cdf, int &flag) {
   bool even = n % 2 == 0, big = x > 40;
   double y = 0;
   if (even || (n > 2 && !big)) y = std::exp(-a);
-  double s = even ? y : 2 * phi(-std::sqrt(x));
+  // 2 Phi(-sqrt x), the chi-square tail of one degree of freedom.
+  double s = even ? y : std::erfc(std::sqrt(a));
   if (n >= 3) {
     int k = (n - 1) / 2;
     double z = even ? 1 : 0.5;
