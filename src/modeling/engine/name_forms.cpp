@@ -355,7 +355,7 @@ void getvecvarindex_(int32_t *heap, EngineWorkArea *wa, int attrPos, int s, int 
       result = -2;
       return;
     }
-    double r = std::nearbyint(v[i]);
+    double r = std::round(v[i]);  // halves away from zero: 2.5 is member 3
     int ps = prim ? s : prim_of(st, s, i);
     if (!(r >= 1 && r <= st.sf(&SetTable::member_count, ps))) return;
     tuple[i] = int(r);

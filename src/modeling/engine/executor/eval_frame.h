@@ -51,7 +51,17 @@ struct EvalFrame {
   int textCount = 0;
   std::vector<PendingErrorRecord> pending;
 
-  void refresh() { code = codeBlock > 0 ? tvr_block(heap, wa, codeBlock) : words; }
+  const double *valueBase = nullptr;  // current addresses of the variable values and kinds
+  const int32_t *kindBase = nullptr;
+  void refresh_values() {
+    valueBase = wa->var_value_block > 0 ? reinterpret_cast<const double *>(tvr_block(heap, wa, wa->var_value_block))
+                                        : nullptr;
+    kindBase = wa->var_kind_block > 0 ? tvr_block(heap, wa, wa->var_kind_block) : nullptr;
+  }
+  void refresh() {
+    code = codeBlock > 0 ? tvr_block(heap, wa, codeBlock) : words;
+    refresh_values();
+  }
   int word(int q) const { return (q >= 1 && q <= codeLength) ? code[q - 1] : 0; }
   char *text_chars(int handle) { return reinterpret_cast<char *>(tvr_block(heap, wa, handle)); }
 

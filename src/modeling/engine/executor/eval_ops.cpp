@@ -110,6 +110,21 @@ bool EvalFrame::execute(int c) {
       int a = word(p + 1), set = word(p + 2);
       p += 3;
       if (set < 1 || set > wa->set_count) return invalid_code(c), false;
+      TvrStore st{heap, wa};
+      // An attribute of a built primitive set, the common case, is found by
+      // arithmetic here.
+      if (depth >= 1 && pending.empty() && st.sf(&SetTable::allocated, set) > 0 &&
+          st.sf(&SetTable::prim_start, set + 1) == st.sf(&SetTable::prim_start, set)) {
+        EvalStackEntry &e = s[depth];
+        double r = std::round(e.value);
+        int na = st.sf(&SetTable::attr_start, set + 1) - st.sf(&SetTable::attr_start, set);
+        int laidOut = st.sf(&SetTable::member_count, set) - std::max(0, st.sf(&SetTable::added_count, set));
+        int base = st.sf(&SetTable::attr_base, set);
+        if (e.kind != kindText && r >= 1 && r <= laidOut && base > 0 && a >= 1 && a <= na) {
+          fetch_variable(e, int(base + int64_t(r - 1) * na + a - 1));
+          return true;
+        }
+      }
       int d = numberofdindices_(heap, wa, set);
       if (!need(d)) return false;
       if (!ensure_set(set)) {

@@ -291,6 +291,7 @@ bool EvalFrame::loop_opcode(int c) {
 
 int EvalFrame::run() {
   p = first;
+  refresh_values();
   for (;;) {
     if (p < 1 || p > last) break;
     if (depth >= kEvalStackLimit) {
@@ -314,6 +315,43 @@ int EvalFrame::run() {
         p += 1;
       }
       continue;
+    }
+    // The common numeric instructions run here without the general checks
+    // when no error is pending and no text is involved.
+    if (c <= 4 || (c >= 31 && c <= 33)) {
+      if (c == 1 && p + 2 <= codeLength && depth < kEvalStackLimit) {
+        double v;
+        std::memcpy(&v, code + p, 8);
+        s[++depth] = EvalStackEntry{v, kindNumber, -1, 0};
+        p += 3;
+        continue;
+      }
+      if (c == 2 && p + 1 <= codeLength && depth < kEvalStackLimit) {
+        int v = code[p];
+        if (v >= 1 && v <= wa->element_capacity && valueBase && kindBase) {
+          if (!fnResult && kindBase[v - 1] < 4) fnResult = kTvrTrue;
+          s[++depth] = EvalStackEntry{valueBase[v - 1], kindVariableRef, v, 0};
+          p += 2;
+          continue;
+        }
+      }
+      if (c == 4 && p + 1 <= codeLength && depth < kEvalStackLimit) {
+        int k = code[p];
+        s[++depth] = EvalStackEntry{(k >= 1 && k <= slotCount) ? double(slots[k]) : double(kEvalNoIndex), kindNumber,
+                                    -1, 0};
+        p += 2;
+        continue;
+      }
+      if (c >= 31 && depth >= 2 && pending.empty()) {
+        EvalStackEntry &x = s[depth - 1], &y = s[depth];
+        if (x.kind != kindText && y.kind != kindText) {
+          double r = c == 31 ? x.value + y.value : (c == 32 ? x.value - y.value : x.value * y.value);
+          --depth;
+          s[depth] = EvalStackEntry{r, kindNumber, -1, 0};
+          p += 1;
+          continue;
+        }
+      }
     }
     if (c >= 6 && c <= 10) {
       if (!loop_opcode(c)) {

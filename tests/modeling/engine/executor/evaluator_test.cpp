@@ -4,12 +4,15 @@
 // item list.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "../compiler/compiler_fixture.h"
 #include "modeling/engine/executor/evaluator.h"
+#include "varko.h"
 
 namespace {
 
@@ -218,7 +221,7 @@ TEST(Evaluator, SetLoopsAttributesAndMembership) {
 TEST(Evaluator, AttributeSubscriptOutOfRange) {
   CompilerEngine e;
   ASSERT_TRUE(e.compile("SETS:\n S / 1..3 /: A;\nENDSETS\nDATA:\n A = 1 2 3;\nENDDATA\n"
-                        "X >= A( 2) + A( 4);\nX >= @IF( 1, A( 1), A( 7));\n"))
+                        "X >= A( 2) + A( 4);\nX >= @IF( 1, A( 1), A( 7));\nX >= A( 2.5);\n"))
       << e.output();
   Outcome o = evaluate_row(e, 1);
   EXPECT_EQ(o.status, 2);
@@ -228,6 +231,21 @@ TEST(Evaluator, AttributeSubscriptOutOfRange) {
   o = evaluate_row(e, 2);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.value, 1);
+  // A subscript halfway between members rounds away from zero.
+  EXPECT_EQ(evaluate_row(e, 3).value, 3);
+}
+
+TEST(Evaluator, IntegerPartAgreesWithTheSolverLibrary) {
+  for (double x : {-3.0, -2.5, -2.0, -0.5, 0.0, 0.5, 2.0, 2.7, 1e6 + 0.25, -1e6 - 0.25}) {
+    CompilerEngine e;
+    char text[96];
+    std::snprintf(text, sizeof text, "X >= @INT( %.17g);\n", x);
+    ASSERT_TRUE(e.compile(text)) << e.output();
+    double args[1] = {x}, library = 0;
+    ASSERT_EQ(VQcomputeFunction(1089, args, &library), 0);
+    EXPECT_EQ(evaluate_row(e, 1).value, library) << x;
+    EXPECT_EQ(library, std::floor(x));
+  }
 }
 
 // ---- Hand-written code: the frame's limits ---------------------------------------------
@@ -390,4 +408,30 @@ TEST(EvaluatorFrame, ConditionOfAFilterCarryingAnErrorIsReported) {
   Outcome o = evaluate_words(e, c);
   EXPECT_EQ(o.status, 5);
   EXPECT_EQ(o.value, -1);
+}
+
+TEST(EvaluatorFrame, ThreadsKeepTheirOwnErrorArguments) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("X >= 1/0;\nX >= @LOG( 0.5 - 1);\nX >= 2 + 3;\n")) << e.output();
+  const int32_t *ptr = tvr_block(e.heap, e.w(), e->code_ptr_block);
+  std::vector<int> firsts{ptr[0], ptr[1], ptr[2]};
+  const double measure[2] = {-1, -1.5};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 300; ++i) {
+        int k = (i + t) % 3, stop = 0, status = 0;
+        double acc = 0, value = 0;
+        EvalReport r{};
+        EvalOutputList out{};
+        r.output = &out;
+        tvr_evaluate(e.heap, e.w(), e->code_block, nullptr, firsts[size_t(k)], 2147483640, nullptr, 0, nullptr, stop,
+                     status, acc, value, r);
+        bool ok = k < 2 ? status == 5 && r.errorRealArgs[0] == measure[k] && value == measure[k] : status == 0;
+        if (!ok) ++wrong;
+      }
+    });
+  for (auto &th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
