@@ -322,6 +322,10 @@ struct BnbContext {
   double *sb_sing_val;
   int32_t *penalty_col_of_row; // per row: penalty column + 1, 0 none; null when no row has one
   int32_t zero_start_done;     // the all-zero start was tried
+  // Cut loop: depth of the node whose cuts are generated (0 at the root),
+  // basis cuts in the pool and their coefficients.
+  int32_t cut_node_depth;
+  int32_t nbasis_cuts, nbasis_cut_nnz;
 };
 
 // Size of the message buffer the MIP entries hand to a search.

@@ -314,6 +314,7 @@ int bnb_load(BnbContext *ctx, Model *model, Model *outer_model, BandBPam *model_
   ctx->cut_pool_space = static_cast<int32_t>(std::min<int64_t>(
       std::max<int64_t>(1000, static_cast<int64_t>(nc) + nr + static_cast<int64_t>(nz * ctx->addcutper)),
       1 << 28));
+  ctx->basis_rows_cap = -1;  // no basis-pool row limit until the tree sets one
   // 10. Working LP and its solution snapshot.
   if ((rc = lpdata_allocate(model, outer_model ? 0 : 1, 1, &ctx->lp, 0, 0, 0.0, 0, 0, 1)) != 0) {
     log_load(ctx, rc);

@@ -26,24 +26,6 @@ double do_slack_feas(const double *slacks, const lpdata *lp, int) {
   return worst;
 }
 
-double vqttngp(double a, double b, double g) {
-  if (a < 0 || b < 0 || g < 0) return g;
-  double big = std::max(a, b), small = std::min(a, b);
-  if (big == 0) return g;
-  double q = g / big;
-  if (q > 10000) return g;
-  double nbig = std::floor(q);
-  if (small == 0) return nbig * big;
-  double best = -1.0;
-  for (double t = 0; t <= nbig; t += 1) {
-    double rest = g - t * big;
-    double ns = std::floor(rest / small);
-    if (ns > 1e8) return g;
-    best = std::max(best, t * big + ns * small);
-  }
-  return best < 0 ? g : best;
-}
-
 int bnb_VQmodifyAj(BnbContext *ctx, int col, int n, int *rows, double *vals, int flag) {
   if (!ctx || !ctx->model) return 2010;
   if (flag && ctx->lp.acol && col >= 0 && col < ctx->lp.acol->nvec) {

@@ -77,7 +77,7 @@ int node_strong_branch(BnbContext *ctx, int *n_io, int32_t *cols, double *o, int
   if (ip.int_flags)
     for (int k = 0; k < ni; ++k) ip.int_flags[k] &= ~0x80;
   // Scratch of the call: basis statuses, the position map, the bound lists.
-  int rows_all = m->nCons + (m->cutpool ? m->cutpool->nRows : 0);
+  int rows_all = m->nCons + (m->cutpool ? m->cutpool->num_cuts : 0);
   std::vector<int> bas((size_t)nc + rows_all + 8);
   std::vector<int32_t> posmap(ni, 0), list_ints(ni), list_bounds(2 * (size_t)ni), cgwork(2 * (size_t)nc + 8);
   TrialBoundList blist{0, list_ints.data(), list_bounds.data()};

@@ -146,7 +146,7 @@ double cal_bTy(BnbContext *ctx, int *invalid, int node_status) {
     return v;
   }
   bool linear_cutoff = !ctx->lp.has_nonlinear && node_status == 10;
-  if ((linear_cutoff || ctx->cut_branch_count > 0 || ctx->ivb_coef_count != 0) && m->cutpool && m->cutpool->nRows > 0) {
+  if ((linear_cutoff || ctx->cut_branch_count > 0 || ctx->ivb_coef_count != 0) && m->cutpool && m->cutpool->num_cuts > 0) {
     // Cut rows may carry changed coefficients: their duals make b'y doubtful.
     *invalid = 1;
     return v;

@@ -15,7 +15,7 @@
 namespace {
 
 int model_rows(const BnbContext *ctx) {
-  int cuts = (ctx->model && ctx->model->cutpool) ? ctx->model->cutpool->nRows : 0;
+  int cuts = (ctx->model && ctx->model->cutpool) ? ctx->model->cutpool->num_cuts : 0;
   return ctx->lp.nrows + cuts;
 }
 

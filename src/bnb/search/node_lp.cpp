@@ -39,7 +39,7 @@ bool search_itrlim_hit(const BnbContext *ctx) {
 }
 
 int cut_rows(const BnbContext *ctx) {
-  return (ctx->model && ctx->model->cutpool) ? ctx->model->cutpool->nRows : 0;
+  return (ctx->model && ctx->model->cutpool) ? ctx->model->cutpool->num_cuts : 0;
 }
 
 // The LP status the mapping reads: the model status when it is 3, 4 or 9,

@@ -102,7 +102,7 @@ void bnb_get_best_obj(BnbContext *ctx, double *bound, double *best) {
 
 int bnb_work_ok_for_add_onecut(BnbContext *ctx) {
   int64_t n = ctx->lp.ncols;
-  int64_t cuts = (ctx->model && ctx->model->cutpool) ? ctx->model->cutpool->nRows : 0;
+  int64_t cuts = (ctx->model && ctx->model->cutpool) ? ctx->model->cutpool->num_cuts : 0;
   int64_t c = ctx->lp.nrows + cuts + 1, m = std::max(n, c);
   int64_t nr = ctx->ip.n_int_removed, ni = ctx->ip.n_int;
   return ctx->iwork_size >= 2 * (n + nr + c) + 3 * ni + m + 8 && ctx->dwork_size >= n + nr + 2 * ni + 3 * m + 10;

@@ -123,7 +123,7 @@ barrier:
   sol->has_barrier = 0;
   if (sol->want_barrier && rec && rec->nIpmStatus != 13 && rec->nIpmStatus != 14 && rec->nIpmStatus != 0) {
     if (!sol->barrier_primal) {
-      sol->num_cuts = m->cutpool ? m->cutpool->nRows : 0;
+      sol->num_cuts = m->cutpool ? m->cutpool->num_cuts : 0;
       int64_t nb = 2 * (int64_t)n + rows;
       if (tree_calloc(&sol->barrier_primal, (uint64_t)std::max<int64_t>(nb, 1)) ||
           tree_calloc(&sol->barrier_duals, (uint64_t)rows + sol->num_cuts + 1)) {

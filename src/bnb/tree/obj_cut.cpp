@@ -9,24 +9,8 @@
 #include "bnb/tree/tree_branch.h"
 #include "bnb/tree/tree_internal.h"
 #include "bnb/cut_pool.h"
+#include "bnb/cuts/cut_loop.h"
 #include "clib/base/model.h"
-
-int bnb_add_cut(BnbContext *ctx, int nnz, const int32_t *cols, const double *vals, double rhs, int sense, double tol,
-                const char *) {
-  Model *m = ctx->model;
-  if (!m || !m->cutpool || nnz <= 0) return 0;
-  // The cut is staged at the tails of the work buffers (the branching
-  // driver's data sits at their heads; the buffers are not grown here, so
-  // the driver's pointers stay valid).
-  if (nnz > ctx->lp.ncols || ctx->iwork_size < branch_iwork_need(ctx) || ctx->dwork_size < branch_dwork_need(ctx))
-    return 0;
-  int *idx = ctx->iwork + (ctx->iwork_size - nnz);
-  double *val = ctx->dwork + (ctx->dwork_size - nnz);
-  std::copy(cols, cols + nnz, idx);
-  std::copy(vals, vals + nnz, val);
-  int dir = sense < 0 ? -1 : 1;
-  return cp_insert_one_cut_cutpool2(m, m->cutpool, nnz, idx, val, 0, rhs, tol, dir) == 0 ? 1 : 0;
-}
 
 int add_obj_cut(BnbContext *ctx, int, const SbHistory *hist, int jc, int d, double z) {
   const lpdata &lp = ctx->lp;
@@ -83,7 +67,10 @@ int add_obj_cut(BnbContext *ctx, int, const SbHistory *hist, int jc, int d, doub
             } else {
               cols[0] = b, vals[0] = -g, cols[1] = j0, vals[1] = c0 * s;
             }
-            if (bnb_add_cut(ctx, 2, cols, vals, rA - lp.obj_const * s, -1, ctx->zero_tol, "BOBJ")) return 1;
+            int added = 0;
+            if (bnb_add_cut(ctx, 100, -1, 2, cols, vals, rA - lp.obj_const * s, ctx->zero_tol, &added, 0, nullptr, 0,
+                            "BOBJ") == 1)
+              return 1;
           }
         }
       }

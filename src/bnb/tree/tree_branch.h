@@ -132,5 +132,3 @@ int bnb_cgraph_fixing(BnbContext *ctx, int col, int32_t *scratch, int node);
 void bnb_setup_node_markers(BnbContext *ctx, int node, int32_t *lo_mark, int32_t *up_mark);
 int check_cut_branch_use_obj(BnbContext *ctx, int col, double o, double z, int node, int *dive_up, int *dive_down);
 int check_eks_slack_branch(BnbContext *ctx, int col, int a, int b);
-int bnb_add_cut(BnbContext *ctx, int nnz, const int32_t *cols, const double *vals, double rhs, int sense,
-                double tol, const char *tag);

@@ -30,7 +30,7 @@ void reload_basis(BnbContext *ctx, int node, int enable, int *cstat, int *rstat)
 int bnb_increase_work(BnbContext *ctx) {
   int64_t n = ctx->lp.ncols;
   int64_t rows = ctx->model ? ctx->model->nCons : ctx->lp.nrows;
-  int64_t cuts = (ctx->model && ctx->model->cutpool) ? ctx->model->cutpool->nRows : 0;
+  int64_t cuts = (ctx->model && ctx->model->cutpool) ? ctx->model->cutpool->num_cuts : 0;
   int64_t c = rows + cuts + 1;
   int64_t m = std::max(n, c);
   int64_t ni = ctx->ip.n_int, nr = ctx->ip.n_int_removed;

@@ -48,7 +48,7 @@ int bnb_init_loop(BnbContext *ctx, int flag) {
   ctx->basis_rows_cap = -1;
   if (!ctx->no_basis) {
     int64_t z = ctx->lp.arow ? ctx->lp.arow->adjlist[ctx->lp.arow->nvec] : ctx->lp.nnz;
-    int64_t c = (model && model->cutpool) ? model->cutpool->nRows : 0;
+    int64_t c = (model && model->cutpool) ? model->cutpool->num_cuts : 0;
     int64_t slots = ((int64_t)(n + m) * 25 + 5 * z) / (((int64_t)n / 4 + m / 8 + 4) / 4);
     slots = std::max<int64_t>(100, std::min<int64_t>(slots, 1 << 24));
     int64_t r = m + c;

@@ -83,7 +83,7 @@ int vqi_cut_rows(const Model *m) {
   // row arrays cover the model's rows only.
   extern int vqi_splex_cut_rows_flag(const Model *m);
   if (!m->cutpool || !vqi_splex_cut_rows_flag(m)) return 0;
-  return m->cutpool->nRows;
+  return m->cutpool->num_cuts;
 }
 
 int VQdeleteSolution(SolutionRecord **ps) {
@@ -121,8 +121,8 @@ int VQreallocateSolution(Model *m) {
   int need = m->nCons + cutRows;
   int spare = 0;
   if (m->cutpool && cutRows > 0) {
-    int room = m->cutpool->nRowsAlloc - m->cutpool->nRows;
-    int big = m->cutpool->nRows > 1000 ? m->cutpool->nRows : 1000;
+    int room = m->cutpool->cut_capacity - m->cutpool->num_cuts;
+    int big = m->cutpool->num_cuts > 1000 ? m->cutpool->num_cuts : 1000;
     spare = room < big ? room : big;
     if (spare <= 100) spare = 100;
   }

@@ -162,12 +162,19 @@ int optimize_pool(Model *m) {
 
 }  // namespace
 
-ActiveCutsScope::ActiveCutsScope(Model *m, CutPool *use) : model(m), saved(m->cutpool) { m->cutpool = use; }
+// The model's copy of the cuts belongs to the pool it was built from: each
+// swap of the pool marks it stale.
+ActiveCutsScope::ActiveCutsScope(Model *m, CutPool *use) : model(m), saved(m->cutpool) {
+  VQunuseCuts(m);
+  m->cutpool = use;
+  m->cutsValid = 0;
+}
 
 int ActiveCutsScope::end() {
   if (!model) return 0;
   const int rc = VQunuseCuts(model);
   model->cutpool = saved;
+  model->cutsValid = 0;
   model = nullptr;
   return rc;
 }

@@ -4,7 +4,6 @@
 // its record owns; anything else answers 2029 (not available).
 #include <cstdlib>
 
-#include "bnb/cut_pool.h"
 #include "clib/base/kkt_pool.h"
 #include "clib/base/model.h"
 #include "clib/base/model_internal.h"
@@ -16,10 +15,6 @@
 
 extern "C" VQ_API int VQdeleteModel(pVQmodel *pModel);
 
-WEAK int VQfreeCutpool(Model *model) {
-  if (model) cp_destroy(&model->cutpool);
-  return 0;
-}
 WEAK void VQfreeStocMemory(Model *model) {
   if (model && model->spdata) {
     free(model->spdata->paszStocParNames);

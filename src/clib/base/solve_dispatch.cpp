@@ -9,11 +9,13 @@
 
 #include <cstdlib>
 
+#include "bnb/cut_pool.h"
 #include "bnb/lt_timer.h"
 #include "clib/base/decomp_solve.h"
 #include "clib/base/dual_model.h"
 #include "clib/base/iis_pam.h"
 #include "clib/base/model.h"
+#include "clib/base/model_internal.h"
 #include "clib/base/nlp_paths.h"
 #include "clib/base/solve_services.h"
 #include "clib/base/vq_internal.h"
@@ -186,5 +188,15 @@ static int optimize(Model *model, int method, int *status) {
 }
 
 extern "C" VQ_API int VQoptimize(pVQmodel model, int nMethod, int *pnStatus) {
-  return vqi_api_guard([&] { return optimize(model, nMethod, pnStatus); });
+  return vqi_api_guard([&] {
+    // Inside a MIP search the LP carries the cuts of the model's pool as
+    // rows for this solve; cuts a caller already exposed stay as they are.
+    const bool cuts = model && model->cutpool && model->nCutsInt == 0 && vqi_in_mip_solve(model);
+    if (cuts) {
+      if (const int rc = VQuseCuts(model)) return rc;
+    }
+    const int rc = optimize(model, nMethod, pnStatus);
+    if (cuts) VQunuseCuts(model);
+    return rc;
+  });
 }

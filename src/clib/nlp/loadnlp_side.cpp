@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bnb/cut_pool.h"
 #include "bnb/lmat.h"
 #include "clib/base/model.h"
 #include "clib/base/model_internal.h"
@@ -57,6 +58,7 @@ static void reset_instruction_list(InstructionList *il) {
 
 int VQdeleteMatrixData(Model *m) {
   if (!m) return 0;
+  VQfreeCutpool(m);
   // The model's data goes, its list record stays (reset below).
   InstructionList *il = m->instrList;
   m->instrList = nullptr;
