@@ -152,7 +152,7 @@ static int mip_pre_passes(MipPresolveContext *ctx, MipPresolveStats *stats, int 
         const int r = mip_check_if_force_row(ctx, ctx->ps, stats, i);
         if (r == 3) return kPreNoRoom;
       }
-    if (level & 2) {
+    if ((level & 2)) {
       // Singleton rows and columns, doubletons and short-row propagation.
       const int r = mip_simple_pass(ctx, stats);
       if (r < 0 || r > 2) return r;
@@ -197,7 +197,7 @@ int mip_pre_loop(MipPresolveContext *ctx, MipPresolveStats *stats, int level, in
         if (r) return r;
       }
     }
-    if (level & 16) {
+    if ((level & 16)) {
       const int rows0 = stats->rows_left, cols0 = stats->cols_left;
       int infeasible = 0, time_status = 0;
       const bool few_ints = stats->ints_left * 10 < stats->cols_left;

@@ -131,14 +131,17 @@ struct Elim {
       double rmin = lp->row_res_min[r], rmax = lp->row_res_max[r];
       if (lb_fin(lb)) (a > 0 ? (cmin--, rmin += a * lb) : (cmax--, rmax += a * lb));
       if (ub_fin(ub)) (a < 0 ? (cmin--, rmin += a * ub) : (cmax--, rmax += a * ub));
-      const double tol = 1e-9 * (1 + std::max(std::fabs(lb), std::fabs(ub)));
+      // A bound counts as implied when the row's bound is at least as
+      // tight, up to a relative hair.
+      auto tighter_ub = [&](double v) { return ub_fin(ub) && v <= ub + 1e-9 * (1 + std::fabs(ub)); };
+      auto tighter_lb = [&](double v) { return lb_fin(lb) && v >= lb - 1e-9 * (1 + std::fabs(lb)); };
       if (cmin == n) {
         const double v = rmin / a;
-        if (a > 0 ? v <= ub + tol : v >= lb - tol) (a > 0 ? up : lo) = true;
+        if (a > 0 ? tighter_ub(v) : tighter_lb(v)) (a > 0 ? up : lo) = true;
       }
       if (cmax == n) {
         const double v = rmax / a;
-        if (a > 0 ? v >= lb - tol : v <= ub + tol) (a > 0 ? lo : up) = true;
+        if (a > 0 ? tighter_lb(v) : tighter_ub(v)) (a > 0 ? lo : up) = true;
       }
     }
     return lo && up;
