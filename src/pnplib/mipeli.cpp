@@ -198,49 +198,17 @@ bool sym_pivot(Elim &w, int i, int j, double p, long long *fill) {
   return true;
 }
 
-// Column j leaves through row i: record, bounds of the other column of a
-// two-term row, the other rows, the objective and the counters. 0, 3 when the
-// record fails, -1 infeasible.
-int do_pivot(Elim &w, poststack *ps, int i, int j, double p, bool free_col) {
+// Replaces column j by (b - sum of the other terms of ri) / p in every row
+// of j but skip_row and in the objective; the rows changed are appended to
+// touched.
+void substitute(Elim &w, int j, const std::vector<Entry> &ri, double b, double p, int skip_row,
+                std::vector<int> &touched) {
   MipPresolveContext *ctx = w.ctx;
   lpdata *lp = w.lp;
-  std::vector<Entry> ri = w.rows[i];
-  std::vector<int> cols;
-  std::vector<double> vals;
-  for (const Entry &e : ri) {
-    cols.push_back(e.col);
-    vals.push_back(e.val);
-  }
-  const double b = ctx->rhs[i];
-  if (!store_elimination_row2(ctx, ps, static_cast<int>(cols.size()), cols.data(), vals.data(), j, b, p))
-    return kPreNoRoom;
-  std::vector<int> touched;
-  if (!free_col && ri.size() == 2) {
-    // x_j = (b - a_o x_o) / p within j's bounds moves onto o.
-    const Entry o = ri[0].col == j ? ri[1] : ri[0];
-    const double lj = ctx->col_lb[j], uj = ctx->col_ub[j];
-    double lo = -LPD_INF, hi = LPD_INF;
-    // a_o x_o = b - p x_j.
-    const double v1 = lb_fin(lj) ? (b - p * lj) / o.val : (p / o.val > 0 ? LPD_INF : -LPD_INF);
-    const double v2 = ub_fin(uj) ? (b - p * uj) / o.val : (p / o.val > 0 ? -LPD_INF : LPD_INF);
-    lo = std::min(v1, v2);
-    hi = std::max(v1, v2);
-    if (w.is_int(o.col)) {
-      if (lo > -1e15) lo = std::ceil(lo - ctx->int_tol);
-      if (hi < 1e15) hi = std::floor(hi + ctx->int_tol);
-    }
-    if (lo > ctx->col_lb[o.col]) ctx->col_lb[o.col] = lo;
-    if (hi < ctx->col_ub[o.col]) ctx->col_ub[o.col] = hi;
-    if (ctx->col_lb[o.col] > ctx->col_ub[o.col] + ctx->feas_tol) return kPreInfeasible;
-    if (ctx->col_lb[o.col] > ctx->col_ub[o.col]) ctx->col_ub[o.col] = ctx->col_lb[o.col];
-    ctx->bounds_changed = 1;
-    for (int r : w.rows_of(o.col)) touched.push_back(r);
-  }
-  // Substitution into every other row of j.
   for (size_t q = 0; q < ri.size(); ++q) w.pos[ri[q].col] = static_cast<int>(q) + 1;
   const std::vector<int> others = w.rows_of(j);
   for (int r : others) {
-    if (r == i) continue;
+    if (r == skip_row) continue;
     const double f = w.coef(r, j) / p;
     auto &rr = w.rows[r];
     std::vector<char> seen(ri.size(), 0);
@@ -286,15 +254,11 @@ int do_pivot(Elim &w, poststack *ps, int i, int j, double p, bool free_col) {
       if (e.col != j) ctx->obj[e.col] -= cj / p * e.val;
     lp->obj_const += cj * b / p;
   }
-  // Row i and column j leave.
-  for (const Entry &e : ri) {
-    if (e.col != j) w.count[e.col]--;
-    w.mark[e.col] &= static_cast<unsigned char>(~(ELIM_HAS_PIVOT_ROW | ELIM_SEARCHED | ELIM_FILL_KNOWN | ELIM_REJECTED));
-  }
-  w.rows[i].clear();
-  lp->row_flags[i] |= LPD_ROW_REMOVED;
-  lp->row_class[i] = 10;
-  w.stats->rows_left--;
+}
+
+// Column j has left the model: counters, conflict graph, marks.
+void drop_col(Elim &w, int j) {
+  MipPresolveContext *ctx = w.ctx;
   w.stats->cols_left--;
   if (w.is_int(j)) {
     w.stats->ints_left--;
@@ -309,12 +273,69 @@ int do_pivot(Elim &w, poststack *ps, int i, int j, double p, bool free_col) {
   ctx->changed = 1;
   w.changed = true;
   w.nelim++;
+}
+
+// Fresh records for the rows a substitution changed; -1 when one of them
+// proves infeasibility.
+int refresh_rows(Elim &w, const std::vector<int> &touched) {
   for (int r : touched) {
     if (!w.live_row(r)) continue;
     w.recompute(r);
-    if (mip_test_infeas_row(ctx->feas_tol, ctx->zero_tol, lp, r) < 0) return kPreInfeasible;
+    if (mip_test_infeas_row(w.ctx->feas_tol, w.ctx->zero_tol, w.lp, r) < 0) return kPreInfeasible;
   }
   return 0;
+}
+
+// Column j leaves through row i: record, bounds of the other column of a
+// two-term row, the other rows, the objective and the counters. 0, 3 when the
+// record fails, -1 infeasible.
+int do_pivot(Elim &w, poststack *ps, int i, int j, double p, bool free_col) {
+  MipPresolveContext *ctx = w.ctx;
+  lpdata *lp = w.lp;
+  std::vector<Entry> ri = w.rows[i];
+  std::vector<int> cols;
+  std::vector<double> vals;
+  for (const Entry &e : ri) {
+    cols.push_back(e.col);
+    vals.push_back(e.val);
+  }
+  const double b = ctx->rhs[i];
+  if (!store_elimination_row2(ctx, ps, static_cast<int>(cols.size()), cols.data(), vals.data(), j, b, p))
+    return kPreNoRoom;
+  std::vector<int> touched;
+  if (!free_col && ri.size() == 2) {
+    // x_j = (b - a_o x_o) / p within j's bounds moves onto o.
+    const Entry o = ri[0].col == j ? ri[1] : ri[0];
+    const double lj = ctx->col_lb[j], uj = ctx->col_ub[j];
+    double lo = -LPD_INF, hi = LPD_INF;
+    // a_o x_o = b - p x_j.
+    const double v1 = lb_fin(lj) ? (b - p * lj) / o.val : (p / o.val > 0 ? LPD_INF : -LPD_INF);
+    const double v2 = ub_fin(uj) ? (b - p * uj) / o.val : (p / o.val > 0 ? -LPD_INF : LPD_INF);
+    lo = std::min(v1, v2);
+    hi = std::max(v1, v2);
+    if (w.is_int(o.col)) {
+      if (lo > -1e15) lo = std::ceil(lo - ctx->int_tol);
+      if (hi < 1e15) hi = std::floor(hi + ctx->int_tol);
+    }
+    if (lo > ctx->col_lb[o.col]) ctx->col_lb[o.col] = lo;
+    if (hi < ctx->col_ub[o.col]) ctx->col_ub[o.col] = hi;
+    if (ctx->col_lb[o.col] > ctx->col_ub[o.col] + ctx->feas_tol) return kPreInfeasible;
+    if (ctx->col_lb[o.col] > ctx->col_ub[o.col]) ctx->col_ub[o.col] = ctx->col_lb[o.col];
+    ctx->bounds_changed = 1;
+    for (int r : w.rows_of(o.col)) touched.push_back(r);
+  }
+  substitute(w, j, ri, b, p, i, touched);
+  // Row i and column j leave.
+  for (const Entry &e : ri) {
+    if (e.col != j) w.count[e.col]--;
+    w.mark[e.col] &= static_cast<unsigned char>(~(ELIM_HAS_PIVOT_ROW | ELIM_SEARCHED | ELIM_FILL_KNOWN | ELIM_REJECTED));
+  }
+  w.rows[i].clear();
+  lp->row_flags[i] |= LPD_ROW_REMOVED;
+  lp->row_class[i] = 10;
+  w.stats->rows_left--;
+  drop_col(w, j);
+  return refresh_rows(w, touched);
 }
 
 // Pivot row for column j: an equality through which j may leave. Free
@@ -653,4 +674,93 @@ int mip_gub_doubleton_pass(MipPresolveContext *ctx, MipPresolveStats *stats) {
   if (list.size() < 3) return 0;
   const int r = mip_elim_doubleton_cons(ctx, ctx->ps, stats, list.data(), static_cast<int>(list.size()));
   return r == 2 ? kPreNoRoom : r;
+}
+
+// ---- Substitution through implication rows ------------------------------------
+
+int mip_elim_impli_cons(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int e, const int *v,
+                        const int *wcol, const double *E, const double *b) {
+  lpdata *lp = ctx->lp;
+  if (e <= 0 || !v || !wcol || !E || !b || !lp->acol || !lp->arow) return 0;
+  Elim w;
+  w.ctx = ctx;
+  w.lp = lp;
+  w.stats = stats;
+  const double tiny = std::min(std::max(ctx->feas_tol, 1e-6), 1e-3);
+  // 0 unprocessed, -1 taken, 1 dropped.
+  std::vector<int> state(static_cast<size_t>(e), 0);
+  int result = 0;
+  try {
+    load(w);
+    std::vector<int> stamp(static_cast<size_t>(lp->ncols), 0);
+    for (int pass = 2; pass < e + 3; ++pass) {
+      bool open = false;
+      for (int t = 0; t < e; ++t) {
+        if (state[t] != 0) continue;
+        const int vv = v[t], ww = wcol[t];
+        if (vv < 0 || ww < 0 || vv >= lp->ncols || ww >= lp->ncols || vv == ww || w.count[vv] < 1 ||
+            w.count[ww] < 1 || E[t] == 0.0) {
+          state[t] = 1;
+          continue;
+        }
+        // One implication per column and pass: the next pass sees the
+        // columns as the earlier substitutions left them.
+        if (stamp[vv] == pass || stamp[ww] == pass) {
+          open = true;
+          continue;
+        }
+        stamp[vv] = stamp[ww] = pass;
+        state[t] = 1;
+        // Bounds of v implied by w's bounds through x_w = E x_v - b.
+        const double lw = ctx->col_lb[ww], uw = ctx->col_ub[ww];
+        double il = -LPD_INF, iu = LPD_INF;
+        if (E[t] > 0) {
+          if (lb_fin(lw)) il = (b[t] + lw) / E[t];
+          if (ub_fin(uw)) iu = (b[t] + uw) / E[t];
+        } else {
+          if (lb_fin(lw)) iu = (b[t] + lw) / E[t];
+          if (ub_fin(uw)) il = (b[t] + uw) / E[t];
+        }
+        const double lv = ctx->col_lb[vv], uv = ctx->col_ub[vv];
+        bool tighter;
+        if (w.is_int(vv))
+          tighter = (il > lv && il > -1e8 && std::ceil(il - ctx->int_tol) > lv) ||
+                    (iu < uv && iu < 1e8 && std::floor(iu + ctx->int_tol) < uv);
+        else
+          tighter = (il > lv && il > -1e8) || iu < uv;
+        if (tighter) continue;
+        bool blocked = false;
+        for (int s : w.rows_of(ww)) {
+          const double c = w.coef(s, vv) + E[t] * w.coef(s, ww);
+          if (w.coef(s, vv) != 0.0 && std::fabs(c) > ctx->zero_tol && std::fabs(c) < tiny) blocked = true;
+        }
+        if (blocked) continue;
+        const int cols[2] = {vv, ww};
+        const double vals[2] = {E[t], -1.0};
+        if (!store_elimination_row2(ctx, ps, 2, cols, vals, ww, b[t], -1.0)) {
+          result = 2;
+          break;
+        }
+        std::vector<int> touched;
+        substitute(w, ww, {{vv, E[t]}, {ww, -1.0}}, b[t], -1.0, -1, touched);
+        drop_col(w, ww);
+        state[t] = -1;
+        result = 1;
+        if (refresh_rows(w, touched) < 0) break;
+      }
+      if (!open || result == 2) break;
+    }
+  } catch (const std::bad_alloc &) {
+  }
+  if (w.changed) {
+    bool ok = false;
+    try {
+      ok = store(w);
+    } catch (const std::bad_alloc &) {
+    }
+    if (!ok) return 2;
+    for (int i = 0; i < lp->nrows; ++i)
+      if (!(lp->row_flags[i] & (LPD_ROW_REMOVED | LPD_ROW_NONLINEAR))) mip_recompute_row(ctx, i);
+  }
+  return result;
 }

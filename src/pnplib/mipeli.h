@@ -30,6 +30,13 @@ int mip_eliminator(MipPresolveContext *ctx, MipPresolveStats *stats, int mode, i
 int mip_elim_doubleton_cons(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, const int *rows,
                             int nrows);
 
+// Substitutes column w[t] by E[t] x_v[t] - b[t] for each of the e
+// implications whose w-bounds follow from v's bounds (so dropping them loses
+// nothing), one implication per column and pass. 0 nothing done, 1 done, 2
+// a record failed.
+int mip_elim_impli_cons(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int e, const int *v,
+                        const int *w, const double *E, const double *b);
+
 // Collects the two-column equalities of binaries that state x_a + x_b = 1
 // or x_a = x_b and substitutes them when there are at least three.
 int mip_gub_doubleton_pass(MipPresolveContext *ctx, MipPresolveStats *stats);

@@ -1016,6 +1016,5 @@ int mip_simple_pass(MipPresolveContext *ctx, MipPresolveStats *stats) {
     if (st < 0 || st > 2) return st;
     changed |= st != 0;
   }
-  if (changed) ctx->changed = 1;
   return changed;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "../bnb/mip_fixture.h"
@@ -481,4 +482,74 @@ TEST(MipPreRedu, SmallModelsSolveToTheSameOptimum) {
     }
     EXPECT_NEAR(objs[0], objs[1], 1e-6 * (1 + std::fabs(objs[0]))) << what;
   }
+}
+
+TEST(MipPreRedu, ImplicationSubstitution) {
+  // x_w = x_v over binaries is taken: v's own bounds already give w's.
+  // x_w = 2 x_v - 1 with w in [0, 1] would make v = 1: skipped. Columns 2
+  // and 3 share column 4 in two implications, taken in different passes.
+  DenseMip d{{{1, 1, 0, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 0, 0}, {0, 0, 0, 0, 0, 1, 1}, {1, 0, 1, 0, 0, 1, 0}},
+             "LLLL", {1, 2, 1, 2}, {1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1}, "BBBBBBB"};
+  Work w(d);
+  const int v[4] = {0, 5, 4, 4}, wc[4] = {1, 6, 2, 3};
+  const double E[4] = {1, 2, 1, 1}, b[4] = {0, 1, 0, 0};
+  EXPECT_EQ(mip_elim_impli_cons(&w.c, &w.ps, &w.st, 4, v, wc, E, b), 1);
+  EXPECT_EQ(w.nnz[1], -1);  // x1 = x0
+  EXPECT_GE(w.nnz[6], 0);   // x6 = 2 x5 - 1 refused
+  EXPECT_EQ(w.nnz[2], -1);
+  EXPECT_EQ(w.nnz[3], -1);
+  EXPECT_DOUBLE_EQ(w.obj[0], 1 + 2);
+  EXPECT_DOUBLE_EQ(w.obj[4], 5 + 3 + 4);
+  // Row 0 became 2 x0 <= 1, row 1 3 x4 <= 2.
+  auto x = w.undo({1, 0, 0, 0, 1, 1, 1});
+  EXPECT_EQ(x[1], 1);
+  EXPECT_EQ(x[2], 1);
+  EXPECT_EQ(x[3], 1);
+  // A merged coefficient of 1e-7 (nonzero, below the 1e-6 that feas_tol
+  // 1e-7 gives) blocks the pair.
+  Work u({{{1, -1 + 1e-7}}, "L", {1}, {0, 0}, {0, 0}, {1, 1}, "BB"});
+  const int v2[1] = {1}, w2[1] = {0};
+  const double E2[1] = {1}, b2[1] = {0};
+  EXPECT_EQ(mip_elim_impli_cons(&u.c, &u.ps, &u.st, 1, v2, w2, E2, b2), 0);
+}
+
+TEST(MipPreRedu, EliminatorWithoutPivotsLeavesMatrices) {
+  Work w({{{2, 3, 1}, {1, 1, 1}}, "LL", {6, 9}, {1, 1, 1}, {0, 0, 0}, {9, 9, 9}, "III"});
+  const std::vector<double> vals(w.lp.arow->val, w.lp.arow->val + w.lp.arow->adjlist[2]);
+  const std::vector<int> inds(w.lp.acol->ind, w.lp.acol->ind + w.lp.acol->adjlist[3]);
+  int inf = 0, ts = 0;
+  EXPECT_EQ(mip_eliminator(&w.c, &w.st, 0, 100, 0, &inf, &ts), 0);
+  EXPECT_EQ(std::vector<double>(w.lp.arow->val, w.lp.arow->val + w.lp.arow->adjlist[2]), vals);
+  EXPECT_EQ(std::vector<int>(w.lp.acol->ind, w.lp.acol->ind + w.lp.acol->adjlist[3]), inds);
+}
+
+TEST(MipPreRedu, FixingBeyondTheIntegerRange) {
+  // 3x = 9e9 fixes an integer column at 3e9: its record keeps the value as
+  // a double, never in the 32-bit integer fields.
+  Work w({{{3}}, "E", {9e9}, {0}, {0}, {1e10}, "I"});
+  const int rows[1] = {0};
+  EXPECT_EQ(check_sing_rows(&w.c, &w.ps, &w.st, -1, 1, rows, nullptr, nullptr, nullptr, 20, 0), 1);
+  EXPECT_EQ(w.nnz[0], -1);
+  EXPECT_EQ(w.ps.istack[w.ps.ilen - 1], POST_FIXED_CONT);
+  EXPECT_DOUBLE_EQ(w.undo({0})[0], 3e9);
+}
+
+namespace {
+std::string g_log;
+void collect(pVQmodel, const char *text, void *) { g_log += text; }
+}  // namespace
+
+TEST(MipPreRedu, DivisorDiagnosticsGoToTheLogOnlyAtDebugLevel) {
+  Work w({{{1, 2, 3}}, "L", {6}, {0, 0, 0}, {0, 0, 0}, {9, 9, 9}, "III"});
+  VQsetModelLogfunc(w.t.model, collect, nullptr);
+  int g = 0;
+  for (int debug : {0, 1}) {
+    g_log.clear();
+    w.c.debug_log = debug;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(test_row_int_gcd2(&w.c, &g, 0, 1e-9, 1e-6), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(g_log.find("nmin=1") != std::string::npos, debug == 1);
+  }
+  VQsetModelLogfunc(w.t.model, nullptr, nullptr);
 }
