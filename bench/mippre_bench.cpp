@@ -27,7 +27,7 @@ int main(int argc, char **argv) {
     Model *red = m;
     int outcome = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    const int rc = mip_pre(m, &red, &ps, 3070, 0, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0);
+    const int rc = mip_pre(m, &red, &ps, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const Model *r = red ? red : m;
     std::printf("%s %d %d %d %d %d %d %d %d %.4f\n", argv[a], rc, outcome, m0, n0, z0, r->nCons, r->nVars, r->nAnnz,

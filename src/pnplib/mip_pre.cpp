@@ -20,6 +20,7 @@
 #include "bnb/lpdata.h"
 #include "clib/base/model.h"
 #include "clib/base/solve_services.h"
+#include "pnplib/mipeli.h"
 #include "pnplib/mippresl.h"
 #include "pnplib/poststack.h"
 #include "varko.h"
@@ -125,7 +126,7 @@ static int mip_pre_loop_prepare(MipPresolveContext *ctx, MipPresolveStats *stats
   return 0;
 }
 
-int mip_pre_loop(MipPresolveContext *ctx, MipPresolveStats *stats, int level, int print, int first) {
+static int mip_pre_passes(MipPresolveContext *ctx, MipPresolveStats *stats, int level, int print, int first) {
   lpdata *lp = ctx->lp;
   int changed = 0;
   if (first) {
@@ -151,6 +152,11 @@ int mip_pre_loop(MipPresolveContext *ctx, MipPresolveStats *stats, int level, in
         const int r = mip_check_if_force_row(ctx, ctx->ps, stats, i);
         if (r == 3) return kPreNoRoom;
       }
+    if ((level & 2)) {
+      // Singleton rows and columns, doubletons and short-row propagation.
+      const int r = mip_simple_pass(ctx, stats);
+      if (r < 0 || r > 2) return r;
+    }
     if (mip_rowclass(ctx, ctx->ps, stats, &st)) return kPreNoRoom;
     if (st < 0) return kPreInfeasible;
     for (int i = 0; i < lp->nrows; ++i)
@@ -166,6 +172,52 @@ int mip_pre_loop(MipPresolveContext *ctx, MipPresolveStats *stats, int level, in
       if (r < 0) return kPreInterrupt;
     }
     if (rows0 - stats->rows_left < 10 && cols0 - stats->cols_left < 10) break;
+  }
+  return changed;
+}
+
+// The loop's sweeps: the simple passes until they stop shrinking the model,
+// then (first sweep) the implied-integer scan, then the column eliminator;
+// a productive eliminator buys another sweep.
+int mip_pre_loop(MipPresolveContext *ctx, MipPresolveStats *stats, int level, int print, int first) {
+  lpdata *lp = ctx->lp;
+  int changed = 0;
+  for (int sweep = 0; sweep < 4; ++sweep) {
+    int r = mip_pre_passes(ctx, stats, level, print, first && sweep == 0);
+    if (r < 0 || r > 2) return r;
+    changed |= r;
+    bool more = false;
+    if (first && sweep == 0 && (level & 2)) {
+      r = mip_find_ints_scale(ctx, ctx->ps, stats, 1);
+      if (r == kPreNoRoom) return kPreNoRoom;
+      if (r < 0) return kPreInfeasible;
+      if (r > 0) {
+        changed = 1;
+        r = print_newsize(ctx, stats, "spi", 2, print);
+        if (r) return r;
+      }
+    }
+    if ((level & 16)) {
+      const int rows0 = stats->rows_left, cols0 = stats->cols_left;
+      int infeasible = 0, time_status = 0;
+      const bool few_ints = stats->ints_left * 10 < stats->cols_left;
+      r = mip_eliminator(ctx, stats, sweep == 0 ? 0 : 1, ctx->elim_fill, few_ints, &infeasible, &time_status);
+      if (infeasible) return kPreInfeasible;
+      if (time_status) return time_status > 0 ? kPreTimeLimit : kPreInterrupt;
+      if (r == kPreNoRoom) return kPreNoRoom;
+      if (r == 1) {
+        changed = 1;
+        int st = 0;
+        if (mip_rowclass(ctx, ctx->ps, stats, &st)) return kPreNoRoom;
+        if (st < 0) return kPreInfeasible;
+        for (int i = 0; i < lp->nrows; ++i)
+          if (!(lp->row_flags[i] & LPD_ROW_REMOVED) && lp->row_class[i] == 10) delete_row(i, ctx, stats);
+        r = print_newsize(ctx, stats, "eli", 16, print);
+        if (r) return r;
+        more = rows0 - stats->rows_left >= 10 || cols0 - stats->cols_left >= 10;
+      }
+    }
+    if (!more) break;
   }
   if (changed && check_for_zero_coefs(ctx, ctx->ps, stats, 1000, 10) > 0) {
     int st = 0;
@@ -333,7 +385,7 @@ void install_presolved_point(Model *model, poststack *ps, double feas_tol, doubl
 
 }  // namespace
 
-int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int, int pre_print_level,
+int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int elim_fill, int pre_print_level,
             double time_limit, double cutoff, int *result, int cutoff_flag, void *cgraph_in, cgraph **graph,
             int main_solve,
             int, const lt_time *start_time, int) {
@@ -401,6 +453,7 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int, 
     ctx.start_time = start_time ? *start_time : t0;
     ctx.caller_time = start_time;
     ctx.level = level;
+    ctx.elim_fill = elim_fill >= 0 ? elim_fill : 100;
     ctx.model = model;
     ctx.ncols = n;
     ctx.nrows = m;

@@ -10,6 +10,7 @@
 #include "bnb/bandb_pam.h"
 #include "bnb/cgraph.h"
 #include "clib/base/model.h"
+#include "pnplib/mippre_iter.h"
 #include "pnplib/poststack.h"
 #include "varko.h"
 
@@ -17,10 +18,11 @@
 
 namespace {
 
-inline int plain(int i) { return i < 0 ? ~i : i; }
+using mippre::for_col;
+using mippre::for_row;
+using mippre::row_dead;
 inline bool lb_fin(double l) { return l > -LPD_FIN; }
 inline bool ub_fin(double u) { return u < LPD_FIN; }
-inline bool row_dead(const lpdata *lp, int r) { return (lp->row_flags[r] & LPD_ROW_REMOVED) != 0; }
 
 void mark_col(poststack *ps, int j) {
   if (ps->col_mark && j >= 0) ps->col_mark[j] |= 0x40;
@@ -73,22 +75,6 @@ void move_bound(lpdata *lp, int irow, double a, double old_v, double new_v, bool
   const bool nf = lower ? lb_fin(new_v) : ub_fin(new_v);
   if (of) side_add(lp, irow, min_side, -1, -a * old_v, old_v);
   if (nf) side_add(lp, irow, min_side, 1, a * new_v, new_v);
-}
-
-template <class F>
-void for_col(const lpdata *lp, int j, F f) {
-  const lmat *A = lp->acol;
-  if (!A || j < 0 || j >= A->nvec) return;
-  for (int p = A->adjlist[j]; p < A->adjlist[j + 1]; ++p)
-    if (A->val[p] != 0.0) f(plain(A->ind[p]), A->val[p], p);
-}
-
-template <class F>
-void for_row(const lpdata *lp, int i, F f) {
-  const lmat *A = lp->arow;
-  if (!A || i < 0 || i >= A->nvec) return;
-  for (int p = A->adjlist[i]; p < A->adjlist[i + 1]; ++p)
-    if (A->val[p] != 0.0) f(plain(A->ind[p]), A->val[p], p);
 }
 
 }  // namespace

@@ -87,6 +87,9 @@ struct MipPresolveContext {
   Model *model;        // the input model
   int ncols;           // columns of the input model
   int nrows;
+  int debug_log;       // 1: diagnostic lines of the reductions go to the log
+  int int_scan_flag;   // set once the implied-integer scan has run
+  int elim_fill;       // fill-in limit of the column eliminator
 };
 
 // ---- Undo-stack writers ------------------------------------------------
@@ -133,3 +136,80 @@ int mip_rowclass(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats
 // Zeroes every live coefficient of a live row with |a| <= zero_tol; the
 // count of coefficients removed.
 int check_for_zero_coefs(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int limit1, int limit2);
+
+// ---- Reductions on singleton columns, singleton rows and doubletons -------
+// Results as the pass results above: 0 nothing, 1 or 2 changed, 3 a record
+// could not be pushed, -1 infeasible, -2 unbounded. new_lb/new_ub (one
+// double per column, may be null) receive copies of the bounds the call
+// tightened or relied on.
+
+// Pushes the record that recomputes column j from row irow (its other live
+// columns, their coefficients, the right-hand side and j's bounds). With
+// substitute_obj the other columns' costs absorb j's cost through the row;
+// with dec_counts the other columns lose their entry in the row. 1, or 0
+// when the stack cannot grow (nothing changed).
+int store_elimination_row(MipPresolveContext *ctx, poststack *ps, int irow, int j, MipPresolveStats *stats,
+                          int dec_counts, int substitute_obj);
+// The same record for a row given as a sparse vector; j may be passed as ~j
+// when the vector does not hold it (its coefficient is a_j).
+int store_elimination_row2(MipPresolveContext *ctx, poststack *ps, int count, const int *cols, const double *vals,
+                           int j, double rhs_value, double a_j);
+// Does row irow have integer data? 0 no, 1 integral multiples of *a_min, 2
+// every coefficient equals *a_min. Columns marked in implied (may be null)
+// count as integer and are counted in *n_implied.
+int test_row_int_data(double tol, double int_eps, const MipPresolveContext *ctx, const char *implied, double *a_min,
+                      int irow, int skip_col, int *n_implied);
+// Turns continuous column j into an integer column with rounded bounds: 1
+// done, 0 not possible, -1 the rounded bounds cross.
+int mip_make_j_int(int j, MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats);
+// Singleton column j: dual fixing, implied-free substitution, the column as
+// the slack of its equality; a short column gets dual fixing by its locks.
+int mip_check_singleton_col(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int allow_elim, int j,
+                            int check_dup, double *new_lb, double *new_ub);
+// Empty, singleton, forcing and doubleton rows, bound propagation on rows of
+// at most max_len terms and the final infeasible/redundant test, over the n
+// rows given with the coefficient of the changed column in each (0 none).
+int check_sing_rows(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int skip_col, int n,
+                    const int *rows, const double *vals, double *new_lb, double *new_ub, int max_len, int side_bits);
+// Eliminates one column of the two-term equality irow.
+int mip_eli_doubleton(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int irow, double *new_lb,
+                      double *new_ub, int check_dup);
+// Judges a coefficient c created in a row of n terms with largest |a|
+// a_max: 0 refuse, 1 accept, 2 accept as negligible.
+int test_new_el(double c, int n, double a_max, double tol, double tol_small, double big);
+// The duplicate checks of the duplicate-and-dominance reductions; they
+// answer 0 (nothing found) until those reductions exist.
+int mippre_check_dup_sing(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int n, const int *cols);
+int mip_check_j_dup_row2(MipPresolveContext *ctx, int col, poststack *ps, MipPresolveStats *stats, double *new_lb,
+                         double *new_ub);
+// The simple pass of the loop: every live row through check_sing_rows, then
+// every singleton column through mip_check_singleton_col.
+int mip_simple_pass(MipPresolveContext *ctx, MipPresolveStats *stats);
+
+// ---- Implied bounds and integer row tests -----------------------------------
+// Implied bounds of column j from its rows (and, with use_obj, from the
+// objective bounded by z); *has_lb/*has_ub say whether they improve j's.
+int mip_find_imply_bounds_cont(MipPresolveContext *ctx, int j, int use_obj, int *has_lb, int *has_ub, double *imp_lb,
+                               double *imp_ub, int *in_special_row, int *only_plain_rows, double z);
+// Greatest common divisors of row irow's live coefficients as integers and
+// as reals: 1 all columns integer, 0 continuous columns (*n_cont of them) or
+// huge data, -1 a non-integral coefficient on an integer column.
+int test_row_int_gcd(const MipPresolveContext *ctx, int *g_int, double *g_real, int irow, int *n_cont,
+                     const char *implied, double tol, double int_eps);
+int test_row_int_gcd_bounds(const MipPresolveContext *ctx, int *g_int, double *g_real, int irow, int *n_cont,
+                            const char *implied, int skip_col, double scale, double tol, double int_eps);
+int test_row_int_gcd2(const MipPresolveContext *ctx, int *g, int irow, double tol, double int_eps);
+// Record that column k (k >= 0) is the complement of binary j, or that
+// column ~k equals j. 1, or 0 when the stack cannot grow.
+int store_invbin_poststack(MipPresolveContext *ctx, poststack *ps, int k, int j);
+
+// ---- Column shift and scaling, implied integers ---------------------------------
+int store_post_mul_bound_move(int j, poststack *ps, double shift, double mult);
+// Substitutes x_j = shift + mult * x'_j in the working LP with its record:
+// 0, or 3 when the record cannot be pushed (nothing changed).
+int move_mul_j(MipPresolveContext *ctx, int j, double shift, double mult, poststack *ps);
+// Smallest |coefficient| of column j over live rows; 1 without entries.
+double get_acol_aijmin(const MipPresolveContext *ctx, int j);
+// Rows with a single continuous variable prove it integral, possibly after
+// a shift or a change of unit; proved columns become integer columns.
+int mip_find_ints_scale(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int allow_scaling);

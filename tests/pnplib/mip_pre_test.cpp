@@ -195,7 +195,7 @@ struct PreResult {
 PreResult presolve(pVQmodel m, poststack *ps, int level = 3070, cgraph *known = nullptr) {
   PreResult r;
   Model *red = m;
-  r.rc = mip_pre(m, &red, ps, level, 0, 0, -1, 1e30, &r.outcome, 0, known, nullptr, 1, 0, nullptr, 0);
+  r.rc = mip_pre(m, &red, ps, level, 100, 0, -1, 1e30, &r.outcome, 0, known, nullptr, 1, 0, nullptr, 0);
   r.red = red != m ? red : nullptr;
   return r;
 }
@@ -308,10 +308,11 @@ TEST(MipPreEntry, FixedBinaryFixesItsConflicts) {
 }
 
 TEST(MipPreEntry, BoundsOnlyPresolveIsUndone) {
-  // Integer bounds [0.5, 3.7] round to [1, 3]; nothing leaves the model, so
-  // the bounds go into the input model and the undo puts them back.
+  // Integer bounds [0.5, 3.7] round to [1, 3]; nothing leaves the model (the
+  // costs pull both columns against the row), so the bounds go into the
+  // input model and the undo puts them back.
   TestEnvModel t;
-  DenseMip d{{{1, 1}}, "L", {5}, {1, 1}, {0.5, 0}, {3.7, 4}, "IC"};
+  DenseMip d{{{1, 1}}, "L", {5}, {-1, -1}, {0.5, 0}, {3.7, 4}, "IC"};
   ASSERT_EQ(load_dense(t.model, d), 0);
   poststack ps{};
   auto r = presolve(t.model, &ps);
