@@ -173,6 +173,9 @@ TEST(SlpModelChanges, ShiftsAndBoxesUndoThemselves) {
   EXPECT_EQ(m->padB[1], 4.0);        // nonlinear L unchanged
   ASSERT_EQ(perturb_rhs(m, -0.75), 0);
   Snapshot::of(m).expect_eq(before);
+  // A refused shift is passed on and changes nothing.
+  EXPECT_EQ(perturb_rhs(m, std::nan("")), 2025);
+  Snapshot::of(m).expect_eq(before);
 
   // Clamped box: huge bounds written as +-1e30 or cut to +-1e11.
   double lb[] = {-1e20, 2}, ub[] = {1e12, 3};
@@ -242,9 +245,12 @@ TEST(SlpLpSolve, SettingsAndZeroedObjectiveComeBackOnEveryPath) {
   std::vector<int> iw(16, 0);
   std::vector<double> dw(16, 0.0), pt = {1, 1};
   for (int zero : {0, 1}) {
+    // Counters add up over the sub-problems instead of starting afresh.
+    m->sol->dSimplexIters = 1000;
     int st = -1;
     EXPECT_EQ(TLPoptimize(m, &st, 1, 0, pt.data(), iw.data(), dw.data(), 16, 16, zero), 0);
     EXPECT_TRUE(st == VQ_STATUS_OPTIMAL || st == VQ_STATUS_BASIC_OPTIMAL) << st;
+    EXPECT_GE(m->sol->dSimplexIters, 1000);
     Snapshot::of(m).expect_eq(before);
   }
   // A time limit already used up: 2017 without a solve, result 9, and the
@@ -273,8 +279,8 @@ Problem exp_defined() {
 
 // The callback form of exp_defined with y_i linear in its row and only x_i
 // declared nonlinear there.
-int load_exp_defined(pVQmodel m, const Problem &p) {
-  Columns a = pack_columns({{{0, 1}, {2, 1}, {3, 1}}, {{1, 1}, {2, 1}, {3, -1}}, {{0, 1}}, {{1, 1}}});
+int load_exp_defined(pVQmodel m, const Problem &p, double y1coef = 1) {
+  Columns a = pack_columns({{{0, 1}, {2, 1}, {3, 1}}, {{1, 1}, {2, 1}, {3, -1}}, {{0, y1coef}}, {{1, 1}}});
   double c[] = {1, 1, 0, 0}, b[] = {0, 0, 1, 0.5};
   char types[] = {'E', 'E', 'G', 'L', 0};
   std::vector<double> lo = p.lo, up = p.up;
@@ -321,13 +327,37 @@ TEST(SlpStructured, DefiningColumnsSettleTheModelByOneLp) {
   }
 }
 
+// A defining coefficient too small to divide by counts as missing: the
+// back-substitution fails cleanly and the local solver is left to run.
+TEST(SlpStructured, TinyDefiningCoefficientIsMissing) {
+  const Problem p = exp_defined();
+  TestEnv env;
+  pVQmodel m = env.model();
+  ASSERT_EQ(load_exp_defined(m, p, 1e-13), 0);
+  SlpMarks marks;
+  SlpDefining def;
+  ASSERT_EQ(mark_nlp(m, &marks), 0);
+  ASSERT_EQ(clgmodl(m, 0, &def, marks), 0);
+  ASSERT_EQ(def.all_defined, 1);
+  ASSERT_EQ(def.ndef, 2);
+  std::vector<double> x = {0.5, 0.5, 0, 0};
+  int flag = 0;
+  ASSERT_EQ(clgadjv(m, x.data(), def, &flag), 0);
+  EXPECT_EQ(flag, 1);
+  for (double v : x) EXPECT_TRUE(std::isfinite(v));
+  int result = 0, state = 0, bad = 0;
+  ASSERT_EQ(vq_lgtryl(m, &result, &state, &bad, 0), 0);
+  EXPECT_EQ(result, 6);
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(bad, 0);
+}
+
 // ---- Penalty path -----------------------------------------------------------------------
 
+Problem far_model();
+
 TEST(SlpPenaltyPath, FarStartIsBroughtNearFeasibility) {
-  E x = X(0), y = X(1), z = X(2);
-  Problem p{"far", 3, {-100, -100, 0}, {100, 100, 50}, {80, -70, 40}, sq(x - 1) + sq(y - 2) + z,
-            {{sq(x) + sq(y), 'E', 25}, {x * y, 'G', 4}, {x + y + z, 'L', 20}, {x - y, 'G', -10}},
-            0};
+  const Problem p = far_model();
   TestEnv env;
   pVQmodel m = env.model();
   ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
@@ -399,18 +429,38 @@ INSTANTIATE_TEST_SUITE_P(Hs, SlpHs, ::testing::ValuesIn(hs_cases()), [](const au
 
 int stop_at_once(pVQmodel, int, void *) { return 1; }
 
+// A model whose warm start solves LPs at once: linear rows and a start point
+// far from feasible.
+Problem far_model() {
+  E x = X(0), y = X(1), z = X(2);
+  return {"far", 3, {-100, -100, 0}, {100, 100, 50}, {80, -70, 40}, sq(x - 1) + sq(y - 2) + z,
+          {{sq(x) + sq(y), 'E', 25}, {x * y, 'G', 4}, {x + y + z, 'L', 20}, {x - y, 'G', -10}},
+          0};
+}
+
 TEST(SlpSnapshot, StopOrTimeLimitInsideTheWarmStartLeaveTheModelAsItWas) {
-  const Problem &p = *find_problem("hs71");
+  const Problem p = far_model();
   for (int which : {0, 1}) {
     SCOPED_TRACE(which ? "time limit" : "callback stop");
     TestEnv env;
     pVQmodel m = env.model();
-    ASSERT_EQ(load_instruction_model(m, p, 1), 0);
+    ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
     VQsetModelIntParameter(m, VQ_IPARAM_NLP_PRINTLEVEL, 0);
     VQsetModelIntParameter(m, VQ_IPARAM_NLP_USE_VARKO_CRASH, 1);
-    if (which) VQsetModelDouParameter(m, VQ_DPARAM_SOLVER_TIMLMT, 1e-9);
-    else VQsetCallback(m, stop_at_once, nullptr);
+    if (which) {
+      VQsetModelDouParameter(m, VQ_DPARAM_SOLVER_TIMLMT, 1e-9);
+    } else {
+      VQsetModelDouParameter(m, VQ_DPARAM_CALLBACKFREQ, 0.0);
+      VQsetCallback(m, stop_at_once, nullptr);
+    }
     const Snapshot before = Snapshot::of(m);
+    // The warm start alone ends at its first LP with the stop's result code.
+    int result = 0, flag = 0, bad = 0;
+    EXPECT_EQ(vq_lgtryl(m, &result, &flag, &bad, 0), which ? 2017 : 2023);
+    EXPECT_EQ(result, which ? 9 : 8);
+    EXPECT_EQ(flag, 1);
+    Snapshot::of(m).expect_eq(before);
+    // So does the whole solve.
     Outcome o = solve(m, p.n);
     EXPECT_EQ(o.rc, which ? 2017 : 2023);
     Snapshot::of(m).expect_eq(before);
@@ -424,21 +474,29 @@ TEST(SlpNlFiles, ContinuousCouenneFilesSolveWithTheWarmStart) {
   if (!std::ifstream(dir + "couenne_cube.nl")) GTEST_SKIP() << "no NL files under " << dir;
   for (const char *name : {"couenne_cube", "couenne_exp4", "couenne_geoid", "couenne_log", "couenne_prod",
                            "couenne_qquad", "couenne_sin", "couenne_small2"}) {
-    SCOPED_TRACE(name);
-    TestEnvModel t;
-    pVQmodel m = t.model;
-    ASSERT_EQ(VQreadNLFile(m, (dir + name + ".nl").c_str()), 0);
-    VQsetModelIntParameter(m, VQ_IPARAM_NLP_USE_VARKO_CRASH, 1);
-    const Snapshot before = Snapshot::of(m);
-    int status = 0;
-    ASSERT_EQ(VQoptimize(m, VQ_METHOD_FREE, &status), 0);
-    EXPECT_TRUE(status == VQ_STATUS_LOCAL_OPTIMAL || status == VQ_STATUS_OPTIMAL ||
-                status == VQ_STATUS_BASIC_OPTIMAL)
-        << "status " << status;
-    double pinf = 0;
-    VQgetInfo(m, VQ_DINFO_PINFEAS, &pinf);
-    EXPECT_LE(pinf, 1e-6);
-    Snapshot::of(m).expect_eq(before);
+    // With the file's start point, and without one so that the warm start
+    // always runs (a nearly feasible start point skips it).
+    for (bool keepStart : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (keepStart ? " from its start point" : " without a start point"));
+      TestEnvModel t;
+      pVQmodel m = t.model;
+      // Without the quadratic split, so that quadratic rows stay nonlinear
+      // and the warm start takes them.
+      VQsetModelIntParameter(m, VQ_IPARAM_NLP_QUADCHK, 0);
+      ASSERT_EQ(VQreadNLFile(m, (dir + name + ".nl").c_str()), 0);
+      if (!keepStart) ASSERT_EQ(VQloadVarStartPoint(m, nullptr), 0);
+      VQsetModelIntParameter(m, VQ_IPARAM_NLP_USE_VARKO_CRASH, 1);
+      const Snapshot before = Snapshot::of(m);
+      int status = 0;
+      ASSERT_EQ(VQoptimize(m, VQ_METHOD_FREE, &status), 0);
+      EXPECT_TRUE(status == VQ_STATUS_LOCAL_OPTIMAL || status == VQ_STATUS_OPTIMAL ||
+                  status == VQ_STATUS_BASIC_OPTIMAL)
+          << "status " << status;
+      double pinf = 0;
+      VQgetInfo(m, VQ_DINFO_PINFEAS, &pinf);
+      EXPECT_LE(pinf, 1e-6);
+      Snapshot::of(m).expect_eq(before);
+    }
   }
 }
 

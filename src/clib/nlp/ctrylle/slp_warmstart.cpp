@@ -403,7 +403,11 @@ int vq_lgtryl(Model *m, int *result, int *state_flag, int *bad_row, int pass) {
       int flag = 0;
       clgadjv(m, x.data(), def, &flag);
       if (flag == 1 || flag > 1) {
+        // A failed row evaluation is reported with its row; any other
+        // failure leaves the model to the local solver rather than passing
+        // the LP point off as the answer.
         if (flag > 1) *bad_row = flag - 2;
+        else *state_flag = 0;
         *result = kSlpOther;
         return ws.finish(0);
       }
