@@ -18,7 +18,7 @@ namespace nlpt {
 struct Node;
 using E = std::shared_ptr<const Node>;
 struct Node {
-  enum Kind { Var, Num, Add, Sub, Mul, Div, Pow, Neg, Ln } k;
+  enum Kind { Var, Num, Add, Sub, Mul, Div, Pow, Neg, Ln, Exp } k;
   int v = 0;
   double c = 0;
   E a, b;
@@ -39,6 +39,7 @@ inline E operator-(E a) { return std::make_shared<Node>(Node{Node::Neg, 0, 0, a,
 inline E pw(E a, double p) { return bin(Node::Pow, a, C(p)); }
 inline E sq(E a) { return pw(a, 2); }
 inline E ln(E a) { return std::make_shared<Node>(Node{Node::Ln, 0, 0, a, nullptr}); }
+inline E ex(E a) { return std::make_shared<Node>(Node{Node::Exp, 0, 0, a, nullptr}); }
 
 // Value and derivative along variable d (-1: value only).
 struct Dual {
@@ -55,6 +56,10 @@ inline Dual eval(const E &e, const double *x, int d) {
     case Node::Ln: {
       Dual a = eval(e->a, x, d);
       return {std::log(a.v), a.d / a.v};
+    }
+    case Node::Exp: {
+      Dual a = eval(e->a, x, d);
+      return {std::exp(a.v), a.d * std::exp(a.v)};
     }
     default: break;
   }
@@ -284,6 +289,7 @@ inline void emit(const E &e, std::vector<int> &code, std::vector<double> &nums) 
     case Node::Num: num(e->c); return;
     case Node::Neg: emit(e->a, code, nums); code.push_back(EP_NEGATE); return;
     case Node::Ln: emit(e->a, code, nums); code.push_back(EP_LN); return;
+    case Node::Exp: emit(e->a, code, nums); code.push_back(EP_EXP); return;
     default: break;
   }
   emit(e->a, code, nums);

@@ -153,6 +153,46 @@ int barrier_warm_start(Model *m) {
   return rc;
 }
 
+// The successive-LP warm start of a pass, with the model's partial start
+// kept aside. *settled when the warm start decided the pass: the local
+// solver is then not run and the pass ends with the code returned.
+int slp_warm_start(Model *m, int pass, int *wsResult, int *wsFlag, int *wsBadRow, bool *settled) {
+  SolutionRecord *s = m->sol;
+  if (!m->padPrimalStart && pass == 0) {
+    s->dLastObj = 0;
+    s->nNumInf = 0;
+    s->dSumInf = 1.0;
+    s->dDinf = 1.0;
+    s->dPobj = s->dDobj = 0;
+  }
+  int *pIdx = m->paiPartialStart;
+  double *pVal = m->padPartialStart;
+  const int pCnt = m->nPartialStart;
+  m->paiPartialStart = nullptr;
+  m->padPartialStart = nullptr;
+  m->nPartialStart = 0;
+  const int rc = vq_lgtryl(m, wsResult, wsFlag, wsBadRow, pass);
+  m->paiPartialStart = pIdx;
+  m->padPartialStart = pVal;
+  m->nPartialStart = pCnt;
+  if (rc || *wsFlag != 1 || *wsResult == 4 || *wsResult == 5) return rc;
+  // The warm start settled the model.
+  *settled = true;
+  s = m->sol;
+  s->dNlpIters = 1;
+  s->dLastObj = s->dPobj;
+  s->nNumInf = 0;
+  s->dSumInf = 0;
+  s->dDinf = 0;
+  s->dDobj = s->dPobj;
+  switch (*wsResult) {
+    case 8: return 2023;
+    case 7: return 2001;
+    case 9: return 2017;
+    default: return 0;
+  }
+}
+
 // One pass: start point, warm start, solve.
 int pass_loop(Model *m, int *wsResult, int *wsFlag, int *wsBadRow, PassState &st) {
   if (!m) return 2010;
@@ -173,7 +213,7 @@ int pass_loop(Model *m, int *wsResult, int *wsFlag, int *wsBadRow, PassState &st
     const int pass = *wsFlag;
     *wsResult = kNoWarmStart;
     *wsFlag = 0;
-    (void)wsBadRow;
+    bool nearlyFeasible = false;
     if (m->padPrimalStart) {
       std::copy(m->padPrimalStart, m->padPrimalStart + m->nVars, s->padX);
       if (pass == 0 && st.saved) std::copy(m->padPrimalStart, m->padPrimalStart + m->nVars, st.saved->begin());
@@ -195,12 +235,23 @@ int pass_loop(Model *m, int *wsResult, int *wsFlag, int *wsBadRow, PassState &st
       s->dDinf = 1.0;
       s->dPobj = 0;
       s->dDobj = 0;
+      nearlyFeasible = pass == 0 && pinf <= 0.1;
     }
-    // The successive-LP warm start is off by default and not part of this
-    // build; with it requested the pass goes on without it.
-    if (!m->padPrimalStart && pass == 0 && m->nQCnnz > 0 && !st.restart) rc = barrier_warm_start(m);
+    bool settled = false;
+    if (!nearlyFeasible && m->nQCnnz == 0 && !st.restart && p && p->use_varko_crash != 0) {
+      rc = slp_warm_start(m, pass, wsResult, wsFlag, wsBadRow, &settled);
+    } else if (!m->padPrimalStart && pass == 0 && m->nQCnnz > 0 && !st.restart) {
+      rc = barrier_warm_start(m);
+    }
     if (*wsResult == kNoWarmStart) *st.wsOptimal = 1;
-    if (!rc) rc = run_solver(m, version);
+    if (settled) return rc;
+    if (!rc && *wsFlag == 1 && (*wsResult == 4 || *wsResult == 5)) {
+      s = m->sol;
+      s->model_status = s->nSolStatus = *wsResult == 4 ? 4 : 3;
+      s->nDualStatus = 3;
+    } else if (!rc) {
+      rc = run_solver(m, version);
+    }
   }
   // A negative iteration total is the time-limit mark of the progress callback.
   if (m->sol && m->sol->dNlpIters < 0) {
