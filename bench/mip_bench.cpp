@@ -1,5 +1,6 @@
 // Solves one MIP file with the library's branch-and-bound search and prints
-// one line: status objective bound seconds nodes root-LP-objective.
+// one line: status objective bound seconds nodes root-LP-objective rc=code
+// and the seconds to the first incumbent (-1 none).
 // usage: mip_bench FILE [time limit in seconds, default 60]
 // MIPBENCH_LOG=level also writes the search log at that level to stderr.
 // Until the MIP entry is linked in, the search is loaded and run directly on
@@ -20,6 +21,16 @@ namespace {
 double root_lp = 1e30;
 
 bool echo_log = false;
+
+// Seconds from the start of the search to its first incumbent (-1: none).
+std::chrono::steady_clock::time_point search_start;
+double first_incumbent = -1;
+
+int note_incumbent(pVQmodel, void *, double, double *) {
+  if (first_incumbent < 0)
+    first_incumbent = std::chrono::duration<double>(std::chrono::steady_clock::now() - search_start).count();
+  return 0;
+}
 
 void grab_root(pVQmodel, const char *text, void *) {
   if (echo_log) std::fputs(text, stderr);
@@ -60,7 +71,9 @@ int main(int argc, char **argv) {
     if (std::sscanf(argv[a], "%d=%d", &id, &value) == 2) VQsetModelIntParameter(m, id, value);
   }
   VQsetModelLogfunc(m, grab_root, nullptr);
+  VQsetMIPCallback(m, note_incumbent, nullptr);
   auto t0 = std::chrono::steady_clock::now();
+  search_start = t0;
   std::unique_ptr<BnbContext> ctx(new BnbContext{});
   char buf[BNB_MSG_BUF_SIZE];
   int rc = bnb_load(ctx.get(), m, nullptr, m->BandBPam, m->BandBPam, lt_get_cputime(), 2, 0, lt_get_cputime(),
@@ -74,8 +87,8 @@ int main(int argc, char **argv) {
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const MIPSolutionRecord *r = m->mipsol;
   int status = r ? r->MIPstatus : 12;
-  std::printf("%d %.10g %.10g %.3f %d %.10g rc=%d\n", status, r ? r->dObj : 0.0, r ? r->dBestBound : 0.0, secs, nodes,
-              root_lp, rc);
+  std::printf("%d %.10g %.10g %.3f %d %.10g rc=%d %.3f\n", status, r ? r->dObj : 0.0, r ? r->dBestBound : 0.0, secs,
+              nodes, root_lp, rc, first_incumbent);
   VQdeleteModel(&m);
   VQdeleteEnv(&env);
   return 0;

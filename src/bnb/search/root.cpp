@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bnb/heur/heur.h"
 #include "bnb/search/search.h"
 #include "bnb/tree/tree_internal.h"
 #include "clib/base/model.h"
@@ -498,6 +499,24 @@ int bnb_solve(BnbContext *ctx, int top_level) {
         if (err) goto common_end;
         finish = true;
       }
+    }
+  }
+  if (!finish && has_int && !ctx->lp.has_nonlinear && frac_count(ctx) > 0) {
+    // Rounding and a dive from the root point: an early incumbent prunes the
+    // tree from its first node. The dive leaves the root LP to be solved
+    // again from its basis, which the incumbent may now cut off.
+    int found = 0, lps_dive = 0, ok = 0;
+    err = bnb_try_round_solution(ctx, ctx->lp_sol.primal, ctx->ip.frac_list, ctx->ip.n_frac, ctx->lp_sol.objective,
+                                 nullptr, nullptr, &ok, 100, 5);
+    if (!err) err = bnb_dive_heu(ctx, std::max(2000.0, ctx->simplex_iters), 5, &found, &lps_dive);
+    if (err == 2016 || err == 2017 || err == 2023 || err == 2089 || err == 2001) {
+      if (err == 2017) ctx->stop_reason = 1;
+      goto common_end;
+    }
+    err = 0;
+    if (lps_dive > 0 && resolve_root(ctx, &err)) {
+      if (err) goto common_end;
+      finish = true;
     }
   }
   if (!finish && has_int) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bnb/heur/heur.h"
 #include "bnb/search/search.h"
 #include "bnb/tree/tree_internal.h"
 #include "clib/base/alloc.h"
@@ -254,6 +255,25 @@ bool recheck_needed(BnbContext *ctx, int node, int lp_status) {
   return false;
 }
 
+// When the tree runs its dives: every few nodes while it has no incumbent,
+// less often once it has one or after dives that found nothing, and only
+// while the dives have cost at most a tenth of the search's simplex
+// iterations (beyond a fixed allowance for the first ones).
+struct DiveSchedule {
+  int64_t next = 0;
+  double iters = 0;
+  int fails = 0;
+  bool due(const BnbContext *ctx) const {
+    if (ctx->lp.has_nonlinear || ctx->branch_count < next) return false;
+    return iters <= 0.1 * (ctx->simplex_iters - iters) + 5000;
+  }
+  void done(const BnbContext *ctx, double used, bool found) {
+    iters += used;
+    fails = found ? 0 : std::min(fails + 1, 20);
+    next = ctx->branch_count + (ctx->search_status == 3 ? 100 : 20) * (1 + fails);
+  }
+};
+
 }  // namespace
 
 int reduce_backtrac_pool(BnbContext *ctx, int keep) {
@@ -414,6 +434,8 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
   const int log_interval = ctx->lp.has_nonlinear > 0 ? 50 : 200;
   int restart = 1, load_basis = 0, iter_count = 0, gb_blocks = 0;
   RuleState rs;
+  DiveSchedule dives;
+  dives.next = ctx->branch_count + 20;
   rs.switch_mark_lps = ctx->lp_count;
   rs.switch_mark_branches = ctx->branch_count;
   rs.bound_mark = ctx->global_bound;
@@ -571,6 +593,31 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
       if ((rc = check_sol_add_cuts(ctx, &lp_status, &nfb, &nfg, &nfc)) != 0) {
         stop = true;
         break;
+      }
+      // Rounding and a dive from the node's point when the schedule allows;
+      // the node's LP is then solved again from its basis, which a new
+      // incumbent may cut off.
+      if ((lp_status == 1 || lp_status == 2) && ctx->ip.n_frac > 0 && dives.due(ctx)) {
+        const double before = ctx->simplex_iters;
+        int found = 0, lps_dive = 0, ok = 0;
+        int hr = bnb_try_round_solution(ctx, ctx->lp_sol.primal, ctx->ip.frac_list, ctx->ip.n_frac,
+                                        ctx->lp_sol.objective, nullptr, nullptr, &ok, 20, 5);
+        if (!hr) hr = bnb_dive_heu(ctx, std::max(1000.0, 0.05 * ctx->simplex_iters), 5, &found, &lps_dive);
+        dives.done(ctx, ctx->simplex_iters - before, found || ok);
+        if (hr) {
+          if (hr == 2016 || hr == 2017) ctx->stop_reason = 1;
+          else if (hr == 2023) ctx->stop_reason = 2;
+          rc = hr;
+          stop = true;
+          break;
+        }
+        if (lps_dive > 0) {
+          bnb_optimizeLP(ctx, &lp_status, 4, ctx->dwork, 1, &aux, time_limit, -1, -1, -1, nd->bound, 1, 1, 18);
+          if ((rc = check_sol_add_cuts(ctx, &lp_status, &nfb, &nfg, &nfc)) != 0) {
+            stop = true;
+            break;
+          }
+        }
       }
       // 12. First node's point.
       if (ctx->n_active_nodes == 1 && (lp_status == 1 || lp_status == 2) && !ctx->first_solution) {

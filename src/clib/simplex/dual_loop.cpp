@@ -317,7 +317,8 @@ int dsimplex(glp *g)
     }
 
     if (go == GO_CONFIRM) {
-        vqi_get_basis_cond1est(g);
+        // Node re-solves need the estimate only to doubt an infeasibility.
+        if (g->stat == XSTAT_INF || !vqi_spx_mip_reopt(g)) vqi_get_basis_cond1est(g);
         if (g->stat == XSTAT_INF && g->cond1est > 1e15) {
             g->dpswitch += 1;
             dset_xstat(g, XSTAT_SWITCH, "dsimplex", 496);

@@ -186,6 +186,10 @@ void vqi_verify_objrow_bas(glp *g);
 int vqi_build_rows(glp *g);
 int vqi_spx_baschg(glp *g, int in, int out, int status, int *pos);
 int vqi_check_condest(glp *g, int *fellback);
+// A re-solve of a branch-and-bound node LP on the kept instance: its start
+// basis is a basis an earlier solve ended on, and the first refactorisation
+// of the run judges the condition of its factors.
+bool vqi_spx_mip_reopt(const glp *g);
 int vqi_get_basis_cond1est(glp *g);
 int vqi_backup_bnds(glp *g);
 int vqi_restore_bnds(glp *g);

@@ -9,6 +9,7 @@
 #include "clib/base/model.h"
 #include "clib/simplex/simplex.h"
 #include "clib/simplex/spx_driver.h"
+#include "clib/simplex/splex_pam.h"
 
 namespace {
 
@@ -138,6 +139,11 @@ void VQI_spx_set_biden2(glp *g, int *status, int *header) {
       status[n + i] = 0;
     }
   }
+}
+
+bool vqi_spx_mip_reopt(const glp *g) {
+  const Model *model = g ? g->model : nullptr;
+  return model && model->SplexPam && model->SplexPam->in_mip && (g->sflags & SFLAG_REOPT);
 }
 
 int vqi_check_condest(glp *g, int *fellback) {
