@@ -16,7 +16,9 @@
 #   DIR     any folder of *.mps / *.mps.gz, checked against optimal.csv there
 #           when present, else against clp
 # Environment: VARKO (default build/tools/varko), LPGEN (build/bench/lpgen),
-# TLIM seconds per solve (default 600), MODES=off for the presolve-off pair only.
+# TLIM seconds per solve (default 600), MODES=off for the presolve-off pair only,
+# CPU=1 to time each solve by the CPU time of its process (user + system)
+# instead of wall time: steadier on a loaded machine.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 VARKO=${VARKO:-build/tools/varko}
@@ -24,6 +26,7 @@ LPGEN=${LPGEN:-build/bench/lpgen}
 NETLIB=${NETLIB:-../shared/data/netlib}
 TLIM=${TLIM:-600}
 GLPSOL=${GLPSOL:-0}
+CPU=${CPU:-0}
 # One thread for every solver: the comparison is of single-threaded runs.
 export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1
 sets=("$@")
@@ -41,6 +44,14 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 printf 'VQ_IPARAM_LP_PRELEVEL = 0\n' > "$tmp/nopre.par"
 now() { date +%s.%N; }
+# CPU seconds (user + system) of the finished children of this shell, into
+# CPUT. times must run in this shell: in a pipe or a command substitution it
+# would see a subshell without children.
+cpu_children() {
+  local f=$tmp/times.$BASHPID
+  times > "$f"
+  CPUT=$(awk 'NR==2{for(i=1;i<=2;i++){split($i,a,"m");s+=a[1]*60+a[2]}} END{printf "%.3f", s}' "$f")
+}
 rel_ok() { awk -v a="$1" -v b="$2" 'BEGIN{d=a-b; if(d<0)d=-d; m=(b<0?-b:b); exit !(d <= 1e-6*(1+m))}'; }
 
 # The generated set: name and lpgen arguments.
@@ -67,7 +78,9 @@ make_large() {
 # One solve: prints "seconds iterations objective".
 run() {
   local solver=$1 f=$2 t0 out obj it t
+  local c0 c1
   t0=$(now)
+  cpu_children; c0=$CPUT
   case $solver in
     varko_off) out=$(timeout "$TLIM" "$VARKO" -l 0 -p "$tmp/nopre.par" "$f" 2>/dev/null) ;;
     varko) out=$(timeout "$TLIM" "$VARKO" -l 0 "$f" 2>/dev/null) ;;
@@ -75,7 +88,12 @@ run() {
     clp) out=$(timeout "$TLIM" clp "$f" -dualsimplex 2>/dev/null) ;;
     glpsol) out=$(timeout "$TLIM" glpsol --mps "$f" 2>/dev/null || timeout "$TLIM" glpsol --freemps "$f" 2>/dev/null) ;;
   esac
-  t=$(echo "$(now) - $t0" | bc)
+  if [ "$CPU" = 1 ]; then
+    cpu_children; c1=$CPUT
+    t=$(echo "$c1 - $c0" | bc)
+  else
+    t=$(echo "$(now) - $t0" | bc)
+  fi
   case $solver in
     varko*) obj=$(sed -n 's/^Objective  : //p' <<<"$out"); it=$(sed -n 's/^Iterations : //p' <<<"$out") ;;
     clp*) obj=$(sed -n 's/^Optimal objective \([^ ]*\) - \([0-9]*\) iterations.*/\1/p' <<<"$out" | tail -1)

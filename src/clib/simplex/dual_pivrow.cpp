@@ -40,18 +40,31 @@ void phase3_signs(const glp *g, svec *p)
 }
 
 // Calls use(i, v) for each entry of rho: every listed entry, or in dense
-// form the rows above the zero tolerance.
+// form the rows above the zero tolerance. Returns the number of entries met.
 template <class Use>
-inline void for_each_rho(const svec *rho, int m, double ze, Use &&use)
+inline int for_each_rho(const svec *rho, int m, double ze, Use &&use)
 {
     if (rho->top < 0) {
+        int cnt = 0;
         for (int i = 0; i < m; ++i) {
             const double v = rho->val[i];
-            if (std::fabs(v) > ze) use(i, v);
+            if (std::fabs(v) > ze) { use(i, v); ++cnt; }
         }
-    } else {
-        for (int k = 0; k < rho->top; ++k) use(rho->ind[k], rho->val[k]);
+        return cnt;
     }
+    for (int k = 0; k < rho->top; ++k) use(rho->ind[k], rho->val[k]);
+    return rho->top;
+}
+
+// Running mean of the entries of rho since the last factorisation; it
+// chooses the form of the next backward solve. A dense result counts its
+// actual nonzeros: counting it as full would keep every later solve dense
+// once the mean passed the threshold, however sparse rho became.
+inline void note_rho_fill(glp *g, int nrho)
+{
+    const double fi = (double)g->fiter;
+    g->rhonz = ((double)nrho + g->rhonz * fi) / (fi + 1.0);
+    g->rhonzsum += nrho;
 }
 
 void calc_pivrow_dense(glp *g, const svec *rho, int r, bool fixedleave, int *nfix)
@@ -62,17 +75,21 @@ void calc_pivrow_dense(glp *g, const svec *rho, int r, bool fixedleave, int *nfi
     svec *p = g->pivrow;
     double *pv = p->val;
     for (int j = 0; j < nm; ++j) pv[j] = 0.0;
+    double rn2 = 0.0;
     auto use_row = [&](int i, double v) {
-        g->rhonorm2 += v * v;
+        rn2 += v * v;
         const svcol &row = g->rowmat[i];
         const int act = g->arowact[i];
-        for (int k = 0; k < act; ++k) pv[row.ind[k]] += row.val[k] * v;
+        const int *rind = row.ind;
+        const double *rval = row.val;
+        for (int k = 0; k < act; ++k) pv[rind[k]] += rval[k] * v;
         if (fixedleave) {
             const int l = n + i;
             if (g->lo[l] == g->up[l]) { pv[l] += v; ++*nfix; }
         }
     };
-    for_each_rho(rho, m, ze, use_row);
+    note_rho_fill(g, for_each_rho(rho, m, ze, use_row));
+    g->rhonorm2 = rn2;
     pv[r] = 1.0;
     // Branch-free compaction in place (the write position never passes the
     // read position). Phase 3 drops entries at the zero tolerance as the
@@ -106,10 +123,7 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
     svec *rho = g->binvi;
     VQI_lu_btran(g, w, rho);
 
-    const double c = rho->top < 0 ? (double)m : (double)rho->top;
     const double fi = (double)g->fiter;
-    g->rhonz = (c + g->rhonz * fi) / (fi + 1.0);
-    g->rhonzsum += c;
     g->rhonorm2 = 0.0;
 
     const int r = g->bhead[pivi];
@@ -127,17 +141,25 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
     double *acc = g->ratval;
     int *mark = g->ratidx;
     int cnt = 0;
+    double rn2 = 0.0;
     auto use_row = [&](int i, double v) {
-        g->rhonorm2 += v * v;
+        rn2 += v * v;
         const svcol &row = g->rowmat[i];
         const int act = g->arowact[i];
+        const int *rind = row.ind;
+        const double *rval = row.val;
+        // The count lives in a register for the loop: the stores through
+        // pind and mark could alias it and would otherwise chain every
+        // entry through memory.
+        int c = cnt;
         for (int q = 0; q < act; ++q) {
-            const int j = row.ind[q];
-            pind[cnt] = j;
-            cnt += mark[j] ^ 1;
+            const int j = rind[q];
+            pind[c] = j;
+            c += mark[j] ^ 1;
             mark[j] = 1;
-            acc[j] += row.val[q] * v;
+            acc[j] += rval[q] * v;
         }
+        cnt = c;
         if (fixedleave) {
             const int l = n + i;
             if (g->lo[l] == g->up[l]) {
@@ -147,7 +169,8 @@ void dual_calc_pivrow(glp *g, int *nfixslack, int *dense_form)
             }
         }
     };
-    for_each_rho(rho, m, ze, use_row);
+    note_rho_fill(g, for_each_rho(rho, m, ze, use_row));
+    g->rhonorm2 = rn2;
     if (!mark[r]) { mark[r] = 1; pind[cnt++] = r; }
     acc[r] = 1.0;
     const int kept = dgather_compact(p, cnt, acc, mark, ze);
