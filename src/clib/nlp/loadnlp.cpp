@@ -16,6 +16,7 @@
 #include "clib/base/solve_services.h"
 #include "clib/base/vq_internal.h"
 #include "clib/nlp/loadnlp.h"
+#include "clib/nlp/devhescal/linear_nonzeros.h"
 #include "clib/simplex/simplex.h"
 #include "varko.h"
 

@@ -124,7 +124,6 @@ int VQCCS2CRS_0(int m, int n, const int *colStart, const int *colLen, const int 
 int VQlinearizeModel(Model *model, int level);
 int VQsuboutModel(Model *model);
 int VQconvexrelaxModel(Model *model, int mode);
-int SetupLNNZInfo(Model *model);
 int SetupNLPInfo(Model *model);
 // Distribution families: one table of signatures; every entry answers 2029
 // until the distribution subsystem supplies the functions.
