@@ -36,8 +36,10 @@ struct EquationList {
   int codeLen;     // code words in use
   int codeCap;     // code words allocated
   int nPadWords;   // no-op words written by rewriting
-  int gopMarkA;    // -1 until the global optimiser sets it
-  int gopMarkB;
+  // Row and variable counts before the global optimiser reformulated its
+  // working model (-1 until it records them).
+  int origRowCount;
+  int origVarCount;
   int *rowStart;
   int *rowEnd;
   int *code;  // during a load without copy it may point into the caller's code

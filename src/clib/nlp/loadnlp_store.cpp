@@ -119,7 +119,7 @@ void free_ptr_vectors(PtrVectorList *l) {
 
 void init_equation(EquationList *e) {
   memset(e, 0, sizeof(*e));
-  e->gopMarkA = e->gopMarkB = -1;
+  e->origRowCount = e->origVarCount = -1;
 }
 
 }  // namespace

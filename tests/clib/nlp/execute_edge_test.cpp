@@ -14,6 +14,7 @@
 #include "clib/nlp/executenlp/execute.h"
 #include "clib/nlp/instruction_codes.h"
 #include "clib/nlp/instruction_list.h"
+#include "clib/nlp/linearz/var_bounds.h"
 #include "clib/nlp/parsenlp.h"
 #include "varko.h"
 
@@ -373,6 +374,39 @@ TEST_F(EvalEdges, StructurePassFindsTheQuadraticFormsOfTheSymbolicParser) {
       EXPECT_NEAR(std::get<3>(got[1].quad[k]), std::get<3>(c.quad[k]), 1e-12);
     }
   }
+}
+
+TEST_F(EvalEdges, SubstitutedVariableBoundsAskTheirBoundProblemOnlyWhenASideIsFinite) {
+  pVQmodel m = TestEnv::model();
+  Loaded l;
+  l.obj = {V, 1, N, -6, EP_POWER};
+  ASSERT_EQ(l.load(m), 0);
+  double lo = 0, up = 0;
+  // Zero bounds read as infinite: nothing to solve.
+  EXPECT_EQ(CalcOptVarBnd(m, 1, &lo, &up), 0);
+  EXPECT_EQ(lo, -1e30);
+  EXPECT_EQ(up, 1e30);
+  lo = -5, up = 5;
+  EXPECT_EQ(CalcOptVarBnd(m, 1, &lo, &up), 2029);
+  EXPECT_EQ(lo, -5);
+  EXPECT_EQ(up, 5);
+  EXPECT_EQ(CalcOptVarBnd(m, 2, &lo, &up), 2015);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(up, 0);
+  // The global optimiser's interval work on x1^1 of a substituted x1: the
+  // interval stays when the bound problem cannot be solved, and the model's
+  // convex-relaxation setting comes back as it was.
+  m->instrList->conList.origRowCount = 0;
+  m->instrList->conList.origVarCount = 1;
+  ASSERT_EQ(VQsetModelIntParameter(m, VQ_IPARAM_NLP_CONVEXRELAX, 1), 0);
+  const double x[2] = {0, 0}, lb[2] = {-1, -5}, ub[2] = {1, 5};
+  double v = 0;
+  ASSERT_EQ(VQexecuteInstruct(m, -3, 0, 0, 0, 0, 0, x, lb, ub, &v, nullptr, &lo, &up), 0);
+  EXPECT_NEAR(lo, -5, 1e-9);
+  EXPECT_NEAR(up, 5, 1e-9);
+  int relax = -9;
+  VQgetModelIntParameter(m, VQ_IPARAM_NLP_CONVEXRELAX, &relax);
+  EXPECT_EQ(relax, 1);
 }
 
 TEST_F(EvalEdges, NonlinearFunctionListGrowsPastItsFirstRoom) {

@@ -11,6 +11,7 @@
 #include "clib/nlp/gop_pam.h"
 #include "clib/nlp/instruction_codes.h"
 #include "clib/nlp/interval/special_functions.h"
+#include "clib/nlp/linearz/var_bounds.h"
 #include "clib/nlp/nlp_pam.h"
 #include "clib/nlp/parsenlp.h"
 #include "varko.h"
@@ -441,13 +442,49 @@ int structure_fixed(Frame &f, int code, int A, int k) {
   }
 }
 
+// Relative gap of a and b: the difference, or the difference over the
+// larger magnitude when that is at least `tol`, whichever is smaller.
+double rel_gap(double a, double b, double tol) {
+  const double d = a - b, s = std::max(std::fabs(a), std::fabs(b));
+  if (s >= tol && std::fabs(d / s) < std::fabs(d)) return d / s;
+  return d;
+}
+
+// In the global optimiser's interval work (mode -3) on its reformulated
+// model, x_v ^ 1 of a substituted variable v gets the bounds of v's own
+// bound problem when its interval is wide.
+void narrow_power(Frame &f, int A) {
+  const int p = f.pos;
+  const EquationList &cl = f.il->conList;
+  if (f.mode != -3 || f.m->nInstrLoaded != 1 || cl.origRowCount < 0 || cl.origVarCount < 0) return;
+  if (f.lo[A + 1] != 1.0 || f.up[A + 1] != 1.0 || p < 4) return;
+  const int *c = f.code;
+  if (c[p - 4] != EP_PUSH_VAR || c[p - 3] < cl.origVarCount || c[p - 2] != EP_PUSH_NUM || c[p - 1] != -6) return;
+  double widtol = 1e-4;
+  if (f.m->GOPPam) widtol = f.m->GOPPam->gop_widtol;
+  else VQgetModelDouParameter(f.m, VQ_DPARAM_GOP_WIDTOL, &widtol);
+  if (!(std::fabs(rel_gap(f.up[A], f.lo[A], f.K.flttol)) > widtol)) return;
+  int relax = 0;
+  VQgetModelIntParameter(f.m, VQ_IPARAM_NLP_CONVEXRELAX, &relax);
+  VQsetModelIntParameter(f.m, VQ_IPARAM_NLP_CONVEXRELAX, 0);
+  double lo = f.lo[A], up = f.up[A];
+  const int rc = CalcOptVarBnd(f.m, c[p - 3], &lo, &up);
+  VQsetModelIntParameter(f.m, VQ_IPARAM_NLP_CONVEXRELAX, relax);
+  if (rc == 0) {
+    f.lo[A] = lo;
+    f.up[A] = up;
+  }
+}
+
 // ---- Operators of up to three operands ------------------------------------------------
 
 int apply_fixed(Frame &f, int code, int k) {
   if (f.top < k - 1) return 2067;
   const int A = f.top - k + 1;
-  if (f.imode > 0)
+  if (f.imode > 0) {
     if (int rc = interval_fixed(f, code, A, k)) return rc;
+    if (code == EP_POWER) narrow_power(f, A);
+  }
   if (f.work == WORK_BOUNDS_ONLY) {
     f.top = A;
     return 0;
