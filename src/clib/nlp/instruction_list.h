@@ -260,6 +260,9 @@ struct InstructionList {
   IntArray lnzRowStart;
   IntArray lnzNext;
   IntArray lnzPos;
+  // Per set of the model, in load order: 1 + the constraint that stands for
+  // it (a block row), 0 when none.
+  IntArray setRows;
   ConPropList conProps;
   ProdTerms prodTerms;
   InstCutlist cutList;

@@ -178,7 +178,7 @@ int VQdeleteInstruction(InstructionList **list) {
                       &il->conColStart, &il->conLinRow, &il->conLinNonlin, &il->objColStart, &il->objLinVar,
                       &il->objLinNonlin, &il->nlmColStart, &il->nlmRow, &il->nlmColLen, &il->nlmObjVar,
                       &il->nlRowStart, &il->nlRowVars, &il->qcRow, &il->qcVar1, &il->qcVar2, &il->qcMark,
-                      &il->lnzRowStart, &il->lnzNext, &il->lnzPos})
+                      &il->lnzRowStart, &il->lnzNext, &il->lnzPos, &il->setRows})
     ia_free(a);
   for (OwnedBlock *b : {&il->hesStructA, &il->hesStructB, &il->hesWork}) vqi_free(&b->data);
   ConPropList &cp = il->conProps;
