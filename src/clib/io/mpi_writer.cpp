@@ -5,6 +5,7 @@
 // written with 17 significant digits so that they read back bit for bit;
 // names are written whole, whatever their length.
 #include <cstdarg>
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -188,24 +189,48 @@ struct Writer {
     return 0;
   }
 
-  // The model's positive-semidefinite blocks, all-different blocks and sets
-  // (the loaded list keeps only a zero in the rows they came from), each as
-  // a block row of its own after the constraints, so that writing loses none.
-  int block_lines(Out &o, int firstRow) const {
-    int r = firstRow;
+  // Blocks: positive-semidefinite (kind 0), all-different (1) and sets
+  // (2). A block whose recorded constraint is its block row (the row's code
+  // pushes just the block's number) is written in that row's place; every
+  // other block gets a row of its own after the constraints.
+  int block_row(int kind, int k) const {
+    const EquationList &cl = il->conList;
+    int r = -1;
+    if (kind == 0)
+      r = m->pPOSDBlocks && m->pPOSDBlocks[k].paiTriVar && m->pPOSDBlocks[k].dim >= 1 ? m->pPOSDBlocks[k].marker : -1;
+    else if (kind == 1) r = m->pALLDIFFCons ? m->pALLDIFFCons[k].marker : -1;
+    else if (k < il->setRows.count && il->setRows.data) r = il->setRows.data[k] - 1;
+    if (r < 0 || r >= cl.nRows || cl.rowEnd[r] - cl.rowStart[r] != 2 || cl.code[cl.rowStart[r]] != EP_PUSH_NUM)
+      return -1;
+    double v;
+    if (!number(cl.code[cl.rowStart[r] + 1], &v) || v != (double)k) return -1;
+    return r;
+  }
+
+  // The block that row i stands for: kind and number, or false.
+  bool row_block(int i, int *kind, int *k) const {
+    const EquationList &cl = il->conList;
+    if (cl.rowEnd[i] - cl.rowStart[i] != 2 || cl.code[cl.rowStart[i]] != EP_PUSH_NUM) return false;
+    double v;
+    if (!number(cl.code[cl.rowStart[i] + 1], &v) || v < 0 || v != std::floor(v) || v > 2e9) return false;
+    const int n[3] = {m->pPOSDBlocks ? m->nPOSD : 0, m->pALLDIFFCons ? m->nALLDIFF : 0,
+                      m->paiSETScols && m->pszSETStype ? m->nSETS : 0};
+    for (int c = 0; c < 3; ++c)
+      if ((int)v < n[c] && block_row(c, (int)v) == i) {
+        *kind = c;
+        *k = (int)v;
+        return true;
+      }
+    return false;
+  }
+
+  int one_block(Out &o, int kind, int k) const {
     const int nv = m->nVars;
     auto ok = [&](int v) { return v >= 0 && v < nv && v < static_cast<int>(varName.size()); };
-    auto head = [&](void) {
-      char nm[24];
-      std::snprintf(nm, sizeof nm, "R%07d", r++);
-      o.line("  %-10s    G", nm);
-    };
-    for (int b = 0; b < m->nPOSD && m->pPOSDBlocks; ++b) {
-      const POSDBlock &pb = m->pPOSDBlocks[b];
-      if (!pb.paiTriVar || pb.dim < 1) continue;
+    if (kind == 0) {
+      const POSDBlock &pb = m->pPOSDBlocks[k];
       int count = 0;
       for (int t = 0; t < pb.dim * (pb.dim + 1) / 2; ++t) count += pb.paiTriVar[t] >= 0;
-      head();
       o.line("    %-12s %12d %12d", "EP_POSD", pb.dim, count);
       for (int i = 0; i < pb.dim; ++i)
         for (int j = 0; j <= i; ++j) {
@@ -214,29 +239,52 @@ struct Writer {
           if (!ok(v)) return kBadList;
           o.line("    %-12s %12d %12d", varName[v].c_str(), i, j);
         }
-    }
-    for (int b = 0; b < m->nALLDIFF && m->pALLDIFFCons; ++b) {
-      const ALLDIFFCon &ad = m->pALLDIFFCons[b];
-      head();
+    } else if (kind == 1) {
+      const ALLDIFFCon &ad = m->pALLDIFFCons[k];
       o.line("    %-12s %12d %12d %12d", "EP_ALLDIFF", ad.n, ad.lower, ad.upper);
-      for (int k = 0; k < ad.n; ++k) {
-        if (!ad.paiVars || !ok(ad.paiVars[k])) return kBadList;
-        o.line("    %-12s", varName[ad.paiVars[k]].c_str());
+      for (int t = 0; t < ad.n; ++t) {
+        if (!ad.paiVars || !ok(ad.paiVars[t])) return kBadList;
+        o.line("    %-12s", varName[ad.paiVars[t]].c_str());
       }
-    }
-    for (int i = 0; i < m->nSETS && m->paiSETScols && m->pszSETStype; ++i) {
-      const int type = m->pszSETStype[i];
-      if (type < 1 || type > 4) continue;
-      const int beg = m->paiSETSbegcol[i];
-      const int cnt = m->panSETScnt ? m->panSETScnt[i] : m->paiSETSbegcol[i + 1] - beg;
-      head();
-      if (type == 4) o.line("    %-12s %12d %12d", "EP_CARD", m->paiCARDnum ? m->paiCARDnum[i] : 0, cnt);
+    } else {
+      const int type = m->pszSETStype[k];
+      const int beg = m->paiSETSbegcol[k];
+      const int cnt = m->panSETScnt ? m->panSETScnt[k] : m->paiSETSbegcol[k + 1] - beg;
+      if (type == 4) o.line("    %-12s %12d %12d", "EP_CARD", m->paiCARDnum ? m->paiCARDnum[k] : 0, cnt);
       else o.line("    %-12s %12d %12d", "EP_SETS", type, cnt);
-      for (int k = 0; k < cnt; ++k) {
-        const int v = m->paiSETScols[beg + k];
+      for (int t = 0; t < cnt; ++t) {
+        const int v = m->paiSETScols[beg + t];
         if (!ok(v)) return kBadList;
         o.line("    %-12s", varName[v].c_str());
       }
+    }
+    return 0;
+  }
+
+  // The blocks without a block row, each as a row of its own.
+  int block_lines(Out &o, int firstRow) const {
+    int r = firstRow;
+    auto head = [&](void) {
+      char nm[24];
+      std::snprintf(nm, sizeof nm, "R%07d", r++);
+      o.line("  %-10s    G", nm);
+    };
+    for (int b = 0; b < m->nPOSD && m->pPOSDBlocks; ++b) {
+      const POSDBlock &pb = m->pPOSDBlocks[b];
+      if (!pb.paiTriVar || pb.dim < 1 || block_row(0, b) >= 0) continue;
+      head();
+      if (int rc = one_block(o, 0, b)) return rc;
+    }
+    for (int b = 0; b < m->nALLDIFF && m->pALLDIFFCons; ++b) {
+      if (block_row(1, b) >= 0) continue;
+      head();
+      if (int rc = one_block(o, 1, b)) return rc;
+    }
+    for (int i = 0; i < m->nSETS && m->paiSETScols && m->pszSETStype; ++i) {
+      const int type = m->pszSETStype[i];
+      if (type < 1 || type > 4 || block_row(2, i) >= 0) continue;
+      head();
+      if (int rc = one_block(o, 2, i)) return rc;
     }
     return 0;
   }
@@ -329,7 +377,12 @@ struct Writer {
       const char t = cl.rowType[i];
       if (t != 'L' && t != 'G' && t != 'E' && t != 'N') return kBadList;
       o.line("  %-10s    %c  %s", con_name(i).c_str(), t, property_word(cl.rowProp ? cl.rowProp[i] : 0));
-      if (int rc = code_lines(o, cl.code, cl.rowStart[i], cl.rowEnd[i])) return rc;
+      int kind, k;
+      if (row_block(i, &kind, &k)) {
+        if (int rc = one_block(o, kind, k)) return rc;
+      } else if (int rc = code_lines(o, cl.code, cl.rowStart[i], cl.rowEnd[i])) {
+        return rc;
+      }
     }
     if (int rc = block_lines(o, cl.nRows)) return rc;
     o.line("ENDMODEL");

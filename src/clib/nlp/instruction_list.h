@@ -36,8 +36,10 @@ struct EquationList {
   int codeLen;     // code words in use
   int codeCap;     // code words allocated
   int nPadWords;   // no-op words written by rewriting
-  int gopMarkA;    // -1 until the global optimiser sets it
-  int gopMarkB;
+  // Row and variable counts before the global optimiser reformulated its
+  // working model (-1 until it records them).
+  int origRowCount;
+  int origVarCount;
   int *rowStart;
   int *rowEnd;
   int *code;  // during a load without copy it may point into the caller's code
@@ -258,6 +260,9 @@ struct InstructionList {
   IntArray lnzRowStart;
   IntArray lnzNext;
   IntArray lnzPos;
+  // Per set of the model, in load order: 1 + the constraint that stands for
+  // it (a block row), 0 when none.
+  IntArray setRows;
   ConPropList conProps;
   ProdTerms prodTerms;
   InstCutlist cutList;

@@ -16,6 +16,7 @@
 #include "clib/base/solve_services.h"
 #include "clib/base/vq_internal.h"
 #include "clib/nlp/loadnlp.h"
+#include "clib/nlp/devhescal/linear_nonzeros.h"
 #include "clib/simplex/simplex.h"
 #include "varko.h"
 
@@ -249,8 +250,12 @@ int VQloadInstRow(Model *model, int row, int list, const int *code, int first, i
       continue;
     }
     if (op == EP_POSD || op == EP_SETS || op == EP_CARD || op == EP_ALLDIFF) {
-      // The block goes to the model's block data; the row keeps a zero.
+      // The block goes to the model's block data. A constraint that is the
+      // block alone becomes its block row: its code pushes the block's
+      // number among the blocks of its kind, and the block records the row.
+      // Inside a larger expression the block leaves a zero.
       if (!blocks) return 2029;
+      const bool own = list == 1 && w == first && w + words == end;
       const int *o = code + w + 1;
       const int nVars = il->varTable.nVars;
       auto var_ok = [&](int v) { return v >= 0 && v < nVars; };
@@ -262,6 +267,7 @@ int VQloadInstRow(Model *model, int row, int list, const int *code, int first, i
         blocks->setCard.push_back(op == EP_SETS ? 0 : o[0]);
         blocks->setVars.insert(blocks->setVars.end(), o + 2, o + 2 + k);
         blocks->setBeg.push_back((int)blocks->setVars.size());
+        blocks->setConRow.push_back(own ? row : -1);
       } else if (op == EP_ALLDIFF) {
         const int k = o[0];
         for (int i = 0; i < k; ++i)
@@ -271,6 +277,7 @@ int VQloadInstRow(Model *model, int row, int list, const int *code, int first, i
         blocks->adUp.push_back(o[2]);
         blocks->adVars.insert(blocks->adVars.end(), o + 3, o + 3 + k);
         blocks->adBeg.push_back((int)blocks->adVars.size());
+        blocks->adConRow.push_back(own ? row : -1);
       } else {
         const int d = o[0], k = o[1];
         for (int i = 0; i < k; ++i) {
@@ -282,9 +289,16 @@ int VQloadInstRow(Model *model, int row, int list, const int *code, int first, i
         }
         blocks->psdDim.push_back(d);
         blocks->psdBeg.push_back((int)blocks->psdVar.size());
+        blocks->psdConRow.push_back(own ? row : -1);
+      }
+      int operand = -8;
+      if (own) {
+        const size_t number = op == EP_POSD ? blocks->psdDim.size() : op == EP_ALLDIFF ? blocks->adDim.size()
+                                                                                       : blocks->setType.size();
+        if (int rc = AddNumber(&il->numTable, &operand, (double)(number - 1))) return rc;
       }
       if (int rc = PushInstKode(&e, EP_PUSH_NUM)) return rc;
-      if (int rc = PushInstKode(&e, -8)) return rc;
+      if (int rc = PushInstKode(&e, operand)) return rc;
       w += words;
       continue;
     }
@@ -688,6 +702,16 @@ int load_body(LoadState &st, const LoadArgs &a) {
     if (!b.psdDim.empty() && (rc = VQloadPOSDData(m, (int)b.psdDim.size(), b.psdDim.data(), b.psdBeg.data(),
                                                   b.psdRow.data(), b.psdCol.data(), b.psdVar.data())))
       return rc;
+    // Each block records the constraint that stands for it.
+    for (int k = 0; k < m->nPOSD && k < (int)b.psdConRow.size() && m->pPOSDBlocks; ++k)
+      m->pPOSDBlocks[k].marker = b.psdConRow[k];
+    for (int k = 0; k < m->nALLDIFF && k < (int)b.adConRow.size() && m->pALLDIFFCons; ++k)
+      m->pALLDIFFCons[k].marker = b.adConRow[k];
+    if (!b.setConRow.empty()) {
+      if (ia_reserve(&il->setRows, (int64_t)b.setConRow.size())) return 2001;
+      for (size_t k = 0; k < b.setConRow.size(); ++k) il->setRows.data[k] = b.setConRow[k] + 1;
+      il->setRows.count = (int)b.setConRow.size();
+    }
   }
   if (ol.nRows > 1 && (rc = fill_objective_pool(m, il, sense))) return rc;
   const bool anyNl = il->nNlObjVars > 0 || il->nNlEntries > 0;

@@ -30,6 +30,9 @@ struct PendingBlocks {
   std::vector<int> setCard, setBeg{0}, setVars;
   std::vector<int> adDim, adLo, adUp, adBeg{0}, adVars;
   std::vector<int> psdDim, psdBeg{0}, psdRow, psdCol, psdVar;
+  // Per block: the constraint it stands for, or -1 when it is part of a
+  // larger expression.
+  std::vector<int> setConRow, adConRow, psdConRow;
   bool empty() const { return setType.empty() && adDim.empty() && psdDim.empty(); }
 };
 int CheckNonlinearRow(const int *code, long first, long end, int nVars, uint8_t **stack, int *stackCap, int base,
@@ -124,7 +127,6 @@ int VQCCS2CRS_0(int m, int n, const int *colStart, const int *colLen, const int 
 int VQlinearizeModel(Model *model, int level);
 int VQsuboutModel(Model *model);
 int VQconvexrelaxModel(Model *model, int mode);
-int SetupLNNZInfo(Model *model);
 int SetupNLPInfo(Model *model);
 // Distribution families: one table of signatures; every entry answers 2029
 // until the distribution subsystem supplies the functions.

@@ -61,7 +61,8 @@ void clear_pointers(InstructionList *d) {
                       &d->objLinCount, &d->conLinCount, &d->objTransWork, &d->nlVarFlag, &d->conColStart,
                       &d->conLinRow, &d->conLinNonlin, &d->objColStart, &d->objLinVar, &d->objLinNonlin,
                       &d->nlmColStart, &d->nlmRow, &d->nlmColLen, &d->nlmObjVar, &d->nlRowStart, &d->nlRowVars,
-                      &d->qcRow, &d->qcVar1, &d->qcVar2, &d->qcMark, &d->lnzRowStart, &d->lnzNext, &d->lnzPos})
+                      &d->qcRow, &d->qcVar1, &d->qcVar2, &d->qcMark, &d->lnzRowStart, &d->lnzNext, &d->lnzPos,
+                      &d->setRows})
     *a = IntArray{};
   d->hesVecStack = d->rowHesVecs = PtrVectorList{};
   d->hesStructA = d->hesStructB = d->hesWork = OwnedBlock{};
@@ -149,7 +150,8 @@ int copy_body(Env *env, InstructionList *d, const InstructionList &s) {
       &InstructionList::nlmRow,      &InstructionList::nlmColLen,    &InstructionList::nlmObjVar,
       &InstructionList::nlRowStart,  &InstructionList::nlRowVars,    &InstructionList::qcRow,
       &InstructionList::qcVar1,      &InstructionList::qcVar2,       &InstructionList::qcMark,
-      &InstructionList::lnzRowStart, &InstructionList::lnzNext,      &InstructionList::lnzPos};
+      &InstructionList::lnzRowStart, &InstructionList::lnzNext,      &InstructionList::lnzPos,
+      &InstructionList::setRows};
   for (auto mp : imem)
     if (int rc = dup_record(&(d->*mp), s.*mp)) return rc;
   // Row properties with their member lists.

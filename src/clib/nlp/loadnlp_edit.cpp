@@ -49,7 +49,7 @@ int derive_objective(Model *m) {
   ParseData pd;
   AllocParseData(&pd, il->varTable.nVars);
   pd.constIndex = il->qcUnitVar;
-  int rc = VQparseRow(m, &pd, 0, 0);
+  int rc = VQstructureRow(m, &pd, 0, 0);
   if (rc) {
     DeleteParseData(&pd);
     return rc;

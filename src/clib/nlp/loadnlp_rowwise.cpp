@@ -205,7 +205,7 @@ int add_row(Model *m, int list, int sense, char type, int nInstruct, const int *
   e.ownsCode = 0;
   m->nInstrLoaded = 1;
   ParseData *pd = &rw->pd;
-  int rc = VQparseRow(m, pd, list, row);
+  int rc = VQstructureRow(m, pd, list, row);
   if (rc == 0) {
     merge_range(m, pd);
     if (list == 1) il->conConst.data[row] = pd->rhsShift;

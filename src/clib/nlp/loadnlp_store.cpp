@@ -119,7 +119,7 @@ void free_ptr_vectors(PtrVectorList *l) {
 
 void init_equation(EquationList *e) {
   memset(e, 0, sizeof(*e));
-  e->gopMarkA = e->gopMarkB = -1;
+  e->origRowCount = e->origVarCount = -1;
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ int VQdeleteInstruction(InstructionList **list) {
                       &il->conColStart, &il->conLinRow, &il->conLinNonlin, &il->objColStart, &il->objLinVar,
                       &il->objLinNonlin, &il->nlmColStart, &il->nlmRow, &il->nlmColLen, &il->nlmObjVar,
                       &il->nlRowStart, &il->nlRowVars, &il->qcRow, &il->qcVar1, &il->qcVar2, &il->qcMark,
-                      &il->lnzRowStart, &il->lnzNext, &il->lnzPos})
+                      &il->lnzRowStart, &il->lnzNext, &il->lnzPos, &il->setRows})
     ia_free(a);
   for (OwnedBlock *b : {&il->hesStructA, &il->hesStructB, &il->hesWork}) vqi_free(&b->data);
   ConPropList &cp = il->conProps;

@@ -11,7 +11,6 @@
 int VQlinearizeModel(Model *, int) { return 0; }
 int VQsuboutModel(Model *) { return 0; }
 int VQconvexrelaxModel(Model *, int) { return 2029; }
-int SetupLNNZInfo(Model *) { return 0; }
 int SetupNLPInfo(Model *) { return 0; }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clib/nlp/instruction_list.h"
+#include "clib/nlp/term_pool.h"
 
 struct Model;
 
@@ -21,8 +22,7 @@ struct HessGroup {
   std::vector<uint64_t> hgMarks;
 };
 
-struct ParseData {
-  int freeHead = -1;
+struct ParseData : TermPool {
   // Parse stack: one QuadForm per entry.
   std::vector<double> stkValue;
   std::vector<int> stkFaults;
@@ -30,12 +30,6 @@ struct ParseData {
   std::vector<int> stkLinear;
   std::vector<int> stkQuad;
   std::vector<int> stkShape;
-  // Term pool.
-  std::vector<double> termCoef;
-  std::vector<int> termFlag;
-  std::vector<int> termNext;
-  std::vector<int> termVar;
-  int poolHigh = 0;  // high-water mark of entries taken since the last reset
   // Per-row results.
   std::vector<int> rowVars;
   std::vector<int> linVar;
@@ -60,12 +54,6 @@ struct ParseData {
   int maxRow = -1, maxCol = -1;
   int constIndex = -1;
   int nVars = 0;
-  // Scratch of the quadratic product (pairs before they are chained).
-  struct Pair {
-    int i, j;
-    double c;
-  };
-  std::vector<Pair> pairScratch;
   std::vector<int> slotScratch;
 };
 
@@ -84,6 +72,9 @@ int AllocParseData(ParseData *pd, int nVars);
 void ResetParseData(ParseData *pd);
 void DeleteParseData(ParseData *pd);
 int VQparseRow(Model *model, ParseData *pd, int list, int row);
+// As VQparseRow, with the row analysed by the evaluator's structure pass
+// (at the variable table's start values) instead of the symbolic pass.
+int VQstructureRow(Model *model, ParseData *pd, int list, int row);
 // Offers the coefficient range of the last parsed row to the model's record
 // (only a strictly smaller or larger figure replaces it).
 void merge_range(Model *m, const ParseData *pd);
@@ -92,23 +83,14 @@ void merge_range(Model *m, const ParseData *pd);
 // (loadnlp_rowwise.cpp).
 void vqi_flag_quadratic(ParseData *pd);
 
-// ---- Term pool and form algebra (parsenlp_algebra.cpp) ---------------------------
-int GetSpace(ParseData *pd, int *index);
-void ReturnSpace(ParseData *pd, int index);
-void FreeLF(ParseData *pd, int head);
-void FreeQF(ParseData *pd, int *head);
+// ---- Form algebra on the parse stack (parsenlp_algebra.cpp; the pool
+// operations are term_pool.h's) --------------------------------------------------
 void FreeQFstk(ParseData *pd, int top);
-int MergExp(ParseData *pd, int nonlinear, int right, int left, int *result);
-void QCMult(ParseData *pd, int head, double factor);
-int LLQMult(ParseData *pd, double a, double b, int chainA, int chainB, int *result);
-int CopyLF_parse(ParseData *pd, int head, int *result);
-int QuadAdd(ParseData *pd, int *leftQ, int *rightQ, int leftL, int rightL, double leftC, double rightC);
 int parse_sum(ParseData *pd, ParseFlags *f, int n, int code, int *top);
 int parse_multiply(ParseData *pd, ParseFlags *f, int left, int right);
 int addNLFncList(ParseData *pd, int code);
 void Hess_set_group(ParseData *pd, int head);
 void Hess_cross(ParseData *pd, int headA, int headB);
-void flag_chain(ParseData *pd, int head);
 int DecideStrStk(int a, int b, int code);
 
 // ---- Shape tags (parsenlp_ops.cpp) ------------------------------------------------

@@ -13,6 +13,7 @@
 #include "clib/base/solve_services.h"
 #include "clib/base/vq_internal.h"
 #include "clib/nlp/loadnlp.h"
+#include "clib/nlp/executenlp/execute.h"
 #include "clib/nlp/parsenlp.h"
 #include "clib/simplex/simplex.h"
 #include "varko.h"
@@ -114,20 +115,15 @@ double frac_part(double v) { return std::fabs(v - std::trunc(v)); }
 
 }  // namespace
 
-int VQparseRow(Model *model, ParseData *pd, int list, int row) {
+namespace {
+
+// Takes the results of a row's structure pass (its linear form, quadratic
+// form and constant c, held in `pool`) into the row lists of `pd`; the
+// forms go back to the pool.
+void collect_row(Model *model, ParseData *pd, TermPool *pool, int list, int row, int lfHead, int *qfHead,
+                 double c) {
   InstructionList *il = model->instrList;
-  if (model->nCopyMark >= 0 && model->cbFunc && timelapsed(model, lt_get_cputime(), 8, 1, -1.0) < 0) {
-    pd->nLin = pd->nNl = pd->nQuad = 0;
-    return 2023;
-  }
-  ResetParseData(pd);
-  double c = 0.0;
   InstVariableTable &vt = il->varTable;
-  int rc = VQparseInstruct(model, pd, list, row, 0, 0, &c);
-  if (rc) {
-    if (rc == 2058 || rc == 2067 || rc == 2019 || rc == 11) il->errRow = list == 1 ? row : -1;
-    return rc;
-  }
   pd->rhsShift = -c;
   if (list == 1 && c != 0.0) note_range(pd, row, -1, c);
   EquationList &e = list == 0 ? il->objList : il->conList;
@@ -137,10 +133,10 @@ int VQparseRow(Model *model, ParseData *pd, int list, int row) {
   const double tol = il->instConst[4];
   bool passed = testImplied && frac_part(std::fabs(c)) <= tol;
   int candidate = -1;
-  for (int t = pd->stkLinear[0]; t >= 0;) {
-    const int next = pd->termNext[t];
-    const int v = pd->termVar[t], fl = pd->termFlag[t];
-    const double coef = pd->termCoef[t];
+  for (int t = lfHead; t >= 0;) {
+    const int next = pool->termNext[t];
+    const int v = pool->termVar[t], fl = pool->termFlag[t];
+    const double coef = pool->termCoef[t];
     pd->linNonlin.push_back(fl);
     if (passed) {
       if (vt.varType[v] == 'C') {
@@ -159,11 +155,10 @@ int VQparseRow(Model *model, ParseData *pd, int list, int row) {
     }
     pd->linVar.push_back(v);
     pd->rowVars.push_back(v);
-    ReturnSpace(pd, t);
+    ReturnSpace(pool, t);
     pd->nLin++;
     t = next;
   }
-  pd->stkLinear[0] = -1;
   pd->nNl = (int)pd->nlVars.size();
   if (passed && candidate >= 0) {
 #pragma omp critical(vars)
@@ -172,25 +167,67 @@ int VQparseRow(Model *model, ParseData *pd, int list, int row) {
       vt.nInts++;
     }
   }
-  if (pd->stkQuad[0] < 0) {
+  if (*qfHead < 0) {
     if (pd->nNl > 0) pd->linQuadOnly = 0;
   } else {
     const int qrow = list == 1 ? row : -1;
-    for (int o = pd->stkQuad[0]; o >= 0; o = pd->termNext[o])
-      for (int in = pd->termFlag[o]; in >= 0; in = pd->termNext[in]) {
-        int a = pd->termVar[o], b = pd->termVar[in];
+    for (int o = *qfHead; o >= 0; o = pool->termNext[o])
+      for (int in = pool->termFlag[o]; in >= 0; in = pool->termNext[in]) {
+        int a = pool->termVar[o], b = pool->termVar[in];
         if (a < 0) a = pd->constIndex;
         if (b < 0) b = pd->constIndex;
         if (a < b) std::swap(a, b);
         pd->quadRow.push_back(qrow);
         pd->quadVar1.push_back(a);
         pd->quadVar2.push_back(b);
-        pd->quadCoef.push_back(a != b ? 0.5 * pd->termCoef[in] : pd->termCoef[in]);
+        pd->quadCoef.push_back(a != b ? 0.5 * pool->termCoef[in] : pool->termCoef[in]);
       }
     pd->nQuad = (int)pd->quadCoef.size();
-    FreeQFstk(pd, 0);
+    FreeQF(pool, qfHead);
     pd->rhsShift = 0.0;
   }
+}
+
+bool interrupted(Model *model, ParseData *pd) {
+  if (model->nCopyMark >= 0 && model->cbFunc && timelapsed(model, lt_get_cputime(), 8, 1, -1.0) < 0) {
+    pd->nLin = pd->nNl = pd->nQuad = 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int VQparseRow(Model *model, ParseData *pd, int list, int row) {
+  InstructionList *il = model->instrList;
+  if (interrupted(model, pd)) return 2023;
+  ResetParseData(pd);
+  double c = 0.0;
+  int rc = VQparseInstruct(model, pd, list, row, 0, 0, &c);
+  if (rc) {
+    if (rc == 2058 || rc == 2067 || rc == 2019 || rc == 11) il->errRow = list == 1 ? row : -1;
+    return rc;
+  }
+  collect_row(model, pd, pd, list, row, pd->stkLinear[0], &pd->stkQuad[0], c);
+  pd->stkLinear[0] = -1;
+  return 0;
+}
+
+int VQstructureRow(Model *model, ParseData *pd, int list, int row) {
+  InstructionList *il = model->instrList;
+  if (interrupted(model, pd)) return 2023;
+  ResetParseData(pd);
+  double c = 0.0;
+  int rc = VQexecuteInstruct(model, 0, list, row, 0, 0, 0, il->varTable.start, nullptr, nullptr, &c, nullptr,
+                             nullptr, nullptr);
+  if (rc) {
+    if (rc == 2058 || rc == 2067 || rc == 2019 || rc == 11) il->errRow = list == 1 ? row : -1;
+    return rc;
+  }
+  EvalWork *w = eval_work(il);
+  int *lf = il->lfStack.data, *qf = il->qfStack.data;
+  collect_row(model, pd, &w->pool, list, row, lf[0], &qf[0], c);
+  lf[0] = -1;
   return 0;
 }
 

@@ -240,28 +240,37 @@ void expect_round_trip(pVQmodel src, const std::string &tag, bool gz = false) {
   } else {
     ta = slurp(a);
   }
-  // Blocks (sets, all-different, semidefinite) are written as rows of their
-  // own and the loaded list keeps a zero row where each came from, so such a
-  // model comes back with its blocks and more rows: its blocks are compared.
-  if (src->nSETS > 0 || src->nALLDIFF > 0 || src->nPOSD > 0) {
-    EXPECT_EQ(src->nSETS, m->nSETS) << tag;
-    EXPECT_EQ(src->nALLDIFF, m->nALLDIFF) << tag;
-    EXPECT_EQ(src->nPOSD, m->nPOSD) << tag;
-    std::remove(a.c_str());
-    std::remove(b.c_str());
-    return;
+  // Blocks (sets, all-different, semidefinite) come back as blocks, each
+  // standing for a row of its own. A block that had no row gets one on the
+  // first reading (the texts then differ in their row counts); from then on
+  // rows and text stay as they are.
+  EXPECT_EQ(src->nSETS, m->nSETS) << tag;
+  EXPECT_EQ(src->nALLDIFF, m->nALLDIFF) << tag;
+  EXPECT_EQ(src->nPOSD, m->nPOSD) << tag;
+  const bool blocks = src->nSETS > 0 || src->nALLDIFF > 0 || src->nPOSD > 0;
+  std::string tb = slurp(b);
+  const InstructionList *x = src->instrList, *y = m->instrList;
+  ASSERT_EQ(x->varTable.nVars, y->varTable.nVars) << tag;
+  if (blocks) {
+    TestEnv e2;
+    pVQmodel again = e2.model();
+    ASSERT_EQ(VQreadMPIFile(again, b.c_str()), 0) << tag;
+    EXPECT_EQ(again->instrList->conList.nRows, y->conList.nRows) << tag;
+    EXPECT_EQ(again->nCons, m->nCons) << tag;
+    const std::string c = io_temp_path(tag + "_c.mpi");
+    ASSERT_EQ(VQwriteMPIFile(again, c.c_str()), 0) << tag;
+    ta = slurp(c);
+    std::remove(c.c_str());
+  } else {
+    ASSERT_EQ(x->conList.nRows, y->conList.nRows) << tag;
   }
   // Compared whole, reported by the first differing line.
-  const std::string tb = slurp(b);
   if (ta != tb) {
     size_t at = 0;
     while (at < ta.size() && at < tb.size() && ta[at] == tb[at]) ++at;
     const size_t from = ta.rfind('\n', at) == std::string::npos ? 0 : ta.rfind('\n', at) + 1;
     ADD_FAILURE() << tag << ": texts differ at \"" << ta.substr(from, 80) << "\" / \"" << tb.substr(from, 80) << "\"";
   }
-  const InstructionList *x = src->instrList, *y = m->instrList;
-  ASSERT_EQ(x->varTable.nVars, y->varTable.nVars) << tag;
-  ASSERT_EQ(x->conList.nRows, y->conList.nRows) << tag;
   for (int j = 0; j < x->varTable.nVars; ++j) {
     EXPECT_EQ(x->varTable.lower[j], y->varTable.lower[j]) << tag << " " << j;
     EXPECT_EQ(x->varTable.upper[j], y->varTable.upper[j]) << tag << " " << j;
@@ -412,6 +421,43 @@ TEST(MpiRoundTripSlow, EveryPublicModel) {
 }  // namespace
 
 namespace {
+
+// A constraint that is a block alone is that block's row: reading keeps it
+// as one row, and writing puts the block back in its place.
+TEST(MpiWrite, BlockRowsKeepTheirPlace) {
+  std::string text = kSmall;
+  text.replace(text.find("  C2  E\n"), 8,
+               "  B1  G\n"
+               "    EP_ALLDIFF  2  0  5\n"
+               "      X\n"
+               "      Y\n"
+               "  B2  G\n"
+               "    EP_SETS  1  2\n"
+               "      X\n"
+               "      Z\n"
+               "  C2  E\n");
+  const std::string p = io_write_temp("blockrows.mpi", text);
+  TestEnv e;
+  pVQmodel m = e.model();
+  ASSERT_EQ(VQreadMPIFile(m, p.c_str()), 0) << text;
+  EXPECT_EQ(m->nCons, 4);
+  ASSERT_EQ(m->nALLDIFF, 1);
+  ASSERT_EQ(m->nSETS, 1);
+  EXPECT_EQ(m->pALLDIFFCons[0].marker, 1);
+  ASSERT_EQ(VQwriteMPIFile(m, p.c_str()), 0);
+  const std::string once = slurp(p);
+  const size_t b1 = once.find("B1"), c2 = once.find("C2  ");
+  ASSERT_NE(b1, std::string::npos) << once;
+  EXPECT_LT(b1, once.find("EP_ALLDIFF")) << once;
+  EXPECT_LT(once.find("EP_SETS"), c2) << once;
+  TestEnv e2;
+  pVQmodel again = e2.model();
+  ASSERT_EQ(VQreadMPIFile(again, p.c_str()), 0) << once;
+  EXPECT_EQ(again->nCons, 4);
+  ASSERT_EQ(VQwriteMPIFile(again, p.c_str()), 0);
+  EXPECT_EQ(slurp(p), once);
+  std::remove(p.c_str());
+}
 
 // Sets of a model have no row in the loaded list; the writer gives each a
 // block row of its own, and the reader loads them as sets again.

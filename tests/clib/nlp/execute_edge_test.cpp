@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "../common/env_fixture.h"
@@ -13,6 +14,8 @@
 #include "clib/nlp/executenlp/execute.h"
 #include "clib/nlp/instruction_codes.h"
 #include "clib/nlp/instruction_list.h"
+#include "clib/nlp/linearz/var_bounds.h"
+#include "clib/nlp/parsenlp.h"
 #include "varko.h"
 
 namespace {
@@ -296,8 +299,114 @@ TEST_F(EvalEdges, StructurePassClassesRowsAndMarksNonlinearVariables) {
   const EvalWork *w = m->instrList->evalWork;
   const int head = m->instrList->lfStack.data[0];
   ASSERT_GE(head, 0);
-  EXPECT_NEAR(w->tCoef[head], M_PI, 1e-12);
-  EXPECT_EQ(w->tNext[head], -1);
+  EXPECT_NEAR(w->pool.termCoef[head], M_PI, 1e-12);
+  EXPECT_EQ(w->pool.termNext[head], -1);
+}
+
+// The structure pass and the symbolic parser share one term pool algebra:
+// for the same row they find the same linear entries, nonlinear marks,
+// quadratic terms and constant.
+TEST_F(EvalEdges, StructurePassFindsTheQuadraticFormsOfTheSymbolicParser) {
+  using Term = std::tuple<int, int, int, double>;
+  struct Case {
+    const char *what;
+    std::vector<int> code;
+    std::vector<double> numbers;
+    int cls;
+    std::vector<Term> quad;  // row, larger variable, smaller, coefficient (3 = the constant 1)
+  } cases[] = {
+      {"3 x0 x1 + (x2 + 1)^2 - 2 x0 + 5",
+       {N, 0, V, 0, EP_MULTIPLY, V, 1, EP_MULTIPLY, V, 2, N, -6, EP_PLUS, N, 1, EP_POWER, EP_PLUS, N, 1, V, 0,
+        EP_MULTIPLY, EP_MINUS, N, 2, EP_PLUS},
+       {3, 2, 5},
+       2,
+       {{-1, 1, 0, 1.5}, {-1, 2, 2, 1.0}, {-1, 3, 0, -1.0}, {-1, 3, 2, 1.0}, {-1, 3, 3, 6.0}}},
+      {"(x0 - x1)(x0 + 2) / 4",
+       {V, 0, V, 1, EP_MINUS, V, 0, N, 0, EP_PLUS, EP_MULTIPLY, N, 1, EP_DIVIDE},
+       {2, 4},
+       2,
+       {{-1, 0, 0, 0.25}, {-1, 1, 0, -0.125}, {-1, 3, 0, 0.25}, {-1, 3, 1, -0.25}}},
+      {"sum of x0 x0, x1 and 2, negated",
+       {V, 0, V, 0, EP_MULTIPLY, V, 1, N, 0, EP_SUM, 3, EP_NEGATE},
+       {2},
+       2,
+       {{-1, 0, 0, -1.0}, {-1, 3, 1, -0.5}, {-1, 3, 3, -2.0}}},
+      {"x0 x1 + exp(x2) is nonlinear", {V, 0, V, 1, EP_MULTIPLY, V, 2, EP_EXP, EP_PLUS}, {}, 1, {}},
+      {"2 x0 + x1 / 4 is linear", {N, 0, V, 0, EP_MULTIPLY, V, 1, N, 1, EP_DIVIDE, EP_PLUS}, {2, 4}, 0, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    pVQmodel m = TestEnv::model();
+    Loaded l;
+    l.obj = c.code;
+    l.numbers = c.numbers;
+    l.nVars = 3;
+    l.quadchk = 1;
+    ASSERT_EQ(l.load(m), 0);
+    InstructionList *il = m->instrList;
+    ASSERT_EQ(il->qcUnitVar, 3);
+    struct Result {
+      std::vector<std::tuple<int, int, double>> lin;
+      std::vector<Term> quad;
+      double shift;
+    } got[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      ParseData pd;
+      ASSERT_EQ(AllocParseData(&pd, 3), 0);
+      pd.constIndex = il->qcUnitVar;
+      ASSERT_EQ(pass == 0 ? VQparseRow(m, &pd, 0, 0) : VQstructureRow(m, &pd, 0, 0), 0);
+      for (int k = 0; k < pd.nLin; ++k) got[pass].lin.emplace_back(pd.linVar[k], pd.linNonlin[k], pd.linCoef[k]);
+      for (int k = 0; k < pd.nQuad; ++k)
+        got[pass].quad.emplace_back(pd.quadRow[k], pd.quadVar1[k], pd.quadVar2[k], pd.quadCoef[k]);
+      std::sort(got[pass].lin.begin(), got[pass].lin.end());
+      std::sort(got[pass].quad.begin(), got[pass].quad.end());
+      got[pass].shift = pd.rhsShift;
+      DeleteParseData(&pd);
+      if (pass == 1) EXPECT_EQ(il->objList.rowClass[0], c.cls);
+    }
+    EXPECT_EQ(got[1].lin, got[0].lin);
+    EXPECT_EQ(got[1].quad, got[0].quad);
+    EXPECT_EQ(got[1].shift, got[0].shift);
+    ASSERT_EQ(got[1].quad.size(), c.quad.size());
+    for (size_t k = 0; k < c.quad.size(); ++k) {
+      EXPECT_EQ(std::get<1>(got[1].quad[k]), std::get<1>(c.quad[k]));
+      EXPECT_EQ(std::get<2>(got[1].quad[k]), std::get<2>(c.quad[k]));
+      EXPECT_NEAR(std::get<3>(got[1].quad[k]), std::get<3>(c.quad[k]), 1e-12);
+    }
+  }
+}
+
+TEST_F(EvalEdges, SubstitutedVariableBoundsAskTheirBoundProblemOnlyWhenASideIsFinite) {
+  pVQmodel m = TestEnv::model();
+  Loaded l;
+  l.obj = {V, 1, N, -6, EP_POWER};
+  ASSERT_EQ(l.load(m), 0);
+  double lo = 0, up = 0;
+  // Zero bounds read as infinite: nothing to solve.
+  EXPECT_EQ(CalcOptVarBnd(m, 1, &lo, &up), 0);
+  EXPECT_EQ(lo, -1e30);
+  EXPECT_EQ(up, 1e30);
+  lo = -5, up = 5;
+  EXPECT_EQ(CalcOptVarBnd(m, 1, &lo, &up), 2029);
+  EXPECT_EQ(lo, -5);
+  EXPECT_EQ(up, 5);
+  EXPECT_EQ(CalcOptVarBnd(m, 2, &lo, &up), 2015);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(up, 0);
+  // The global optimiser's interval work on x1^1 of a substituted x1: the
+  // interval stays when the bound problem cannot be solved, and the model's
+  // convex-relaxation setting comes back as it was.
+  m->instrList->conList.origRowCount = 0;
+  m->instrList->conList.origVarCount = 1;
+  ASSERT_EQ(VQsetModelIntParameter(m, VQ_IPARAM_NLP_CONVEXRELAX, 1), 0);
+  const double x[2] = {0, 0}, lb[2] = {-1, -5}, ub[2] = {1, 5};
+  double v = 0;
+  ASSERT_EQ(VQexecuteInstruct(m, -3, 0, 0, 0, 0, 0, x, lb, ub, &v, nullptr, &lo, &up), 0);
+  EXPECT_NEAR(lo, -5, 1e-9);
+  EXPECT_NEAR(up, 5, 1e-9);
+  int relax = -9;
+  VQgetModelIntParameter(m, VQ_IPARAM_NLP_CONVEXRELAX, &relax);
+  EXPECT_EQ(relax, 1);
 }
 
 TEST_F(EvalEdges, NonlinearFunctionListGrowsPastItsFirstRoom) {

@@ -84,7 +84,7 @@ int Frame::push() {
   err[top] = 0;
   str[top] = 0;
   lf[top] = -1;
-  qf[top] = work == WORK_DERIVATIVE ? -2 : 0;
+  qf[top] = work == WORK_DERIVATIVE ? -2 : -1;
   lo[top] = up[top] = 0;
   return 0;
 }
@@ -117,10 +117,16 @@ int Frame::push_var(int v, bool general) {
     up[top] = ub[v];
   }
   switch (work) {
-    case WORK_STRUCTURE:
-      lf[top] = pool_new(v, 1.0, 0);
-      qf[top] = 1;
+    case WORK_STRUCTURE: {
+      int t;
+      if (int rc = GetSpace(pool(), &t)) return rc;
+      TermPool *p = pool();
+      p->termVar[t] = v;
+      p->termCoef[t] = 1.0;
+      p->termFlag[t] = 0;
+      lf[top] = t;
       break;
+    }
     case WORK_BOUNDS_ONLY: break;
     case WORK_TAYLOR: {
       val[top] = x[v];
@@ -144,80 +150,28 @@ int Frame::push_var(int v, bool general) {
   return 0;
 }
 
-// ---- Term pool of the structure pass ------------------------------------------------
+// ---- Forms of the structure pass ------------------------------------------------------
 
-int Frame::pool_new(int var, double coef, int nl) {
-  if (w->tFree < 0) {
-    const int old = (int)w->tVar.size();
-    const int fresh = std::max(1024, old * 2);
-    w->tVar.resize(fresh);
-    w->tNext.resize(fresh);
-    w->tCoef.resize(fresh);
-    w->tNl.resize(fresh);
-    for (int i = old; i < fresh; ++i) w->tNext[i] = i + 1 < fresh ? i + 1 : -1;
-    w->tFree = old;
-  }
-  const int t = w->tFree;
-  w->tFree = w->tNext[t];
-  w->tVar[t] = var;
-  w->tCoef[t] = coef;
-  w->tNl[t] = (char)nl;
-  w->tNext[t] = -1;
-  return t;
+void Frame::scale_entry(int k, double s) {
+  TermPool *p = pool();
+  for (int t = lf[k]; t >= 0; t = p->termNext[t])
+    if (!p->termFlag[t]) p->termCoef[t] *= s;
+  if (qf[k] >= 0) QCMult(p, qf[k], s);
+  val[k] *= s;
 }
 
-void Frame::pool_free(int head) {
-  while (head >= 0) {
-    const int nx = w->tNext[head];
-    w->tNext[head] = w->tFree;
-    w->tFree = head;
-    head = nx;
-  }
+int Frame::merge_lf(int A, int B, bool nonlinear) {
+  if (lf[A] < 0 && lf[B] < 0) return 0;
+  int res;
+  if (MergExp(pool(), nonlinear ? 1 : 0, lf[B], lf[A], &res)) return 2067;
+  lf[A] = res;
+  lf[B] = -1;
+  return 0;
 }
 
-void Frame::pool_scale(int head, double k) {
-  for (int t = head; t >= 0; t = w->tNext[t])
-    if (!w->tNl[t]) w->tCoef[t] *= k;
-}
-
-void Frame::pool_mark(int head) {
-  for (int t = head; t >= 0; t = w->tNext[t]) w->tNl[t] = 1;
-}
-
-// Merges form b into form a (one term per variable); with `nonlinear`
-// every term of the result is marked nonlinear.
-int Frame::pool_merge(int a, int b, bool nonlinear) {
-  if (a < 0 && b < 0) return -1;
-  if ((size_t)nVars > w->pos.size()) w->pos.assign(nVars, -1);
-  int tail = -1;
-  for (int t = a; t >= 0; t = w->tNext[t]) {
-    w->pos[w->tVar[t]] = t;
-    tail = t;
-  }
-  int head = a;
-  for (int t = b; t >= 0;) {
-    const int nx = w->tNext[t];
-    const int v = w->tVar[t];
-    const int at = w->pos[v];
-    if (at >= 0) {
-      if (w->tNl[at] || w->tNl[t]) w->tNl[at] = 1;
-      else w->tCoef[at] += w->tCoef[t];
-      w->tNext[t] = w->tFree;
-      w->tFree = t;
-    } else {
-      w->tNext[t] = -1;
-      if (tail >= 0) w->tNext[tail] = t;
-      else head = t;
-      tail = t;
-      w->pos[v] = t;
-    }
-    t = nx;
-  }
-  for (int t = head; t >= 0; t = w->tNext[t]) {
-    w->pos[w->tVar[t]] = -1;
-    if (nonlinear) w->tNl[t] = 1;
-  }
-  return head;
+void Frame::drop_quadratics(int upto) {
+  if (qfSeen) FreeQFstk(pool(), qf, upto);
+  qfSeen = 0;
 }
 
 // ---- Reverse tape ---------------------------------------------------------------------
@@ -388,12 +342,13 @@ int setup_row_nlvar_vec(Model *m, int row, int list, int rangeStart, int rangeEn
   const int s = row >= 0 ? e.rowStart[row] : rangeStart, t = row >= 0 ? e.rowEnd[row] : rangeEnd;
   int rc = VQexecuteInstruct(m, 0, list, -1, 0, s, t, x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (rc != 0 && rc != 2019 && rc != 2058) return rc;
-  for (int term = il->lfStack.data[0]; term >= 0; term = w->tNext[term])
-    if (w->tNl[term]) {
-      w->rowVec.push_back(w->tVar[term]);
+  const TermPool &p = w->pool;
+  for (int term = il->lfStack.data[0]; term >= 0; term = p.termNext[term])
+    if (p.termFlag[term]) {
+      w->rowVec.push_back(p.termVar[term]);
     } else {
-      w->linVar.push_back(w->tVar[term]);
-      w->linCoef.push_back(w->tCoef[term]);
+      w->linVar.push_back(p.termVar[term]);
+      w->linCoef.push_back(p.termCoef[term]);
     }
   std::sort(w->rowVec.begin(), w->rowVec.end());
   for (size_t p = 0; p < w->rowVec.size(); ++p) w->rowMap[w->rowVec[p]] = (int)p;
@@ -474,9 +429,11 @@ int run(Model *m, int mode, int list, int row, int dirVar, int rangeStart, int r
     VQgetModelIntParameter(m, VQ_IPARAM_NLP_QUADCHK, &q);
     f.quadchk = q != 0;
     // Forms of an earlier pass are not kept: the pool starts empty.
-    const int sz = (int)w->tVar.size();
-    for (int i = 0; i < sz; ++i) w->tNext[i] = i + 1 < sz ? i + 1 : -1;
-    w->tFree = sz > 0 ? 0 : -1;
+    if (w->pool.termNext.empty()) {
+      if (InitLF(&w->pool, f.nVars)) return 2001;
+    } else {
+      ResetLF(&w->pool);
+    }
   }
   f.bind();
   if (f.cap < 64 && f.grow(64)) return 2001;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clib/nlp/instruction_list.h"
+#include "clib/nlp/term_pool.h"
 
 struct Model;
 
@@ -52,12 +53,9 @@ struct EvalWork {
     std::vector<double> h;
   };
   std::vector<QuadHessian> qpCache;
-  // Term pool of the structure pass: linear forms as linked terms.
-  std::vector<int> tVar, tNext;
-  std::vector<double> tCoef;
-  std::vector<char> tNl;
-  int tFree = -1;
-  std::vector<int> pos;  // per variable: term of the form being merged, or -1
+  // Term pool of the structure pass: linear and quadratic forms.
+  TermPool pool;
+  std::vector<int> pos;  // per variable + 1: term of a long sum being merged, or -1
   // Scratch of the many-operand operators.
   std::vector<double> bufA, bufB, bufC;
   // Full-gradient buffer of the gradient callback when the variable table

@@ -24,8 +24,9 @@ struct Frame {
   int cap = 0;
   double *val = nullptr, *dev = nullptr, *lo = nullptr, *up = nullptr;
   int *err = nullptr, *str = nullptr, *lf = nullptr, *qf = nullptr;
-  // Structure pass: qf holds the degree of an entry (0 constant, 1 linear,
-  // 2 quadratic, 3 nonlinear) and lf the head of its linear form.
+  // Structure pass: lf holds the head of an entry's linear form and qf the
+  // head of its quadratic form (-1 none); an entry with neither is the
+  // constant in val.
   int nlSeen = 0, qfSeen = 0, quadchk = 0;
   // Reverse tape: qf holds a variable index, -2 for a constant or -1 for a
   // computed entry whose node is in lf.
@@ -40,11 +41,17 @@ struct Frame {
   int push_var(int v, bool general);
   int hv_reserve(int slots);
   double *hv(int k) { return w->hv.data() + (size_t)k * (size_t)w->stride; }
-  int pool_new(int var, double coef, int nl);
-  void pool_free(int head);
-  void pool_scale(int head, double k);
-  void pool_mark(int head);
-  int pool_merge(int a, int b, bool nonlinear);
+  TermPool *pool() { return &w->pool; }
+  bool constant(int k) const { return lf[k] < 0 && qf[k] < 0; }
+  // Quadratic forms may be built: the model asks for them and no nonlinear
+  // operator has met a variable of the row.
+  bool quad_allowed() const { return quadchk && !(nlSeen == 1 && qfSeen == 0); }
+  // Multiplies entry k (linear terms, quadratic form, constant) by s.
+  void scale_entry(int k, double s);
+  // Merges B's linear form into A's; with `nonlinear` every term is flagged.
+  int merge_lf(int A, int B, bool nonlinear);
+  // Releases every quadratic form of the stack up to `upto` and clears qf_seen.
+  void drop_quadratics(int upto);
   void tape_record(int A, int k, const double *g);
   void tape_record_var_list(int first, int k, const double *g);
   void backward(int root, double *grad);

@@ -11,6 +11,7 @@
 #include "clib/nlp/gop_pam.h"
 #include "clib/nlp/instruction_codes.h"
 #include "clib/nlp/interval/special_functions.h"
+#include "clib/nlp/linearz/var_bounds.h"
 #include "clib/nlp/nlp_pam.h"
 #include "clib/nlp/parsenlp.h"
 #include "varko.h"
@@ -29,15 +30,18 @@ void merge_kinds(Frame &f, int first, int k, int code) {
 }
 
 // The nonlinear structure rule: one form with every variable of the k
-// operands marked nonlinear ends in entry `first`.
+// operands marked nonlinear ends in entry `first`; quadratic forms of the
+// stack are released, since the row can no longer be quadratic.
 int structure_nonlinear(Frame &f, int code, int first, int k) {
-  int head = f.lf[first];
-  for (int i = 1; i < k; ++i) head = f.pool_merge(head, f.lf[first + i], true);
-  f.pool_mark(head);
-  f.lf[first] = head;
-  f.qf[first] = 3;
-  f.nlSeen = 1;
-  f.qfSeen = 0;
+  bool anyLinear = false;
+  for (int i = 0; i < k; ++i) anyLinear = anyLinear || f.lf[first + i] >= 0;
+  for (int i = k - 1; i > 0; --i)
+    if (int rc = f.merge_lf(first + i - 1, first + i, true)) return rc;
+  flag_chain(f.pool(), f.lf[first]);
+  if (anyLinear) f.nlSeen = 1;
+  f.drop_quadratics(first + k - 1);
+  for (int i = 0; i < k; ++i)
+    if (f.qf[first + i] >= 0) FreeQF(f.pool(), &f.qf[first + i]);
   f.val[first] = 0;
   merge_kinds(f, first, k, code);
   if (k == 1) f.err[first] = 0;
@@ -46,8 +50,45 @@ int structure_nonlinear(Frame &f, int code, int first, int k) {
 
 bool any_form(const Frame &f, int first, int k) {
   for (int i = 0; i < k; ++i)
-    if (f.lf[first + i] >= 0 || f.qf[first + i] > 0) return true;
+    if (!f.constant(first + i)) return true;
   return false;
+}
+
+// Sum of the entries first..first+k-1 into `first` in the structure pass, as
+// repeated additions: quadratic forms combine while they may be built, and
+// the linear forms merge in one pass over their terms.
+int structure_sum(Frame &f, int first, int k) {
+  const int last = first + k - 1;
+  bool anyQuad = false;
+  for (int i = first; i <= last && !anyQuad; ++i) anyQuad = f.qf[i] >= 0;
+  double v = 0;
+  if (anyQuad && f.quad_allowed()) {
+    for (int i = last; i > first; --i) {
+      if (f.qf[i] >= 0 || f.qf[i - 1] >= 0) {
+        if (int rc = QuadAdd(f.pool(), &f.qf[i - 1], &f.qf[i], f.lf[i - 1], f.lf[i], f.val[i - 1], f.val[i]))
+          return rc == 1 ? 2067 : rc;
+        f.val[i - 1] = f.val[i] = 0;
+      } else {
+        // Each entry carries the sum of those above it, as repeated
+        // additions do, so a quadratic form below absorbs the constant.
+        f.val[i - 1] += f.val[i];
+        f.val[i] = 0;
+      }
+    }
+  } else if (anyQuad) {
+    for (int i = first; i <= last; ++i)
+      if (f.qf[i] >= 0) FreeQF(f.pool(), &f.qf[i]);
+  }
+  for (int i = first; i <= last; ++i) v += f.val[i];
+  if (k == 2) {
+    if (int rc = f.merge_lf(first, first + 1, false)) return rc;
+  } else if (k > 2) {
+    std::vector<int> &slot = f.w->pos;
+    if ((int64_t)slot.size() < (int64_t)f.nVars + 2) slot.assign((size_t)f.nVars + 2, -1);
+    SumLF(f.pool(), f.lf, first, last, 0, slot);
+  }
+  f.val[first] = v;
+  return 0;
 }
 
 // Writes the point results of an operator of k operands into entry `first`
@@ -227,11 +268,10 @@ double sign_div_zero(double a, double d) {
   return 1.0;
 }
 
-bool quad_allowed(const Frame &f) { return f.quadchk && !(f.nlSeen == 1 && f.qfSeen == 0); }
-
 int structure_fixed(Frame &f, int code, int A, int k) {
-  int *lf = f.lf, *deg = f.qf;
+  int *lf = f.lf, *qf = f.qf;
   double *val = f.val;
+  TermPool *pool = f.pool();
   if (!any_form(f, A, k)) {
     // Constant folding.
     double a[3] = {0, 0, 0};
@@ -255,77 +295,114 @@ int structure_fixed(Frame &f, int code, int A, int k) {
       f.err[A] += L.err;
     }
     val[A] = L.v;
-    deg[A] = 0;
-    lf[A] = -1;
     return 0;
   }
   const int B = A + 1;
   switch (code) {
     case EP_PLUS:
-    case EP_MINUS:
-      if (code == EP_MINUS) {
-        for (int t = lf[B]; t >= 0; t = f.w->tNext[t]) f.w->tCoef[t] = -f.w->tCoef[t];
-        val[B] = -val[B];
-      }
-      lf[A] = f.pool_merge(lf[A], lf[B], false);
-      val[A] += val[B];
-      deg[A] = std::max(deg[A], deg[B]);
+    case EP_MINUS: {
+      if (code == EP_MINUS) f.scale_entry(B, -1.0);
       merge_kinds(f, A, 2, code);
-      return 0;
+      return structure_sum(f, A, 2);
+    }
     case EP_MULTIPLY: {
-      const bool zA = deg[A] == 0 && val[A] == 0, zB = deg[B] == 0 && val[B] == 0;
-      if (zA || zB) {
-        f.pool_free(lf[A]);
-        f.pool_free(lf[B]);
-        lf[A] = -1;
-        deg[A] = 0;
+      const double a = val[A], b = val[B];
+      if ((a == 0 && f.constant(A)) || (b == 0 && f.constant(B))) {
+        // The product is the constant 0.
+        if (f.quadchk) {
+          FreeQF(pool, &qf[A]);
+          FreeQF(pool, &qf[B]);
+          if (f.qfSeen) {
+            bool below = false;
+            for (int i = 0; i < A && !below; ++i) below = qf[i] >= 0;
+            if (!below) f.qfSeen = f.nlSeen = 0;
+          }
+        }
+        FreeLF(pool, lf[A]);
+        FreeLF(pool, lf[B]);
+        lf[A] = lf[B] = -1;
         val[A] = 0;
         f.err[A] = f.str[A] = 0;
         return 0;
       }
-      if (deg[A] == 0 || deg[B] == 0) {
-        const int c = deg[A] == 0 ? A : B, o = c == A ? B : A;
-        f.pool_scale(lf[o], val[c]);
-        const double v = val[A] * val[B];
-        lf[A] = lf[o];
-        deg[A] = deg[o];
-        val[A] = v;
+      bool bothLinear = lf[A] >= 0 && lf[B] >= 0;
+      if (f.quad_allowed()) {
+        const bool cA = f.constant(A), cB = f.constant(B);
+        if (bothLinear && qf[A] < 0 && qf[B] < 0) {
+          if (int rc = VQaddNLFncList(f.m, EP_MULTIPLY)) return rc;
+          int q;
+          if (int rc = LLQMult(pool, a, b, lf[A], lf[B], &q)) return rc;
+          qf[A] = q;
+          f.qfSeen = 1;
+        } else if (cA && qf[B] >= 0 && f.qfSeen) {
+          qf[A] = qf[B];
+          qf[B] = -1;
+          lf[A] = lf[B];
+          lf[B] = -1;
+          val[A] = val[B];
+          f.scale_entry(A, a);
+          merge_kinds(f, A, 2, code);
+          return 0;
+        } else if (cB && qf[A] >= 0 && f.qfSeen) {
+          f.scale_entry(A, b);
+          merge_kinds(f, A, 2, code);
+          return 0;
+        } else if (!((cA && qf[B] < 0) || (cB && qf[A] < 0))) {
+          f.drop_quadratics(B);
+          for (int i : {A, B})
+            if (qf[i] >= 0) FreeQF(pool, &qf[i]);
+          bothLinear = true;
+        }
+      }
+      if (bothLinear) {
+        f.nlSeen = 1;
+        if (int rc = VQaddNLFncList(f.m, EP_MULTIPLY)) return rc;
+        if (int rc = f.merge_lf(A, B, true)) return rc;
+        val[A] = 0;
         merge_kinds(f, A, 2, code);
         return 0;
       }
-      if (deg[A] == 1 && deg[B] == 1 && quad_allowed(f)) {
-        f.qfSeen = f.nlSeen = 1;
-        lf[A] = f.pool_merge(lf[A], lf[B], true);
-        deg[A] = 2;
-        val[A] = 0;
-        merge_kinds(f, A, 2, code);
-        return VQaddNLFncList(f.m, EP_MULTIPLY);
+      // One constant factor scales the other entry.
+      const int c = f.constant(A) ? A : B, o = c == A ? B : A;
+      const double kf = val[c];
+      if (o != A) {
+        lf[A] = lf[o];
+        qf[A] = qf[o];
+        val[A] = val[o];
+        lf[o] = qf[o] = -1;
       }
-      return structure_nonlinear(f, code, A, 2);
+      f.scale_entry(A, kf);
+      merge_kinds(f, A, 2, code);
+      return 0;
     }
     case EP_DIVIDE: {
-      if (deg[B] != 0) return structure_nonlinear(f, code, A, 2);
+      if (!f.constant(B)) return structure_nonlinear(f, code, A, 2);
       const double d = val[B];
       const bool tiny = std::fabs(d) < f.K.K5;
-      if (tiny && deg[A] == 2 && f.quadchk && f.qfSeen) return 11;
+      if (f.quadchk && qf[A] >= 0 && f.qfSeen) {
+        if (tiny) return 11;
+        QCMult(pool, qf[A], 1.0 / d);
+      }
       if (tiny) f.err[A] += 1;
-      for (int t = lf[A]; t >= 0; t = f.w->tNext[t])
-        if (!f.w->tNl[t]) {
-          const double c = f.w->tCoef[t];
-          f.w->tCoef[t] = tiny ? sign_div_zero(c, d) * kInf : c / d;
+      for (int t = lf[A]; t >= 0; t = pool->termNext[t])
+        if (!pool->termFlag[t]) {
+          const double c = pool->termCoef[t];
+          pool->termCoef[t] = tiny ? sign_div_zero(c, d) * kInf : c / d;
         }
       val[A] = tiny ? (val[A] == 0 ? 0 : sign_div_zero(val[A], d) * kInf) : val[A] / d;
       merge_kinds(f, A, 2, code);
       return 0;
     }
     case EP_POWER: {
-      if (deg[B] != 0) return structure_nonlinear(f, code, A, 2);
+      if (!f.constant(B)) return structure_nonlinear(f, code, A, 2);
       const double w = val[B];
       if (w == 1.0) return 0;
-      if (w == 2.0 && deg[A] == 1 && quad_allowed(f)) {
+      if (w == 2.0 && lf[A] >= 0 && qf[A] < 0 && f.quad_allowed()) {
+        int q;
+        if (int rc = LLQMult(pool, val[A], val[A], lf[A], lf[A], &q)) return rc;
+        qf[A] = q;
         f.qfSeen = f.nlSeen = 1;
-        f.pool_mark(lf[A]);
-        deg[A] = 2;
+        flag_chain(pool, lf[A]);
         val[A] = 0;
         merge_kinds(f, A, 2, code);
         return VQaddNLFncList(f.m, EP_POWER);
@@ -340,18 +417,20 @@ int structure_fixed(Frame &f, int code, int A, int k) {
                        : code == EP_PERCENT ? 0.01
                        : code == EP_RADIANS ? 1 / 57.29577951308232
                                             : 1 / 0.017453292519943295;
-      f.pool_scale(lf[A], s);
-      val[A] *= s;
+      f.scale_entry(A, s);
       return 0;
     }
     case EP_POSATE: return 0;
     case EP_IF: {
-      if (deg[A] == 0) {
+      if (f.constant(A)) {
         // A constant condition picks its branch's forms.
         const int chosen = val[A] != 0 ? A + 1 : A + 2, other = chosen == A + 1 ? A + 2 : A + 1;
-        f.pool_free(lf[other]);
+        FreeLF(pool, lf[other]);
+        FreeQF(pool, &qf[other]);
+        lf[other] = -1;
         lf[A] = lf[chosen];
-        deg[A] = deg[chosen];
+        qf[A] = qf[chosen];
+        lf[chosen] = qf[chosen] = -1;
         f.err[A] += f.err[chosen];
         f.str[A] = f.str[A] != 0 ? -1 : f.str[chosen];
         val[A] = val[chosen];
@@ -363,13 +442,49 @@ int structure_fixed(Frame &f, int code, int A, int k) {
   }
 }
 
+// Relative gap of a and b: the difference, or the difference over the
+// larger magnitude when that is at least `tol`, whichever is smaller.
+double rel_gap(double a, double b, double tol) {
+  const double d = a - b, s = std::max(std::fabs(a), std::fabs(b));
+  if (s >= tol && std::fabs(d / s) < std::fabs(d)) return d / s;
+  return d;
+}
+
+// In the global optimiser's interval work (mode -3) on its reformulated
+// model, x_v ^ 1 of a substituted variable v gets the bounds of v's own
+// bound problem when its interval is wide.
+void narrow_power(Frame &f, int A) {
+  const int p = f.pos;
+  const EquationList &cl = f.il->conList;
+  if (f.mode != -3 || f.m->nInstrLoaded != 1 || cl.origRowCount < 0 || cl.origVarCount < 0) return;
+  if (f.lo[A + 1] != 1.0 || f.up[A + 1] != 1.0 || p < 4) return;
+  const int *c = f.code;
+  if (c[p - 4] != EP_PUSH_VAR || c[p - 3] < cl.origVarCount || c[p - 2] != EP_PUSH_NUM || c[p - 1] != -6) return;
+  double widtol = 1e-4;
+  if (f.m->GOPPam) widtol = f.m->GOPPam->gop_widtol;
+  else VQgetModelDouParameter(f.m, VQ_DPARAM_GOP_WIDTOL, &widtol);
+  if (!(std::fabs(rel_gap(f.up[A], f.lo[A], f.K.flttol)) > widtol)) return;
+  int relax = 0;
+  VQgetModelIntParameter(f.m, VQ_IPARAM_NLP_CONVEXRELAX, &relax);
+  VQsetModelIntParameter(f.m, VQ_IPARAM_NLP_CONVEXRELAX, 0);
+  double lo = f.lo[A], up = f.up[A];
+  const int rc = CalcOptVarBnd(f.m, c[p - 3], &lo, &up);
+  VQsetModelIntParameter(f.m, VQ_IPARAM_NLP_CONVEXRELAX, relax);
+  if (rc == 0) {
+    f.lo[A] = lo;
+    f.up[A] = up;
+  }
+}
+
 // ---- Operators of up to three operands ------------------------------------------------
 
 int apply_fixed(Frame &f, int code, int k) {
   if (f.top < k - 1) return 2067;
   const int A = f.top - k + 1;
-  if (f.imode > 0)
+  if (f.imode > 0) {
     if (int rc = interval_fixed(f, code, A, k)) return rc;
+    if (code == EP_POWER) narrow_power(f, A);
+  }
   if (f.work == WORK_BOUNDS_ONLY) {
     f.top = A;
     return 0;
@@ -449,20 +564,11 @@ int interval_nary(Frame &f, int code, int first, int k) {
 }
 
 // Structure pass of the sums and averages: linear merges, scaled by s.
-void structure_linear_sum(Frame &f, int first, int k, double s) {
-  int head = f.lf[first];
-  int deg = f.qf[first];
-  double v = f.val[first];
-  for (int i = 1; i < k; ++i) {
-    head = f.pool_merge(head, f.lf[first + i], false);
-    deg = std::max(deg, f.qf[first + i]);
-    v += f.val[first + i];
-  }
-  if (s != 1.0) f.pool_scale(head, s);
-  f.lf[first] = head;
-  f.qf[first] = deg;
-  f.val[first] = v * s;
+int structure_linear_sum(Frame &f, int first, int k, double s) {
   merge_kinds(f, first, k, EP_SUM);
+  if (int rc = structure_sum(f, first, k)) return rc;
+  if (s != 1.0) f.scale_entry(first, s);
+  return 0;
 }
 
 int run_nary(Frame &f, int code) {
@@ -511,68 +617,54 @@ int run_nary(Frame &f, int code) {
   }
   if (f.work == WORK_STRUCTURE) {
     f.top = first;
-    if (code == EP_SUM || code == EP_AVG) {
-      structure_linear_sum(f, first, k, code == EP_AVG ? 1.0 / n : 1.0);
-      return 0;
-    }
+    if (code == EP_SUM || code == EP_AVG) return structure_linear_sum(f, first, k, code == EP_AVG ? 1.0 / n : 1.0);
     if ((code == EP_MIN || code == EP_MAX) && k == 1) return 0;
-    if (code == EP_NPV && f.qf[first] == 0) {
-      // A constant rate discounts each cash flow's form by (1 + r)^-k.
+    if (code == EP_NPV && f.constant(first)) {
+      // A constant rate discounts cash flow c by (1 + r)^-c.
       const double base = 1 + f.val[first];
-      int head = -1, deg = 0;
-      double v = 0;
-      for (int c = 1; c < k; ++c) {
-        const double d = std::pow(1 / base, c);
-        f.pool_scale(f.lf[first + c], d);
-        head = f.pool_merge(head, f.lf[first + c], false);
-        deg = std::max(deg, f.qf[first + c]);
-        v += d * f.val[first + c];
-      }
+      for (int c = 1; c < k; ++c) f.scale_entry(first + c, std::pow(1 / base, c));
       merge_kinds(f, first, k, code);
-      f.lf[first] = head;
-      f.qf[first] = deg;
-      f.val[first] = v;
-      return 0;
+      f.val[first] = 0;
+      return structure_sum(f, first, k);
     }
     if (code == EP_SUMPROD) {
       // Linear when every product has at most one non-constant factor.
       bool linear = true;
       for (int i = 0; i < n && linear; ++i) {
         int nc = 0;
-        for (int j = 0; j < n2; ++j) nc += f.qf[first + i + j * n] != 0;
+        for (int j = 0; j < n2; ++j) nc += !f.constant(first + i + j * n);
         linear = nc <= 1;
       }
       if (linear) {
-        int head = -1, deg = 0;
-        double v = 0;
+        merge_kinds(f, first, k, code);
+        const int e0 = f.err[first], s0 = f.str[first];
+        // Product i goes to entry first + i: its non-constant factor scaled
+        // by the others, or the constant product.
         for (int i = 0; i < n; ++i) {
           double c = 1;
-          int form = -1, d = 0;
-          double fv = 1;
+          int form = -1;
           for (int j = 0; j < n2; ++j) {
             const int e = first + i + j * n;
-            if (f.qf[e] != 0) {
-              form = f.lf[e];
-              d = f.qf[e];
-              fv = f.val[e];
-            } else {
-              c *= f.val[e];
-            }
+            if (!f.constant(e)) form = e;
+            else c *= f.val[e];
           }
-          if (form >= 0 || d > 0) {
-            f.pool_scale(form, c);
-            head = f.pool_merge(head, form, false);
-            deg = std::max(deg, d);
-            v += c * fv;
+          const int d = first + i;
+          if (form >= 0) {
+            if (form != d) {
+              f.lf[d] = f.lf[form];
+              f.qf[d] = f.qf[form];
+              f.val[d] = f.val[form];
+              f.lf[form] = f.qf[form] = -1;
+            }
+            f.scale_entry(d, c);
           } else {
-            v += c;
+            f.val[d] = c;
           }
         }
-        merge_kinds(f, first, k, code);
-        f.lf[first] = head;
-        f.qf[first] = deg;
-        f.val[first] = v;
-        return 0;
+        const int rc = structure_sum(f, first, n);
+        f.err[first] = e0;
+        f.str[first] = s0;
+        return rc;
       }
     }
     if (any_form(f, first, cnt)) {
@@ -907,7 +999,7 @@ int run_nary(Frame &f, int code) {
     f.err[first] += addErr;
     f.val[first] = L.v;
     f.lf[first] = -1;
-    f.qf[first] = 0;
+    f.qf[first] = -1;
     f.top = first;
     return 0;
   }
