@@ -535,11 +535,18 @@ ErlangTerms erlang_terms(double A, double c0) {
 
 }  // namespace
 
-void erlngb_(double A, double c, double &prob, double &aux) {
-  aux = c - 1 - A;
+// The invalid-argument code of the Erlang routines: negative when the load
+// or the number of servers is.
+static double erlang_error(double A, double c) {
   double e = 0;
   if (c < 0) e = 10 * c;
   if (A < 0) e += 10 * A;
+  return e;
+}
+
+void erlngb_(double A, double c, double &prob, double &aux) {
+  aux = c - 1 - A;
+  double e = erlang_error(A, c);
   if (e < 0) {
     prob = e;
     return;
@@ -574,9 +581,7 @@ void erlngb_(double A, double c, double &prob, double &aux) {
 
 void erlngl_(double A, double c, double &prob, double &aux) {
   aux = c - A;
-  double e = 0;
-  if (c < 0) e = 10 * c;
-  if (A < 0) e += 10 * A;
+  double e = erlang_error(A, c);
   if (e < 0 || A <= 0) {
     prob = e < 0 ? e : 0;
     return;
