@@ -491,3 +491,18 @@ TEST(EvaluatorUser, AsksOncePerRun) {
   if (e->current_input) std::fclose(e->current_input);
   e->current_input = nullptr;
 }
+
+TEST(Evaluator, ExtremeArgumentsGiveStatusesNotFaults) {
+  struct {
+    const char *expr;
+    int status;
+  } cases[] = {{"@PHG(10, 3, -1e12, 1)", 5}, {"@PFS(2, 1e15, 3)", 0},  {"@PBN(0.5, -1e12, 3)", 5},
+               {"@PPS(-1, 2)", 5},          {"@PEB(1e12, 2e12)", 0}, {"@PEL(1e12, 2e12)", 0},
+               {"@LGM(1e300)", 0},          {"@YMD2STM(1e12, 1, 1, 0, 0, 0)", 5}, {"@STM2YR(1e300)", 5},
+               {"@WRAP(1e300, 1e-300)", 5}, {"@WRAP(1e300, 3)", 0},  {"@ROUND(1e300, 14)", 0}};
+  for (const auto &c : cases) {
+    CompilerEngine e;
+    ASSERT_TRUE(e.compile(std::string("X >= ") + c.expr + ";\n")) << c.expr << "\n" << e.output();
+    EXPECT_EQ(evaluate_row(e, 1).status, c.status) << c.expr;
+  }
+}
