@@ -506,3 +506,17 @@ TEST(Evaluator, ExtremeArgumentsGiveStatusesNotFaults) {
     EXPECT_EQ(evaluate_row(e, 1).status, c.status) << c.expr;
   }
 }
+
+TEST(Evaluator, CompiledDepthLimits) {
+  // @SMAX of n arguments pushes all n before it runs: 509 run, 510 stop.
+  for (int n : {509, 510}) {
+    std::string text = "X >= @SMAX( 1";
+    for (int i = 2; i <= n; ++i) text += (i % 20 == 0) ? ",\n 1" : ", 1";
+    text += ");\n";
+    CompilerEngine e;
+    ASSERT_TRUE(e.compile(text)) << e.output();
+    Outcome o = evaluate_row(e, 1);
+    EXPECT_EQ(o.status, n == 509 ? 0 : 8) << n;
+    if (n == 509) EXPECT_EQ(o.value, 1);
+  }
+}
