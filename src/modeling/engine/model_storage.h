@@ -127,6 +127,13 @@ void getnam_(const char *first, int k, char *text, int &length);
 void wrtrcnam_(EngineWorkArea *wa, const char *prefix, int width, int number, char *out);
 void getvecvarindex_(int32_t *heap, EngineWorkArea *wa, int attrPos, int s, int check, const double *values,
                      const int *kinds, int last, int &result);
+// Name of attribute i, scalar variable i or generated row i (length 0 when
+// i is outside its list); a name buffer of 64 characters.
+void gtattr_(int32_t *heap, EngineWorkArea *wa, int i, char *name, int &length);
+void gtsclr_(int32_t *heap, EngineWorkArea *wa, int i, char *name, int &length);
+void gtrown_(int32_t *heap, EngineWorkArea *wa, int i, char *name, int &length);
+// True (-1) for "NONE" in any letter case with length 4.
+int isnone_(const char *text, int length);
 int get2dimsetexpanded2_(int32_t *heap, EngineWorkArea *wa, int s, int &handle, int &length);
 void printoutofrangev_(int32_t *heap, EngineWorkArea *wa, int element, int attr, const double *subs, char *buf,
                        int &length, int size);

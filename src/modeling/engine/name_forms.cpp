@@ -385,6 +385,31 @@ void getvecvarindex_(int32_t *heap, EngineWorkArea *wa, int attrPos, int s, int 
   }
 }
 
+void gtattr_(int32_t *heap, EngineWorkArea *wa, int i, char *name, int &length) {
+  EngineHeapLock lock;
+  length = list_name(heap, wa, wa->attr_names, i, name);
+}
+
+void gtsclr_(int32_t *heap, EngineWorkArea *wa, int i, char *name, int &length) {
+  EngineHeapLock lock;
+  length = list_name(heap, wa, wa->scalar_names, i, name);
+}
+
+void gtrown_(int32_t *heap, EngineWorkArea *wa, int i, char *name, int &length) {
+  EngineHeapLock lock;
+  length = 0;
+  if (i < 1 || i > std::min(wa->row_count, wa->row_capacity) || wa->row_int_block[0] <= 0) return;
+  TvrStore st{heap, wa};
+  length = list_name(heap, wa, wa->row_names, st.get(wa->row_int_block[0], i), name);
+}
+
+int isnone_(const char *text, int length) {
+  if (length != 4) return 0;
+  for (int i = 0; i < 4; ++i)
+    if ((text[i] & ~0x20) != "NONE"[i]) return 0;
+  return kTvrTrue;
+}
+
 int get2dimsetexpanded2_(int32_t *heap, EngineWorkArea *wa, int s, int &handle, int &length) {
   length = 0;
   if (numberofdindices_(heap, wa, s) != 2) return 0;

@@ -15,9 +15,10 @@
 
 namespace {
 
-// Message of an evaluator error code from 1 to 18 (0: none).
+// Message of an evaluator error code from 1 to 18 (0: none; a stack overflow,
+// 8, and an invalid code, 18, have printed their own lines).
 int evaluator_message(int code) {
-  static const int kMessage[19] = {0, 69, 70, 216, 217, 69, 221, 0, 85, 0, 212, 219, 222, 140, 141, 67, 236, 175, 52};
+  static const int kMessage[19] = {0, 69, 70, 216, 217, 69, 221, 0, 0, 0, 212, 219, 222, 140, 141, 67, 236, 175, 0};
   return (code >= 1 && code <= 18) ? kMessage[code] : 0;
 }
 

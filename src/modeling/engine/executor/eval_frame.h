@@ -94,6 +94,26 @@ struct EvalFrame {
   bool merge(int n);
   void unpack();
 
+  // The first error marker among the n entries from b (0 none), and the
+  // result entry b carrying marker m.
+  int first_marker(int b, int n) const {
+    if (pending.empty()) return 0;
+    for (int i = b; i < b + n; ++i)
+      if (s[i].pendingError > 0) return s[i].pendingError;
+    return 0;
+  }
+  void carry(int b, int m) {
+    s[b].kind = kindPendingError;
+    s[b].ref = -1;
+    s[b].pendingError = m;
+  }
+  // The entries from b become one that records that set could not be built.
+  bool set_not_built(int b, int set) {
+    report.errorIntArgs[0] = set;
+    depth = b;
+    s[b].value = set;
+    return record(s[b], kEvalSetBuild);
+  }
   bool ensure_set(int set);
   int set_members(int set);
   void fetch_variable(EvalStackEntry &e, int v);

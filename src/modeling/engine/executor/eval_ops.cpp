@@ -127,29 +127,17 @@ bool EvalFrame::execute(int c) {
       }
       int d = numberofdindices_(heap, wa, set);
       if (!need(d)) return false;
-      if (!ensure_set(set)) {
-        report.errorIntArgs[0] = set;
-        int b = depth - d + 1;
-        depth = b;
-        s[b].value = set;
-        return record(s[b], kEvalSetBuild);
-      }
       int b = depth - d + 1;
+      if (!ensure_set(set)) return set_not_built(b, set);
       double vals[kTvrMaxDim];
       int kinds[kTvrMaxDim];
-      int carried = 0;
       for (int i = 0; i < d; ++i) {
         vals[i] = s[b + i].value;
         kinds[i] = s[b + i].kind;
-        if (!carried && s[b + i].pendingError > 0 && !pending.empty()) carried = s[b + i].pendingError;
       }
+      int carried = first_marker(b, d);
       depth = b;
-      if (carried) {
-        s[b].kind = kindPendingError;
-        s[b].ref = -1;
-        s[b].pendingError = carried;
-        return true;
-      }
+      if (carried) return carry(b, carried), true;
       int v = 0;
       getvecvarindex_(heap, wa, a, set, 0, vals, kinds, d, v);
       if (v >= 1) {
@@ -200,18 +188,10 @@ bool EvalFrame::execute(int c) {
       }
       int b = depth - std::max(n, 1) + 1;
       double vals[kTvrMaxDim];
-      int carried = 0;
-      for (int i = 0; i < n; ++i) {
-        vals[i] = s[b + i].value;
-        if (!carried && s[b + i].pendingError > 0 && !pending.empty()) carried = s[b + i].pendingError;
-      }
+      for (int i = 0; i < n; ++i) vals[i] = s[b + i].value;
+      int carried = first_marker(b, n);
       depth = b;
-      if (carried) {
-        s[b].kind = kindPendingError;
-        s[b].ref = -1;
-        s[b].pendingError = carried;
-        return true;
-      }
+      if (carried) return carry(b, carried), true;
       int sets[kTvrMaxDim];
       TvrStore st{heap, wa};
       int firstIndex = n > 0 && cs.rowFirstBlock > 0 ? st.get(cs.rowFirstBlock, r) : 0;
@@ -252,12 +232,7 @@ bool EvalFrame::execute(int c) {
       int d = numberofdindices_(heap, wa, set);
       if (!need(d)) return false;
       int b = depth - d + 1;
-      if (!built) {
-        report.errorIntArgs[0] = set;
-        depth = b;
-        s[b].value = set;
-        return record(s[b], kEvalSetBuild);
-      }
+      if (!built) return set_not_built(b, set);
       TvrStore st{heap, wa};
       double vals[kTvrMaxDim];
       int kinds[kTvrMaxDim];
@@ -753,16 +728,7 @@ bool EvalFrame::execute(int c) {
       for (int i = b; i <= depth; ++i)
         if (s[i].kind == kindText) return fail(kEvalNumberExpected), false;
       depth += 0;
-      int carried = 0;
-      if (!pending.empty())
-        for (int i = b; i <= depth; ++i) carried = std::max(carried, s[i].pendingError);
-      if (carried > 0) {
-        depth = b;
-        s[b].kind = kindPendingError;
-        s[b].ref = -1;
-        s[b].pendingError = carried;
-        return true;
-      }
+      if (merge(n)) return true;
       std::vector<double> args(static_cast<size_t>(n), 0.0);
       for (int i = 0; i < n; ++i) args[size_t(i)] = s[b + i].value;
       depth = b;

@@ -259,27 +259,16 @@ bool EvalFrame::text_opcode(int c) {
       int d = std::max(numberofdindices_(heap, wa, set), 1);
       if (!need(d)) return false;
       int b = depth - d + 1;
-      if (!built) {
-        report.errorIntArgs[0] = set;
-        depth = b;
-        s[b].value = set;
-        return record(s[b], kEvalSetBuild);
-      }
+      if (!built) return set_not_built(b, set);
       double vals[kTvrMaxDim];
       int kinds[kTvrMaxDim];
-      int carried = 0;
       for (int i = 0; i < d; ++i) {
         vals[i] = s[b + i].value;
         kinds[i] = s[b + i].kind;
-        if (!carried && !pending.empty() && s[b + i].pendingError > 0) carried = s[b + i].pendingError;
       }
+      int carried = first_marker(b, d);
       depth = b;
-      if (carried) {
-        s[b].kind = kindPendingError;
-        s[b].ref = -1;
-        s[b].pendingError = carried;
-        return true;
-      }
+      if (carried) return carry(b, carried), true;
       if (textCount >= kEvalTextLimitCount) {
         report.errorIntArgs[0] = pc;
         return fail(kEvalTextLimit), false;

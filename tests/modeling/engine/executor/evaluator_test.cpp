@@ -435,3 +435,88 @@ TEST(EvaluatorFrame, ThreadsKeepTheirOwnErrorArguments) {
   for (auto &th : threads) th.join();
   EXPECT_EQ(wrong.load(), 0);
 }
+
+TEST(EvaluatorMembership, InIndexSizeAndMemberNames) {
+  StorageEngine e;
+  int s = e.prim("S", {"RED", "GREEN", "BLUE"});
+  int t = e.prim("T", {"X1", "X2"});
+  int d = e.declare("D", {s, t});
+  ASSERT_EQ(allocset_(e.heap, e.w(), d), 0);
+  struct {
+    Code code;
+    double value;
+  } cases[] = {
+      {Code().text("green").op(79, s), 1},        {Code().text("PURPLE").op(79, s), 0},
+      {Code().text("blue").op(95, s), 3},         {Code().num(2.5).op(95, s), 3},
+      {Code().num(-0.5).op(95, s), 0},            {Code().num(4).op(79, s), 0},
+      {Code().num(3).num(2).op(95, d), 6},        {Code().text("RED").text("X2").op(95, d), 2},
+      {Code().num(3).num(3).op(79, d), 0},        {Code().text("X2").op(95, 0), 2},
+      {Code().op(161, d), 6},                     {Code().num(1).op(162).op(31), 2},
+      {Code().num(1).op(5, 2).op(31).op(31), 1},  {Code().op(11), 1e307},
+  };
+  for (auto &c : cases) {
+    Outcome o = evaluate_words(e, c.code);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.value, c.value);
+  }
+  // Member names: a primitive member, a derived member, and one outside the set.
+  EXPECT_EQ(written(e, Code().num(2).op(15, s)), std::vector<std::string>({"GREEN"}));
+  EXPECT_EQ(written(e, Code().num(3).num(1).op(15, d)), std::vector<std::string>({"BLUE   X1"}));
+  int status = 0;
+  written(e, Code().num(7).op(15, s), &status);
+  EXPECT_EQ(status, 10);
+  // An attribute element's name through a reference.
+  int u = e.prim("U", {"P", "Q"}, {"W"});
+  ASSERT_EQ(allocset_(e.heap, e.w(), u), 0);
+  EXPECT_EQ(written(e, Code().num(2).op(3, 1).op(u).op(93)), std::vector<std::string>({"W( Q)"}));
+}
+
+TEST(EvaluatorUser, AsksOncePerRun) {
+  StorageEngine e;
+  e.capture();
+  std::FILE *answers = std::tmpfile();
+  std::fputs("-2.5\n7\n", answers);
+  std::rewind(answers);
+  e->current_input = answers;
+  e->take_stack[1] = answers;
+  e->take_level = 1;
+  Outcome o = evaluate_words(e, Code().num(1).num(2).num(3).op(78, 3));
+  EXPECT_EQ(o.value, -2.5);
+  EXPECT_NE(e.output().find("Number of arguments:   3"), std::string::npos);
+  o = evaluate_words(e, Code().num(4).op(78, 1));
+  EXPECT_EQ(o.value, -2.5);
+  // A pending error in an argument: the function is not called.
+  o = evaluate_words(e, Code().num(1).num(0).op(34).op(78, 1));
+  EXPECT_EQ(o.status, 5);
+  if (e->current_input) std::fclose(e->current_input);
+  e->current_input = nullptr;
+}
+
+TEST(Evaluator, ExtremeArgumentsGiveStatusesNotFaults) {
+  struct {
+    const char *expr;
+    int status;
+  } cases[] = {{"@PHG(10, 3, -1e12, 1)", 5}, {"@PFS(2, 1e15, 3)", 0},  {"@PBN(0.5, -1e12, 3)", 5},
+               {"@PPS(-1, 2)", 5},          {"@PEB(1e12, 2e12)", 0}, {"@PEL(1e12, 2e12)", 0},
+               {"@LGM(1e300)", 0},          {"@YMD2STM(1e12, 1, 1, 0, 0, 0)", 5}, {"@STM2YR(1e300)", 5},
+               {"@WRAP(1e300, 1e-300)", 5}, {"@WRAP(1e300, 3)", 0},  {"@ROUND(1e300, 14)", 0}};
+  for (const auto &c : cases) {
+    CompilerEngine e;
+    ASSERT_TRUE(e.compile(std::string("X >= ") + c.expr + ";\n")) << c.expr << "\n" << e.output();
+    EXPECT_EQ(evaluate_row(e, 1).status, c.status) << c.expr;
+  }
+}
+
+TEST(Evaluator, CompiledDepthLimits) {
+  // @SMAX of n arguments pushes all n before it runs: 509 run, 510 stop.
+  for (int n : {509, 510}) {
+    std::string text = "X >= @SMAX( 1";
+    for (int i = 2; i <= n; ++i) text += (i % 20 == 0) ? ",\n 1" : ", 1";
+    text += ");\n";
+    CompilerEngine e;
+    ASSERT_TRUE(e.compile(text)) << e.output();
+    Outcome o = evaluate_row(e, 1);
+    EXPECT_EQ(o.status, n == 509 ? 0 : 8) << n;
+    if (n == 509) EXPECT_EQ(o.value, 1);
+  }
+}

@@ -294,3 +294,64 @@ TEST(ModelServices, StagesGrowOnce) {
   evaldist_(e.w(), 811, params, 2, 0.0, status);
   EXPECT_EQ(status, 1);
 }
+
+TEST(ModelServices, NamesOfListsAndNone) {
+  StorageEngine e;
+  e.prim("S", {"A"}, {"COST", "PRICE"});
+  char name[kTvrNameLength];
+  int len = -1;
+  gtattr_(e.heap, e.w(), 2, name, len);
+  EXPECT_EQ(std::string(name, size_t(len)), "PRICE");
+  gtattr_(e.heap, e.w(), 3, name, len);
+  EXPECT_EQ(len, 0);
+  gtsclr_(e.heap, e.w(), 1, name, len);
+  EXPECT_EQ(len, 0);
+  gtrown_(e.heap, e.w(), 1, name, len);
+  EXPECT_EQ(len, 0);
+  EXPECT_EQ(isnone_("none", 4), -1);
+  EXPECT_EQ(isnone_("NoNe", 4), -1);
+  EXPECT_EQ(isnone_("NONE ", 5), 0);
+  EXPECT_EQ(isnone_("NONA", 4), 0);
+  char out[32];
+  wrtrcnam_(e.w(), "C", 6, 17, out);
+  EXPECT_STREQ(out, "C00017");
+  wrtrcnam_(e.w(), "LONGPREFIX", 6, 17, out);
+  EXPECT_STREQ(out, "LONGPREFIX17");
+  // The row lookup with no generated rows finds nothing.
+  double v[1] = {1};
+  int sets[1] = {1};
+  EXPECT_EQ(getrx2_(e.heap, e.w(), 1, sets, v, 1), 0);
+}
+
+TEST(ModelServices, RowLookupFromTheCursor) {
+  StorageEngine e;
+  ASSERT_EQ(grwrow_(e.heap, e.w(), 8), 0);
+  // Rows 1..4 of owner 2 over set 5 with members 1..4, row 5 of owner 3 (scalar).
+  int status = 0, n = 16;
+  setblk_(2, n, e.heap, e.w(), e->row_index_block, status);
+  ASSERT_EQ(status, 0);
+  if (e->row_start_block <= 0) {
+    int m = e->row_capacity + 1;
+    setblk_(2, m, e.heap, e.w(), e->row_start_block, status);
+  }
+  for (int r = 1; r <= 4; ++r) {
+    e.st().put(e->row_int_block[0], r, 2);
+    e.st().put(e->row_start_block, r, 2 * r - 1);
+    e.st().put(e->row_index_block, 2 * r - 1, 5);
+    e.st().put(e->row_index_block, 2 * r, r);
+  }
+  e.st().put(e->row_int_block[0], 5, 3);
+  e.st().put(e->row_start_block, 5, 9);
+  e.st().put(e->row_start_block, 6, 9);
+  e->row_index_count = 8;
+  e->row_count = 5;
+  int sets[1] = {5};
+  for (int k : {1, 2, 3, 4, 2}) {
+    double v[1] = {k + 0.7};  // index values are truncated
+    EXPECT_EQ(getrx2_(e.heap, e.w(), 2, sets, v, 1), k);
+    EXPECT_EQ(e->row_search_cursor, k);
+  }
+  double v[1] = {9};
+  EXPECT_EQ(getrx2_(e.heap, e.w(), 2, sets, v, 1), 0);
+  EXPECT_EQ(getrx2_(e.heap, e.w(), 3, nullptr, v, 0), 5);
+}

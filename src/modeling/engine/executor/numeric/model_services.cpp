@@ -160,8 +160,12 @@ double user_(EngineWorkArea *wa, int argumentCount, const double *arguments) {
   wa->prompt_active[0] = '-';
   char answer[kTvrLineRoom + 1] = {};
   int cursor = 0, length = 0;
+  // The prompt goes out in pairs of characters, blank-padded.
   static const char kPrompt[] = "Please input a value for @USER to return for this run:";
-  gettxt_(wa, kPrompt, int(sizeof kPrompt - 1), answer, kTvrMaxLine, cursor, length, 0);
+  char shown[sizeof kPrompt + 1];
+  std::memset(shown, ' ', sizeof shown);
+  std::memcpy(shown, kPrompt, sizeof kPrompt - 1);
+  gettxt_(wa, shown, int(sizeof kPrompt) / 2, answer, kTvrMaxLine, cursor, length, 0);
   double value = 0;
   int pos = 0;
   while (pos < length && answer[pos] == ' ') ++pos;

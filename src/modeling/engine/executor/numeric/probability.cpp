@@ -338,12 +338,19 @@ void cumbin_(double n, double p, double x, double &cdf, double &aux) {
   }
 }
 
-void cumhok_(double N, double K, int n, double x, double &cdf, double &aux) {
+// The invalid-argument code of the hypergeometric routines: negative when a
+// size is negative or the sample or the marked members exceed the population.
+static double hypergeometric_error(double N, double K, double n) {
   double e = 0;
   if (n < 0) e = 100.0 * n - 0.5;
   if (N < n) e = e - 0.5 + 100 * (N - n);
   if (K < 0) e = e - 0.5 + 100 * K;
   if (N < K) e = e - 10 - 100 * (K - N);
+  return e;
+}
+
+void cumhok_(double N, double K, int n, double x, double &cdf, double &aux) {
+  double e = hypergeometric_error(N, K, n);
   if (e < 0) {
     cdf = e;
     aux = 0;
@@ -408,6 +415,11 @@ void cumhyg_(double N, double K, double n, double x, double &cdf, double &aux) {
     return;
   }
   double ni = std::floor(n);
+  if (ni < 0) {
+    cdf = hypergeometric_error(N, K, ni);
+    aux = 0;
+    return;
+  }
   cumhok_(N, K, int(ni), x, cdf, aux);
   if (ni != n && cdf >= 0) {
     double c2 = 0, a2 = 0;
@@ -535,11 +547,18 @@ ErlangTerms erlang_terms(double A, double c0) {
 
 }  // namespace
 
-void erlngb_(double A, double c, double &prob, double &aux) {
-  aux = c - 1 - A;
+// The invalid-argument code of the Erlang routines: negative when the load
+// or the number of servers is.
+static double erlang_error(double A, double c) {
   double e = 0;
   if (c < 0) e = 10 * c;
   if (A < 0) e += 10 * A;
+  return e;
+}
+
+void erlngb_(double A, double c, double &prob, double &aux) {
+  aux = c - 1 - A;
+  double e = erlang_error(A, c);
   if (e < 0) {
     prob = e;
     return;
@@ -574,9 +593,7 @@ void erlngb_(double A, double c, double &prob, double &aux) {
 
 void erlngl_(double A, double c, double &prob, double &aux) {
   aux = c - A;
-  double e = 0;
-  if (c < 0) e = 10 * c;
-  if (A < 0) e += 10 * A;
+  double e = erlang_error(A, c);
   if (e < 0 || A <= 0) {
     prob = e < 0 ? e : 0;
     return;
@@ -603,8 +620,7 @@ void erlngl_(double A, double c, double &prob, double &aux) {
 void srcfin_(int c, double N, double A, int start, double &L) {
   double fc = double(float(c));
   int top = int(std::min(std::floor(N), 32767.0));
-  int k0 = std::min(start, int(std::floor(N)));
-  k0 = std::max(k0, 0);
+  int k0 = int(std::max(0.0, std::min(double(start), std::floor(N))));
   double sum = 1, weighted = k0, t = 1;
   for (int k = k0; k < N && k + 1 <= top; ++k) {
     t = t * A * (1 - k / N) / double(std::min(float(k + 1), float(fc)));
@@ -647,7 +663,7 @@ void finsrc_(double c, double N, double A, double &L, double &aux) {
     L = g2;
     return;
   }
-  int start = int(std::floor(g2 + 1));
+  int start = int(std::min(std::floor(g2 + 1), 2147483646.0));
   int c0 = int(std::floor(c));
   double N0 = N, fN = 0;
   if (N <= 32700) {
