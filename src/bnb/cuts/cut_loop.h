@@ -24,6 +24,18 @@ unsigned char cut_class_of_tag(const char *tag);
 double vqttngp(double a, double b, double g);
 double vqttngp_ge(double a, double b, double g);
 
+// ---- Implied-integer detection (implied_int.cpp) --------------------------------
+struct lpdata;
+// Continuous columns of the working LP that must take integral values:
+// mark (n + m ints) gets 1 for them; cnt (2m ints) and rhs (m doubles) are
+// work. Returns their number (0 also when the row-order list cannot be
+// allocated) and fills the search's row-order list.
+int bnb_find_ints(BnbContext *ctx, int *mark, int *cnt, double *rhs, double tol);
+// The structure test on the columns still undecided (mark 0): the number of
+// further columns marked 1.
+int vq_int_test(const lpdata *lp, Model *model, int ignored, int *mark, int *cnt2, int *iwork, double tol,
+                const double *rhs, const double *lb, const double *ub);
+
 // ---- One-variable bounds of a pass (bound_list.cpp) ------------------------------
 constexpr int SIMPLE_BOUND_MAX = 1000;
 struct SimpleBoundList {
