@@ -48,8 +48,16 @@ struct cutgenar;
 // Puts a bound v on column j on the pass's list (side > 0 upper, otherwise
 // lower), one entry per column and side, integer columns rounded.
 void bnb_insert_new_bound_ctr(cutgenar *gen, int side, int j, BnbContext *ctx, double v, double v2);
-// Applies the list: -1 on infeasibility, else entries plus columns fixed.
+// Applies the list: -1 on infeasibility, 2015 when a bound change of the
+// working model failed, else entries plus columns fixed.
 int insert_simple_bounds(BnbContext *ctx, SimpleBoundList *list, double *row_rhs, int *work);
+// Working right-hand sides less the columns fixed at a non-zero value; 1, or
+// 0 when the data cannot be read.
+int load_lb_ub_rhs(BnbContext *ctx, double *rhs_out, const double *lb, const double *ub);
+// Signed fractional part of each basic integer column (0 for non-basic).
+void setup_frac_vals(BnbContext *ctx, const double *x, float *frac, const int *status);
+// Score of each set-packing row from one magnitude per column.
+void cal_gub_row_score(BnbContext *ctx, const double *x, const double *d, double *score);
 
 // ---- Work record and statistics (cut_stats.cpp) ----------------------------------
 struct CutStats {

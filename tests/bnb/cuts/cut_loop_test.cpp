@@ -215,3 +215,34 @@ TEST(CutWorkRecord, SetUpCarvesAndBuffersOnlyGrow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimpleBounds, ListKeepsOneEntryPerSideAndRoundsIntegers) {
+  AddCutFixture f;
+  SimpleBoundList list{};
+  cutgenar g{};
+  ASSERT_EQ(setup_cutgenar(&g, &f.ctx, 10), 1);
+  g.pass_link = &list;
+  bnb_insert_new_bound_ctr(&g, 1, 4, &f.ctx, 7.2, 7.2);    // integer: 7
+  bnb_insert_new_bound_ctr(&g, 1, 4, &f.ctx, 6.95, 6.95);  // within h of 7: 7
+  bnb_insert_new_bound_ctr(&g, 1, 4, &f.ctx, 5.5, 5.5);    // smaller upper bound kept: 5
+  bnb_insert_new_bound_ctr(&g, -1, 5, &f.ctx, 2.05, 2.05); // lower: 2 (within h)
+  bnb_insert_new_bound_ctr(&g, -1, 5, &f.ctx, 2.5, 2.5);   // larger lower kept: 3
+  bnb_insert_new_bound_ctr(&g, 1, 6, &f.ctx, 25, 25);      // no tightening: not recorded
+  ASSERT_EQ(list.nbounds, 2);
+  EXPECT_EQ(list.bound_col[0], 4);
+  EXPECT_EQ(list.bound_val[0], 5);
+  EXPECT_EQ(list.bound_col[1], -1 - 5);
+  EXPECT_EQ(list.bound_val[1], 3);
+
+  SimpleBoundList up{};
+  up.nbounds = 1;
+  up.bound_col[0] = 4;
+  up.bound_val[0] = 3.7;
+  EXPECT_EQ(insert_simple_bounds(&f.ctx, &up, nullptr, nullptr), 1);
+  EXPECT_EQ(f.ub(4), 3);
+  delete_cutgenar(&g);
+}
+
+}  // namespace
