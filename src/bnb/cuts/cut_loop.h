@@ -59,6 +59,27 @@ void setup_frac_vals(BnbContext *ctx, const double *x, float *frac, const int *s
 // Score of each set-packing row from one magnitude per column.
 void cal_gub_row_score(BnbContext *ctx, const double *x, const double *d, double *score);
 
+// ---- Basis-row expansion (basis_row.cpp) -----------------------------------------
+// Combines the working rows and cuts with the multipliers (LP row numbers:
+// working rows, then cuts) into one row over the free columns (0 .. n-1) and
+// the slacks (n + r); out_val must hold n + m + cuts entries; mark (one per
+// column) is 0 on entry and on return. Returns 1.
+int cal_basis_row(BnbContext *ctx, const double *row_rhs_w, const double *lb, const double *ub, const int *head,
+                  const int *aux, int *mark, int n_in, const int *in_ind, const double *in_val, int *n_out,
+                  int *out_ind, double *out_val, double *rhs_out);
+// The tableau row of basis position pos; counts each binary column it holds
+// in use_count. Returns 0.
+int bnb_bound_use_basic_row(BnbContext *ctx, int pos, int *mark, int *use_count, int *ind, double *val, int cap_i,
+                            int cap_d);
+// Moves the entries of non-basic columns to the front of every working row;
+// nfront gets their number per row. Returns the row count.
+int bnb_move_nbasic_front(BnbContext *ctx, const int *col_status, int *nfront);
+struct BasisRowScore {
+  int idx;
+  float s1, s2, s3;
+};
+int compare_sortar_basrow_score(const void *a, const void *b);
+
 // ---- Work record and statistics (cut_stats.cpp) ----------------------------------
 struct CutStats {
   int32_t n_obj, n_contra, n_gub, n_lift, n_flow, n_flow2, n_pflow, n_gomory, n_mir, n_disjun, n_gcd, n_clique,

@@ -246,3 +246,64 @@ TEST(SimpleBounds, ListKeepsOneEntryPerSideAndRoundsIntegers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BasisRow, CombinationOfRowsAndCuts) {
+  AddCutFixture f;
+  const int n = f.ctx.lp.ncols, m = f.ctx.lp.nrows;
+  std::vector<int> mark(n, 0), out_ind(n + m + 10);
+  std::vector<double> out_val(n + m + 10), lb(f.model->padL, f.model->padL + n), ub(f.model->padU, f.model->padU + n);
+  std::vector<double> rhs(f.ctx.lp.rhs, f.ctx.lp.rhs + m);
+  int n_out = -1;
+  double r = -1;
+  cal_basis_row(&f.ctx, rhs.data(), lb.data(), ub.data(), nullptr, nullptr, mark.data(), 0, nullptr, nullptr, &n_out,
+                out_ind.data(), out_val.data(), &r);
+  EXPECT_EQ(n_out, 0);
+  EXPECT_EQ(r, 0);
+
+  // Row 0 (an "L" row) plus the same row as a cut with multiplier -1: the
+  // columns cancel, the two slacks stay.
+  std::vector<int> cols;
+  std::vector<double> vals;
+  const lmat *R = f.ctx.lp.arow;
+  for (int q = R->adjlist[0]; q < R->adjlist[1]; ++q) {
+    cols.push_back(R->ind[q] < 0 ? -R->ind[q] - 1 : R->ind[q]);
+    vals.push_back(R->val[q]);
+  }
+  ASSERT_EQ(f.add(1, cols, vals, rhs[0]), 1);
+  int in_ind[] = {0, m};
+  double in_val[] = {1.0, -1.0};
+  cal_basis_row(&f.ctx, rhs.data(), lb.data(), ub.data(), nullptr, nullptr, mark.data(), 2, in_ind, in_val, &n_out,
+                out_ind.data(), out_val.data(), &r);
+  ASSERT_EQ(n_out, 2);
+  EXPECT_EQ(out_ind[0], n);
+  EXPECT_EQ(out_val[0], 1.0);
+  EXPECT_EQ(out_ind[1], n + m);
+  EXPECT_EQ(out_val[1], -1.0);
+  EXPECT_NEAR(r, 0, 1e-12);
+  for (int v : mark) EXPECT_EQ(v, 0);
+
+  // An equality row has no slack entry; a fixed column at 2 with
+  // coefficient 3 in a cut under multiplier 0.5 lowers the right-hand side by 3.
+  f.ctx.lp.row_sense[1] = 0;
+  ASSERT_EQ(f.add(1, {5, 6}, {3, 1}, 0), 1);
+  lb[5] = ub[5] = 2;
+  int in2[] = {1, m + 1};
+  double v2[] = {0.0, 0.5};
+  cal_basis_row(&f.ctx, rhs.data(), lb.data(), ub.data(), nullptr, nullptr, mark.data(), 2, in2, v2, &n_out,
+                out_ind.data(), out_val.data(), &r);
+  EXPECT_NEAR(r, -3.0, 1e-12);
+  for (int t = 0; t < n_out; ++t) EXPECT_NE(out_ind[t], n + 1) << "no slack of the equality row";
+  f.ctx.lp.row_sense[1] = 1;
+}
+
+TEST(BasisRow, ScoreOrder) {
+  BasisRowScore a{0, 0.3f, 1, 0}, b{1, 0.1f, 5, 0}, c{2, 0.1f, 5, -3}, d{3, 0.1f, 5, 2};
+  EXPECT_LT(compare_sortar_basrow_score(&a, &b), 0);
+  EXPECT_GT(compare_sortar_basrow_score(&b, &a), 0);
+  EXPECT_LT(compare_sortar_basrow_score(&c, &d), 0) << "|s3| descending";
+  EXPECT_EQ(compare_sortar_basrow_score(&b, &b), 0);
+}
+
+}  // namespace
