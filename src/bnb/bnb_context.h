@@ -326,6 +326,10 @@ struct BnbContext {
   // basis cuts in the pool and their coefficients.
   int32_t cut_node_depth;
   int32_t nbasis_cuts, nbasis_cut_nnz;
+  // Row-order list of the implied-integer detection: 2m ints (owned), the
+  // rows in seven groups with their sizes.
+  int32_t *row_order;
+  int32_t row_order_count[7];
 };
 
 // Size of the message buffer the MIP entries hand to a search.

@@ -610,6 +610,8 @@ void bnb_unload(BnbContext *ctx) {
   VQIFree(&ctx->orig_lb);
   VQIFree(&ctx->gint_block);
   cp_destroy_info(&ctx->cut_info);
+  free(ctx->row_order);
+  ctx->row_order = nullptr;
   VQIFree(&ctx->col_tree);
   VQIFree(&ctx->tree_cols);
   VQIFree(&ctx->tree_col_end);

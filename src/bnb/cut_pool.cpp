@@ -178,6 +178,8 @@ int cp_num_cuts(const Model *model) { return (model && model->cutpool) ? model->
 int VQfreeCutpool(Model *model) {
   if (!model) return 0;
   VQunuseCuts(model);
+  // A simplex instance built with the cut rows goes with them.
+  if (model->cutpool && model->cutpool->num_cuts > 0) VQfreeSolverMemory(model);
   cp_destroy(&model->cutpool);
   model->cutsValid = 0;
   VQcompressModel(model);

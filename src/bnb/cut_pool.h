@@ -133,6 +133,9 @@ void cp_get_active_on_j(Model *model, int j, int *count, int *out);
 bool cp_reserve_type_list(Model *model);
 void cp_queue_type(Model *model, int *count, int row, char type);
 void cp_apply_type_list(Model *model, int count);
+// Releases a simplex instance that carries the cut rows while the cuts are
+// not in use, so that a solve of the model alone does not see them.
+void cp_drop_stale_lp(Model *model);
 // Marks the model's copy of the cuts stale and releases the solver memory
 // built from it.
 void cp_invalidate_copy(Model *model);

@@ -24,6 +24,18 @@ unsigned char cut_class_of_tag(const char *tag);
 double vqttngp(double a, double b, double g);
 double vqttngp_ge(double a, double b, double g);
 
+// ---- Implied-integer detection (implied_int.cpp) --------------------------------
+struct lpdata;
+// Continuous columns of the working LP that must take integral values:
+// mark (n + m ints) gets 1 for them; cnt (2m ints) and rhs (m doubles) are
+// work. Returns their number (0 also when the row-order list cannot be
+// allocated) and fills the search's row-order list.
+int bnb_find_ints(BnbContext *ctx, int *mark, int *cnt, double *rhs, double tol);
+// The structure test on the columns still undecided (mark 0): the number of
+// further columns marked 1.
+int vq_int_test(const lpdata *lp, Model *model, int ignored, int *mark, int *cnt2, int *iwork, double tol,
+                const double *rhs, const double *lb, const double *ub);
+
 // ---- One-variable bounds of a pass (bound_list.cpp) ------------------------------
 constexpr int SIMPLE_BOUND_MAX = 1000;
 struct SimpleBoundList {
@@ -36,8 +48,37 @@ struct cutgenar;
 // Puts a bound v on column j on the pass's list (side > 0 upper, otherwise
 // lower), one entry per column and side, integer columns rounded.
 void bnb_insert_new_bound_ctr(cutgenar *gen, int side, int j, BnbContext *ctx, double v, double v2);
-// Applies the list: -1 on infeasibility, else entries plus columns fixed.
+// Applies the list: -1 on infeasibility, 2015 when a bound change of the
+// working model failed, else entries plus columns fixed.
 int insert_simple_bounds(BnbContext *ctx, SimpleBoundList *list, double *row_rhs, int *work);
+// Working right-hand sides less the columns fixed at a non-zero value; 1, or
+// 0 when the data cannot be read.
+int load_lb_ub_rhs(BnbContext *ctx, double *rhs_out, const double *lb, const double *ub);
+// Signed fractional part of each basic integer column (0 for non-basic).
+void setup_frac_vals(BnbContext *ctx, const double *x, float *frac, const int *status);
+// Score of each set-packing row from one magnitude per column.
+void cal_gub_row_score(BnbContext *ctx, const double *x, const double *d, double *score);
+
+// ---- Basis-row expansion (basis_row.cpp) -----------------------------------------
+// Combines the working rows and cuts with the multipliers (LP row numbers:
+// working rows, then cuts) into one row over the free columns (0 .. n-1) and
+// the slacks (n + r); out_val must hold n + m + cuts entries; mark (one per
+// column) is 0 on entry and on return. Returns 1.
+int cal_basis_row(BnbContext *ctx, const double *row_rhs_w, const double *lb, const double *ub, const int *head,
+                  const int *aux, int *mark, int n_in, const int *in_ind, const double *in_val, int *n_out,
+                  int *out_ind, double *out_val, double *rhs_out);
+// The tableau row of basis position pos; counts each binary column it holds
+// in use_count. Returns 0.
+int bnb_bound_use_basic_row(BnbContext *ctx, int pos, int *mark, int *use_count, int *ind, double *val, int cap_i,
+                            int cap_d);
+// Moves the entries of non-basic columns to the front of every working row;
+// nfront gets their number per row. Returns the row count.
+int bnb_move_nbasic_front(BnbContext *ctx, const int *col_status, int *nfront);
+struct BasisRowScore {
+  int idx;
+  float s1, s2, s3;
+};
+int compare_sortar_basrow_score(const void *a, const void *b);
 
 // ---- Work record and statistics (cut_stats.cpp) ----------------------------------
 struct CutStats {

@@ -108,6 +108,13 @@ char *list_types(CutPool *p) { return reinterpret_cast<char *>(p->work_rows + p-
 
 }  // namespace
 
+void cp_drop_stale_lp(Model *m) {
+  const CutPool *p = m ? m->cutpool : nullptr;
+  const glp *g = m ? m->glp : nullptr;
+  if (!g || !p || p->num_cuts <= 0 || m->nCutsInt || g->fromprep) return;
+  if (g->n == m->nVars && g->m == m->nCons + p->num_cuts) VQfreeSolverMemory(m);
+}
+
 void cp_invalidate_copy(Model *model) {
   model->cutsValid = 0;
   VQfreeSolverMemory(model);

@@ -195,6 +195,7 @@ extern "C" VQ_API int VQoptimize(pVQmodel model, int nMethod, int *pnStatus) {
     if (cuts) {
       if (const int rc = VQuseCuts(model)) return rc;
     }
+    cp_drop_stale_lp(model);
     const int rc = optimize(model, nMethod, pnStatus);
     if (cuts) VQunuseCuts(model);
     return rc;
