@@ -197,13 +197,26 @@ int mip_pre_loop(MipPresolveContext *ctx, MipPresolveStats *stats, int level, in
         if (r) return r;
       }
     }
-    if ((level & 16)) {
+    if (level & 2) {
+      // Complementary binary pairs x_a + x_b = 1 (or x_a = x_b) leave in one
+      // batch.
+      const int rows0 = stats->rows_left;
+      r = mip_gub_doubleton_pass(ctx, stats);
+      if (r == kPreNoRoom) return kPreNoRoom;
+      if (r == 1) {
+        changed = 1;
+        r = print_newsize(ctx, stats, "sp3", 256, print);
+        if (r) return r;
+        more = rows0 - stats->rows_left >= 10;
+      }
+    }
+    if (level & 16) {
       const int rows0 = stats->rows_left, cols0 = stats->cols_left;
       int infeasible = 0, time_status = 0;
       const bool few_ints = stats->ints_left * 10 < stats->cols_left;
       r = mip_eliminator(ctx, stats, sweep == 0 ? 0 : 1, ctx->elim_fill, few_ints, &infeasible, &time_status);
       if (infeasible) return kPreInfeasible;
-      if (time_status) return time_status > 0 ? kPreTimeLimit : kPreInterrupt;
+      if (time_status) return time_status;
       if (r == kPreNoRoom) return kPreNoRoom;
       if (r == 1) {
         changed = 1;

@@ -38,8 +38,8 @@ struct ColEnt {
   double val;
 };
 
-inline bool lb_fin(double l) { return l > -LPD_FIN; }
-inline bool ub_fin(double u) { return u < LPD_FIN; }
+using mippre::lb_fin;
+using mippre::ub_fin;
 
 struct Elim {
   MipPresolveContext *ctx = nullptr;
@@ -127,22 +127,14 @@ struct Elim {
     for (int r : rows_of(j)) {
       if (lo && up) break;
       const double a = coef(r, j);
-      int n = lp->row_nterms[r] - 1, cmin = lp->row_nfin_min[r], cmax = lp->row_nfin_max[r];
-      double rmin = lp->row_res_min[r], rmax = lp->row_res_max[r];
-      if (lb_fin(lb)) (a > 0 ? (cmin--, rmin += a * lb) : (cmax--, rmax += a * lb));
-      if (ub_fin(ub)) (a < 0 ? (cmin--, rmin += a * ub) : (cmax--, rmax += a * ub));
+      bool hl = false, hu = false;
+      double l = 0, u = 0;
+      mippre::implied_by_record(lp->row_nterms[r], lp->row_nfin_min[r], lp->row_nfin_max[r], lp->row_res_min[r],
+                                lp->row_res_max[r], lb, ub, a, &hl, &l, &hu, &u);
       // A bound counts as implied when the row's bound is at least as
       // tight, up to a relative hair.
-      auto tighter_ub = [&](double v) { return ub_fin(ub) && v <= ub + 1e-9 * (1 + std::fabs(ub)); };
-      auto tighter_lb = [&](double v) { return lb_fin(lb) && v >= lb - 1e-9 * (1 + std::fabs(lb)); };
-      if (cmin == n) {
-        const double v = rmin / a;
-        if (a > 0 ? tighter_ub(v) : tighter_lb(v)) (a > 0 ? up : lo) = true;
-      }
-      if (cmax == n) {
-        const double v = rmax / a;
-        if (a > 0 ? tighter_lb(v) : tighter_ub(v)) (a > 0 ? lo : up) = true;
-      }
+      if (hu && ub_fin(ub) && u <= ub + 1e-9 * (1 + std::fabs(ub))) up = true;
+      if (hl && lb_fin(lb) && l >= lb - 1e-9 * (1 + std::fabs(lb))) lo = true;
     }
     return lo && up;
   }
@@ -502,6 +494,21 @@ bool store(Elim &w) {
   return true;
 }
 
+// Rebuilds the matrices after a call that changed them and recomputes the
+// records of the live rows from them; false when memory ran out.
+bool finish(Elim &w) {
+  bool ok = false;
+  try {
+    ok = store(w);
+  } catch (const std::bad_alloc &) {
+    ok = false;
+  }
+  if (!ok) return false;
+  for (int i = 0; i < w.lp->nrows; ++i)
+    if (!(w.lp->row_flags[i] & (LPD_ROW_REMOVED | LPD_ROW_NONLINEAR))) mip_recompute_row(w.ctx, i);
+  return true;
+}
+
 }  // namespace
 
 int mip_eliminator(MipPresolveContext *ctx, MipPresolveStats *stats, int mode, int fill_limit, int few_ints,
@@ -585,15 +592,7 @@ int mip_eliminator(MipPresolveContext *ctx, MipPresolveStats *stats, int mode, i
   if (tstat && time_status) *time_status = tstat;
   for (int i = 0; i < lp->nrows; ++i) lp->row_flags[i] &= ~(0x8 | 0x800);
   if (w.changed) {
-    bool ok = false;
-    try {
-      ok = store(w);
-    } catch (const std::bad_alloc &) {
-      ok = false;
-    }
-    if (!ok) return kPreNoRoom;
-    for (int i = 0; i < lp->nrows; ++i)
-      if (!(lp->row_flags[i] & (LPD_ROW_REMOVED | LPD_ROW_NONLINEAR))) mip_recompute_row(ctx, i);
+    if (!finish(w)) return kPreNoRoom;
     if (result == 0) result = 1;
   }
   return result;
@@ -638,15 +637,7 @@ int mip_elim_doubleton_cons(MipPresolveContext *ctx, poststack *ps, MipPresolveS
   } catch (const std::bad_alloc &) {
   }
   if (!w.changed) return 0;
-  bool ok = false;
-  try {
-    ok = store(w);
-  } catch (const std::bad_alloc &) {
-  }
-  if (!ok) return 2;
-  for (int i = 0; i < lp->nrows; ++i)
-    if (!(lp->row_flags[i] & (LPD_ROW_REMOVED | LPD_ROW_NONLINEAR))) mip_recompute_row(ctx, i);
-  return 1;
+  return finish(w) ? 1 : 2;
 }
 
 int mip_gub_doubleton_pass(MipPresolveContext *ctx, MipPresolveStats *stats) {
@@ -752,15 +743,6 @@ int mip_elim_impli_cons(MipPresolveContext *ctx, poststack *ps, MipPresolveStats
     }
   } catch (const std::bad_alloc &) {
   }
-  if (w.changed) {
-    bool ok = false;
-    try {
-      ok = store(w);
-    } catch (const std::bad_alloc &) {
-    }
-    if (!ok) return 2;
-    for (int i = 0; i < lp->nrows; ++i)
-      if (!(lp->row_flags[i] & (LPD_ROW_REMOVED | LPD_ROW_NONLINEAR))) mip_recompute_row(ctx, i);
-  }
+  if (w.changed && !finish(w)) return 2;
   return result;
 }

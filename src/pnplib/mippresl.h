@@ -174,6 +174,12 @@ int check_sing_rows(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *st
 // Eliminates one column of the two-term equality irow.
 int mip_eli_doubleton(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int irow, double *new_lb,
                       double *new_ub, int check_dup);
+// Two-term equality of binaries with coefficients of one magnitude, neither
+// column short enough to eliminate: reasoning on its two literals (both 0,
+// or exactly one of them 1) fixes columns of its GUB neighbour rows and
+// removes the pair's terms from rows where they add up to a constant.
+int mip_doubleton_sparse(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int irow, double *new_lb,
+                         double *new_ub);
 // Judges a coefficient c created in a row of n terms with largest |a|
 // a_max: 0 refuse, 1 accept, 2 accept as negligible.
 int test_new_el(double c, int n, double a_max, double tol, double tol_small, double big);
@@ -182,6 +188,11 @@ int test_new_el(double c, int n, double a_max, double tol, double tol_small, dou
 int mippre_check_dup_sing(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int n, const int *cols);
 int mip_check_j_dup_row2(MipPresolveContext *ctx, int col, poststack *ps, MipPresolveStats *stats, double *new_lb,
                          double *new_ub);
+// Merges continuous singleton columns of row r (k candidates, at most 100)
+// whose costs per unit of the row are equal: x_m' = x_m + t x_h with
+// t = a_h / a_m, recorded for postsolve. 1 merged, 0 none, 3 no room.
+int check_dup_sing_cont_eli(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int r, int k,
+                            const int *cols);
 // The simple pass of the loop: every live row through check_sing_rows, then
 // every singleton column through mip_check_singleton_col.
 int mip_simple_pass(MipPresolveContext *ctx, MipPresolveStats *stats);

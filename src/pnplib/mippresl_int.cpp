@@ -23,8 +23,8 @@ using mippre::row_dead;
 
 namespace {
 
-inline bool lb_fin(double l) { return l > -LPD_FIN; }
-inline bool ub_fin(double u) { return u < LPD_FIN; }
+using mippre::lb_fin;
+using mippre::ub_fin;
 inline bool is_int(const MipPresolveContext *ctx, int j) { return ctx->int_mark[j] != 0; }
 inline bool nonlinear_row(const lpdata *lp, int r) { return (lp->row_flags[r] & LPD_ROW_NONLINEAR) != 0; }
 inline bool integral(double y, double tol) { return std::fabs(std::round(y) - y) <= tol; }
@@ -34,37 +34,10 @@ long long int_part(double a, double int_eps) {
   return static_cast<long long>(a < -int_eps ? std::trunc(a - int_eps) : std::trunc(a + int_eps));
 }
 
-// Bounds of j implied by one row's record with j's own terms taken out.
+// Bounds of j implied by one row's record (n_other terms besides j).
 void row_implied(const MipPresolveContext *ctx, int n_other, int cmin, int cmax, double rmin, double rmax, int j,
                  double a, bool *hl, double *l, bool *hu, double *u) {
-  const double lb = ctx->col_lb[j], ub = ctx->col_ub[j];
-  if (lb_fin(lb)) {
-    if (a > 0) {
-      cmin--;
-      rmin += a * lb;
-    } else {
-      cmax--;
-      rmax += a * lb;
-    }
-  }
-  if (ub_fin(ub)) {
-    if (a < 0) {
-      cmin--;
-      rmin += a * ub;
-    } else {
-      cmax--;
-      rmax += a * ub;
-    }
-  }
-  *hl = *hu = false;
-  if (cmin == n_other) {
-    if (a > 0) *hu = true, *u = rmin / a;
-    else *hl = true, *l = rmin / a;
-  }
-  if (cmax == n_other) {
-    if (a > 0) *hl = true, *l = rmax / a;
-    else *hu = true, *u = rmax / a;
-  }
+  mippre::implied_by_record(n_other + 1, cmin, cmax, rmin, rmax, ctx->col_lb[j], ctx->col_ub[j], a, hl, l, hu, u);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ using mippre::row_dead;
 
 namespace {
 
-inline bool lb_fin(double l) { return l > -LPD_FIN; }
-inline bool ub_fin(double u) { return u < LPD_FIN; }
+using mippre::lb_fin;
+using mippre::ub_fin;
 inline bool nonlinear_col(const lpdata *lp, int j) { return lp->col_flags && (lp->col_flags[j] & LPD_COL_NONLINEAR); }
 inline bool nonlinear_row(const lpdata *lp, int r) { return (lp->row_flags[r] & LPD_ROW_NONLINEAR) != 0; }
 inline bool is_int(const MipPresolveContext *ctx, int j) { return ctx->int_mark[j] != 0; }
@@ -59,64 +59,13 @@ void count_col_gone(MipPresolveContext *ctx, MipPresolveStats *stats, int j) {
   ctx->changed = 1;
 }
 
-// The record of row r without column j's own terms: counts and residuals of
-// both sides and the number of other terms.
-struct Others {
-  int n, cmin, cmax;
-  double rmin, rmax;
-};
-
-Others others_of(const MipPresolveContext *ctx, int r, int j, double a) {
-  const lpdata *lp = ctx->lp;
-  Others o{lp->row_nterms[r] - 1, lp->row_nfin_min[r], lp->row_nfin_max[r], lp->row_res_min[r], lp->row_res_max[r]};
-  const double l = ctx->col_lb[j], u = ctx->col_ub[j];
-  if (lb_fin(l)) {
-    if (a > 0) {
-      o.cmin--;
-      o.rmin += a * l;
-    } else {
-      o.cmax--;
-      o.rmax += a * l;
-    }
-  }
-  if (ub_fin(u)) {
-    if (a < 0) {
-      o.cmin--;
-      o.rmin += a * u;
-    } else {
-      o.cmax--;
-      o.rmax += a * u;
-    }
-  }
-  return o;
-}
-
 // Bounds of column j implied by row r alone (a its coefficient); each
 // present or not.
 void implied_by_row(const MipPresolveContext *ctx, int r, int j, double a, bool *has_l, double *l, bool *has_u,
                     double *u) {
-  const Others o = others_of(ctx, r, j, a);
-  *has_l = *has_u = false;
-  // a x_j <= rmin' when the minimum of the other terms is finite, and
-  // a x_j >= rmax' when their maximum is.
-  if (o.cmin == o.n) {
-    if (a > 0) {
-      *has_u = true;
-      *u = o.rmin / a;
-    } else {
-      *has_l = true;
-      *l = o.rmin / a;
-    }
-  }
-  if (o.cmax == o.n) {
-    if (a > 0) {
-      *has_l = true;
-      *l = o.rmax / a;
-    } else {
-      *has_u = true;
-      *u = o.rmax / a;
-    }
-  }
+  const lpdata *lp = ctx->lp;
+  mippre::implied_by_record(lp->row_nterms[r], lp->row_nfin_min[r], lp->row_nfin_max[r], lp->row_res_min[r],
+                            lp->row_res_max[r], ctx->col_lb[j], ctx->col_ub[j], a, has_l, l, has_u, u);
 }
 
 // Rounding of integer bounds with a tolerance: an integer within itol of v
@@ -565,6 +514,135 @@ int tighten_for_ratio(MipPresolveContext *ctx, int o, double ratio, double itol1
 
 }  // namespace
 
+namespace {
+
+bool binary_col(const MipPresolveContext *ctx, int k) {
+  return is_int(ctx, k) && ctx->col_lb[k] == 0 && ctx->col_ub[k] == 1;
+}
+
+// Fixes binary k so that its literal (x_k when positive, else 1 - x_k) is
+// `value`, and removes it.
+bool fix_literal(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int k, bool positive, int value,
+                 double *new_lb, double *new_ub) {
+  if (ctx->col_nnz[k] < 0) return true;
+  const double v = positive ? value : 1 - value;
+  if (v > ctx->col_lb[k]) mip_set_col_lb(ctx, k, v);
+  if (v < ctx->col_ub[k]) mip_set_col_ub(ctx, k, v);
+  copy_bounds(ctx, k, new_lb, new_ub);
+  return remove_fixed(ctx, ps, stats, k);
+}
+
+// A row whose live columns are binaries with coefficients of one magnitude
+// c and whose complemented right-hand side is 1: a sum of literals at most
+// one. *t is +1 for a less-or-equal row, -1 for a greater-or-equal one.
+bool gub_row(const MipPresolveContext *ctx, int r, int *t) {
+  const lpdata *lp = ctx->lp;
+  const int s = lp->row_sense[r];
+  if (s != 1 && s != -1) return false;
+  double c0 = 0;
+  int neg = 0;
+  bool ok = true;
+  for_row(lp, r, [&](int k, double a, int) {
+    if (!ok || ctx->col_nnz[k] < 0) return;
+    if (!binary_col(ctx, k)) ok = false;
+    if (c0 == 0) c0 = std::fabs(a);
+    if (std::fabs(std::fabs(a) - c0) > ctx->zero_tol) ok = false;
+    if (s * a < 0) ++neg;
+  });
+  if (!ok || c0 == 0) return false;
+  *t = s;
+  return std::fabs(s * ctx->rhs[r] / c0 + neg - 1) <= ctx->zero_tol;
+}
+
+}  // namespace
+
+int mip_doubleton_sparse(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int i, double *new_lb,
+                         double *new_ub) {
+  lpdata *lp = ctx->lp;
+  if (row_dead(lp, i) || nonlinear_row(lp, i) || lp->row_sense[i] != 0 || lp->row_nterms[i] != 2) return 0;
+  int cols[2] = {-1, -1}, nc = 0;
+  double a[2] = {0, 0};
+  for_row(lp, i, [&](int k, double v, int) {
+    if (ctx->col_nnz[k] < 0 || nc >= 2) return;
+    cols[nc] = k;
+    a[nc] = v;
+    ++nc;
+  });
+  if (nc != 2 || !binary_col(ctx, cols[0]) || !binary_col(ctx, cols[1]) ||
+      std::fabs(std::fabs(a[0]) - std::fabs(a[1])) > ctx->zero_tol)
+    return 0;
+  // u has the fewer entries.
+  const int pu = ctx->col_nnz[cols[1]] < ctx->col_nnz[cols[0]] ? 1 : 0;
+  const int u = cols[pu], v = cols[1 - pu];
+  const double scale = std::fabs(a[0]);
+  const double au = a[pu] / scale, av = a[1 - pu] / scale;
+  const double beta = ctx->rhs[i] / scale + (au < 0) + (av < 0);
+  if (beta <= ctx->zero_tol) {
+    // Both literals are 0.
+    if (!fix_literal(ctx, ps, stats, u, au > 0, 0, new_lb, new_ub) ||
+        !fix_literal(ctx, ps, stats, v, av > 0, 0, new_lb, new_ub))
+      return kPreNoRoom;
+    delete_row(i, ctx, stats);
+    return kPreChanged;
+  }
+  if (std::fabs(beta - 1) > ctx->zero_tol) return 0;
+  // Exactly one of the literals L_u, L_v holds.
+  std::vector<std::pair<int, double>> rows_u;
+  for_col(lp, u, [&](int r, double g, int) {
+    if (r != i && !row_dead(lp, r) && !nonlinear_row(lp, r)) rows_u.emplace_back(r, g);
+  });
+  int changed = 0;
+  for (auto [r2, g] : rows_u) {
+    if (row_dead(lp, r2) || ctx->col_nnz[u] < 0 || ctx->col_nnz[v] < 0) break;
+    double gv = 0;
+    for_row(lp, r2, [&](int k, double c, int) {
+      if (k == v) gv = c;
+    });
+    if (gv == 0.0) continue;
+    int t = 0;
+    if (gub_row(ctx, r2, &t)) {
+      // r2's literal of u is L_u when t g has the sign of au.
+      const bool same_u = (t * g > 0) == (au > 0), same_v = (t * gv > 0) == (av > 0);
+      if (same_u == same_v) {
+        // One of r2's two literals holds: every other literal of r2 is 0.
+        std::vector<std::pair<int, double>> others;
+        for_row(lp, r2, [&](int k, double c, int) {
+          if (k != u && k != v && ctx->col_nnz[k] >= 0) others.emplace_back(k, c);
+        });
+        for (auto [k, c] : others)
+          if (!fix_literal(ctx, ps, stats, k, t * c > 0, 0, new_lb, new_ub)) return kPreNoRoom;
+        changed |= !others.empty();
+      } else {
+        // r2 holds one literal and the complement of the other: the literal
+        // that appears as in row i is 0, the other 1.
+        const bool u_zero = same_u;
+        if (!fix_literal(ctx, ps, stats, u, au > 0, u_zero ? 0 : 1, new_lb, new_ub) ||
+            !fix_literal(ctx, ps, stats, v, av > 0, u_zero ? 1 : 0, new_lb, new_ub))
+          return kPreNoRoom;
+        return kPreChanged;
+      }
+    } else if (std::fabs(gv - av * g / au) <= ctx->zero_tol) {
+      // The two terms of r2 add up to the constant g b / a_u.
+      const double k0 = g * (ctx->rhs[i] / scale) / au;
+      for (int col : {u, v}) {
+        for_row(lp, r2, [&](int k, double, int p) {
+          if (k == col) lp->arow->val[p] = 0.0;
+        });
+        for_col(lp, col, [&](int r, double, int p) {
+          if (r == r2) lp->acol->val[p] = 0.0;
+        });
+        ctx->col_nnz[col]--;
+        stats->nnz_left--;
+      }
+      ctx->rhs[r2] -= k0;
+      lp->row_class[r2] = 9;
+      mip_recompute_row(ctx, r2);
+      changed = 1;
+    }
+  }
+  return changed ? kPreChanged : 0;
+}
+
 int mip_eli_doubleton(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int i, double *new_lb,
                       double *new_ub, int check_dup) {
   lpdata *lp = ctx->lp;
@@ -591,7 +669,7 @@ int mip_eli_doubleton(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *
       }
     if (e >= 0) break;
   }
-  if (e < 0) return 0;
+  if (e < 0) return mip_doubleton_sparse(ctx, ps, stats, i, new_lb, new_ub);
   const double b = ctx->rhs[i];
   if (std::fabs(a_o) > 5 * std::fabs(a_e) + 1) return 0;
   const double itol10 = std::max(10 * ctx->int_tol, 1e-5);
@@ -1000,6 +1078,61 @@ int check_sing_rows(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *st
   return changed;
 }
 
+// ---- Duplicate continuous singleton columns --------------------------------------------
+
+int check_dup_sing_cont_eli(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int r, int k,
+                            const int *cols) {
+  lpdata *lp = ctx->lp;
+  if (k < 2 || k > 100 || !cols || row_dead(lp, r)) return 0;
+  const double sigma = lp->row_sense[r] == -1 ? -1 : 1;
+  struct Cand {
+    int col;
+    double a, key;
+  };
+  std::vector<Cand> c;
+  for (int q = 0; q < k; ++q) {
+    const int j = cols[q];
+    double a = 0;
+    for_col(lp, j, [&](int i, double v, int) {
+      if (i == r) a = v;
+    });
+    if (a == 0.0) continue;
+    c.push_back({j, a, ctx->obj[j] * lp->obj_sense / (a * sigma)});
+  }
+  // Columns whose costs per unit of the row are equal act as one column.
+  std::stable_sort(c.begin(), c.end(), [](const Cand &x, const Cand &y) { return x.key < y.key; });
+  const double ztol = ctx->zero_tol;
+  auto usable = [&](int j) { return ctx->col_nnz[j] == 1 && !nonlinear_col(lp, j) && !is_int(ctx, j); };
+  int merged = 0;
+  for (size_t h = 0; h < c.size(); ++h) {
+    if (!usable(c[h].col)) continue;
+    for (size_t m = h + 1; m < c.size() && std::fabs(c[m].key - c[h].key) <= ztol; ++m) {
+      if (!usable(c[m].col)) continue;
+      const int hc = c[h].col, mc = c[m].col;
+      const double t = c[h].a / c[m].a;
+      // x_m' = x_m + t x_h takes both columns' ranges.
+      const double lh = ctx->col_lb[hc], uh = ctx->col_ub[hc], lm = ctx->col_lb[mc], um = ctx->col_ub[mc];
+      double nl, nu;
+      if (t >= 0) {
+        nl = lb_fin(lh) && lb_fin(lm) ? t * lh + lm : -LPD_INF;
+        nu = ub_fin(uh) && ub_fin(um) ? t * uh + um : LPD_INF;
+      } else {
+        nl = ub_fin(uh) && lb_fin(lm) ? t * uh + lm : -LPD_INF;
+        nu = lb_fin(lh) && ub_fin(um) ? t * lh + um : LPD_INF;
+      }
+      if (!mip_store_post_dup_col(hc, mc, mc, 0, ctx->col_lb, ctx->col_ub, t, ps)) return kPreNoRoom;
+      ctx->col_lb[mc] = nl;
+      ctx->col_ub[mc] = nu;
+      stats->nnz_left--;
+      count_col_gone(ctx, stats, hc);
+      mip_recompute_row(ctx, r);
+      ++merged;
+      break;
+    }
+  }
+  return merged ? kPreChanged : 0;
+}
+
 int mip_simple_pass(MipPresolveContext *ctx, MipPresolveStats *stats) {
   lpdata *lp = ctx->lp;
   std::vector<int> rows;
@@ -1013,6 +1146,19 @@ int mip_simple_pass(MipPresolveContext *ctx, MipPresolveStats *stats) {
   for (int j = 0; j < lp->ncols; ++j) {
     if (ctx->col_nnz[j] != 1) continue;
     st = mip_check_singleton_col(ctx, ctx->ps, stats, 1, j, 1, nullptr, nullptr);
+    if (st < 0 || st > 2) return st;
+    changed |= st != 0;
+  }
+  // Continuous singleton columns of one row that differ only in scale.
+  std::vector<int> cand;
+  for (int i = 0; i < lp->nrows; ++i) {
+    if (row_dead(lp, i) || nonlinear_row(lp, i) || lp->row_nterms[i] > 1000) continue;
+    cand.clear();
+    for_row(lp, i, [&](int k, double, int) {
+      if (ctx->col_nnz[k] == 1 && !is_int(ctx, k) && ctx->col_lb[k] != ctx->col_ub[k]) cand.push_back(k);
+    });
+    if (cand.size() < 2 || cand.size() > 100) continue;
+    st = check_dup_sing_cont_eli(ctx, ctx->ps, stats, i, static_cast<int>(cand.size()), cand.data());
     if (st < 0 || st > 2) return st;
     changed |= st != 0;
   }

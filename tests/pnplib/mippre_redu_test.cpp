@@ -553,3 +553,56 @@ TEST(MipPreRedu, DivisorDiagnosticsGoToTheLogOnlyAtDebugLevel) {
   }
   VQsetModelLogfunc(w.t.model, nullptr, nullptr);
 }
+
+TEST(MipPreRedu, DuplicateContinuousSingletonsMerge) {
+  // x0 and x1 only in x0 + 2 x1 + y = 10 with costs 2 and 4: equal cost per
+  // unit of the row, so x0 merges into x1 (x1' = x1 + 0.5 x0).
+  Work w({{{1, 2, 1}, {0, 0, 1}}, "EL", {10, 3}, {2, 4, 1}, {0, 0, 0}, {4, 3, 5}, "CCI"});
+  const int cols[2] = {0, 1};
+  EXPECT_EQ(check_dup_sing_cont_eli(&w.c, &w.ps, &w.st, 0, 2, cols), 1);
+  EXPECT_EQ(w.nnz[0], -1);
+  EXPECT_DOUBLE_EQ(w.c.col_lb[1], 0);
+  EXPECT_DOUBLE_EQ(w.c.col_ub[1], 0.5 * 4 + 3);
+  EXPECT_EQ(w.ps.istack[w.ps.ilen - 1], POST_DUP_COL);
+  // The merged value 4 splits back inside both columns' bounds.
+  auto x = w.undo({0, 4, 2});
+  EXPECT_NEAR(x[0] + 2 * x[1], 8, 1e-9);
+  EXPECT_LE(w.violation(x), 1e-9);
+  // Different costs per unit: nothing merges.
+  Work v({{{1, 2, 1}}, "E", {10}, {2, 3, 1}, {0, 0, 0}, {4, 3, 5}, "CCI"});
+  EXPECT_EQ(check_dup_sing_cont_eli(&v.c, &v.ps, &v.st, 0, 2, cols), 0);
+}
+
+TEST(MipPreRedu, GubDoubletonLiterals) {
+  // x + y = 1 over binaries with x + y + z <= 1: z is fixed at 0.
+  {
+    Work w({{{1, 1, 0}, {1, 1, 1}}, "EL", {1, 1}, {0, 0, 1}, {0, 0, 0}, {1, 1, 1}, "BBB"});
+    EXPECT_EQ(mip_doubleton_sparse(&w.c, &w.ps, &w.st, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(w.nnz[2], -1);
+    EXPECT_EQ(w.undo({0, 0, 1})[2], 0);
+  }
+  // With x - y <= 0 (x plus the complement of y at most 1): x = 0, y = 1.
+  {
+    Work w({{{1, 1}, {1, -1}}, "EL", {1, 0}, {0, 0}, {0, 0}, {1, 1}, "BB"});
+    EXPECT_EQ(mip_doubleton_sparse(&w.c, &w.ps, &w.st, 0, nullptr, nullptr), 1);
+    auto x = w.undo({0.5, 0.5});
+    EXPECT_EQ(x[0], 0);
+    EXPECT_EQ(x[1], 1);
+  }
+  // x + y = 0: both literals 0, both columns fixed and the row deleted.
+  {
+    Work w({{{1, 1}}, "E", {0}, {1, 1}, {0, 0}, {1, 1}, "BB"});
+    EXPECT_EQ(mip_doubleton_sparse(&w.c, &w.ps, &w.st, 0, nullptr, nullptr), 1);
+    EXPECT_TRUE(w.dead_row(0));
+    EXPECT_EQ(w.st.cols_left, 0);
+  }
+  // In a row of another kind, 2x + 2y + w <= 3 loses the pair's terms, which
+  // add up to 2: w <= 1.
+  {
+    Work w({{{1, 1, 0}, {2, 2, 1}}, "EL", {1, 3}, {0, 0, 1}, {0, 0, 0}, {1, 1, 5}, "BBC"});
+    EXPECT_EQ(mip_doubleton_sparse(&w.c, &w.ps, &w.st, 0, nullptr, nullptr), 1);
+    EXPECT_DOUBLE_EQ(w.c.rhs[1], 1);
+    EXPECT_EQ(w.nnz[0], 1);
+    EXPECT_EQ(w.lp.row_nterms[1], 2);
+  }
+}
