@@ -555,7 +555,9 @@ TEST(SlpNlFiles, ContinuousCouenneFilesSolveWithTheWarmStart) {
       // and the warm start takes them.
       VQsetModelIntParameter(m, VQ_IPARAM_NLP_QUADCHK, 0);
       ASSERT_EQ(VQreadNLFile(m, (dir + name + ".nl").c_str()), 0);
-      if (!keepStart) ASSERT_EQ(VQloadVarStartPoint(m, nullptr), 0);
+      if (!keepStart) {
+        ASSERT_EQ(VQloadVarStartPoint(m, nullptr), 0);
+      }
       VQsetModelIntParameter(m, VQ_IPARAM_NLP_USE_VARKO_CRASH, 1);
       const Snapshot before = Snapshot::of(m);
       int status = 0;
