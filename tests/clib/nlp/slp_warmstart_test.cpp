@@ -372,6 +372,77 @@ TEST(SlpPenaltyPath, FarStartIsBroughtNearFeasibility) {
   Snapshot::of(m).expect_eq(before);
 }
 
+// The LP step loop on a model with linear rows: boxes and shifts are undone,
+// and a large remaining violation doubles the penalty weight, which the
+// penalty columns' costs follow.
+TEST(SlpPenaltyPath, StepLoopUndoesItsBoxesAndShifts) {
+  const Problem p = far_model();
+  for (double start : {1.0, 100.0}) {
+    SCOPED_TRACE(start);
+    TestEnv env;
+    pVQmodel m = env.model();
+    ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
+    int npen = 0;
+    ASSERT_EQ(add_penalties_prob(10.0, m, &npen, 0, nullptr), 0);
+    const Snapshot before = Snapshot::of(m);
+    const int n = m->nVars, rows = m->nCons;
+    SlpMarks marks;
+    ASSERT_EQ(mark_nlp(m, &marks), 0);
+    std::vector<double> x(n, 0.0), lb(m->padL, m->padL + n), ub(m->padU, m->padU + n), r(rows + 1, 0.0);
+    x[0] = start;
+    x[1] = -start;
+    std::vector<double> dw(2 * rows + 5 * n + 1 + 4 * (n + rows), 0.0);
+    std::vector<int> iw(3 * n + rows + 4, 0);
+    int result = -1, nfail = 0, zero = 0;
+    double T = 0, M = 0, w = 10.0;
+    ASSERT_EQ(lgtinx(m, npen, x.data(), lb.data(), ub.data(), &result, 1e30, &nfail, r.data(), &T, &M, 0, &w,
+                     dw.data(), iw.data(), (int)dw.size(), (int)iw.size(), marks, 0, &zero),
+              0);
+    EXPECT_TRUE(result == 0 || result == 100 || result == 1 || result == 4 || result == 5) << result;
+    Snapshot after = Snapshot::of(m);
+    // Only the penalty costs may follow a doubled weight.
+    for (int k = 0; k < npen; ++k) {
+      EXPECT_EQ(m->padC[n - npen + k], std::fabs(w));
+      after.c[n - npen + k] = before.c[n - npen + k];
+    }
+    after.expect_eq(before);
+    EXPECT_EQ(w, T >= 1000 ? 20.0 : 10.0) << "T " << T;
+    for (double v : x) EXPECT_TRUE(std::isfinite(v));
+  }
+}
+
+// Rows that fail to evaluate at the point: the loop tightens its boxes after
+// the failure, repairs the point after its last LP and still gives the model
+// back as it was.
+TEST(SlpPenaltyPath, StepLoopWithFailingRowsRepairsThePoint) {
+  E x = X(0), y = X(1);
+  Problem p{"logrow", 2, {-5, 0}, {10, 10}, {-1, 1}, sq(x - 2) + y, {{ln(x) + y, 'G', 1}, {x + y, 'L', 6}}, 0};
+  TestEnv env;
+  pVQmodel m = env.model();
+  ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
+  int npen = 0;
+  ASSERT_EQ(add_penalties_prob(10.0, m, &npen, 0, nullptr), 0);
+  const Snapshot before = Snapshot::of(m);
+  const int n = m->nVars, rows = m->nCons;
+  SlpMarks marks;
+  ASSERT_EQ(mark_nlp(m, &marks), 0);
+  std::vector<double> pt(n, 0.0), lb(m->padL, m->padL + n), ub(m->padU, m->padU + n), r(rows + 1, 0.0);
+  pt[0] = -1;
+  pt[1] = 1;
+  std::vector<double> dw(2 * rows + 5 * n + 1 + 4 * (n + rows), 0.0);
+  std::vector<int> iw(3 * n + rows + 4, 0);
+  int result = -1, nfail = 0, zero = 0;
+  double T = 0, M = 0, w = 10.0;
+  ASSERT_EQ(lgtinx(m, npen, pt.data(), lb.data(), ub.data(), &result, 1e30, &nfail, r.data(), &T, &M, 0, &w,
+                   dw.data(), iw.data(), (int)dw.size(), (int)iw.size(), marks, 0, &zero),
+            0);
+  EXPECT_EQ(nfail, 0);
+  EXPECT_GT(pt[0], 0);
+  Snapshot after = Snapshot::of(m);
+  for (int k = 0; k < npen; ++k) after.c[n - npen + k] = before.c[n - npen + k];
+  after.expect_eq(before);
+}
+
 TEST(SlpPenaltyPath, UnboundedObjectiveEndsWithStatus4) {
   Problem p{"unbounded", 2, {-1e30, -1e30}, {1e30, 1e30}, {1, 1}, -sq(X(0)) - X(1) * X(1), {}, 0};
   for (int crash : {1, 2}) {
@@ -484,7 +555,9 @@ TEST(SlpNlFiles, ContinuousCouenneFilesSolveWithTheWarmStart) {
       // and the warm start takes them.
       VQsetModelIntParameter(m, VQ_IPARAM_NLP_QUADCHK, 0);
       ASSERT_EQ(VQreadNLFile(m, (dir + name + ".nl").c_str()), 0);
-      if (!keepStart) ASSERT_EQ(VQloadVarStartPoint(m, nullptr), 0);
+      if (!keepStart) {
+        ASSERT_EQ(VQloadVarStartPoint(m, nullptr), 0);
+      }
       VQsetModelIntParameter(m, VQ_IPARAM_NLP_USE_VARKO_CRASH, 1);
       const Snapshot before = Snapshot::of(m);
       int status = 0;

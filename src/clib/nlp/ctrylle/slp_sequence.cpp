@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bnb/lpdata.h"
 #include "clib/base/model.h"
 #include "clib/nlp/ctrylle/ctrylle.h"
 #include "clib/nlp/ctrylle/slp_util.h"
@@ -84,6 +85,33 @@ void merit(Model *m, int npen, const double *x, double *r, double w, double B, V
 }
 
 bool any_marked(const SlpMarks &mk, int j) { return j < (int)mk.mark.size() && mk.mark[j]; }
+
+// Tightens the box [tl, tu] (the model bounds on entry) against the rows with
+// the working LP of the MIP solver: at most 10 passes while one changes a
+// bound. The result only ever narrows the model bounds; a column the passes
+// leave crossed keeps its model bounds.
+void tighten_box(Model *m, int n, const double *lb, const double *ub, double *tl, double *tu) {
+  double tol = 1e-7;
+  VQgetModelDouParameter(m, VQ_DPARAM_SOLVER_FEASTOL, &tol);
+  lpdata lp{};
+  std::vector<double> rhs((size_t)std::max(m->nCons, 1) + 1, 0.0);
+  if (lpdata_allocate(m, 1, 1, &lp, 0, 0, slp::zero_tol(m), 0, 0, 0) == 0 &&
+      lpdata_setup_rowbounds2(&lp, m, rhs.data(), 0, tl, tu, nullptr, nullptr, nullptr) == 1) {
+    for (int pass = 0; pass < 10; ++pass)
+      if (lpdata_lp_tighing(&lp, tl, tu, rhs.data(), 0, nullptr, -1e30, 1e30, std::max(1e-8, tol), 0.0, nullptr,
+                            nullptr, 0, 0, nullptr, nullptr, 0, nullptr) != 1)
+        break;
+  }
+  lpdata_delete(&lp);
+  for (int j = 0; j < n; ++j) {
+    tl[j] = std::max(tl[j], lb[j]);
+    tu[j] = std::min(tu[j], ub[j]);
+    if (!(tl[j] <= tu[j])) {
+      tl[j] = lb[j];
+      tu[j] = ub[j];
+    }
+  }
+}
 
 }  // namespace
 
@@ -298,10 +326,9 @@ int lgtinx(Model *m, int npen, double *x, const double *lb, const double *ub, in
     std::copy(ub, ub + n, boxU);
     double d = 0;
     if (!plain) {
-      // Bound tightening of the analysed working LP is left out: it only
-      // tightens, and the box below is then taken from the model bounds.
       std::copy(lb, lb + n, tl);
       std::copy(ub, ub + n, tu);
+      if (prevFail) tighten_box(m, n, lb, ub, tl, tu);
       const double st = kSteps[lp];
       for (int j = 0; j < nown; ++j) {
         if (!any_marked(marks, j)) continue;
