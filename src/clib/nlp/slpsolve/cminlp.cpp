@@ -14,6 +14,7 @@
 #include "clib/base/model.h"
 #include "clib/base/solve_dispatch.h"
 #include "clib/nlp/gop_pam.h"
+#include "clib/nlp/instruction_list.h"
 #include "clib/nlp/slpsolve/slp.h"
 #include "clib/simplex/simplex.h"
 #include "varko.h"
@@ -65,6 +66,20 @@ RowParts row_parts(Model *m, const SlpModelData &d, int i) {
   return p;
 }
 
+// Type of the tangents of row i. Tangent planes of a nonlinear equality
+// meet only where the function is linear, so a master holding them is
+// infeasible: a convex (concave) equality is relaxed to g <= 0 (g >= 0),
+// which its tangents approximate from outside. The NLP sub-solves still
+// hold the equality.
+char oa_type(Model *m, int i) {
+  const char t = m->pszConTypes[i];
+  const EquationList &c = m->instrList->conList;
+  const int p = t == 'E' && c.rowProp && i < c.nRows ? c.rowProp[i] : 0;
+  if (p == 3 || p == 5) return 'L';
+  if (p == 4 || p == 6) return 'G';
+  return t;
+}
+
 // Tangent of row i (-1 the objective with epigraph column eta) at x; false
 // when evaluation fails.
 bool tangent(Model *m, const SlpModelData &d, int i, const RowParts &p, const double *x, int eta, double shift,
@@ -85,7 +100,7 @@ bool tangent(Model *m, const SlpModelData &d, int i, const RowParts &p, const do
     rhs += grad[k] * x[V[k]];
   }
   const int sigma = m->nObjSense == -1 ? -1 : 1;
-  char t = i < 0 ? (sigma == 1 ? 'L' : 'G') : m->pszConTypes[i];
+  char t = i < 0 ? (sigma == 1 ? 'L' : 'G') : oa_type(m, i);
   if (eta >= 0) {
     cols.push_back(eta);
     vals.push_back(-1);
@@ -183,7 +198,7 @@ int add_cuts(Model *master, Model *m, const SlpModelData &d, const double *x, co
     if (p.V.empty()) continue;
     double g = 0;
     if (d.row_value(i, x, &g)) continue;
-    const char t = m->pszConTypes[i];
+    const char t = oa_type(m, i);
     if ((t == 'L' && g <= eps) || (t == 'G' && g >= -eps) || (t == 'E' && std::fabs(g) <= eps)) continue;
     tangent(m, d, i, p, x, -1, 0, b);
   }
