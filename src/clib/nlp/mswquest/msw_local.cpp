@@ -129,7 +129,9 @@ int MSW_get_dist_pass(MSWenv *env, int q, int filt) {
 int MSW_loadInitialPoint(MSWenv *env, Model *m, const double *x, int print, int tid, MSWpop *sp) {
   Model *parent = m->pParentModel ? m->pParentModel : m;
   const int pl = print_level(parent);
-  VQlogmod(parent, print && pl > 0, "\nLoading starting point (tid=%d).", tid);
+  // Messages go through the model that runs the search: a worker's relay
+  // belongs to its own thread.
+  VQlogmod(m, print && pl > 0, "\nLoading starting point (tid=%d).", tid);
   if (int rc = VQloadVarStartPoint(m, const_cast<double *>(x))) return rc;
   if (!sp) return 0;
   if (sp->count == sp->cap) {
@@ -139,9 +141,9 @@ int MSW_loadInitialPoint(MSWenv *env, Model *m, const double *x, int print, int 
   MSWpoint &p = sp->pts[(size_t)sp->count];
   p.x.assign(m->padPrimalStart, m->padPrimalStart + env->nvars);
   const int rc = MSW_eval_point(env, sp->pts, sp->count, MSW_row_weights(env), MSW_tid(env));
-  if (rc) VQlogmod(parent, pl > 0, "\nError evaluating starting point #%04d", sp->count);
+  if (rc) VQlogmod(m, pl > 0, "\nError evaluating starting point #%04d", sp->count);
   else
-    VQlogmod(parent, pl > 0, "\nEvaluated starting point #%04d, pox=%g, objval=%g, pinf=%g", sp->count, p.pox, p.obj,
+    VQlogmod(m, pl > 0, "\nEvaluated starting point #%04d, pox=%g, objval=%g, pinf=%g", sp->count, p.pox, p.obj,
              p.pinf);
   ++sp->count;
   return 0;
@@ -171,7 +173,7 @@ int MSW_opt_local(MSWenv *env, Model *m, KKTPool *pool, MSWpop *) {
   const int n = env->nvars, ppl = print_level(parent);
   if (ppl > 0) {
     const double nrm = m->padPrimalStart ? KKT_dist(2, m->padPrimalStart, nullptr, n) : 0.0;
-    VQlogmod(parent, 1, "\nStarting local search #%d, Norm of initial solution: %10e", k, nrm);
+    VQlogmod(m, 1, "\nStarting local search #%d, Norm of initial solution: %10e", k, nrm);
   }
   if (print_level(m) > 6) {
     const double B = vqi_model_dou(m, VQ_DPARAM_GOP_BNDLIM, 1e10);
@@ -259,7 +261,7 @@ int MSW_opt_local(MSWenv *env, Model *m, KKTPool *pool, MSWpop *) {
     std::atomic_ref<double>(pool->composite->dMswIters[2]).fetch_add(m->sol->dNlpIters);
   }
   VQsetModelIntParameter(m, VQ_IPARAM_COPY_MODE, copy);
-  VQlogmod(parent, ppl > 0, "\nCompleted local search #%d, objval:%g, status:%d, error:%d", k, obj, status, rc);
+  VQlogmod(m, ppl > 0, "\nCompleted local search #%d, objval:%g, status:%d, error:%d", k, obj, status, rc);
   return rc;
 }
 
@@ -337,7 +339,8 @@ int MSW_outcome(MSWenv *env, Model *m, int c, bool *stop) {
     *stop = true;
     return 2023;
   }
-  const bool par = env->model->cbFunc && env->model->nWorkerModels > 0;
+  // The caller's model (and its callback) is served by thread 0 only.
+  const bool par = env->model->cbFunc && env->model->nWorkerModels > 0 && MSW_tid(env) == 0;
   if (!rc && par && timelapsed(env->model, env->tstart, 6, 1, -1.0)) rc = 2023;
   if (rc && par && timelapsed(env->model, env->tstart, 13, 1, -1.0)) rc = 2023;
   if (rc) *stop = true;
@@ -389,7 +392,9 @@ void search_on_worker(MSWenv *env, KKTPool *pool, int t, std::atomic<int> &stop)
   Model *w = env->workers[(size_t)t];
   if (env->n_unbounded.load() > 0 || env->nstarts.load() >= env->max_local) return;
   const int r = MSW_opt_local(env, w, pool, &env->startpop);
-#pragma omp critical(_check_model_solution)
+  // Outcome handling updates the pool, which the distance tests of other
+  // threads read inside the unnamed section: it takes the same lock.
+#pragma omp critical
   if (!stop.load()) {
     bool s = false;
     const int out = MSW_outcome(env, w, r, &s);
@@ -433,7 +438,8 @@ int opt_pop_mt(MSWenv *env, KKTPool *pool) {
         qual = forced || qualifies(tt, u);
         if (qual) {
           ++c.qualified;
-          VQlogmod(m, pl > 0, "\nTrial point #%04d qualifies (pop=%d, tid=%d), pox=%g, objval=%g, pinf=%g.", q,
+          VQlogmod(env->workers[(size_t)t], pl > 0,
+                   "\nTrial point #%04d qualifies (pop=%d, tid=%d), pox=%g, objval=%g, pinf=%g.", q,
                    env->pop, t, p.pox, p.obj, p.pinf);
           std::vector<double> start = forced ? std::vector<double>(m->padPrimalStart, m->padPrimalStart + env->nvars)
                                              : p.x;

@@ -221,7 +221,7 @@ std::string nl_dir() { return data_set_dir("nl"); }
 
 }  // namespace
 
-TEST(MswRun, PublicFilesReachTheGlobalOptimum) {
+TEST(MswRunSlow, PublicFilesReachTheGlobalOptimum) {
   const std::string dir = nl_dir();
   if (!std::ifstream(dir + "os_hs71.nl")) GTEST_SKIP() << "no NL files under " << dir;
   // The listed optima are of the minimisation form: a maximised model's
@@ -266,4 +266,57 @@ TEST(MswRun, OneThreadRepeatsAndFourThreadsAgree) {
     ASSERT_EQ(p.rc, 0);
     EXPECT_NEAR(p.obj, a.obj, 1e-6 * std::max(1.0, std::fabs(a.obj)));
   }
+}
+
+namespace {
+
+void collect_log(pVQmodel, const char *text, void *data) { static_cast<std::string *>(data)->append(text); }
+
+}  // namespace
+
+TEST(MswEnv, WorkloadReportWithNoTimeShowsZeroShares) {
+  TestEnvModel t;
+  load_linear(t.model, {1, 1}, {1, 1}, 'G', 1, {0, 0}, {10, 10});
+  VQsetModelIntParameter(t.model, VQ_IPARAM_NLP_PRINTLEVEL, 0);
+  int rc = 0;
+  KKTPool *pool = KKT_create_pool(t.model, 6, &rc);
+  EnvGuard g{MSW_create_env(t.model, pool, &rc)};
+  ASSERT_EQ(rc, 0);
+  std::string log;
+  VQsetModelLogfunc(t.model, collect_log, &log);
+  const std::vector<double> zeros(12, 0.0);
+  MSW_workload_report(g.env, "Evaluation process", zeros.data(), 12);
+  EXPECT_NE(log.find("Evaluation process workload: 0.00 secs"), std::string::npos) << log;
+  EXPECT_EQ(log.find("nan"), std::string::npos) << log;
+  // Ten shares in the first row, two in the second, which opens with "1:|".
+  EXPECT_NE(log.find("0:|0%|0%|0%|0%|0%|0%|0%|0%|0%|0%|\n1:|0%|0%|"), std::string::npos) << log;
+  VQsetModelLogfunc(t.model, nullptr, nullptr);
+  MSW_delete_env(g.env);
+  KKT_delete(pool, -1);
+}
+
+TEST(MswLocal, SpentBudgetEndsTheSearchAndGivesTheLimitsBack) {
+  TestEnvModel t;
+  load_linear(t.model, {1, 1}, {1, 1}, 'G', 1, {0, 0}, {10, 10});
+  VQsetModelIntParameter(t.model, VQ_IPARAM_NLP_PRINTLEVEL, 0);
+  VQsetModelDouParameter(t.model, VQ_DPARAM_NLP_ITRLMT, 1000);
+  int rc = 0;
+  KKTPool *pool = KKT_create_pool(t.model, 6, &rc);
+  EnvGuard g{MSW_create_env(t.model, pool, &rc)};
+  ASSERT_EQ(rc, 0);
+  pool->composite->dMswIters[2] = 1000;  // the run's NLP iterations are used up
+  int solver0 = 0;
+  VQgetModelIntParameter(t.model, VQ_IPARAM_NLP_SOLVER, &solver0);
+  EXPECT_EQ(MSW_opt_local(g.env, t.model, pool, &g.env->startpop), 2016);
+  int solver = 0, pre = -1;
+  double itl = 0;
+  VQgetModelIntParameter(t.model, VQ_IPARAM_NLP_SOLVER, &solver);
+  VQgetModelIntParameter(t.model, VQ_IPARAM_NLP_PRELEVEL, &pre);
+  VQgetModelDouParameter(t.model, VQ_DPARAM_NLP_ITRLMT, &itl);
+  EXPECT_EQ(itl, 1000);
+  EXPECT_EQ(solver, solver0);
+  EXPECT_EQ(pre, 0);
+  EXPECT_EQ(g.env->nstarts.load(), 1);
+  MSW_delete_env(g.env);
+  KKT_delete(pool, -1);
 }
