@@ -252,7 +252,7 @@ TEST(MswRunSlow, PublicFilesReachTheGlobalOptimum) {
   }
 }
 
-TEST(MswRun, OneThreadRepeatsAndFourThreadsAgree) {
+TEST(MswRun, OneThreadRepeatsExactly) {
   const std::string dir = nl_dir();
   if (!std::ifstream(dir + "couenne_sin.nl")) GTEST_SKIP() << "no NL files under " << dir;
   for (const char *name : {"couenne_sin", "couenne_geoid"}) {
@@ -262,9 +262,24 @@ TEST(MswRun, OneThreadRepeatsAndFourThreadsAgree) {
     EXPECT_EQ(a.obj, b.obj);
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.nsol, b.nsol);
-    RunResult p = run_file(dir + name + ".nl", 4);
+  }
+}
+
+// Four worker threads (run under the thread sanitizer in CI) reach the best
+// objective of the serial run.
+TEST(MswParallel, FourThreadsReachTheSameBestObjective) {
+  const std::string dir = nl_dir();
+  if (!std::ifstream(dir + "couenne_sin.nl")) GTEST_SKIP() << "no NL files under " << dir;
+  struct Case {
+    const char *name;
+    double best;
+  } cases[] = {{"couenne_sin", -1.0}, {"couenne_geoid", -8.284271e-01}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult p = run_file(dir + c.name + ".nl", 4);
     ASSERT_EQ(p.rc, 0);
-    EXPECT_NEAR(p.obj, a.obj, 1e-6 * std::max(1.0, std::fabs(a.obj)));
+    EXPECT_NEAR(p.sense * p.obj, c.best, 1e-6);
+    EXPECT_GE(p.nsol, 1);
   }
 }
 
