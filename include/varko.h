@@ -101,6 +101,7 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 #define VQERR_COLUMN_TOKEN_NOT_FOUND 2068
 #define VQERR_ROW_TOKEN_NOT_FOUND 2069
 #define VQERR_NAME_TOKEN_NOT_FOUND 2070
+#define VQERR_NOT_LSQ_MODEL 2071
 #define VQERR_INCOMPATIBLE_DECOMPOSITION 2072
 #define VQERR_NO_MULTITHREAD_SUPPORT 2073
 #define VQERR_BAD_PARAMETER_ID 2074
@@ -391,6 +392,16 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 #define VQ_IPARAM_NLP_MSW_RMAPMODE                    2546
 #define VQ_IPARAM_NLP_XSMODE                          2547
 #define VQ_DPARAM_NLP_MSW_OVERLAP_RATIO               2548
+/* Bits of VQ_IPARAM_NLP_MSW_PREPMODE (default 272). */
+#define VQ_MSW_MODE_TRUNCATE_FREE                     1
+#define VQ_MSW_MODE_SCALE_REFSET                      2
+#define VQ_MSW_MODE_EXPAND_RADIUS                     4
+#define VQ_MSW_MODE_SKEWED_SAMPLE                     8
+#define VQ_MSW_MODE_BEST_LOCAL_BND                    16
+#define VQ_MSW_MODE_BEST_GLOBAL_BND                   32
+#define VQ_MSW_MODE_SAMPLE_FREEVARS                   64
+#define VQ_MSW_MODE_PRECOLLECT                        128
+#define VQ_MSW_MODE_POWER_SOLVE                       256
 #define VQ_DPARAM_NLP_INF                             2549
 #define VQ_IPARAM_NLP_IPM2GRG                         2550
 #define VQ_IPARAM_NLP_USE_SDP                         2551
@@ -1079,6 +1090,9 @@ VQ_API void VQsetRGSeed(pVQrg rg, int nSeed);
 /* With a null generator: seed 0, draw 0.0, and nLow. */
 VQ_API int VQgetInitSeed(pVQrg rg);
 VQ_API double VQgetDoubleRV(pVQrg rg);
+/* Normal quantile: *pdOut = dMean + dSigma * inverse standard normal of dP;
+ * 2344 for dP outside [0, 1], 2346 for a negative dSigma. */
+VQ_API int VQcalcCdfInverseNormal(double dP, double dMean, double dSigma, double *pdOut);
 VQ_API int VQgetInt32RV(pVQrg rg, int nLow, int nHigh);
 VQ_API int VQgetRGNumThreads(pVQrg rg, int *pnThreads);
 VQ_API double *VQgetRGBufferPtr(pVQrg rg, int *pnBufferSize);
@@ -1389,6 +1403,12 @@ VQ_API int VQgetFormattedInfo(pVQmodel model, const char *pszFmtFile, char *pszH
 /* Solves a continuous model (method VQ_METHOD_*); pnStatus (may be null)
  * receives the model status. */
 VQ_API int VQoptimize(pVQmodel model, int nMethod, int *pnStatus);
+/* Successive linear programming on a nonlinear model (continuous or with
+ * integer variables); pnStatus (may be null) receives the final status. */
+VQ_API int VQoptimizeSLP(pVQmodel model, int *pnStatus);
+/* Levenberg-Marquardt fit of a model that minimises a sum of squared
+ * residuals; 2071 when the model is not of that form. */
+VQ_API int VQsolveLSQ(pVQmodel model, int *pnStatus);
 /* Sets (on) or clears (off) the given bits of a model's integer parameter.
  * on: the read error, else the result of the set; off: the read result (the
  * set is made only when the read succeeds and its result is not reported). */

@@ -287,7 +287,7 @@ VQ_API int VQsolveMIPSerial(pVQmodel model, int *pnStatus) {
     if (model->nStatus == 13) {
       rc = 2031;
     } else if (model->NLPPam && model->NLPPam->solver == 8) {
-      rc = VQoptimizeSLP(model, 0);
+      rc = VQoptimizeSLP(model, nullptr);
     } else {
       if (model->mipsol) {
         MIPSolutionRecord *r = model->mipsol;

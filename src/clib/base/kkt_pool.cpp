@@ -5,6 +5,7 @@
 // solution-record-shaped copies with their own vectors, grown in steps of 10.
 #include "clib/base/kkt_pool.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -282,7 +283,7 @@ int KKT_load_sol2kkt(Model *model, SolutionRecord *sol, KKTPool *p, int tag, int
     ms->hits[k] = 1;
     ms->radius[k] = ref ? KKT_dist(norm, sol->padX, ref, n) : KKT_dist(norm, sol->padX, nullptr, n);
     if (ms->bestIdx < 0 || s * sol->dPobj < s * p->entries[ms->bestIdx]->dPobj) {
-      ms->bestIdx = k;
+      std::atomic_ref<int>(ms->bestIdx).store(k);
       ms->bestTag = tag - 1;
     }
     for (int i = 0; i < m && i < ms->nMaxDual && sol->padY; ++i)

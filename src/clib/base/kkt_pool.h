@@ -16,7 +16,8 @@ constexpr int kModelPoolLookup = 2;
 
 // State of a multistart pool (kind 6).
 struct KKTMultistart {
-  int bestIdx;   // -1 while the pool is empty
+  void *env;     // the multistart run filling the pool (null outside a run)
+  int bestIdx;   // -1 while the pool is empty; read unlocked through std::atomic_ref
   int bestTag;   // caller's tag minus one of the best entry
   int *hits;     // per entry, from 1
   int mostHits;

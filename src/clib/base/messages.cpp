@@ -82,6 +82,7 @@ constexpr BuiltinMessage kBuiltinMessages[] = {
     {2068, "Column token is not found."},
     {2069, "Row token is not found."},
     {2070, "NAME token is not found."},
+    {2071, "The model is not a least-squares model."},
     {2072, "The underlying decomposition structure is not compatible with the solver or the decomposition method used."},
     {2073, "Selected method does not support multithreading."},
     {2074, "The specified parameter identifier is invalid."},

@@ -137,6 +137,7 @@ struct SolutionRecord {
   // of each thread (nThreadWork entries in use).
   double dMswObj;
   int nMswPass, nMswNsol;
+  int nMswMark;  // 1 once a multistart run ended on this record
   int nInfoCounter;
   int nPoolCounter;
   double dInfoExtra[2];

@@ -16,6 +16,7 @@
 #include "clib/base/params.h"
 #include "clib/simplex/simplex.h"
 #include "clib/base/vq_internal.h"
+#include "clib/nlp/instruction_list.h"
 
 namespace {
 
@@ -182,13 +183,37 @@ int load_start_points(Model *dst, Model *src) {
   return 0;
 }
 
+// A model given as an instruction list is copied by loading its code (read
+// back with VQgetInstruct) into the target; the bounds are the source's
+// current ones.
+int copy_instruction_model(Model *src, Model *dst) {
+  const InstructionList *il = src->instrList;
+  const int nc = il->conList.nRows, nv = il->varTable.nVars, nn = il->numTable.count;
+  int len = il->objList.nRows > 0 ? il->objList.rowEnd[0] - il->objList.rowStart[0] : 0;
+  for (int i = 0; i < nc; ++i) len += il->conList.rowEnd[i] - il->conList.rowStart[i];
+  std::vector<int> code((size_t)len + 1), conBeg((size_t)nc + 1), conLen((size_t)nc + 1);
+  std::vector<char> conType((size_t)nc + 1, 0), varType((size_t)nv + 1, 0);
+  std::vector<double> nums((size_t)nn + 1), start((size_t)nv + 1), lo((size_t)nv + 1), up((size_t)nv + 1);
+  int sense = 1, objBeg = 0, objLen = 0;
+  int rc = VQgetInstruct(src, &sense, conType.data(), varType.data(), code.data(), nums.data(), start.data(), &objBeg,
+                         &objLen, conBeg.data(), conLen.data(), lo.data(), up.data());
+  if (rc) return rc;
+  for (int j = 0; j < nv && j < src->nVars; ++j) {
+    if (src->padL) lo[(size_t)j] = src->padL[j];
+    if (src->padU) up[(size_t)j] = src->padU[j];
+  }
+  LogPause pause(dst);
+  return VQloadNLPCode(dst, nc, 1, nv, nn, &sense, conType.data(), il->varTable.varType ? varType.data() : nullptr,
+                       code.data(), len, nullptr, nums.data(), start.data(), &objBeg, &objLen, conBeg.data(),
+                       conLen.data(), lo.data(), up.data());
+}
+
 int copy_into(Model *src, Model *dst) {
   int rc = VQcopyParam(src, dst, -1);
   if (rc) return rc;
-  // Models given as instruction lists are copied through the instruction
-  // loader, which this library does not hold yet.
-  if (src->instrList && src->nInstrLoaded) return 2029;
-  {
+  if (src->instrList && src->nInstrLoaded) {
+    if ((rc = copy_instruction_model(src, dst))) return rc;
+  } else {
     LogPause pause(dst);
     rc = VQloadLPData(dst, src->nCons, src->nVars, src->nObjSense, src->dObjConst, src->padC, src->padB,
                       src->pszConTypes, src->nAnnz, src->paiAcols, src->panAcols, src->padAcoef, src->paiArows,

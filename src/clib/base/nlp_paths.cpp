@@ -320,11 +320,11 @@ int do_the_nlp_opt(Model *model, int solver, int P) {
         break;
       }
       case 8:
-        rc = VQoptimizeSLP(model, 0);
+        rc = VQoptimizeSLP(model, nullptr);
         rec = 8;
         break;
       case 5:
-        rc = VQsolveLSQ(model, 0);
+        rc = VQsolveLSQ(model, nullptr);
         rec = 5;
         break;
       case 6:

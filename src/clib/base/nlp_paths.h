@@ -24,8 +24,6 @@ int MOSEKoptimize(Model *model, int printLevel, int presolveLevel);
 int MOSEKoptimize_pre(Model *model, int printLevel, int presolveLevel);
 int conopt_slp2con3(Model *model, int unused, void *unusedPtr, int *wsResult, int *wsFlag, int *wsBadRow);
 int conopt_mswopt(Model *model);
-int VQoptimizeSLP(Model *model, int mode);
-int VQsolveLSQ(Model *model, int mode);
 int VQoptimizeQP(Model *model, int mode);
 int vqi_ipopt_solve(Model *model, int *status);
 int VQI_optimizeGenericCC(Model *model, int method, int *status);
