@@ -30,6 +30,12 @@ double value_of(const double *c, const double *x, int n) {
 
 }  // namespace
 
+int cbAdd2MIPPool(Model *model, ObjPoolList *pool) {
+  if (!model || !pool) return 2010;
+  int added = 0;
+  return KKT_add_mipsol2pool(model, pool->nCurrent, model->mipsol, pool, &added);
+}
+
 int VQsolveMIPPool(Model *m) {
   if (!m || !m->mipsol) return 2010;
   KKTPool *pool = m->pMIPObjPool;
@@ -54,9 +60,8 @@ int VQsolveMIPPool(Model *m) {
   m->BandBPam->mip_dual_solution = 0;
   if (m->BandBPam->mip_fp_mode < 0) m->BandBPam->mip_fp_mode = 0;
   m->BandBPam->mip_printlevel = std::max(0, print - 1);
-  int index = -1;
-  int rc = KKT_load_mipsol2kkt(m, m->mipsol, pool, 0, &index);
-  if (!rc && index >= 0) vqi_objpool_note_sol(l, 0, index);
+  l->nCurrent = 0;
+  int rc = cbAdd2MIPPool(m, l);
   VQlogmod(m, print > 0, "\nAdded resident solution to the solution pool.");
   std::stable_sort(l->entries + 1, l->entries + l->nCount,
                    [](const ObjPoolEntry &a, const ObjPoolEntry &b) { return a.nRank < b.nRank; });
@@ -99,7 +104,8 @@ int VQsolveMIPPool(Model *m) {
     }
     rc = 0;
     R.dObjVal = value_of(R.padCoef, m->mipsol->padX, n);
-    if (!KKT_load_mipsol2kkt(m, m->mipsol, pool, 0, &index) && index >= 0) vqi_objpool_note_sol(l, r, index);
+    l->nCurrent = r;
+    cbAdd2MIPPool(m, l);
     prev_coef = R.padCoef;
   }
   // Everything back: parameter blocks, objective, constant, sense, band rows.

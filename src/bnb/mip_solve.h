@@ -11,6 +11,7 @@
 struct Model;
 struct cgraph;
 struct ExternalTaskInfo;
+struct ObjPoolList;
 
 // ---- Entry points and routing ---------------------------------------------------
 // The serial pipeline: set reformulation, supplied solutions, pre-relaxation,
@@ -97,6 +98,10 @@ int bnb_modify_col_bounds(Model *model, int n, int *cols, double *vals, bool low
 // Lexicographic solve over the model's objective pool after its first
 // objective was optimised; restores every setting and row it changed.
 int VQsolveMIPPool(Model *model);
+// Per-solution callback of the pool solve: stores the model's MIP solution
+// in the model's MIP pool under the objective list's current objective; 0,
+// 2001, 2009 (no solution) or 2010.
+int cbAdd2MIPPool(Model *model, ObjPoolList *pool);
 
 // ---- k-best solutions --------------------------------------------------------------
 // Appends the zero-half combinations of the newest exclusion row with the

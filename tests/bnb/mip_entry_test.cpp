@@ -13,6 +13,8 @@
 #include "bnb/bandb_pam.h"
 #include "bnb/mip_solve.h"
 #include "clib/base/env.h"
+#include "clib/base/kkt_pool.h"
+#include "clib/base/model_objpool.h"
 #include "clib/base/model.h"
 #include "clib/simplex/splex_pam.h"
 #include "mip_fixture.h"
@@ -673,6 +675,98 @@ TEST(MipPool, PassesPutBackEverySettingRowAndObjective) {
   Settings::read(m).expect_same(before);
   EXPECT_EQ(std::vector<double>(m->padC, m->padC + 3), costs);
   EXPECT_EQ(m->nObjSense, 1);
+}
+
+TEST(MipPool, CallbackStoresTheSolutionUnderTheCurrentObjectiveOnce) {
+  Logged t;
+  pVQmodel m = t.model;
+  ASSERT_EQ(load_dense(m, small_mip()), 0);
+  double c2[] = {0, 1, 0};
+  ASSERT_EQ(VQaddObjPool(m, c2, 1, 1, 1e-6), 0);
+  ASSERT_EQ(VQmipallocateSolution(m), 0);
+  // Points within 0 of each other are the same entry.
+  ASSERT_EQ(VQsetModelDouParameter(m, VQ_DPARAM_MIP_ABSCUTTOL, 0), 0);
+  KKTPool *pool = m->pMIPObjPool;
+  ASSERT_NE(pool, nullptr);
+  ObjPoolList *l = pool->objList;
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(cbAdd2MIPPool(nullptr, l), 2010);
+  EXPECT_EQ(cbAdd2MIPPool(m, nullptr), 2010);
+  EXPECT_EQ(cbAdd2MIPPool(m, l), 2009);  // the record holds no solution
+  m->mipsol->MIPstatus = VQ_STATUS_FEASIBLE;
+  m->mipsol->padX[0] = m->mipsol->padX[1] = m->mipsol->padX[2] = 1;
+  m->mipsol->dObj = -4;
+  l->nCurrent = 1;
+  EXPECT_EQ(cbAdd2MIPPool(m, l), 0);
+  EXPECT_EQ(KKT_getSize(pool), 1);
+  EXPECT_EQ(l->entries[1].nSol, 1);
+  // The same point again: no new entry, listed once.
+  int added = -2;
+  EXPECT_EQ(KKT_add_mipsol2pool(m, 1, m->mipsol, l, &added), 0);
+  EXPECT_EQ(added, 0);
+  EXPECT_EQ(KKT_getSize(pool), 1);
+  EXPECT_EQ(l->entries[1].nSol, 1);
+  m->mipsol->padX[1] = 0;
+  EXPECT_EQ(KKT_add_mipsol2pool(m, 1, m->mipsol, l, &added), 0);
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(KKT_getSize(pool), 2);
+  EXPECT_EQ(l->entries[1].nSol, 2);
+  // Without an objective the pool still grows, with a warning.
+  m->mipsol->padX[0] = 0;
+  EXPECT_EQ(KKT_add_mipsol2pool(m, 1, m->mipsol, nullptr, &added), 0);
+  EXPECT_EQ(added, -1);
+  EXPECT_EQ(KKT_getSize(pool), 3);
+  EXPECT_NE(t.log.find("\nWarning: unexpected state saving solution for obj #1, hit_idx:2"), std::string::npos);
+}
+
+// ---- Supplied solutions through the insert callback ----------------------------------------
+
+TEST(MipSupplied, InsertedPointIsCheckedOnTheUsersModel) {
+  // p0033 (minimise, optimum 3089), solved with and without presolve: a
+  // point handed in by the insert callback becomes the answer only when it
+  // meets the user's rows, bounds and integrality. The all-zero point has
+  // objective 0 but breaks rows; the known optimum is taken as it is.
+  if (!miplib_present()) GTEST_SKIP() << "shared MIPLIB 3 data not present";
+  struct Ins {
+    std::vector<double> x;
+    int calls = 0;
+    static int cb(pVQmodel, void *d, double *x, int *n) {
+      Ins *s = static_cast<Ins *>(d);
+      ++s->calls;
+      for (int j = 0; j < *n && j < (int)s->x.size(); ++j) x[j] = s->x[j];
+      return 1;
+    }
+  };
+  // The optimum of p0033 from a plain solve, then offered to a fresh one.
+  std::vector<double> opt;
+  {
+    TestEnvModel t;
+    ASSERT_EQ(read_miplib(t.model, "p0033"), 0);
+    int st = 0;
+    ASSERT_EQ(VQsolveMIP(t.model, &st), 0);
+    ASSERT_EQ(st, 1);
+    opt.assign(t.model->mipsol->padX, t.model->mipsol->padX + t.model->nVars);
+  }
+  for (int prelevel : {0, -1}) {
+    for (bool feasible : {false, true}) {
+      TestEnvModel t;
+      pVQmodel m = t.model;
+      ASSERT_EQ(read_miplib(m, "p0033"), 0);
+      if (prelevel == 0) VQsetModelIntParameter(m, VQ_IPARAM_MIP_PRELEVEL, 0);
+      Ins ins;
+      ins.x = feasible ? opt : std::vector<double>(m->nVars, 0.0);
+      VQsetMIPCallbackInsMIPSol(m, Ins::cb, &ins);
+      int st = 0;
+      EXPECT_EQ(VQsolveMIP(m, &st), 0);
+      EXPECT_EQ(st, 1);
+      EXPECT_NEAR(m->mipsol->dObj, 3089, 1e-6) << prelevel << feasible;
+      EXPECT_GT(ins.calls, 0);
+      std::vector<double> x(m->mipsol->padX, m->mipsol->padX + m->nVars);
+      double act = 0;
+      for (int j = 0; j < m->nVars; ++j) act += std::fabs(x[j]);
+      EXPECT_GT(act, 0) << "the all-zero point must not be the answer";
+    }
+  }
 }
 
 // ---- Nested search ------------------------------------------------------------------------

@@ -52,6 +52,22 @@ inline int load_dense(pVQmodel m, const DenseMip &d) {
   return rc;
 }
 
+// max 5x0 + 4x1 + 3x2 + 7x3 s.t. 2x0 + 3x1 + x2 + 4x3 <= 6.5 and a second
+// row (default x0 + x1 + x2 + x3 <= 3), x binary: the LP is fractional; with
+// the default row the optimum is x = (1, 0, 0, 1), value 12.
+inline DenseMip knapsack4(const std::vector<double> &row2 = {1, 1, 1, 1}, char type2 = 'L', double rhs2 = 3) {
+  DenseMip d;
+  d.rows = {{2, 3, 1, 4}, row2};
+  d.types = std::string("L") + type2;
+  d.rhs = {6.5, rhs2};
+  d.c = {5, 4, 3, 7};
+  d.lb = {0, 0, 0, 0};
+  d.ub = {1, 1, 1, 1};
+  d.vtypes = "BBBB";
+  d.sense = -1;
+  return d;
+}
+
 inline std::string miplib_dir() { return data_set_dir("miplib3"); }
 inline bool miplib_present() { return std::ifstream(miplib_dir() + "optimal.csv").good(); }
 

@@ -256,21 +256,24 @@ bool recheck_needed(BnbContext *ctx, int node, int lp_status) {
 }
 
 // When the tree runs its dives: every few nodes while it has no incumbent,
-// less often once it has one or after dives that found nothing, and only
-// while the dives have cost at most a tenth of the search's simplex
-// iterations (beyond a fixed allowance for the first ones).
+// far less often once it has one, and less often still after dives that
+// found nothing; only while the dives have solved at most a twentieth of
+// the search's LPs and used at most a tenth of its simplex iterations
+// (beyond a fixed allowance for the first ones).
 struct DiveSchedule {
   int64_t next = 0;
   double iters = 0;
+  int64_t lps = 0;
   int fails = 0;
   bool due(const BnbContext *ctx) const {
     if (ctx->lp.has_nonlinear || ctx->branch_count < next) return false;
-    return iters <= 0.1 * (ctx->simplex_iters - iters) + 5000;
+    return lps <= 0.05 * (double)ctx->lp_count + 200 && iters <= 0.1 * (ctx->simplex_iters - iters) + 5000;
   }
-  void done(const BnbContext *ctx, double used, bool found) {
-    iters += used;
+  void done(const BnbContext *ctx, double used_iters, int used_lps, bool found) {
+    iters += used_iters;
+    lps += used_lps;
     fails = found ? 0 : std::min(fails + 1, 20);
-    next = ctx->branch_count + (ctx->search_status == 3 ? 100 : 20) * (1 + fails);
+    next = ctx->branch_count + (ctx->search_status == 3 ? 500 : 50) * (1 + fails);
   }
 };
 
@@ -435,7 +438,7 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
   int restart = 1, load_basis = 0, iter_count = 0, gb_blocks = 0;
   RuleState rs;
   DiveSchedule dives;
-  dives.next = ctx->branch_count + 20;
+  dives.next = ctx->branch_count + 50;
   rs.switch_mark_lps = ctx->lp_count;
   rs.switch_mark_branches = ctx->branch_count;
   rs.bound_mark = ctx->global_bound;
@@ -603,7 +606,7 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
         int hr = bnb_try_round_solution(ctx, ctx->lp_sol.primal, ctx->ip.frac_list, ctx->ip.n_frac,
                                         ctx->lp_sol.objective, nullptr, nullptr, &ok, 20, 5);
         if (!hr) hr = bnb_dive_heu(ctx, std::max(1000.0, 0.05 * ctx->simplex_iters), 5, &found, &lps_dive);
-        dives.done(ctx, ctx->simplex_iters - before, found || ok);
+        dives.done(ctx, ctx->simplex_iters - before, lps_dive, found || ok);
         if (hr) {
           if (hr == 2016 || hr == 2017) ctx->stop_reason = 1;
           else if (hr == 2023) ctx->stop_reason = 2;

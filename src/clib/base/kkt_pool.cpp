@@ -344,6 +344,28 @@ int KKT_add_sol2pool(Model *model, int objIndex, SolutionRecord *sol, ObjPoolLis
   return objList && idx >= 0 ? vqi_objpool_note_sol(objList, objIndex, idx) : 0;
 }
 
+int KKT_add_mipsol2pool(Model *model, int objIndex, MIPSolutionRecord *sol, ObjPoolList *objList, int *added) {
+  if (added) *added = 0;
+  if (!model) return 2010;
+  KKTPool *pool = model->pMIPObjPool;
+  if (!pool) return 2010;
+  const int before = pool->nSols;
+  int idx = -1;
+  const int rc = KKT_load_mipsol2kkt(model, sol, pool, vqi_model_int(model, VQ_IPARAM_MIP_PRINTLEVEL, 0), &idx);
+  if (rc) return rc;
+  if (objList && objList->nCount > 0 && objIndex >= 0 && objIndex < objList->nCount && idx >= 0) {
+    const int listed = objList->entries[objIndex].nSol;
+    const int r = vqi_objpool_note_sol(objList, objIndex, idx);
+    if (added) *added = objList->entries[objIndex].nSol > listed ? 1 : 0;
+    return r;
+  }
+  // A solution that belongs to no objective: kept in the pool, reported.
+  const bool grew = pool->nSols > before;
+  if (grew) VQlogmod(model, 1, "\nWarning: unexpected state saving solution for obj #%d, hit_idx:%d", objIndex, idx);
+  if (added) *added = grew ? -1 : 0;
+  return 0;
+}
+
 int KKT_load_kkt2sol(Model *model, KKTPool *p, int index) {
   if (!model || !p) return 2010;
   if (index < 0 || index >= p->nSols) return 2012;

@@ -58,5 +58,10 @@ double KKT_dist(int norm, const double *x, const double *y, int n);
 int KKT_load_sol2kkt(Model *model, SolutionRecord *sol, KKTPool *pool, int tag, int printLevel, int *index);
 int KKT_load_mipsol2kkt(Model *model, MIPSolutionRecord *sol, KKTPool *pool, int printLevel, int *index);
 int KKT_add_sol2pool(Model *model, int objIndex, SolutionRecord *sol, ObjPoolList *objList, int *added);
+// Stores the MIP solution in the model's MIP pool and, with an objective
+// list, in the solution list of objective objIndex; *added is 1 when the
+// objective had not listed it, or -1 when it belongs to no objective and
+// the pool grew (a warning is logged then).
+int KKT_add_mipsol2pool(Model *model, int objIndex, MIPSolutionRecord *sol, ObjPoolList *objList, int *added);
 int KKT_load_kkt2sol(Model *model, KKTPool *pool, int index);
 int KKT_load_kkt2mipsol(Model *model, KKTPool *pool, int index);

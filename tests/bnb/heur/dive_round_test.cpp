@@ -16,21 +16,6 @@
 
 namespace {
 
-// max 5x0 + 4x1 + 3x2 + 7x3 s.t. 2x0 + 3x1 + x2 + 4x3 <= 6.5 and a second
-// row given by the case, x binary.
-DenseMip knapsack(const std::vector<double> &row2, char type2, double rhs2) {
-  DenseMip d;
-  d.rows = {{2, 3, 1, 4}, row2};
-  d.types = std::string("L") + type2;
-  d.rhs = {6.5, rhs2};
-  d.c = {5, 4, 3, 7};
-  d.lb = {0, 0, 0, 0};
-  d.ub = {1, 1, 1, 1};
-  d.vtypes = "BBBB";
-  d.sense = -1;
-  return d;
-}
-
 std::vector<double> bounds(Model *m) {
   std::vector<double> b(m->padL, m->padL + m->nVars);
   b.insert(b.end(), m->padU, m->padU + m->nVars);
@@ -58,7 +43,7 @@ TEST(BnbRounding, FractionalColumnsGoWhereTheirRowsAllow) {
   };
   for (const Case &c : cases) {
     TestEnvModel te;
-    ASSERT_EQ(load_dense(te.model, knapsack(c.row2, c.type2, c.rhs2)), 0);
+    ASSERT_EQ(load_dense(te.model, knapsack4(c.row2, c.type2, c.rhs2)), 0);
     LoadedSearch ls(te.model);
     ASSERT_EQ(ls.rc, 0);
     int ok = -1;
@@ -80,7 +65,7 @@ TEST(BnbRounding, RootDiveGivesAnIncumbentBeforeTheTree) {
   // no branch allowed only the root heuristics can find a point. The best
   // pair is x0, x3 (value 12).
   TestEnvModel te;
-  ASSERT_EQ(load_dense(te.model, knapsack({1, 1, 1, 1}, 'E', 2)), 0);
+  ASSERT_EQ(load_dense(te.model, knapsack4({1, 1, 1, 1}, 'E', 2)), 0);
   VQsetModelIntParameter(te.model, VQ_IPARAM_MIP_BRANCH_LIMIT, 0);
   Model *m = te.model;
   const std::vector<double> before = bounds(m);

@@ -82,21 +82,6 @@ double violation(pVQmodel m, const std::vector<double> &x) {
   return v;
 }
 
-DenseMip knapsack() {
-  // max 5x0 + 4x1 + 3x2 + 7x3 s.t. 2x0 + 3x1 + x2 + 4x3 <= 6.5, x binary:
-  // the LP is fractional; the optimum is x = (1, 0, 0, 1), value 12.
-  DenseMip d;
-  d.rows = {{2, 3, 1, 4}, {1, 1, 1, 1}};
-  d.types = "LL";
-  d.rhs = {6.5, 3};
-  d.c = {5, 4, 3, 7};
-  d.lb = {0, 0, 0, 0};
-  d.ub = {1, 1, 1, 1};
-  d.vtypes = "BBBB";
-  d.sense = -1;
-  return d;
-}
-
 }  // namespace
 
 TEST(BnbSolve, SmallModelsEndWithTheRightStatus) {
@@ -125,7 +110,7 @@ TEST(BnbSolve, SmallModelsEndWithTheRightStatus) {
   DenseMip lp = gen;  // without integers the LP optimum is the answer
   lp.vtypes = "CC";
   std::vector<Case> cases = {
-      {"knapsack", knapsack(), 1, 12}, {"general", gen, 1, -3}, {"parity", parity, 3, 0}, {"lp", lp, 1, -3.75}};
+      {"knapsack", knapsack4(), 1, 12}, {"general", gen, 1, -3}, {"parity", parity, 3, 0}, {"lp", lp, 1, -3.75}};
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);
     SearchRun r;
@@ -197,7 +182,7 @@ TEST(BnbSolve, AllZeroPointIsOfferedWhereEveryRowHoldsAtZero) {
     int offered;
   } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}};
   for (const Case &c : cases) {
-    DenseMip d = knapsack();
+    DenseMip d = knapsack4();
     if (c.covering) {
       d.rows.push_back({1, 1, 1, 1});
       d.types += "G";
@@ -223,7 +208,7 @@ TEST(BnbSolve, AllZeroPointIsOfferedWhereEveryRowHoldsAtZero) {
 
 TEST(BnbSolve, ModelIsRestoredAndRunsRepeat) {
   SearchRun r;
-  DenseMip d = knapsack();
+  DenseMip d = knapsack4();
   ASSERT_EQ(load_dense(r.te.model, d), 0);
   Outcome a = r.run();
   std::vector<double> l(4), u(4), b(2);
