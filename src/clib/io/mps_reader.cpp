@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr size_t kChunk = 2621440;
+constexpr size_t kFirstChunk = 65536;
 constexpr double kInf = 1e30;
 
 enum State {
@@ -75,7 +75,9 @@ bool starts(std::string_view s, const char *p) {
 // is split and no seek is needed. Lines of any length are delivered whole.
 class LineReader {
  public:
-  LineReader(Env *env, FILE *fp, VqsStream *vs) : env_(env), fp_(fp), vs_(vs) { buf_.resize(kChunk + 1); }
+  // The buffer starts small (a resize zero-fills, and a small model must not
+  // pay for a large buffer) and doubles whenever a line fills half of it.
+  LineReader(Env *env, FILE *fp, VqsStream *vs) : env_(env), fp_(fp), vs_(vs) { buf_.resize(kFirstChunk + 1); }
 
   // Next line that is not blank and does not start with '*'. False at the end
   // of the file or on a read error (ioError() tells which).
@@ -105,7 +107,7 @@ class LineReader {
       end_ -= beg_;
       beg_ = 0;
     }
-    if (buf_.size() - 1 - end_ < kChunk / 2) buf_.resize(buf_.size() + kChunk);
+    if (buf_.size() - 1 - end_ < (buf_.size() - 1) / 2) buf_.resize(2 * (buf_.size() - 1) + 1);
     size_t room = buf_.size() - 1 - end_;
     long got;
     if (vs_) {

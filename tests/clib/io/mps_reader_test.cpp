@@ -369,6 +369,14 @@ TEST_F(MpsTest, TruncatedGzipAndLongLines) {
   EXPECT_DOUBLE_EQ(model->padB[0], 4.0);
 }
 
+TEST_F(MpsTest, LineSeveralTimesTheFirstBufferReadsWhole) {
+  std::string huge(300000, 'h');
+  ASSERT_EQ(read("NAME x\nROWS\n N obj\n L " + huge + "\nCOLUMNS\n    x obj 1 " + huge +
+                 " 2\nRHS\n    rhs " + huge + " 7\nENDATA\n"),
+            0);
+  EXPECT_DOUBLE_EQ(model->padB[0], 7.0);
+}
+
 TEST_F(MpsTest, BoundBeyondRangeIsNoBound) {
   ASSERT_EQ(read("NAME x\nROWS\n N obj\n L c1\nCOLUMNS\n    x1 obj -1 c1 1\nRHS\n    rhs c1 5\n"
                  "BOUNDS\n UP b x1 1e400\n MI b x1\nENDATA\n"),
