@@ -477,14 +477,80 @@ MUP_EXPORT void mupSetVarFactory(void *h, Factory fn, void *user, Alloc alloc) {
   H(h)->factoryData = user;
   H(h)->alloc = alloc ? alloc : std::malloc;
 }
+// muParser refuses expressions beyond a fixed length; a longer text is
+// checked in pieces: its statements (split at the argument separator
+// outside parentheses), within a statement still too long its terms (split
+// before a sign that follows a blank, outside parentheses), and within a
+// term still too long its widest parenthesised group, checked on its own
+// while the term is checked with the group standing as "1". Each piece is
+// a valid expression exactly when its part of the text is. Error positions
+// are offsets into the whole text (inside a replaced group, approximately).
+constexpr size_t kPieceMax = 8000;
+
+void check_text(Handle &h, const std::string &text, size_t offset) {
+  bool blankOnly = true;
+  for (size_t i = 0; i < text.size() && blankOnly; ++i) blankOnly = std::isspace(static_cast<unsigned char>(text[i]));
+  if (blankOnly) return;
+  try {
+    h.parser.SetExpr(text);
+    int n = 0;
+    h.parser.Eval(n);
+  } catch (mu::ParserError &e) {
+    throw mu::ParserError(e.GetCode(), static_cast<int>(e.GetPos() + offset), e.GetToken());
+  }
+}
+
+// mode 0: statements; 1: terms; 2: the widest group of one term.
+void check_piece(Handle &h, const std::string &text, size_t offset, char sep, int mode) {
+  if (text.size() <= kPieceMax) return check_text(h, text, offset);
+  if (mode == 2) {
+    size_t open = std::string::npos, bestOpen = std::string::npos, bestClose = 0;
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '(' && depth++ == 0) open = i;
+      if (text[i] == ')' && --depth == 0 && open != std::string::npos &&
+          (bestOpen == std::string::npos || i - open > bestClose - bestOpen)) {
+        bestOpen = open;
+        bestClose = i;
+      }
+    }
+    if (bestOpen == std::string::npos || bestClose - bestOpen < 2)
+      throw mu::ParserError(mu::ecEXPRESSION_TOO_LONG, static_cast<int>(offset), "");
+    check_piece(h, text.substr(bestOpen + 1, bestClose - bestOpen - 1), offset + bestOpen + 1, sep, 1);
+    const std::string outer = text.substr(0, bestOpen + 1) + "1" + text.substr(bestClose);
+    return check_piece(h, outer, offset, sep, 2);
+  }
+  int depth = 0;
+  size_t start = 0;
+  auto piece = [&](size_t end) {
+    check_piece(h, text.substr(start, end - start), offset + start, sep, end - start > kPieceMax ? mode + 1 : mode);
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    if (depth != 0) continue;
+    const bool cut = mode == 1 ? (c == '+' || c == '-') && i > start && std::isspace(static_cast<unsigned char>(text[i - 1]))
+                               : c == sep;
+    if (!cut) continue;
+    piece(i);
+    start = mode == 1 ? i : i + 1;
+  }
+  piece(text.size());
+}
+
 MUP_EXPORT void mupSetExpr(void *hp, const char *text) {
   Handle &h = *H(hp);
   h.error = false;
   try {
     h.expr = prepare(text ? text : "");
-    h.parser.SetExpr(h.expr);
-    int n = 0;
-    h.parser.Eval(n);  // muParser checks the syntax while it evaluates
+    if (h.expr.size() <= kPieceMax) {
+      h.parser.SetExpr(h.expr);
+      int n = 0;
+      h.parser.Eval(n);  // muParser checks the syntax while it evaluates
+    } else {
+      check_piece(h, h.expr, 0, h.parser.GetArgSep(), 0);
+    }
   } catch (const mu::ParserError &e) {
     h.fail(e.GetMsg(), e.GetToken(), static_cast<int>(e.GetPos()), e.GetCode(), 0);
   } catch (const std::bad_alloc &) {

@@ -980,3 +980,58 @@ TEST(GenPresolveNoBasis, ReducedOptimumPostsolvesToTheCallersOptimum) {
     VQdeleteModel(&m);
   }
 }
+
+namespace {
+
+// Presolve's own verdict on a model with an empty column whose cost
+// improves without bound and rows that force a column past its bounds: the
+// rows prove the model infeasible, so the verdict is infeasible, not
+// unbounded; with a feasible pair of rows it stays unbounded.
+TEST(GenPresolveVerdicts, UnboundedColumnDoesNotHideForcedInfeasibility) {
+  TestEnv te;
+  DenseLP lp;
+  lp.c = {0, 0, -1};
+  lp.A = {{1, 1, 0}, {1, -1, 0}};
+  lp.b = {1, 3};
+  lp.types = "LG";
+  lp.l = {0, 0, 0};
+  lp.u = {10, 10, 1e30};
+  DenseLP ok = lp;
+  ok.b = {5, 3};
+  const struct {
+    const DenseLP *lp;
+    int want;
+  } cases[] = {{&lp, -1}, {&ok, -2}};
+  for (const auto &k : cases) {
+    int err = 0;
+    pVQmodel m = VQcreateModel(te.env, &err);
+    ASSERT_EQ(k.lp->load(m), 0);
+    poststack P{};
+    Model *red = nullptr;
+    int st = 0;
+    ASSERT_EQ(gen_pre(m, &red, &P, 254, 1000, 0, -1.0, &st, 0, 1, 0, 0, 0), 0);
+    EXPECT_EQ(st, k.want);
+    if (red) VQdeleteModel(&red);
+    deallocate_poststack(&P);
+    VQdeleteModel(&m);
+  }
+}
+
+// A forcing row that pins its columns leaves a singleton equality row
+// behind, which fixes its own column at once; the postsolved answer is the
+// caller's optimum.
+TEST(GenPresolveForcing, SingletonRowsLeftByAForcingRowAreSettled) {
+  TestEnv te;
+  DenseLP lp;
+  // x0 + x1 <= 0 pins x0 = x1 = 0; then row 1 reads 2 x2 = 4.
+  lp.c = {1, 1, 1, 1};
+  lp.A = {{1, 1, 0, 0}, {1, 0, 2, 0}, {0, 1, 1, 1}};
+  lp.b = {0, 4, 3};
+  lp.types = "LEG";
+  const Sol ref = solve_at(te.env, lp, 0), pre = solve_at(te.env, lp, 254);
+  ASSERT_EQ(ref.status, VQ_STATUS_BASIC_OPTIMAL);
+  EXPECT_EQ(pre.status, VQ_STATUS_BASIC_OPTIMAL);
+  EXPECT_NEAR(pre.obj, ref.obj, 1e-9);
+}
+
+}  // namespace

@@ -100,4 +100,3 @@ extern "C" VQ_API int VQloadInstruct(pVQmodel model, int nCons, int nObjs, int n
                                      int *paiObjBeg, int *panObjLen, int *paiConBeg, int *panConLen,
                                      double *padLB, double *padUB);
 int ipdata_count_ints(Model *model);
-int VQcalSlacks(Model *model, const double *x, double *slacks, int *info, int a, int b);

@@ -10,6 +10,7 @@
 
 #include "clib/base/kkt_pool.h"
 #include "clib/base/model_nonlinear.h"
+#include "clib/base/solve_services.h"
 #include "clib/base/vq_internal.h"
 
 extern "C" VQ_API int VQcalcObjFunc(pVQmodel model, double *padPrimal, double *pdObjval);

@@ -56,8 +56,12 @@ double VQcalObjective(Model *model, const double *x, int *nerr);
 // Dual objective of the pair (x; y, d): constant plus b'y plus each reduced
 // cost times the finite bound it points to, with the quadratic terms.
 double VQcalDualObjective(Model *model, const double *x, const double *y, const double *d, int *nerr);
-// Row slacks (right-hand side minus activity) at x into slack (rows + 1).
-int VQcalSlacks(Model *model, const double *x, double *slack, int *nerr, int flag1, int flag2);
+// Row slacks (right-hand side minus activity) at x into slack (rows + 1);
+// *nerr (may be null) counts nonlinear rows whose evaluation reported
+// errors; with `skipNonlinear` those rows keep only their linear and
+// quadratic part. `storeStatus` asks for a per-row evaluation status, which
+// the model does not keep yet. 0, or 2010 for a null argument.
+int VQcalSlacks(Model *model, const double *x, double *slacks, int *nerr, int storeStatus, int skipNonlinear);
 
 // Partial derivatives of the listed variables of one row by finite
 // differences through the model's function callback.

@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
 #include "clib/base/model.h"
 #include "clib/base/model_builder.h"
 #include "clib/base/model_objpool.h"
+#include "clib/base/tavl.h"
 #include "clib/base/vq_internal.h"
 #include "clib/io/mpi_format.h"
 #include "clib/io/text_model.h"
@@ -120,6 +122,43 @@ struct Row {
   std::vector<Word> code;
 };
 
+// Texts and parameter names to their indices, through the weighted tree:
+// an item is a name with the index it was given.
+class NameTable {
+ public:
+  NameTable() : t_(tavl_init(compare, key, make, release_item, data, std::malloc, std::free)) {
+    if (!t_) throw std::bad_alloc();
+  }
+  ~NameTable() { tavl_destroy(t_); }
+  NameTable(const NameTable &) = delete;
+  NameTable &operator=(const NameTable &) = delete;
+  // The index of `name`; a new name gets `next` and sets *added.
+  int index(const std::string &name, int next, bool *added) {
+    *added = false;
+    if (TavlNode *n = tavl_find(t_, &name)) return static_cast<Item *>(tavl_getdata(t_, n, nullptr))->index;
+    TavlNode *n = tavl_insert(t_, &name, 0);
+    if (!n) throw std::bad_alloc();
+    static_cast<Item *>(tavl_getdata(t_, n, nullptr))->index = next;
+    *added = true;
+    return next;
+  }
+  long size() const { return tavl_get_weight(t_); }
+
+ private:
+  struct Item {
+    std::string name;
+    int index;
+  };
+  static int compare(const void *a, const void *b) {
+    return static_cast<const std::string *>(a)->compare(*static_cast<const std::string *>(b));
+  }
+  static const void *key(const void *item) { return &static_cast<const Item *>(item)->name; }
+  static void *make(const void *k) { return new (std::nothrow) Item{*static_cast<const std::string *>(k), -1}; }
+  static void release_item(void *item) { delete static_cast<Item *>(item); }
+  static void *data(void *, const void *item) { return const_cast<void *>(item); }
+  TavlTree *t_;
+};
+
 struct Reader {
   std::vector<Line> lines;
   size_t cur = 0;  // index of the line being handled
@@ -135,8 +174,8 @@ struct Reader {
   std::vector<Row> objs, cons;
   std::vector<double> numbers;  // in order of appearance
   std::vector<std::string> texts;
-  std::unordered_map<std::string, int> textIndex;
-  std::unordered_map<std::string, int> sparIndex;
+  NameTable textIndex;
+  NameTable sparIndex;
   std::vector<std::string> sparNames;
   bool sawConstraints = false;
 
@@ -167,11 +206,9 @@ struct Reader {
   }
 
   int text_word(const std::string &w) {
-    auto it = textIndex.find(w);
-    if (it != textIndex.end()) return it->second;
-    int k = static_cast<int>(texts.size());
-    texts.push_back(w);
-    textIndex.emplace(w, k);
+    bool added;
+    const int k = textIndex.index(w, static_cast<int>(texts.size()), &added);
+    if (added) texts.push_back(w);
     return k;
   }
 
@@ -290,12 +327,9 @@ struct Reader {
         code.push_back({Word::STR, 0, 0, text_word(w[1])});
         return 0;
       case LY_SPAR: {
-        auto it = sparIndex.find(w[1]);
-        int k = it != sparIndex.end() ? it->second : static_cast<int>(sparNames.size());
-        if (it == sparIndex.end()) {
-          sparIndex.emplace(w[1], k);
-          sparNames.push_back(w[1]);
-        }
+        bool added;
+        const int k = sparIndex.index(w[1], static_cast<int>(sparNames.size()), &added);
+        if (added) sparNames.push_back(w[1]);
         lit(op);
         lit(k);
         return 0;

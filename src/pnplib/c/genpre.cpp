@@ -205,15 +205,31 @@ int simple_spre(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st,
   *changed = 0;
   genpre_compact(ctx);
   bool any = false;
+  // Forcing rows keep a basis intact; without one, single columns that
+  // their rows pin are fixed. Bound tightening that leaves columns inside
+  // their bounds is not run: postsolve could not map such bounds back.
+  auto forcing = [&]() {
+    genpre_compact(ctx);
+    return (ctx->cstat || ctx->keepbasis) ? check_fors_rows(ctx, stack, st) : check_fors_vars(ctx, stack, st);
+  };
+  // An unboundedness verdict stands only when the forcing checks find the
+  // model no worse: an infeasible model is never reported unbounded.
+  auto unbounded = [&]() {
+    if (!rowsonly && (ctx->level & 4)) {
+      const int f = forcing();
+      if (f < 0 || f == 3) return f;
+    }
+    return -2;
+  };
 again:
   for (int rep = 0;; ++rep) {
     int r = check_rows(ctx, stack, st, rep == 0, 0, dflag, ddone);
-    if (r == -2) return -2;
+    if (r == -2) return unbounded();
     if (r < 0 || r > 2) return r;
     int c = 0;
     if (!rowsonly) {
       c = check_cols(ctx, stack, st, rep == 0);
-      if (c < -ctx->lp.ncols) return -2;
+      if (c < -ctx->lp.ncols) return unbounded();
       if (c < 0) return -1;
       if (c > 2) return c;
     }
@@ -227,12 +243,8 @@ again:
       return 0;
     }
   }
-  // Forcing rows keep a basis intact; without one, single columns that
-  // their rows pin are fixed. Bound tightening that leaves columns inside
-  // their bounds is not run: postsolve could not map such bounds back.
   if (!rowsonly && (ctx->level & 4)) {
-    genpre_compact(ctx);
-    const int f = (ctx->cstat || ctx->keepbasis) ? check_fors_rows(ctx, stack, st) : check_fors_vars(ctx, stack, st);
+    const int f = forcing();
     if (f == 3) return 3;
     if (f < 0) return -1;
     if (f > 0) {

@@ -135,6 +135,15 @@ int gen_eli_doubleton(GenPresolveContext *ctx, GenPresolveStats *st, poststack *
 // Re-examination of one column after its rows changed: empty, in a singleton
 // row, an implied free or doubleton singleton, or fixed. 0, 1, 2, 3, -1, -2.
 int genpre_check_col_j(int j, GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st);
+// Singleton and doubleton equality rows among `rows` (neither deleted nor
+// nonlinear): a singleton row fixes its column (appended to `forced`) and
+// goes; a doubleton row with a linear singleton column is eliminated, and
+// its partner is checked and, still active, marked and appended to `cand`.
+// 0 nothing done, 1 changed, -1 infeasible, 3 no undo room, or an inner
+// code outside 0..2.
+int genpre_check_sing_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st,
+                           const std::vector<int> &rows, std::vector<int> *forced, std::vector<char> *mark,
+                           std::vector<int> *cand);
 // The first nonzero entry of column j in a row not deleted; false when none.
 bool genpre_first_entry(const GenPresolveContext *ctx, int j, int *row, double *a);
 // Takes column k's own term (coefficient a) out of a row summary.

@@ -139,6 +139,16 @@ int check_fors_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats 
       if (!genpre_remove_fixe(ctx, stack, k, st, Q, R, l, u, 0, r)) return 3;
     }
     if (!genpre_delete_row(r, ctx, stack, st, 1)) return 3;
+    // The rows of the fixed columns may have become singleton or doubleton
+    // rows.
+    std::vector<int> rows, more;
+    for (const auto &f : forced)
+      for (const GpEnt &e : lp.col[f.first])
+        if (!(lp.rflag[e.idx] & GP_RF_DELETED)) rows.push_back(e.idx);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const int s = genpre_check_sing_rows(ctx, stack, st, rows, &more, &mark, &cand);
+    if (s < 0 || s > 2) return s;
     // Columns sharing rows with the fixed ones may now be forced too.
     for (const auto &f : forced)
       for (const GpEnt &e : lp.col[f.first]) {

@@ -596,3 +596,57 @@ int genpre_check_col_j(int j, GenPresolveContext *ctx, poststack *stack, GenPres
   }
   return res;
 }
+
+int genpre_check_sing_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st,
+                           const std::vector<int> &rows, std::vector<int> *forced, std::vector<char> *mark,
+                           std::vector<int> *cand) {
+  GenPresolveLp &lp = ctx->lp;
+  const double ft = ctx->tol;
+  int result = 0;
+  for (const int i : rows) {
+    if (lp.rflag[i] & (GP_RF_DELETED | GP_RF_NONLIN) || lp.rtype[i] != GP_ROW_E) continue;
+    const int len = genpre_rowlen(ctx, i);
+    if (len == 1) {
+      int g = -1;
+      double a = 0;
+      for (const GpEnt &e : lp.row[i])
+        if (e.val != 0.0 && ctx->colcnt[e.idx] >= 0) {
+          g = e.idx;
+          a = e.val;
+          break;
+        }
+      if (g < 0) continue;
+      const double l = ctx->lb[g], u = ctx->ub[g];
+      const double v = ctx->rhs[i] / a;
+      if (v < l - ft || v > u + ft) return -1;
+      const double x = std::min(u, std::max(v, l));
+      genpre_set_bounds(ctx, g, x, x);
+      forced->push_back(g);
+      if (!genpre_remove_fixe(ctx, stack, g, st, i, i, l, u, 1, -1)) return 3;
+      if (!genpre_delete_row(i, ctx, stack, st, 1)) return 3;
+      result = 1;
+    } else if (len == 2) {
+      int single = -1, partner = -1;
+      for (const GpEnt &e : lp.row[i]) {
+        if (e.val == 0.0 || ctx->colcnt[e.idx] < 0) continue;
+        if (single < 0 && ctx->colcnt[e.idx] == 1 && !(lp.cflag[e.idx] & GP_RF_NONLIN)) single = e.idx;
+        else if (ctx->colcnt[e.idx] >= 1) partner = e.idx;
+      }
+      if (single < 0) continue;
+      int r = gen_eli_doubleton(ctx, st, stack, i);
+      if (r < 0 || r > 2) return r;
+      if (r == 0) continue;
+      if (partner >= 0 && ctx->colcnt[partner] >= 0) {
+        r = genpre_check_col_j(partner, ctx, stack, st);
+        if (r < 0 || r > 2) return r;
+        if (ctx->colcnt[partner] > 0 && !(*mark)[partner]) {
+          (*mark)[partner] = 1;
+          cand->push_back(partner);
+        }
+      }
+      if (r != 0 && partner >= 0 && ctx->colcnt[partner] < 0) forced->push_back(partner);
+      result = 1;
+    }
+  }
+  return result;
+}

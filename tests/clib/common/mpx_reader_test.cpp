@@ -5,6 +5,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -135,8 +138,74 @@ std::map<std::string, double> optima(const std::string &dir) {
   return out;
 }
 
+// Writes the model of `path` as MPX, reads it back and checks the data: the
+// same columns (by the writer's cleaned names), bounds and rows, the same
+// objective at a point, and with `solve` the optimum of `opt` (by file
+// stem). Returns false when the model cannot be read as MPS.
+bool mpx_round_trip(const std::string &path, bool solve, const std::map<std::string, double> &opt) {
+  TestEnv e;
+  pVQmodel a = e.model(), b = e.model();
+  if (VQreadMPSFile(a, path.c_str(), 0) != 0) return false;
+  const std::string out = io_temp_path("rt.mpx");
+  EXPECT_EQ(VQwriteMPXFile(a, out.c_str(), 1), 0) << path;
+  const int rc = VQreadMPXFile(b, out.c_str());
+  if (rc == 0) {
+    EXPECT_EQ(std::string(b->pszTitle ? b->pszTitle : ""), out) << "an untitled model takes the file's name";
+  }
+  std::remove(out.c_str());
+  if (rc == 2080) {
+    ADD_FAILURE() << "libvarkoexpr not built";
+    return true;
+  }
+  EXPECT_EQ(rc, 0) << path;
+  if (rc != 0) return true;
+  EXPECT_EQ(b->instrList->varTable.nVars, a->nVars) << path;
+  EXPECT_EQ(b->instrList->conList.nRows, a->nCons) << path;
+  if (b->instrList->varTable.nVars != a->nVars) return true;
+  // Columns by name; the rows keep their order.
+  std::vector<double> xa(a->nVars), xb(b->nVars);
+  for (int j = 0; j < a->nVars; ++j) xa[j] = 0.5 + 0.25 * (j % 7);
+  std::map<std::string, int> byName;
+  char name[256];
+  for (int k = 0; k < a->nVars; ++k) {
+    VQgetVariableNamej(a, k, name);
+    // The writer's cleaned form of each name.
+    std::string c = name;
+    for (char &ch : c)
+      if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') ch = '_';
+    if (!c.empty() && !std::isalpha(static_cast<unsigned char>(c[0])) && c[0] != '_') c.insert(0, 1, '_');
+    byName.emplace(c, k);
+  }
+  for (int j = 0; j < b->nVars; ++j) {
+    EXPECT_EQ(VQgetVariableNamej(b, j, name), 0);
+    const auto it = byName.find(name);
+    if (it == byName.end()) {
+      ADD_FAILURE() << path << ": " << name;
+      return true;
+    }
+    const int idx = it->second;
+    xb[j] = xa[idx];
+    EXPECT_EQ(b->instrList->varTable.lower[j], a->padL[idx] <= -1e30 ? -1e30 : a->padL[idx]) << name;
+    EXPECT_EQ(b->instrList->varTable.upper[j], a->padU[idx] >= 1e30 ? 1e30 : a->padU[idx]) << name;
+  }
+  const double oa = obj_value(a, xa.data()), ob = obj_value(b, xb.data());
+  EXPECT_NEAR(oa, ob, 1e-9 * std::max(1.0, std::fabs(oa))) << path;
+  if (solve) {
+    int st = 0;
+    EXPECT_EQ(VQoptimize(b, 0, &st), 0) << path;
+    double obj = 0;
+    VQgetInfo(b, VQ_DINFO_POBJ, &obj);
+    std::string nm = path.substr(path.rfind('/') + 1);
+    nm = nm.substr(0, nm.find('.'));
+    if (opt.count(nm)) {
+      EXPECT_NEAR(obj, opt.at(nm), 1e-6 * std::max(1.0, std::fabs(opt.at(nm)))) << nm;
+    }
+  }
+  return true;
+}
+
 // Netlib and Maros-Meszaros models written as MPX and read back give the
-// same objective and rows at a point; small netlib models solve to their optima.
+// same data and objective at a point; small netlib models solve to their optima.
 TEST(MpxRoundTrip, PublicModelsComeBackWithTheSameData) {
   const std::string root = shared_data_root();
   const std::map<std::string, double> opt = optima(root + "/netlib/");
@@ -150,58 +219,32 @@ TEST(MpxRoundTrip, PublicModelsComeBackWithTheSameData) {
   for (const auto &f : files) {
     const std::string path = root + "/" + f.path;
     if (!std::ifstream(path)) continue;
-    TestEnv e;
-    pVQmodel a = e.model(), b = e.model();
-    ASSERT_EQ(VQreadMPSFile(a, path.c_str(), 0), 0) << f.path;
-    const std::string out = io_temp_path("rt.mpx");
-    ASSERT_EQ(VQwriteMPXFile(a, out.c_str(), 1), 0) << f.path;
-    const int rc = VQreadMPXFile(b, out.c_str());
-    if (rc == 0) {
-      EXPECT_EQ(std::string(b->pszTitle ? b->pszTitle : ""), out) << "an untitled model takes the file's name";
-    }
-    if (rc == 2080) GTEST_SKIP() << "libvarkoexpr not built";
-    ASSERT_EQ(rc, 0) << f.path;
-    std::remove(out.c_str());
-    ASSERT_EQ(b->instrList->varTable.nVars, a->nVars) << f.path;
-    ASSERT_EQ(b->instrList->conList.nRows, a->nCons) << f.path;
-    // Columns by name; the rows keep their order.
-    std::vector<double> xa(a->nVars), xb(b->nVars);
-    for (int j = 0; j < a->nVars; ++j) xa[j] = 0.5 + 0.25 * (j % 7);
-    char name[256];
-    for (int j = 0; j < b->nVars; ++j) {
-      ASSERT_EQ(VQgetVariableNamej(b, j, name), 0);
-      int idx = -1;
-      // The writer's cleaned form of each name.
-      for (int k = 0; k < a->nVars && idx < 0; ++k) {
-        char an[256];
-        VQgetVariableNamej(a, k, an);
-        std::string c = an;
-        for (char &ch : c)
-          if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') ch = '_';
-        if (!c.empty() && !std::isalpha(static_cast<unsigned char>(c[0])) && c[0] != '_') c.insert(0, 1, '_');
-        if (c == name) idx = k;
-      }
-      ASSERT_GE(idx, 0) << name;
-      xb[j] = xa[idx];
-      EXPECT_EQ(b->instrList->varTable.lower[j], a->padL[idx] <= -1e30 ? -1e30 : a->padL[idx]) << name;
-    }
-    const double oa = obj_value(a, xa.data()), ob = obj_value(b, xb.data());
-    EXPECT_NEAR(oa, ob, 1e-9 * std::max(1.0, std::fabs(oa))) << f.path;
-    if (f.solve) {
-      int st = 0;
-      ASSERT_EQ(VQoptimize(b, 0, &st), 0) << f.path;
-      double obj = 0;
-      VQgetInfo(b, VQ_DINFO_POBJ, &obj);
-      std::string nm = f.path;
-      nm = nm.substr(nm.find('/') + 1);
-      nm = nm.substr(0, nm.find('.'));
-      if (opt.count(nm)) {
-        EXPECT_NEAR(obj, opt.at(nm), 1e-6 * std::max(1.0, std::fabs(opt.at(nm)))) << nm;
-      }
-    }
-    ++done;
+    if (mpx_round_trip(path, f.solve, opt)) ++done;
+    if (HasFailure()) return;
   }
   if (!done) GTEST_SKIP() << "no public models under " << root;
+}
+
+// Every netlib model (solved to its optimum) and every Maros-Meszaros model.
+TEST(MpxRoundTripSlow, WholeNetlibAndMarosMeszaros) {
+  const std::string root = shared_data_root();
+  const std::map<std::string, double> opt = optima(root + "/netlib/");
+  int done = 0;
+  for (const char *set : {"netlib", "maros_meszaros"}) {
+    const std::string dir = root + "/" + set;
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(dir, std::filesystem::directory_options::skip_permission_denied)) {
+      const std::string n = entry.path().filename().string();
+      if (n.find(".mps") != std::string::npos || n.find(".QPS") != std::string::npos) files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string &f : files) {
+      SCOPED_TRACE(f);
+      if (mpx_round_trip(f, std::string(set) == "netlib", opt)) ++done;
+    }
+  }
+  if (!done) GTEST_SKIP() << "no public models under " << root;
+  std::printf("%d models round-tripped through MPX\n", done);
 }
 
 }  // namespace

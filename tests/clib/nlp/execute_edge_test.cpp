@@ -40,6 +40,19 @@ struct Loaded {
   }
 };
 
+// A model of three variables whose objective is `code`.
+pVQmodel three_variable_model(TestEnv &te, const std::vector<int> &code, const std::vector<double> &numbers,
+                              int quadchk) {
+  pVQmodel m = te.model();
+  Loaded l;
+  l.obj = code;
+  l.numbers = numbers;
+  l.nVars = 3;
+  l.quadchk = quadchk;
+  EXPECT_EQ(l.load(m), 0);
+  return m;
+}
+
 // Value of a code range of the objective list, run over the model's code.
 int range_value(pVQmodel m, int s, int e, const double *x, double *v) {
   return VQexecuteInstruct(m, 1, 0, -1, 0, s, e, x, nullptr, nullptr, v, nullptr, nullptr, nullptr);
@@ -273,13 +286,8 @@ TEST_F(EvalEdges, StructurePassClassesRowsAndMarksNonlinearVariables) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    pVQmodel m = TestEnv::model();
-    Loaded l;
-    l.obj = c.code;
-    l.numbers = c.numbers;
-    l.nVars = 3;
-    l.quadchk = c.quadchk;
-    ASSERT_EQ(l.load(m), 0);
+    pVQmodel m = three_variable_model(*this, c.code, c.numbers, c.quadchk);
+    ASSERT_NE(m->instrList, nullptr);
     const double x[3] = {0.5, 0.5, 0.5};
     ASSERT_EQ(VQexecuteInstruct(m, 0, 0, 0, 0, 0, 0, x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(m->instrList->objList.rowClass[0], c.cls);
@@ -336,13 +344,8 @@ TEST_F(EvalEdges, StructurePassFindsTheQuadraticFormsOfTheSymbolicParser) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    pVQmodel m = TestEnv::model();
-    Loaded l;
-    l.obj = c.code;
-    l.numbers = c.numbers;
-    l.nVars = 3;
-    l.quadchk = 1;
-    ASSERT_EQ(l.load(m), 0);
+    pVQmodel m = three_variable_model(*this, c.code, c.numbers, 1);
+    ASSERT_NE(m->instrList, nullptr);
     InstructionList *il = m->instrList;
     ASSERT_EQ(il->qcUnitVar, 3);
     struct Result {
