@@ -107,6 +107,17 @@ struct EvalFrame {
     s[b].ref = -1;
     s[b].pendingError = m;
   }
+  // Copies the values and kinds of the n entries from b, which becomes the
+  // top; returns the first error marker among them (0 none).
+  int take_entries(int b, int n, double *vals, int *kinds) {
+    for (int i = 0; i < n; ++i) {
+      vals[i] = s[b + i].value;
+      kinds[i] = s[b + i].kind;
+    }
+    int m = first_marker(b, n);
+    depth = b;
+    return m;
+  }
   // The entries from b become one that records that set could not be built.
   bool set_not_built(int b, int set) {
     report.errorIntArgs[0] = set;

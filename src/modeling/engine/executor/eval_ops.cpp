@@ -89,6 +89,12 @@ bool EvalFrame::execute(int c) {
     set_number(e, v);
     return true;
   };
+  // A probability routine's value: a negative one reports invalid arguments.
+  auto probability = [&](EvalStackEntry &e, double r, double aux) {
+    if (r < 0) return domain(e, r - 1);
+    accumulator += aux;
+    return result(e, r);
+  };
 
   switch (c) {
     // ---- Operands ---------------------------------------------------------------------
@@ -131,13 +137,7 @@ bool EvalFrame::execute(int c) {
       if (!ensure_set(set)) return set_not_built(b, set);
       double vals[kTvrMaxDim];
       int kinds[kTvrMaxDim];
-      for (int i = 0; i < d; ++i) {
-        vals[i] = s[b + i].value;
-        kinds[i] = s[b + i].kind;
-      }
-      int carried = first_marker(b, d);
-      depth = b;
-      if (carried) return carry(b, carried), true;
+      if (int carried = take_entries(b, d, vals, kinds)) return carry(b, carried), true;
       int v = 0;
       getvecvarindex_(heap, wa, a, set, 0, vals, kinds, d, v);
       if (v >= 1) {
@@ -514,9 +514,7 @@ bool EvalFrame::execute(int c) {
       return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
         double r = 0, aux = 0;
         cumbin_(a[1], a[0], a[2], r, aux);
-        if (r < 0) return domain(e, r - 1);
-        accumulator += aux;
-        return result(e, r);
+        return probability(e, r, aux);
       });
     case 62:
     case 63:
@@ -541,9 +539,7 @@ bool EvalFrame::execute(int c) {
       return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
         double r = 0, aux = 0;
         finsrc_(a[1], a[2], a[0], r, aux);
-        if (r < 0) return domain(e, r - 1);
-        accumulator += aux;
-        return result(e, r);
+        return probability(e, r, aux);
       });
     case 73:
       return nary(4, 1, false, [&](EvalStackEntry &e, const double *a) {
