@@ -70,6 +70,9 @@ struct EvalFrame {
   bool loop_opcode(int c);
   bool jump(int q);
   bool binary_operator(int c);
+  // The count word of a function of c numeric arguments and the first of
+  // them; false when the evaluation ended (a text, too few entries).
+  bool counted_arguments(int c, int &n, int &b);
   bool power(EvalStackEntry &e, double x, double y, bool signedPower);
   bool multinv();
   bool distribution(int c);
