@@ -502,9 +502,13 @@ bool EvalFrame::execute(int c) {
         return result(e, 0.3989422803 * std::exp(-x * x / 2) - x * (1 - cdf));
       });
     case 61:
+    case 66:
       return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
         double r = 0, aux = 0;
-        cumbin_(a[1], a[0], a[2], r, aux);
+        if (c == 61)
+          cumbin_(a[1], a[0], a[2], r, aux);
+        else
+          finsrc_(a[1], a[2], a[0], r, aux);
         return probability(e, r, aux);
       });
     case 62:
@@ -525,12 +529,6 @@ bool EvalFrame::execute(int c) {
         accumulator += aux;
         if (r <= -kTiny) return domain(e, r - 1);
         return result(e, r);
-      });
-    case 66:
-      return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double r = 0, aux = 0;
-        finsrc_(a[1], a[2], a[0], r, aux);
-        return probability(e, r, aux);
       });
     case 73:
       return nary(4, 1, false, [&](EvalStackEntry &e, const double *a) {
