@@ -179,6 +179,12 @@ int CalcTriaInv(int, double p, double low, double mode, double high, double *res
 
 int CalcFloor(const double *x, double *result, double *deriv) {
   const double v = *x;
+  if (!std::isfinite(v)) {
+    // An infinity or a NaN is its own integer part.
+    *result = v;
+    if (deriv) *deriv = 1.0;
+    return 0;
+  }
   const double a = std::fabs(v);
   const int e = a <= kEps ? 0 : (int)std::log10(a);
   double t = std::trunc(v);

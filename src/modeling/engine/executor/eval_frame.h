@@ -70,6 +70,9 @@ struct EvalFrame {
   bool loop_opcode(int c);
   bool jump(int q);
   bool binary_operator(int c);
+  // The count word of a function of c numeric arguments and the first of
+  // them; false when the evaluation ended (a text, too few entries).
+  bool counted_arguments(int c, int &n, int &b);
   bool power(EvalStackEntry &e, double x, double y, bool signedPower);
   bool multinv();
   bool distribution(int c);
@@ -106,6 +109,17 @@ struct EvalFrame {
     s[b].kind = kindPendingError;
     s[b].ref = -1;
     s[b].pendingError = m;
+  }
+  // Copies the values and kinds of the n entries from b, which becomes the
+  // top; returns the first error marker among them (0 none).
+  int take_entries(int b, int n, double *vals, int *kinds) {
+    for (int i = 0; i < n; ++i) {
+      vals[i] = s[b + i].value;
+      kinds[i] = s[b + i].kind;
+    }
+    int m = first_marker(b, n);
+    depth = b;
+    return m;
   }
   // The entries from b become one that records that set could not be built.
   bool set_not_built(int b, int set) {

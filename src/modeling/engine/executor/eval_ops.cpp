@@ -48,6 +48,23 @@ bool distribution_of(int c, int &index, int &kind) {
   return false;
 }
 
+// Functions of one argument defined everywhere, by engine code.
+using PlainFunction = double (*)(double);
+PlainFunction plain_function(int c) {
+  static const struct {
+    int code;
+    PlainFunction fn;
+  } kPlain[] = {{51, [](double x) { return std::fabs(x); }},  {52, [](double x) { return std::sin(x); }},
+                {53, [](double x) { return std::cos(x); }},   {54, [](double x) { return std::tan(x); }},
+                {111, [](double x) { return std::atan(x); }}, {112, [](double x) { return std::asin(x); }},
+                {113, [](double x) { return std::acos(x); }}, {120, [](double x) { return std::sinh(x); }},
+                {121, [](double x) { return std::cosh(x); }}, {122, [](double x) { return std::tanh(x); }},
+                {123, [](double x) { return ASinh(x); }}};
+  for (const auto &f : kPlain)
+    if (f.code == c) return f.fn;
+  return nullptr;
+}
+
 double floor_part(double x) {
   double r = 0;
   CalcFloor(&x, &r, nullptr);
@@ -89,7 +106,14 @@ bool EvalFrame::execute(int c) {
     set_number(e, v);
     return true;
   };
+  // A probability routine's value: a negative one reports invalid arguments.
+  auto probability = [&](EvalStackEntry &e, double r, double aux) {
+    if (r < 0) return domain(e, r - 1);
+    accumulator += aux;
+    return result(e, r);
+  };
 
+  if (PlainFunction fn = plain_function(c)) return unary([&](EvalStackEntry &e, double x) { return result(e, fn(x)); });
   switch (c) {
     // ---- Operands ---------------------------------------------------------------------
     case 1: {  // PUSHN
@@ -131,13 +155,7 @@ bool EvalFrame::execute(int c) {
       if (!ensure_set(set)) return set_not_built(b, set);
       double vals[kTvrMaxDim];
       int kinds[kTvrMaxDim];
-      for (int i = 0; i < d; ++i) {
-        vals[i] = s[b + i].value;
-        kinds[i] = s[b + i].kind;
-      }
-      int carried = first_marker(b, d);
-      depth = b;
-      if (carried) return carry(b, carried), true;
+      if (int carried = take_entries(b, d, vals, kinds)) return carry(b, carried), true;
       int v = 0;
       getvecvarindex_(heap, wa, a, set, 0, vals, kinds, d, v);
       if (v >= 1) {
@@ -352,14 +370,6 @@ bool EvalFrame::execute(int c) {
     }
 
     // ---- Elementary functions ---------------------------------------------------------------
-    case 51:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, std::fabs(x)); });
-    case 52:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, std::sin(x)); });
-    case 53:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, std::cos(x)); });
-    case 54:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, std::tan(x)); });
     case 55:
       return unary([&](EvalStackEntry &e, double x) { return x < kTiny ? domain(e, x - 1) : result(e, std::log(x)); });
     case 108:
@@ -394,20 +404,6 @@ bool EvalFrame::execute(int c) {
     case 109:
       p += 1;
       return push(kPi);
-    case 111:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, std::atan(x)); });
-    case 112:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, std::asin(x)); });
-    case 113:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, std::acos(x)); });
-    case 120:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, std::sinh(x)); });
-    case 121:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, std::cosh(x)); });
-    case 122:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, std::tanh(x)); });
-    case 123:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, ASinh(x)); });
     case 124:
       // Defined from 1 on, as in the statement executor.
       return unary([&](EvalStackEntry &e, double x) { return x < 1 ? domain(e, x - 1.1) : result(e, ACosh(x)); });
@@ -424,13 +420,8 @@ bool EvalFrame::execute(int c) {
       });
     case 75:
     case 76: {  // SMAX, SMIN
-      int n = word(p + 1);
-      if (n < 1) return invalid_code(c), false;
-      if (!need(n)) return false;
-      p += 2;
-      int b = depth - n + 1;
-      for (int i = b; i <= depth; ++i)
-        if (s[i].kind == kindText) return fail(kEvalNumberExpected), false;
+      int n = 0, b = 0;
+      if (!counted_arguments(c, n, b)) return false;
       double v = s[b].value;
       int carried = 0;
       for (int i = b + 1; i <= depth; ++i) {
@@ -511,12 +502,14 @@ bool EvalFrame::execute(int c) {
         return result(e, 0.3989422803 * std::exp(-x * x / 2) - x * (1 - cdf));
       });
     case 61:
+    case 66:
       return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
         double r = 0, aux = 0;
-        cumbin_(a[1], a[0], a[2], r, aux);
-        if (r < 0) return domain(e, r - 1);
-        accumulator += aux;
-        return result(e, r);
+        if (c == 61)
+          cumbin_(a[1], a[0], a[2], r, aux);
+        else
+          finsrc_(a[1], a[2], a[0], r, aux);
+        return probability(e, r, aux);
       });
     case 62:
     case 63:
@@ -535,14 +528,6 @@ bool EvalFrame::execute(int c) {
         }
         accumulator += aux;
         if (r <= -kTiny) return domain(e, r - 1);
-        return result(e, r);
-      });
-    case 66:
-      return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double r = 0, aux = 0;
-        finsrc_(a[1], a[2], a[0], r, aux);
-        if (r < 0) return domain(e, r - 1);
-        accumulator += aux;
         return result(e, r);
       });
     case 73:
@@ -720,14 +705,8 @@ bool EvalFrame::execute(int c) {
         return result(e, 0.0);
       });
     case 78: {  // USER
-      int n = word(p + 1);
-      if (n < 1) return invalid_code(c), false;
-      if (!need(n)) return false;
-      p += 2;
-      int b = depth - n + 1;
-      for (int i = b; i <= depth; ++i)
-        if (s[i].kind == kindText) return fail(kEvalNumberExpected), false;
-      depth += 0;
+      int n = 0, b = 0;
+      if (!counted_arguments(c, n, b)) return false;
       if (merge(n)) return true;
       std::vector<double> args(static_cast<size_t>(n), 0.0);
       for (int i = 0; i < n; ++i) args[size_t(i)] = s[b + i].value;
@@ -753,6 +732,17 @@ bool EvalFrame::execute(int c) {
   if (distribution_of(c, index, kind)) return distribution(c);
   invalid_code(c);
   return false;
+}
+
+bool EvalFrame::counted_arguments(int c, int &n, int &b) {
+  n = word(p + 1);
+  if (n < 1) return invalid_code(c), false;
+  if (!need(n)) return false;
+  p += 2;
+  b = depth - n + 1;
+  for (int i = b; i <= depth; ++i)
+    if (s[i].kind == kindText) return fail(kEvalNumberExpected), false;
+  return true;
 }
 
 bool EvalFrame::power(EvalStackEntry &e, double x, double y, bool signedPower) {

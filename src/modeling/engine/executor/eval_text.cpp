@@ -262,13 +262,7 @@ bool EvalFrame::text_opcode(int c) {
       if (!built) return set_not_built(b, set);
       double vals[kTvrMaxDim];
       int kinds[kTvrMaxDim];
-      for (int i = 0; i < d; ++i) {
-        vals[i] = s[b + i].value;
-        kinds[i] = s[b + i].kind;
-      }
-      int carried = first_marker(b, d);
-      depth = b;
-      if (carried) return carry(b, carried), true;
+      if (int carried = take_entries(b, d, vals, kinds)) return carry(b, carried), true;
       if (textCount >= kEvalTextLimitCount) {
         report.errorIntArgs[0] = pc;
         return fail(kEvalTextLimit), false;

@@ -462,10 +462,8 @@ void cumpoi_(double lambda, double x, double &cdf, double &lossprob, double &wai
   double m = std::floor(lambda), X = std::floor(x);
   double T = 1, S = m <= X ? 1 : 0, D = m <= X ? (x - m) : 0;
   double pX = m == X ? 1 : 0, pX1 = m == X + 1 ? 1 : 0;
-  double term = 1;
-  for (double k = m; k >= 1; --k) {
-    term = term * k / lambda;
-    double j = k - 1;
+  // Adds term j to the sums; true once the terms have become negligible.
+  auto take = [&](double j, double term) {
     T += term;
     if (j <= X) {
       S += term;
@@ -473,21 +471,18 @@ void cumpoi_(double lambda, double x, double &cdf, double &lossprob, double &wai
     }
     if (j == X) pX = term;
     if (j == X + 1) pX1 = term;
-    if (term <= k1e11) break;
+    return term <= k1e11;
+  };
+  double term = 1;
+  for (double k = m; k >= 1; --k) {
+    term = term * k / lambda;
+    if (take(k - 1, term)) break;
   }
   term = 1;
   double limit = std::floor(lambda + 6 * std::sqrt(lambda) + 6);
   for (double k = m; k <= limit; ++k) {
     term = term * lambda / (k + 1);
-    double j = k + 1;
-    T += term;
-    if (j <= X) {
-      S += term;
-      D += (x - j) * term;
-    }
-    if (j == X) pX = term;
-    if (j == X + 1) pX1 = term;
-    if (term <= k1e11) break;
+    if (take(k + 1, term)) break;
   }
   pX = double(float(pX));
   pX1 = double(float(pX1));
