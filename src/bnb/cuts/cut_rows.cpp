@@ -308,41 +308,52 @@ int VQgetCutColPrt(Model *m, int j, int *count, int **rows, double **vals) {
   return 0;
 }
 
-int VQsetCutsActive(Model *m, int n, const int *idx) {
-  if (!m || !m->cutpool || !idx) return 0;
+namespace {
+
+// Walks the listed cuts; `step` updates a cut and answers the type its row
+// takes (0 for no change). Then applies the row-type change list.
+template <class Step>
+void change_listed(Model *m, int n, const int *idx, Step step) {
   CutPool *p = m->cutpool;
   const bool list = cp_reserve_type_list(m);
+  const int own = m->nCons - m->nCutsInt;
   int count = 0;
   for (int i = 0; i < n; ++i) {
     const int k = idx[i];
     if (!valid_cut(p, k)) continue;
+    const char t = step(p, k);
+    if (!t) continue;
+    if (list) cp_queue_type(m, &count, own + k, t);
+    else m->cutsValid = 0;
+  }
+  cp_apply_type_list(m, count);
+}
+
+}  // namespace
+
+int VQsetCutsActive(Model *m, int n, const int *idx) {
+  if (!m || !m->cutpool || !idx) return 0;
+  change_listed(m, n, idx, [](CutPool *p, int k) -> char {
     if (p->cut_state[k] == CUT_STATE_INACTIVE) {
       p->cut_state[k] = CUT_STATE_ACTIVE;
       p->slack_count[k] = 0;
-      if (list) cp_queue_type(m, &count, m->nCons - m->nCutsInt + k, p->cut_type[k]);
-      else m->cutsValid = 0;
-    } else if (p->cut_state[k] > 0) {
-      p->cut_state[k] = CUT_STATE_ACTIVE;
+      return p->cut_type[k];
     }
-  }
-  cp_apply_type_list(m, count);
+    // A permanent cut becomes plainly active; its row keeps its type.
+    if (p->cut_state[k] > 0) p->cut_state[k] = CUT_STATE_ACTIVE;
+    return 0;
+  });
   return 0;
 }
 
 int VQunsetCutsActive(Model *m, int n, const int *idx) {
   if (!m || !m->cutpool || !idx) return 0;
-  CutPool *p = m->cutpool;
-  const bool list = cp_reserve_type_list(m);
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    const int k = idx[i];
-    if (!valid_cut(p, k) || p->cut_state[k] != CUT_STATE_ACTIVE) continue;
+  change_listed(m, n, idx, [](CutPool *p, int k) -> char {
+    if (p->cut_state[k] != CUT_STATE_ACTIVE) return 0;
     p->cut_state[k] = CUT_STATE_INACTIVE;
     p->slack_count[k] = 0;
-    if (list) cp_queue_type(m, &count, m->nCons - m->nCutsInt + k, 'N');
-    else m->cutsValid = 0;
-  }
-  cp_apply_type_list(m, count);
+    return 'N';
+  });
   return 0;
 }
 
