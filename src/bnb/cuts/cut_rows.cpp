@@ -215,14 +215,9 @@ int VQinsertCuts(Model *m) {
   int rc = vqi_add_empty_spaces_acolumns(m, p->col_cut_nnz);
   if (rc) return rc;
   const int64_t rows = (int64_t)m->nCons + nc;
-  if (m->nConsAlloc < rows) {
-    const int64_t keep = m->nCons;
-    if (vqi_grow(&m->pszConTypes, keep, rows + 1) || vqi_grow(&m->padB, keep, rows + 1) ||
-        (m->padR && vqi_grow(&m->padR, keep, rows + 1)) ||
-        (m->panNLProwCnt && vqi_grow(&m->panNLProwCnt, keep, rows + 1)))
-      return 2001;
-    m->nConsAlloc = (int)rows;
-  }
+  // Every per-row array of the model grows together (the model store's own
+  // capacity change), so that later row additions find room in all of them.
+  if (m->nConsAlloc < rows && (rc = vqi_set_prob_alloc_sizes(m, -1, (int)rows, -1, -1, -1, -1)) != 0) return rc;
   VQfreeSolverMemory(m);
   VQfreeRowMemory(m);
   if (m->sol && m->sol->nRowCap < rows) {
