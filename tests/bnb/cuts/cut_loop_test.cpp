@@ -307,3 +307,33 @@ TEST(BasisRow, ScoreOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RowActivityBounds, FiniteAndInfiniteSides) {
+  AddCutFixture f;
+  RowActivity a{};
+  int ind[] = {0, 4};
+  double val[] = {-1.0, 2.0};
+  cal_row_bounds(&f.ctx, -1, 0, 2, ind, val, 1e-9, nullptr, nullptr, &a);
+  EXPECT_EQ(a.min_finite, 1);
+  EXPECT_EQ(a.max_finite, 1);
+  EXPECT_EQ(a.min_act, -1.0);
+  EXPECT_EQ(a.max_act, 40.0);
+  EXPECT_EQ(a.amax, 2.0);
+  EXPECT_EQ(a.amax_bin_neg, 1.0);
+  EXPECT_EQ(a.nneg, 1);
+  EXPECT_EQ(a.npos, 1);
+  // Column 7 is free: both activities are infinite.
+  int ind2[] = {4, 7};
+  double val2[] = {1.0, 1.0};
+  cal_row_bounds(&f.ctx, -1, 0, 2, ind2, val2, 1e-9, nullptr, nullptr, &a);
+  EXPECT_EQ(a.min_finite, 0);
+  EXPECT_EQ(a.max_finite, 0);
+  RowActivity e{};
+  cal_row_bounds(&f.ctx, -1, 0, 0, ind2, val2, 1e-9, nullptr, nullptr, &e);
+  EXPECT_EQ(e.max_act, 0);
+  EXPECT_EQ(e.min_finite, 1);
+}
+
+}  // namespace
