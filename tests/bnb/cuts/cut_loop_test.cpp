@@ -337,3 +337,27 @@ TEST(RowActivityBounds, FiniteAndInfiniteSides) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FixedColumnFolding, OnlyGlobalFixingsEnterPooledCuts) {
+  AddCutFixture f;
+  ASSERT_EQ(f.model->pBnbSearch, &f.ctx);
+  ASSERT_EQ(f.add(1, {4, 5}, {3, 1}, 10), 1);
+  std::vector<double> lb(f.model->padL, f.model->padL + f.n), ub(f.model->padU, f.model->padU + f.n);
+  lb[4] = ub[4] = 2;  // a node's fixing: the search's global bounds are [0, 20]
+  VQdeleteFixed(f.model, lb.data(), ub.data());
+  int nnz = 0;
+  VQgetCut(f.model, 0, nullptr, nullptr, nullptr, nullptr, &nnz, nullptr, nullptr, nullptr);
+  EXPECT_EQ(nnz, 2);
+  f.ctx.orig_lb[4] = f.ctx.orig_ub[4] = 2;  // fixed globally
+  VQdeleteFixed(f.model, lb.data(), ub.data());
+  VQgetCut(f.model, 0, nullptr, nullptr, nullptr, nullptr, &nnz, nullptr, nullptr, nullptr);
+  EXPECT_EQ(nnz, 1);
+  int k = 0;
+  double rhs = 0;
+  VQgetCutsRHS(f.model, 1, &k, &rhs);
+  EXPECT_EQ(rhs, 4);
+}
+
+}  // namespace
