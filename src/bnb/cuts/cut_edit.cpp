@@ -356,12 +356,17 @@ int VQdeleteCuts(Model *m, int n, const int *idx) {
   return 0;
 }
 
-void VQdeleteFixed(Model *m, const double *lb, const double *ub) {
-  CutPool *p = pool_of(m);
-  if (!p || !p->cut_rows || !lb || !ub || p->num_cuts <= 0) return;
-  const bool changed = pack_entries(p, 0, [&](int k, int c, double a) {
+namespace {
+
+// Drops the zero entries and the entries of globally fixed columns that
+// `also` accepts from cuts `from` on, folding them into the right-hand side.
+template <class Also>
+bool fold_fixed(Model *m, int from, const double *lb, const double *ub, int keep_k, Also also) {
+  CutPool *p = m->cutpool;
+  const bool changed = pack_entries(p, from, [&](int k, int c, double a) {
+    if (k == keep_k) return true;
     if (a == 0.0) return false;
-    if (cp_fixed_globally(m, c, lb, ub)) {
+    if (cp_fixed_globally(m, c, lb, ub) && also(k, c)) {
       p->cut_rhs[k] -= a * lb[c];
       return false;
     }
@@ -371,25 +376,24 @@ void VQdeleteFixed(Model *m, const double *lb, const double *ub) {
     VQunuseCuts(m);
     cp_invalidate_copy(m);
   }
+  return changed;
+}
+
+}  // namespace
+
+void VQdeleteFixed(Model *m, const double *lb, const double *ub) {
+  CutPool *p = pool_of(m);
+  if (!p || !p->cut_rows || !lb || !ub || p->num_cuts <= 0) return;
+  fold_fixed(m, 0, lb, ub, -1, [](int, int) { return true; });
 }
 
 int cp_reduce_nnz_last_ncuts(Model *m, int last, const double *lb, const double *ub, const int *colstat,
                              int keep_k) {
   CutPool *p = pool_of(m);
   if (!p || !p->cut_rows || !lb || !ub || !colstat || p->num_cuts <= 0) return 0;
-  const int from = std::max(p->num_cuts - last, 0);
-  const bool changed = pack_entries(p, from, [&](int k, int c, double a) {
-    if (k == keep_k) return true;
-    if (a == 0.0) return false;
-    if (cp_fixed_globally(m, c, lb, ub) && (colstat[c] < 0 || p->cut_state[k] == CUT_STATE_INACTIVE)) {
-      p->cut_rhs[k] -= a * lb[c];
-      return false;
-    }
-    return true;
+  // A fixed column that is basic in an active cut stays.
+  const bool changed = fold_fixed(m, std::max(p->num_cuts - last, 0), lb, ub, keep_k, [&](int k, int c) {
+    return colstat[c] < 0 || p->cut_state[k] == CUT_STATE_INACTIVE;
   });
-  if (changed) {
-    VQunuseCuts(m);
-    cp_invalidate_copy(m);
-  }
   return changed ? 1 : 0;
 }

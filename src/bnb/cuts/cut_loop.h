@@ -80,6 +80,21 @@ struct BasisRowScore {
 };
 int compare_sortar_basrow_score(const void *a, const void *b);
 
+// Activity bounds of a tableau row sum a_k v_k (columns, then working-row
+// slacks n + r, then cut slacks n + m + c): minimum and maximum activity
+// with their finiteness, the two binary corrections of a branched column,
+// the basic variable's coefficient, the largest |a| overall, over integer
+// columns and over negative and positive binaries, and the sign counts.
+struct RowActivity {
+  double min_act, max_act, corr_neg, corr_pos;
+  int min_finite, max_finite;
+  double basic_coef, amax, amax_int, amax_bin_neg, amax_bin_pos;
+  int npos, nneg;
+};
+// row_slack_bound: the working rows' slack bounds (null: unknown).
+void cal_row_bounds(BnbContext *ctx, int basic, int branch, int n, const int *ind, const double *val, double tol,
+                    const int *col_status, const double *row_slack_bound, RowActivity *out);
+
 // ---- Work record and statistics (cut_stats.cpp) ----------------------------------
 struct CutStats {
   int32_t n_obj, n_contra, n_gub, n_lift, n_flow, n_flow2, n_pflow, n_gomory, n_mir, n_disjun, n_gcd, n_clique,

@@ -215,14 +215,9 @@ int VQinsertCuts(Model *m) {
   int rc = vqi_add_empty_spaces_acolumns(m, p->col_cut_nnz);
   if (rc) return rc;
   const int64_t rows = (int64_t)m->nCons + nc;
-  if (m->nConsAlloc < rows) {
-    const int64_t keep = m->nCons;
-    if (vqi_grow(&m->pszConTypes, keep, rows + 1) || vqi_grow(&m->padB, keep, rows + 1) ||
-        (m->padR && vqi_grow(&m->padR, keep, rows + 1)) ||
-        (m->panNLProwCnt && vqi_grow(&m->panNLProwCnt, keep, rows + 1)))
-      return 2001;
-    m->nConsAlloc = (int)rows;
-  }
+  // Every per-row array of the model grows together (the model store's own
+  // capacity change), so that later row additions find room in all of them.
+  if (m->nConsAlloc < rows && (rc = vqi_set_prob_alloc_sizes(m, -1, (int)rows, -1, -1, -1, -1)) != 0) return rc;
   VQfreeSolverMemory(m);
   VQfreeRowMemory(m);
   if (m->sol && m->sol->nRowCap < rows) {
@@ -308,41 +303,52 @@ int VQgetCutColPrt(Model *m, int j, int *count, int **rows, double **vals) {
   return 0;
 }
 
-int VQsetCutsActive(Model *m, int n, const int *idx) {
-  if (!m || !m->cutpool || !idx) return 0;
+namespace {
+
+// Walks the listed cuts; `step` updates a cut and answers the type its row
+// takes (0 for no change). Then applies the row-type change list.
+template <class Step>
+void change_listed(Model *m, int n, const int *idx, Step step) {
   CutPool *p = m->cutpool;
   const bool list = cp_reserve_type_list(m);
+  const int own = m->nCons - m->nCutsInt;
   int count = 0;
   for (int i = 0; i < n; ++i) {
     const int k = idx[i];
     if (!valid_cut(p, k)) continue;
+    const char t = step(p, k);
+    if (!t) continue;
+    if (list) cp_queue_type(m, &count, own + k, t);
+    else m->cutsValid = 0;
+  }
+  cp_apply_type_list(m, count);
+}
+
+}  // namespace
+
+int VQsetCutsActive(Model *m, int n, const int *idx) {
+  if (!m || !m->cutpool || !idx) return 0;
+  change_listed(m, n, idx, [](CutPool *p, int k) -> char {
     if (p->cut_state[k] == CUT_STATE_INACTIVE) {
       p->cut_state[k] = CUT_STATE_ACTIVE;
       p->slack_count[k] = 0;
-      if (list) cp_queue_type(m, &count, m->nCons - m->nCutsInt + k, p->cut_type[k]);
-      else m->cutsValid = 0;
-    } else if (p->cut_state[k] > 0) {
-      p->cut_state[k] = CUT_STATE_ACTIVE;
+      return p->cut_type[k];
     }
-  }
-  cp_apply_type_list(m, count);
+    // A permanent cut becomes plainly active; its row keeps its type.
+    if (p->cut_state[k] > 0) p->cut_state[k] = CUT_STATE_ACTIVE;
+    return 0;
+  });
   return 0;
 }
 
 int VQunsetCutsActive(Model *m, int n, const int *idx) {
   if (!m || !m->cutpool || !idx) return 0;
-  CutPool *p = m->cutpool;
-  const bool list = cp_reserve_type_list(m);
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    const int k = idx[i];
-    if (!valid_cut(p, k) || p->cut_state[k] != CUT_STATE_ACTIVE) continue;
+  change_listed(m, n, idx, [](CutPool *p, int k) -> char {
+    if (p->cut_state[k] != CUT_STATE_ACTIVE) return 0;
     p->cut_state[k] = CUT_STATE_INACTIVE;
     p->slack_count[k] = 0;
-    if (list) cp_queue_type(m, &count, m->nCons - m->nCutsInt + k, 'N');
-    else m->cutsValid = 0;
-  }
-  cp_apply_type_list(m, count);
+    return 'N';
+  });
   return 0;
 }
 

@@ -195,9 +195,14 @@ extern "C" VQ_API int VQoptimize(pVQmodel model, int nMethod, int *pnStatus) {
     if (cuts) {
       if (const int rc = VQuseCuts(model)) return rc;
     }
+    // The rows exposed here are hidden again on every way out.
+    struct Unuse {
+      Model *m;
+      ~Unuse() {
+        if (m) VQunuseCuts(m);
+      }
+    } unuse{cuts ? model : nullptr};
     cp_drop_stale_lp(model);
-    const int rc = optimize(model, nMethod, pnStatus);
-    if (cuts) VQunuseCuts(model);
-    return rc;
+    return optimize(model, nMethod, pnStatus);
   });
 }

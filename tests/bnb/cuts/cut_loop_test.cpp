@@ -307,3 +307,57 @@ TEST(BasisRow, ScoreOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RowActivityBounds, FiniteAndInfiniteSides) {
+  AddCutFixture f;
+  RowActivity a{};
+  int ind[] = {0, 4};
+  double val[] = {-1.0, 2.0};
+  cal_row_bounds(&f.ctx, -1, 0, 2, ind, val, 1e-9, nullptr, nullptr, &a);
+  EXPECT_EQ(a.min_finite, 1);
+  EXPECT_EQ(a.max_finite, 1);
+  EXPECT_EQ(a.min_act, -1.0);
+  EXPECT_EQ(a.max_act, 40.0);
+  EXPECT_EQ(a.amax, 2.0);
+  EXPECT_EQ(a.amax_bin_neg, 1.0);
+  EXPECT_EQ(a.nneg, 1);
+  EXPECT_EQ(a.npos, 1);
+  // Column 7 is free: both activities are infinite.
+  int ind2[] = {4, 7};
+  double val2[] = {1.0, 1.0};
+  cal_row_bounds(&f.ctx, -1, 0, 2, ind2, val2, 1e-9, nullptr, nullptr, &a);
+  EXPECT_EQ(a.min_finite, 0);
+  EXPECT_EQ(a.max_finite, 0);
+  RowActivity e{};
+  cal_row_bounds(&f.ctx, -1, 0, 0, ind2, val2, 1e-9, nullptr, nullptr, &e);
+  EXPECT_EQ(e.max_act, 0);
+  EXPECT_EQ(e.min_finite, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FixedColumnFolding, OnlyGlobalFixingsEnterPooledCuts) {
+  AddCutFixture f;
+  ASSERT_EQ(f.model->pBnbSearch, &f.ctx);
+  ASSERT_EQ(f.add(1, {4, 5}, {3, 1}, 10), 1);
+  std::vector<double> lb(f.model->padL, f.model->padL + f.n), ub(f.model->padU, f.model->padU + f.n);
+  lb[4] = ub[4] = 2;  // a node's fixing: the search's global bounds are [0, 20]
+  VQdeleteFixed(f.model, lb.data(), ub.data());
+  int nnz = 0;
+  VQgetCut(f.model, 0, nullptr, nullptr, nullptr, nullptr, &nnz, nullptr, nullptr, nullptr);
+  EXPECT_EQ(nnz, 2);
+  f.ctx.orig_lb[4] = f.ctx.orig_ub[4] = 2;  // fixed globally
+  VQdeleteFixed(f.model, lb.data(), ub.data());
+  VQgetCut(f.model, 0, nullptr, nullptr, nullptr, nullptr, &nnz, nullptr, nullptr, nullptr);
+  EXPECT_EQ(nnz, 1);
+  int k = 0;
+  double rhs = 0;
+  VQgetCutsRHS(f.model, 1, &k, &rhs);
+  EXPECT_EQ(rhs, 4);
+}
+
+}  // namespace
