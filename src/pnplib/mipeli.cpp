@@ -330,27 +330,85 @@ int do_pivot(Elim &w, poststack *ps, int i, int j, double p, bool free_col) {
   return refresh_rows(w, touched);
 }
 
+// A column found only in inequalities whose cost pushes it against exactly
+// one of them: at an optimum that row is tight unless j's own bound stops
+// it first. When the row, read as an equality, implies both of j's bounds,
+// the bound never stops it: the row becomes an equality and j leaves
+// through it as an implied free column. The row, or -1.
+int single_inequality_row(Elim &w, int j, const std::vector<int> &rows, double amin, double amax, double *p,
+                          bool *free_col) {
+  lpdata *lp = w.lp;
+  int npos = 0, nneg = 0, last_pos = -1, last_neg = -1;
+  for (int r : rows) {
+    const int s = lp->row_sense[r];
+    if (s != 1 && s != -1) return -1;
+    if (s * w.coef(r, j) >= 0) {
+      ++npos;
+      last_pos = r;
+    } else {
+      ++nneg;
+      last_neg = r;
+    }
+  }
+  const double ct = w.ctx->obj[j] * lp->obj_sense;
+  int r = -1;
+  if (npos == 1 && ct <= 0) r = last_pos;
+  else if (nneg == 1 && ct >= 0) r = last_neg;
+  if (r < 0 || std::fabs(w.ctx->rhs[r]) >= 1e8) return -1;
+  const double a = w.coef(r, j), aa = std::fabs(a);
+  if (aa < 1e-4 || aa * 1e-8 >= amin || amax >= aa * 1e8) return -1;
+  const long long len = static_cast<long long>(w.rows[r].size()), L = static_cast<long long>(rows.size());
+  if ((L - 2) * (len - 2) - 2 >= 10) return -1;
+  // The row's record without its slack is the record of the equality.
+  const int s = lp->row_sense[r];
+  const double lb = w.ctx->col_lb[j], ub = w.ctx->col_ub[j];
+  bool hl = false, hu = false;
+  double l = 0, u = 0;
+  mippre::implied_by_record(lp->row_nterms[r] - 1, lp->row_nfin_min[r] - (s == 1), lp->row_nfin_max[r] - (s == -1),
+                            lp->row_res_min[r], lp->row_res_max[r], lb, ub, a, &hl, &l, &hu, &u);
+  const double tau = std::max(w.ctx->zero_tol, std::min(w.ctx->feas_tol, 1e-8));
+  if (lb_fin(lb) && !(hl && l >= lb - tau)) return -1;
+  if (ub_fin(ub) && !(hu && u <= ub + tau)) return -1;
+  if (w.is_int(j) && !int_screen(w, r, j, a)) return -1;
+  *p = a;
+  *free_col = true;
+  return r;
+}
+
 // Pivot row for column j: an equality through which j may leave. Free
-// columns take the shortest acceptable row; others only a two-term row.
+// columns take the shortest acceptable row (the larger pivot on a tie);
+// others only a two-term row. A column whose coefficients span more than
+// eight orders of magnitude is never substituted.
 int pivot_row(Elim &w, int j, bool *free_col, double *p) {
   const bool freej = w.implied_free(j);
   *free_col = freej;
+  const std::vector<int> rows = w.rows_of(j);
+  double amin = 1e300, amax = 0;
+  for (int r : rows) {
+    const double a = std::fabs(w.coef(r, j));
+    if (a > 1e-10) amin = std::min(amin, a);
+    amax = std::max(amax, a);
+  }
   int best = -1;
   size_t best_len = 0;
-  for (int r : w.rows_of(j)) {
-    if (w.lp->row_sense[r] != 0) continue;
-    const double a = w.coef(r, j);
+  for (int r : rows) {
+    if (w.lp->row_sense[r] != 0 || std::fabs(w.ctx->rhs[r]) >= 1e8) continue;
+    const double a = w.coef(r, j), aa = std::fabs(a);
     const size_t len = w.rows[r].size();
     if (!freej && len != 2) continue;
-    if (std::fabs(a) < 0.001 * w.row_max[r] || std::fabs(a) <= 1e-7) continue;
+    if (aa * 1e-8 >= amin || amax >= aa * 1e8) continue;
+    // Relative pivot threshold; two-term rows and short rows get leeway.
+    const double thr = 0.001 * w.row_max[r];
+    if (!(aa >= thr || len == 2 || (aa >= thr / 100 && len < 5))) continue;
     if (w.is_int(j) && !int_screen(w, r, j, a)) continue;
-    if (best < 0 || len < best_len) {
+    if (best < 0 || len < best_len || (len == best_len && aa > std::fabs(*p))) {
       best = r;
       best_len = len;
       *p = a;
     }
   }
-  return best;
+  if (best >= 0 || freej || rows.size() >= 5) return best;
+  return single_inequality_row(w, j, rows, amin, amax, p, free_col);
 }
 
 // One pass over the candidate columns. 1 something done, 0 nothing, -3 a
@@ -383,6 +441,11 @@ int parse_collist(Elim &w, poststack *ps, const std::vector<int> &cand, int len_
       w.mark[j] |= ELIM_FILL_KNOWN | (ok ? 0 : ELIM_REJECTED);
       w.fill_score[j] = ok ? static_cast<int>(std::min<long long>(f, 1 << 30)) : 1 << 30;
       continue;
+    }
+    if (w.lp->row_sense[i] != 0) {
+      // The single inequality j pushes against is tight at an optimum.
+      w.lp->row_sense[i] = 0;
+      w.recompute(i);
     }
     const int st = do_pivot(w, ps, i, j, p, free_col);
     if (st == kPreNoRoom) return -3;

@@ -11,6 +11,8 @@ inline int plain(int i) { return i < 0 ? ~i : i; }
 inline bool lb_fin(double l) { return l > -LPD_FIN; }
 inline bool ub_fin(double u) { return u < LPD_FIN; }
 inline bool row_dead(const lpdata *lp, int r) { return (lp->row_flags[r] & LPD_ROW_REMOVED) != 0; }
+inline bool nonlinear_row(const lpdata *lp, int r) { return (lp->row_flags[r] & LPD_ROW_NONLINEAR) != 0; }
+inline bool nonlinear_col(const lpdata *lp, int j) { return lp->col_flags && (lp->col_flags[j] & LPD_COL_NONLINEAR); }
 
 template <class F>
 void for_col(const lpdata *lp, int j, F f) {

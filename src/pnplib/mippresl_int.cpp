@@ -17,16 +17,12 @@
 #include "pnplib/poststack.h"
 #include "varko.h"
 
-using mippre::for_col;
-using mippre::for_row;
-using mippre::row_dead;
+// The walks and bound tests shared by the presolve sources.
+using namespace mippre;
 
 namespace {
 
-using mippre::lb_fin;
-using mippre::ub_fin;
 inline bool is_int(const MipPresolveContext *ctx, int j) { return ctx->int_mark[j] != 0; }
-inline bool nonlinear_row(const lpdata *lp, int r) { return (lp->row_flags[r] & LPD_ROW_NONLINEAR) != 0; }
 inline bool integral(double y, double tol) { return std::fabs(std::round(y) - y) <= tol; }
 
 // Nearest integer of a coefficient, rounded away from zero by int_eps.

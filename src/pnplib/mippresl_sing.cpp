@@ -14,16 +14,11 @@
 #include "pnplib/poststack.h"
 #include "varko.h"
 
-using mippre::for_col;
-using mippre::for_row;
-using mippre::row_dead;
+// The walks and bound tests shared by the presolve sources.
+using namespace mippre;
 
 namespace {
 
-using mippre::lb_fin;
-using mippre::ub_fin;
-inline bool nonlinear_col(const lpdata *lp, int j) { return lp->col_flags && (lp->col_flags[j] & LPD_COL_NONLINEAR); }
-inline bool nonlinear_row(const lpdata *lp, int r) { return (lp->row_flags[r] & LPD_ROW_NONLINEAR) != 0; }
 inline bool is_int(const MipPresolveContext *ctx, int j) { return ctx->int_mark[j] != 0; }
 inline int structural(const lpdata *lp, int r) { return lp->row_nterms[r] - std::abs(lp->row_sense[r]); }
 

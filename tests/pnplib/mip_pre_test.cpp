@@ -312,7 +312,7 @@ TEST(MipPreEntry, BoundsOnlyPresolveIsUndone) {
   // costs pull both columns against the row), so the bounds go into the
   // input model and the undo puts them back.
   TestEnvModel t;
-  DenseMip d{{{1, 1}}, "L", {5}, {-1, -1}, {0.5, 0}, {3.7, 4}, "IC"};
+  DenseMip d{{{1, 1}}, "L", {5}, {-1, -1}, {0.5, 0}, {3.7, 3}, "IC"};
   ASSERT_EQ(load_dense(t.model, d), 0);
   poststack ps{};
   auto r = presolve(t.model, &ps);

@@ -416,6 +416,23 @@ TEST(MipPreRedu, EliminatorAndGubDoubletons) {
     auto x = w.undo({0, 1, 2, 3});
     EXPECT_LE(w.violation(x), 1e-9);
   }
+  // x (cost -1) only in x + y + z <= 4 and x - w >= -6: the cost pushes x
+  // against the first row alone, and that row as an equality gives x in
+  // [2, 4] inside x's bounds [0, 10]: the row becomes tight and x leaves.
+  {
+    Work w({{{1, 1, 1, 0}, {1, 0, 0, -1}}, "LG", {4, -6}, {-1, 0, 0, 0}, {0, 0, 0, 0}, {10, 1, 1, 1}, "CCCC"});
+    int inf = 0, ts = 0;
+    EXPECT_EQ(mip_eliminator(&w.c, &w.st, 0, 100, 0, &inf, &ts), 1);
+    EXPECT_EQ(w.nnz[0], -1);
+    EXPECT_TRUE(w.dead_row(0));
+    auto x = w.undo({0, 1, 0, 1});
+    EXPECT_DOUBLE_EQ(x[0], 3);
+    EXPECT_LE(w.violation(x), 1e-9);
+    // With x's upper bound 3 the bound may stop x first: x stays.
+    Work v({{{1, 1, 1, 0}, {1, 0, 0, -1}}, "LG", {4, -6}, {-1, 0, 0, 0}, {0, 0, 0, 0}, {3, 1, 1, 1}, "CCCC"});
+    EXPECT_EQ(mip_eliminator(&v.c, &v.st, 0, 100, 0, &inf, &ts), 0);
+    EXPECT_GE(v.nnz[0], 0);
+  }
   // Doubleton rows of integers: coefficients 2 and 3 are not used, 1 and -1
   // with an integral right-hand side are.
   {
