@@ -124,6 +124,8 @@ TEST(SlpPenalties, ColumnsPerRowSenseAndDirection) {
   TestEnv env;
   pVQmodel m = env.model();
   ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
+  // Adding columns drops a start point; the warm start keeps its own aside.
+  ASSERT_EQ(VQloadVarStartPoint(m, nullptr), 0);
   const Snapshot before = Snapshot::of(m);
   int npen = 0;
   ASSERT_EQ(add_penalties_prob(3.0, m, &npen, 0, nullptr), 0);
@@ -364,12 +366,17 @@ TEST(SlpPenaltyPath, FarStartIsBroughtNearFeasibility) {
   std::vector<double> x0 = p.x0;
   const double far = row_violation(p, x0);
   ASSERT_GT(far, 1000);
+  double mipStart[] = {1, 2, 3};
+  ASSERT_EQ(VQloadMIPVarStartPoint(m, mipStart), 0);
   const Snapshot before = Snapshot::of(m);
   int result = 0, flag = 0, bad = 0;
   ASSERT_EQ(vq_lgtryl(m, &result, &flag, &bad, 0), 0);
   std::vector<double> xs(m->sol->padX, m->sol->padX + 3);
   EXPECT_LT(row_violation(p, xs), 1.0) << "result " << result;
   Snapshot::of(m).expect_eq(before);
+  // The caller's MIP start survives the penalty columns.
+  ASSERT_NE(m->padMIPStart, nullptr);
+  EXPECT_EQ(std::vector<double>(m->padMIPStart, m->padMIPStart + 3), std::vector<double>(mipStart, mipStart + 3));
 }
 
 // The LP step loop on a model with linear rows: boxes and shifts are undone,
