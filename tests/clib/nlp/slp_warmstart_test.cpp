@@ -379,6 +379,45 @@ TEST(SlpPenaltyPath, FarStartIsBroughtNearFeasibility) {
   EXPECT_EQ(std::vector<double>(m->padMIPStart, m->padMIPStart + 3), std::vector<double>(mipStart, mipStart + 3));
 }
 
+// One run of the LP step loop on a callback model with penalty columns of
+// weight 10, from (x0, x1, 0, ...): the snapshot of the model with its
+// penalty columns before the run, and what the run gave back.
+struct StepLoopRun {
+  TestEnv env;
+  pVQmodel m = nullptr;
+  int npen = 0, rc = -1, result = -1, nfail = 0;
+  double T = 0, M = 0, w = 10.0;
+  std::vector<double> x;
+  Snapshot before;
+
+  StepLoopRun(const Problem &p, double x0, double x1) : m(env.model()) {
+    if (load_callback_model(m, p, 1, true) || add_penalties_prob(w, m, &npen, 0, nullptr)) return;
+    before = Snapshot::of(m);
+    const int n = m->nVars, rows = m->nCons;
+    SlpMarks marks;
+    mark_nlp(m, &marks);
+    std::vector<double> lb(m->padL, m->padL + n), ub(m->padU, m->padU + n), r(rows + 1, 0.0);
+    x.assign(n, 0.0);
+    x[0] = x0;
+    x[1] = x1;
+    std::vector<double> dw(2 * rows + 5 * n + 1 + 4 * (n + rows), 0.0);
+    std::vector<int> iw(3 * n + rows + 4, 0);
+    int zero = 0;
+    rc = lgtinx(m, npen, x.data(), lb.data(), ub.data(), &result, 1e30, &nfail, r.data(), &T, &M, 0, &w, dw.data(),
+                iw.data(), (int)dw.size(), (int)iw.size(), marks, 0, &zero);
+  }
+  // The model as before but for the penalty costs, which follow the weight.
+  void expect_model_back() {
+    Snapshot after = Snapshot::of(m);
+    const int n = m->nVars;
+    for (int k = 0; k < npen; ++k) {
+      EXPECT_EQ(m->padC[n - npen + k], std::fabs(w));
+      after.c[n - npen + k] = before.c[n - npen + k];
+    }
+    after.expect_eq(before);
+  }
+};
+
 // The LP step loop on a model with linear rows: boxes and shifts are undone,
 // and a large remaining violation doubles the penalty weight, which the
 // penalty columns' costs follow.
@@ -386,35 +425,13 @@ TEST(SlpPenaltyPath, StepLoopUndoesItsBoxesAndShifts) {
   const Problem p = far_model();
   for (double start : {1.0, 100.0}) {
     SCOPED_TRACE(start);
-    TestEnv env;
-    pVQmodel m = env.model();
-    ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
-    int npen = 0;
-    ASSERT_EQ(add_penalties_prob(10.0, m, &npen, 0, nullptr), 0);
-    const Snapshot before = Snapshot::of(m);
-    const int n = m->nVars, rows = m->nCons;
-    SlpMarks marks;
-    ASSERT_EQ(mark_nlp(m, &marks), 0);
-    std::vector<double> x(n, 0.0), lb(m->padL, m->padL + n), ub(m->padU, m->padU + n), r(rows + 1, 0.0);
-    x[0] = start;
-    x[1] = -start;
-    std::vector<double> dw(2 * rows + 5 * n + 1 + 4 * (n + rows), 0.0);
-    std::vector<int> iw(3 * n + rows + 4, 0);
-    int result = -1, nfail = 0, zero = 0;
-    double T = 0, M = 0, w = 10.0;
-    ASSERT_EQ(lgtinx(m, npen, x.data(), lb.data(), ub.data(), &result, 1e30, &nfail, r.data(), &T, &M, 0, &w,
-                     dw.data(), iw.data(), (int)dw.size(), (int)iw.size(), marks, 0, &zero),
-              0);
-    EXPECT_TRUE(result == 0 || result == 100 || result == 1 || result == 4 || result == 5) << result;
-    Snapshot after = Snapshot::of(m);
-    // Only the penalty costs may follow a doubled weight.
-    for (int k = 0; k < npen; ++k) {
-      EXPECT_EQ(m->padC[n - npen + k], std::fabs(w));
-      after.c[n - npen + k] = before.c[n - npen + k];
-    }
-    after.expect_eq(before);
-    EXPECT_EQ(w, T >= 1000 ? 20.0 : 10.0) << "T " << T;
-    for (double v : x) EXPECT_TRUE(std::isfinite(v));
+    StepLoopRun run(p, start, -start);
+    ASSERT_EQ(run.rc, 0);
+    EXPECT_TRUE(run.result == 0 || run.result == 100 || run.result == 1 || run.result == 4 || run.result == 5)
+        << run.result;
+    run.expect_model_back();
+    EXPECT_EQ(run.w, run.T >= 1000 ? 20.0 : 10.0) << "T " << run.T;
+    for (double v : run.x) EXPECT_TRUE(std::isfinite(v));
   }
 }
 
@@ -424,30 +441,11 @@ TEST(SlpPenaltyPath, StepLoopUndoesItsBoxesAndShifts) {
 TEST(SlpPenaltyPath, StepLoopWithFailingRowsRepairsThePoint) {
   E x = X(0), y = X(1);
   Problem p{"logrow", 2, {-5, 0}, {10, 10}, {-1, 1}, sq(x - 2) + y, {{ln(x) + y, 'G', 1}, {x + y, 'L', 6}}, 0};
-  TestEnv env;
-  pVQmodel m = env.model();
-  ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
-  int npen = 0;
-  ASSERT_EQ(add_penalties_prob(10.0, m, &npen, 0, nullptr), 0);
-  const Snapshot before = Snapshot::of(m);
-  const int n = m->nVars, rows = m->nCons;
-  SlpMarks marks;
-  ASSERT_EQ(mark_nlp(m, &marks), 0);
-  std::vector<double> pt(n, 0.0), lb(m->padL, m->padL + n), ub(m->padU, m->padU + n), r(rows + 1, 0.0);
-  pt[0] = -1;
-  pt[1] = 1;
-  std::vector<double> dw(2 * rows + 5 * n + 1 + 4 * (n + rows), 0.0);
-  std::vector<int> iw(3 * n + rows + 4, 0);
-  int result = -1, nfail = 0, zero = 0;
-  double T = 0, M = 0, w = 10.0;
-  ASSERT_EQ(lgtinx(m, npen, pt.data(), lb.data(), ub.data(), &result, 1e30, &nfail, r.data(), &T, &M, 0, &w,
-                   dw.data(), iw.data(), (int)dw.size(), (int)iw.size(), marks, 0, &zero),
-            0);
-  EXPECT_EQ(nfail, 0);
-  EXPECT_GT(pt[0], 0);
-  Snapshot after = Snapshot::of(m);
-  for (int k = 0; k < npen; ++k) after.c[n - npen + k] = before.c[n - npen + k];
-  after.expect_eq(before);
+  StepLoopRun run(p, -1, 1);
+  ASSERT_EQ(run.rc, 0);
+  EXPECT_EQ(run.nfail, 0);
+  EXPECT_GT(run.x[0], 0);
+  run.expect_model_back();
 }
 
 TEST(SlpPenaltyPath, UnboundedObjectiveEndsWithStatus4) {
