@@ -88,7 +88,7 @@ double row_violation(const Problem &p, const std::vector<double> &x) {
   double v = 0;
   for (const Row &r : p.rows) {
     const double a = eval(r.expr, x.data(), -1).v - r.rhs;
-    v += r.type == 'E' ? std::fabs(a) : r.type == 'L' ? std::max(a, 0.0) : std::max(-a, 0.0);
+    v += r.type == 'E' ? std::fabs(a) : r.type == 'L' ? std::max(a, 0.0) : r.type == 'G' ? std::max(-a, 0.0) : 0.0;
   }
   return v;
 }
@@ -214,6 +214,32 @@ TEST(SlpWork, TooShortWorkIsRefusedWithoutTouchingThePoint) {
                    iw.data(), 4, 2, marks, 0, &zero),
             2001);
   EXPECT_EQ(x, keep);
+}
+
+// The coordinate search lowers a large violation, and does nothing with
+// VQ_IPARAM_NLP_USE_VARKO_CRASH 2.
+TEST(SlpRepair, CoordinateSearchLowersViolationUnlessSwitchedOff) {
+  const Problem p = mixed_rows();
+  for (int crash : {1, 2}) {
+    TestEnv env;
+    pVQmodel m = env.model();
+    ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
+    ASSERT_EQ(VQallocateSolution(m), 0);
+    VQsetModelIntParameter(m, VQ_IPARAM_NLP_USE_VARKO_CRASH, crash);
+    SlpMarks marks;
+    ASSERT_EQ(mark_nlp(m, &marks), 0);
+    std::vector<double> x = {3, 4}, keep = x, lb = {-10, -10}, ub = {10, 10}, r(7, 0.0);
+    for (int i = 0; i < 7; ++i) r[i] = eval(p.rows[i].expr, x.data(), -1).v - p.rows[i].rhs;
+    const double T0 = row_violation(p, x);
+    double T = -1;
+    ASSERT_EQ(clgkil_infeas(m, 0, x.data(), lb.data(), ub.data(), 100, r.data(), &T, marks, 0), 0);
+    if (crash == 2) {
+      EXPECT_EQ(x, keep);
+    } else {
+      EXPECT_LT(row_violation(p, x), T0);
+      EXPECT_NEAR(T, row_violation(p, x), 1e-9);
+    }
+  }
 }
 
 TEST(SlpStartPoint, ShortSavedPointGrowsWithZeros) {
