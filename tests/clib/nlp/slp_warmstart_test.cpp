@@ -355,6 +355,43 @@ TEST(SlpStructured, DefiningColumnsSettleTheModelByOneLp) {
   }
 }
 
+// A nonlinear row whose nonlinear variables are all fixed (z w + x1 >= 4 at
+// z = 2, w = 1.5) enters the LP as the linear row x1 >= 1: the settled point
+// satisfies it, and the right-hand side comes back afterwards.
+TEST(SlpStructured, RowWithFixedNonlinearVariablesBecomesLinear) {
+  E x1 = X(0), x2 = X(1), y1 = X(2), y2 = X(3), z = X(4), w = X(5);
+  Problem p{"fixedrow", 6, {0, 0, -1e30, -1e30, 2, 1.5}, {10, 10, 1e30, 1e30, 2, 1.5}, {5, 5, 0, 0, 2, 1.5},
+            2 * x1 + x2,
+            {{y1 - ex(x1), 'E', 0}, {y2 - ex(x2), 'E', 0}, {x1 + x2, 'G', 1}, {x1 - x2, 'L', 0.5},
+             {z * w + x1, 'G', 4}},
+            2.5};
+  TestEnv env;
+  pVQmodel m = env.model();
+  Columns a = pack_columns({{{0, 1}, {2, 1}, {3, 1}, {4, 1}}, {{1, 1}, {2, 1}, {3, -1}}, {{0, 1}}, {{1, 1}},
+                            {{4, 1}}, {{4, 1}}});
+  double c[] = {2, 1, 0, 0, 0, 0}, b[] = {0, 0, 1, 0.5, 4};
+  char types[] = {'E', 'E', 'G', 'L', 'G', 0};
+  std::vector<double> lo = p.lo, up = p.up;
+  ASSERT_EQ(VQloadLPData(m, 5, 6, 1, 0, c, b, types, a.nnz(), a.beg.data(), a.len.data(), a.val.data(),
+                         a.ind.data(), lo.data(), up.data()),
+            0);
+  // Nonlinear: x1 in row 0, x2 in row 1, z and w in row 4.
+  int nb[] = {0, 1, 2, 2, 2, 3, 4}, nc[] = {1, 1, 0, 0, 1, 1}, nr[] = {0, 1, 4, 4, 0}, objv[] = {0};
+  ASSERT_EQ(VQloadNLPData(m, nb, nc, nullptr, nr, 0, objv, nullptr), 0);
+  void *data = &p;
+  ASSERT_EQ(VQsetFuncalc(m, func_cb, data), 0);
+  ASSERT_EQ(VQsetGradcalc(m, grad_cb, data, 0, nullptr), 0);
+  const Snapshot before = Snapshot::of(m);
+  int result = 0, flag = 0, bad = -1;
+  ASSERT_EQ(vq_lgtryl(m, &result, &flag, &bad, 0), 0);
+  EXPECT_EQ(result, 100);
+  EXPECT_EQ(flag, 1);
+  std::vector<double> x(m->sol->padX, m->sol->padX + 6);
+  EXPECT_LE(row_violation(p, x), 1e-9);
+  EXPECT_NEAR(2 * x[0] + x[1], 2.5, 1e-9);
+  Snapshot::of(m).expect_eq(before);
+}
+
 // A defining coefficient too small to divide by counts as missing: the
 // back-substitution fails cleanly and the local solver is left to run.
 TEST(SlpStructured, TinyDefiningCoefficientIsMissing) {
