@@ -88,7 +88,7 @@ double row_violation(const Problem &p, const std::vector<double> &x) {
   double v = 0;
   for (const Row &r : p.rows) {
     const double a = eval(r.expr, x.data(), -1).v - r.rhs;
-    v += r.type == 'E' ? std::fabs(a) : r.type == 'L' ? std::max(a, 0.0) : std::max(-a, 0.0);
+    v += r.type == 'E' ? std::fabs(a) : r.type == 'L' ? std::max(a, 0.0) : r.type == 'G' ? std::max(-a, 0.0) : 0.0;
   }
   return v;
 }
@@ -124,6 +124,8 @@ TEST(SlpPenalties, ColumnsPerRowSenseAndDirection) {
   TestEnv env;
   pVQmodel m = env.model();
   ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
+  // Adding columns drops a start point; the warm start keeps its own aside.
+  ASSERT_EQ(VQloadVarStartPoint(m, nullptr), 0);
   const Snapshot before = Snapshot::of(m);
   int npen = 0;
   ASSERT_EQ(add_penalties_prob(3.0, m, &npen, 0, nullptr), 0);
@@ -212,6 +214,32 @@ TEST(SlpWork, TooShortWorkIsRefusedWithoutTouchingThePoint) {
                    iw.data(), 4, 2, marks, 0, &zero),
             2001);
   EXPECT_EQ(x, keep);
+}
+
+// The coordinate search lowers a large violation, and does nothing with
+// VQ_IPARAM_NLP_USE_VARKO_CRASH 2.
+TEST(SlpRepair, CoordinateSearchLowersViolationUnlessSwitchedOff) {
+  const Problem p = mixed_rows();
+  for (int crash : {1, 2}) {
+    TestEnv env;
+    pVQmodel m = env.model();
+    ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
+    ASSERT_EQ(VQallocateSolution(m), 0);
+    VQsetModelIntParameter(m, VQ_IPARAM_NLP_USE_VARKO_CRASH, crash);
+    SlpMarks marks;
+    ASSERT_EQ(mark_nlp(m, &marks), 0);
+    std::vector<double> x = {3, 4}, keep = x, lb = {-10, -10}, ub = {10, 10}, r(7, 0.0);
+    for (int i = 0; i < 7; ++i) r[i] = eval(p.rows[i].expr, x.data(), -1).v - p.rows[i].rhs;
+    const double T0 = row_violation(p, x);
+    double T = -1;
+    ASSERT_EQ(clgkil_infeas(m, 0, x.data(), lb.data(), ub.data(), 100, r.data(), &T, marks, 0), 0);
+    if (crash == 2) {
+      EXPECT_EQ(x, keep);
+    } else {
+      EXPECT_LT(row_violation(p, x), T0);
+      EXPECT_NEAR(T, row_violation(p, x), 1e-9);
+    }
+  }
 }
 
 TEST(SlpStartPoint, ShortSavedPointGrowsWithZeros) {
@@ -327,6 +355,43 @@ TEST(SlpStructured, DefiningColumnsSettleTheModelByOneLp) {
   }
 }
 
+// A nonlinear row whose nonlinear variables are all fixed (z w + x1 >= 4 at
+// z = 2, w = 1.5) enters the LP as the linear row x1 >= 1: the settled point
+// satisfies it, and the right-hand side comes back afterwards.
+TEST(SlpStructured, RowWithFixedNonlinearVariablesBecomesLinear) {
+  E x1 = X(0), x2 = X(1), y1 = X(2), y2 = X(3), z = X(4), w = X(5);
+  Problem p{"fixedrow", 6, {0, 0, -1e30, -1e30, 2, 1.5}, {10, 10, 1e30, 1e30, 2, 1.5}, {5, 5, 0, 0, 2, 1.5},
+            2 * x1 + x2,
+            {{y1 - ex(x1), 'E', 0}, {y2 - ex(x2), 'E', 0}, {x1 + x2, 'G', 1}, {x1 - x2, 'L', 0.5},
+             {z * w + x1, 'G', 4}},
+            2.5};
+  TestEnv env;
+  pVQmodel m = env.model();
+  Columns a = pack_columns({{{0, 1}, {2, 1}, {3, 1}, {4, 1}}, {{1, 1}, {2, 1}, {3, -1}}, {{0, 1}}, {{1, 1}},
+                            {{4, 1}}, {{4, 1}}});
+  double c[] = {2, 1, 0, 0, 0, 0}, b[] = {0, 0, 1, 0.5, 4};
+  char types[] = {'E', 'E', 'G', 'L', 'G', 0};
+  std::vector<double> lo = p.lo, up = p.up;
+  ASSERT_EQ(VQloadLPData(m, 5, 6, 1, 0, c, b, types, a.nnz(), a.beg.data(), a.len.data(), a.val.data(),
+                         a.ind.data(), lo.data(), up.data()),
+            0);
+  // Nonlinear: x1 in row 0, x2 in row 1, z and w in row 4.
+  int nb[] = {0, 1, 2, 2, 2, 3, 4}, nc[] = {1, 1, 0, 0, 1, 1}, nr[] = {0, 1, 4, 4, 0}, objv[] = {0};
+  ASSERT_EQ(VQloadNLPData(m, nb, nc, nullptr, nr, 0, objv, nullptr), 0);
+  void *data = &p;
+  ASSERT_EQ(VQsetFuncalc(m, func_cb, data), 0);
+  ASSERT_EQ(VQsetGradcalc(m, grad_cb, data, 0, nullptr), 0);
+  const Snapshot before = Snapshot::of(m);
+  int result = 0, flag = 0, bad = -1;
+  ASSERT_EQ(vq_lgtryl(m, &result, &flag, &bad, 0), 0);
+  EXPECT_EQ(result, 100);
+  EXPECT_EQ(flag, 1);
+  std::vector<double> x(m->sol->padX, m->sol->padX + 6);
+  EXPECT_LE(row_violation(p, x), 1e-9);
+  EXPECT_NEAR(2 * x[0] + x[1], 2.5, 1e-9);
+  Snapshot::of(m).expect_eq(before);
+}
+
 // A defining coefficient too small to divide by counts as missing: the
 // back-substitution fails cleanly and the local solver is left to run.
 TEST(SlpStructured, TinyDefiningCoefficientIsMissing) {
@@ -364,13 +429,57 @@ TEST(SlpPenaltyPath, FarStartIsBroughtNearFeasibility) {
   std::vector<double> x0 = p.x0;
   const double far = row_violation(p, x0);
   ASSERT_GT(far, 1000);
+  double mipStart[] = {1, 2, 3};
+  ASSERT_EQ(VQloadMIPVarStartPoint(m, mipStart), 0);
   const Snapshot before = Snapshot::of(m);
   int result = 0, flag = 0, bad = 0;
   ASSERT_EQ(vq_lgtryl(m, &result, &flag, &bad, 0), 0);
   std::vector<double> xs(m->sol->padX, m->sol->padX + 3);
   EXPECT_LT(row_violation(p, xs), 1.0) << "result " << result;
   Snapshot::of(m).expect_eq(before);
+  // The caller's MIP start survives the penalty columns.
+  ASSERT_NE(m->padMIPStart, nullptr);
+  EXPECT_EQ(std::vector<double>(m->padMIPStart, m->padMIPStart + 3), std::vector<double>(mipStart, mipStart + 3));
 }
+
+// One run of the LP step loop on a callback model with penalty columns of
+// weight 10, from (x0, x1, 0, ...): the snapshot of the model with its
+// penalty columns before the run, and what the run gave back.
+struct StepLoopRun {
+  TestEnv env;
+  pVQmodel m = nullptr;
+  int npen = 0, rc = -1, result = -1, nfail = 0;
+  double T = 0, M = 0, w = 10.0;
+  std::vector<double> x;
+  Snapshot before;
+
+  StepLoopRun(const Problem &p, double x0, double x1) : m(env.model()) {
+    if (load_callback_model(m, p, 1, true) || add_penalties_prob(w, m, &npen, 0, nullptr)) return;
+    before = Snapshot::of(m);
+    const int n = m->nVars, rows = m->nCons;
+    SlpMarks marks;
+    mark_nlp(m, &marks);
+    std::vector<double> lb(m->padL, m->padL + n), ub(m->padU, m->padU + n), r(rows + 1, 0.0);
+    x.assign(n, 0.0);
+    x[0] = x0;
+    x[1] = x1;
+    std::vector<double> dw(2 * rows + 5 * n + 1 + 4 * (n + rows), 0.0);
+    std::vector<int> iw(3 * n + rows + 4, 0);
+    int zero = 0;
+    rc = lgtinx(m, npen, x.data(), lb.data(), ub.data(), &result, 1e30, &nfail, r.data(), &T, &M, 0, &w, dw.data(),
+                iw.data(), (int)dw.size(), (int)iw.size(), marks, 0, &zero);
+  }
+  // The model as before but for the penalty costs, which follow the weight.
+  void expect_model_back() {
+    Snapshot after = Snapshot::of(m);
+    const int n = m->nVars;
+    for (int k = 0; k < npen; ++k) {
+      EXPECT_EQ(m->padC[n - npen + k], std::fabs(w));
+      after.c[n - npen + k] = before.c[n - npen + k];
+    }
+    after.expect_eq(before);
+  }
+};
 
 // The LP step loop on a model with linear rows: boxes and shifts are undone,
 // and a large remaining violation doubles the penalty weight, which the
@@ -379,35 +488,13 @@ TEST(SlpPenaltyPath, StepLoopUndoesItsBoxesAndShifts) {
   const Problem p = far_model();
   for (double start : {1.0, 100.0}) {
     SCOPED_TRACE(start);
-    TestEnv env;
-    pVQmodel m = env.model();
-    ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
-    int npen = 0;
-    ASSERT_EQ(add_penalties_prob(10.0, m, &npen, 0, nullptr), 0);
-    const Snapshot before = Snapshot::of(m);
-    const int n = m->nVars, rows = m->nCons;
-    SlpMarks marks;
-    ASSERT_EQ(mark_nlp(m, &marks), 0);
-    std::vector<double> x(n, 0.0), lb(m->padL, m->padL + n), ub(m->padU, m->padU + n), r(rows + 1, 0.0);
-    x[0] = start;
-    x[1] = -start;
-    std::vector<double> dw(2 * rows + 5 * n + 1 + 4 * (n + rows), 0.0);
-    std::vector<int> iw(3 * n + rows + 4, 0);
-    int result = -1, nfail = 0, zero = 0;
-    double T = 0, M = 0, w = 10.0;
-    ASSERT_EQ(lgtinx(m, npen, x.data(), lb.data(), ub.data(), &result, 1e30, &nfail, r.data(), &T, &M, 0, &w,
-                     dw.data(), iw.data(), (int)dw.size(), (int)iw.size(), marks, 0, &zero),
-              0);
-    EXPECT_TRUE(result == 0 || result == 100 || result == 1 || result == 4 || result == 5) << result;
-    Snapshot after = Snapshot::of(m);
-    // Only the penalty costs may follow a doubled weight.
-    for (int k = 0; k < npen; ++k) {
-      EXPECT_EQ(m->padC[n - npen + k], std::fabs(w));
-      after.c[n - npen + k] = before.c[n - npen + k];
-    }
-    after.expect_eq(before);
-    EXPECT_EQ(w, T >= 1000 ? 20.0 : 10.0) << "T " << T;
-    for (double v : x) EXPECT_TRUE(std::isfinite(v));
+    StepLoopRun run(p, start, -start);
+    ASSERT_EQ(run.rc, 0);
+    EXPECT_TRUE(run.result == 0 || run.result == 100 || run.result == 1 || run.result == 4 || run.result == 5)
+        << run.result;
+    run.expect_model_back();
+    EXPECT_EQ(run.w, run.T >= 1000 ? 20.0 : 10.0) << "T " << run.T;
+    for (double v : run.x) EXPECT_TRUE(std::isfinite(v));
   }
 }
 
@@ -417,30 +504,11 @@ TEST(SlpPenaltyPath, StepLoopUndoesItsBoxesAndShifts) {
 TEST(SlpPenaltyPath, StepLoopWithFailingRowsRepairsThePoint) {
   E x = X(0), y = X(1);
   Problem p{"logrow", 2, {-5, 0}, {10, 10}, {-1, 1}, sq(x - 2) + y, {{ln(x) + y, 'G', 1}, {x + y, 'L', 6}}, 0};
-  TestEnv env;
-  pVQmodel m = env.model();
-  ASSERT_EQ(load_callback_model(m, p, 1, true), 0);
-  int npen = 0;
-  ASSERT_EQ(add_penalties_prob(10.0, m, &npen, 0, nullptr), 0);
-  const Snapshot before = Snapshot::of(m);
-  const int n = m->nVars, rows = m->nCons;
-  SlpMarks marks;
-  ASSERT_EQ(mark_nlp(m, &marks), 0);
-  std::vector<double> pt(n, 0.0), lb(m->padL, m->padL + n), ub(m->padU, m->padU + n), r(rows + 1, 0.0);
-  pt[0] = -1;
-  pt[1] = 1;
-  std::vector<double> dw(2 * rows + 5 * n + 1 + 4 * (n + rows), 0.0);
-  std::vector<int> iw(3 * n + rows + 4, 0);
-  int result = -1, nfail = 0, zero = 0;
-  double T = 0, M = 0, w = 10.0;
-  ASSERT_EQ(lgtinx(m, npen, pt.data(), lb.data(), ub.data(), &result, 1e30, &nfail, r.data(), &T, &M, 0, &w,
-                   dw.data(), iw.data(), (int)dw.size(), (int)iw.size(), marks, 0, &zero),
-            0);
-  EXPECT_EQ(nfail, 0);
-  EXPECT_GT(pt[0], 0);
-  Snapshot after = Snapshot::of(m);
-  for (int k = 0; k < npen; ++k) after.c[n - npen + k] = before.c[n - npen + k];
-  after.expect_eq(before);
+  StepLoopRun run(p, -1, 1);
+  ASSERT_EQ(run.rc, 0);
+  EXPECT_EQ(run.nfail, 0);
+  EXPECT_GT(run.x[0], 0);
+  run.expect_model_back();
 }
 
 TEST(SlpPenaltyPath, UnboundedObjectiveEndsWithStatus4) {

@@ -17,43 +17,36 @@
 
 namespace {
 
-// Start data and row-wise copies the column edits would free, kept aside
-// for the duration of one edit and put back afterwards.
+// Start data and row-wise copies a column edit would free, kept aside for
+// the duration of one edit and put back afterwards. Arrays indexed by
+// column position (the start points, the MIP solution record) are kept
+// aside only around a deletion, where they come back longer than the model
+// needs, never shorter; around an addition the edit resizes or drops them
+// as it does for any caller.
 class StartDataAside {
  public:
-  explicit StartDataAside(Model *m) : m_(m) {
-    std::swap(primal_, m->padPrimalStart);
-    std::swap(mipsol_, m->mipsol);
-    std::swap(nlp1_, m->pNLPmat1);
-    std::swap(nlp2_, m->pNLPmat2);
-    std::swap(pIdx_, m->paiPartialStart);
-    std::swap(pVal_, m->padPartialStart);
-    std::swap(pCnt_, m->nPartialStart);
-    std::swap(mStart_, m->padMIPStart);
-    std::swap(mIdx_, m->paiPartialMIPStart);
-    std::swap(mVal_, m->padPartialMIPStart);
-    std::swap(mVal2_, m->padPartialMIPStart2);
-    std::swap(mInt_, m->panPartialMIPStart);
-    std::swap(mCnt_, m->nPartialMIPStart);
-  }
-  ~StartDataAside() {
-    std::swap(primal_, m_->padPrimalStart);
-    std::swap(mipsol_, m_->mipsol);
+  StartDataAside(Model *m, bool positional) : m_(m), positional_(positional) { swap_all(); }
+  ~StartDataAside() { swap_all(); }
+
+ private:
+  void swap_all() {
     std::swap(nlp1_, m_->pNLPmat1);
     std::swap(nlp2_, m_->pNLPmat2);
     std::swap(pIdx_, m_->paiPartialStart);
     std::swap(pVal_, m_->padPartialStart);
     std::swap(pCnt_, m_->nPartialStart);
-    std::swap(mStart_, m_->padMIPStart);
     std::swap(mIdx_, m_->paiPartialMIPStart);
     std::swap(mVal_, m_->padPartialMIPStart);
     std::swap(mVal2_, m_->padPartialMIPStart2);
     std::swap(mInt_, m_->panPartialMIPStart);
     std::swap(mCnt_, m_->nPartialMIPStart);
+    if (!positional_) return;
+    std::swap(primal_, m_->padPrimalStart);
+    std::swap(mStart_, m_->padMIPStart);
+    std::swap(mipsol_, m_->mipsol);
   }
-
- private:
   Model *m_;
+  bool positional_;
   double *primal_ = nullptr;
   MIPSolutionRecord *mipsol_ = nullptr;
   lmat *nlp1_ = nullptr, *nlp2_ = nullptr;
@@ -122,7 +115,7 @@ int add_penalties_prob(double w, Model *m, int *npen, int flags, const double *d
   std::vector<double> cost(k, penalty_cost(m, w));
   int rc;
   {
-    StartDataAside aside(m);
+    StartDataAside aside(m, false);
     rc = VQaddVariables(m, k, nullptr, nullptr, beg.data(), nullptr, val.data(), ind.data(), cost.data(), nullptr,
                         nullptr);
   }
@@ -156,7 +149,7 @@ int delete_penalties(Model *m, int npen) {
     return 2001;
   }
   for (int k = 0; k < npen; ++k) idx[k] = m->nVars - npen + k;
-  StartDataAside aside(m);
+  StartDataAside aside(m, true);
   return VQdeleteVariables(m, npen, idx.data());
 }
 

@@ -204,21 +204,33 @@ int restore_var_startpoint(Model *m, double **saved, int *flag, int saved_len) {
 
 namespace {
 
-// State of one warm start that every exit path gives back.
+// State of one warm start that every exit path gives back. While penalty
+// columns exist the caller's start point, MIP start and MIP solution record
+// are kept aside, so that the column edits neither drop nor resize them.
 struct WarmStart {
   Model *m;
   double *start = nullptr;
   int startLen = 0;
   int detached = 0;
   int npen = 0;
+  double *mipStart = nullptr;
+  MIPSolutionRecord *mipsol = nullptr;
 
   void detach() {
     start = m->padPrimalStart;
     startLen = m->nVars;
     m->padPrimalStart = nullptr;
     detached = 1;
+    std::swap(mipStart, m->padMIPStart);
+    std::swap(mipsol, m->mipsol);
   }
-  int reattach() { return restore_var_startpoint(m, &start, &detached, startLen); }
+  int reattach() {
+    if (detached) {
+      std::swap(mipStart, m->padMIPStart);
+      std::swap(mipsol, m->mipsol);
+    }
+    return restore_var_startpoint(m, &start, &detached, startLen);
+  }
   int drop_penalties() {
     const int rc = delete_penalties(m, npen);
     if (!rc) npen = 0;
