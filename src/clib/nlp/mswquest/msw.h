@@ -3,8 +3,8 @@
 // combined from, the counters that end the run, the pool of distinct local
 // solutions and, in a parallel run, one worker copy of the model and one
 // random generator per thread. Thread t uses only worker t, generator t and
-// its own buffers; shared values are atomics or are written inside the
-// named critical sections of the passes.
+// its own buffers; shared values are atomics or are written under the
+// locks of MswLocks.
 #pragma once
 
 #include <atomic>
