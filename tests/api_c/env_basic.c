@@ -24,8 +24,8 @@ int main(void) {
       CHECK(rc == VQERR_BAD_ERROR_CODE);
     }
   }
-  /* 202 codes from 1 to 2750 have a built-in text (code 0 is the 203rd). */
-  CHECK(withText == 202);
+  /* 203 codes from 1 to 2750 have a built-in text (code 0 is the 204th). */
+  CHECK(withText == 203);
 
   VQgetErrorMessage(env, VQERR_OUT_OF_MEMORY, buf);
   CHECK(strcmp(buf, "Could not allocate enough memory.") == 0);

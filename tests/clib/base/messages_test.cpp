@@ -50,7 +50,7 @@ TEST(Messages, BuiltinTable) {
   EXPECT_EQ(t.text(2700), "Scripting engine error.");
   int count = 0;
   for (int c = 0; c < kMsgSlots; ++c) count += t.slots[c] >= 0;
-  EXPECT_EQ(count, 203);
+  EXPECT_EQ(count, 204);
   // The pool is shrunk to what it holds.
   EXPECT_EQ(t.cap, t.used + 1);
 }

@@ -74,11 +74,12 @@ TEST(NlpPaths, ModelsWithoutTheirSolverGetAClearCode) {
   q.model->nQCrows = 0;
 
   // Nonlinear: only methods 0 and 4, then by the NLP solver (those not
-  // built answer 2029).
+  // built answer 2029; least squares refuses a model of another form, the
+  // multistart search solves it).
   q.model->nNLPobj = 1;
   struct Case {
     int method, solver, code;
-  } cases[] = {{1, 7, 2006}, {2, 7, 2006}, {0, 7, 0}, {4, 5, 2029}, {0, 6, 2006}, {4, 10, 2029}, {0, 9, 2029}};
+  } cases[] = {{1, 7, 2006}, {2, 7, 2006}, {0, 7, 0}, {4, 5, 2071}, {0, 6, 2006}, {4, 10, 2029}, {0, 9, 0}};
   for (const Case &c : cases) {
     VQsetModelIntParameter(q.model, VQ_IPARAM_NLP_SOLVER, c.solver);
     EXPECT_EQ(VQoptimize(q.model, c.method, nullptr), c.code) << c.method << "/" << c.solver;

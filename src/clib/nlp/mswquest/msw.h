@@ -3,17 +3,34 @@
 // combined from, the counters that end the run, the pool of distinct local
 // solutions and, in a parallel run, one worker copy of the model and one
 // random generator per thread. Thread t uses only worker t, generator t and
-// its own buffers; shared values are atomics or are written inside the
-// named critical sections of the passes.
+// its own buffers; shared values are atomics or are written under the
+// locks of MswLocks.
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 #include "clib/base/model.h"
 #include "varko.h"
 
 struct KKTPool;
+
+// The locks of the parallel passes: `any` is the section every pass shares
+// (start-point tests and loading, local-search numbering, pool updates);
+// the others guard one kind of shared write each.
+struct MswLocks {
+  static std::mutex any, update, time_elapsed, memcopy, crtlc, reset, counters;
+};
+
+// Runs fn(i, t) for i in [0, n) on T threads with a static schedule: thread t
+// takes the t-th contiguous block of about n / T indices; the calling thread
+// is thread 0. The passes use plain threads and mutexes rather than OpenMP
+// regions so that the thread sanitizer sees every synchronisation.
+void msw_parallel_for(int T, int n, const std::function<void(int i, int t)> &fn);
+// Wall-clock seconds for the per-thread time accounts.
+double msw_wtime();
 
 constexpr int kMswEmptyId = -2147483647;
 constexpr double kMswBad = 1e30;

@@ -173,11 +173,13 @@ int MSW_thread_cbfun(Model *w, int loc, void *data) {
                 ctl->continuous ? "iter:%8g, pinf:%.3e, objval:%13g, status:%3d" : "iter:%8g, bnd:%.3e, objval:%13g, status:%3d",
                 it, a, obj, cs);
   }
-#pragma omp critical(_crtlc)
-  if (VQcheckctrlc()) {
-    ctl->status.store(2023);
-    slot->status.store(2023);
-    VQresetctrlc();
+  {
+    std::lock_guard<std::mutex> lock(MswLocks::crtlc);
+    if (VQcheckctrlc()) {
+      ctl->status.store(2023);
+      slot->status.store(2023);
+      VQresetctrlc();
+    }
   }
   if (slot->cbFunc && slot->tid == 0) return slot->cbFunc(w, loc, slot->cbData);
   return 0;

@@ -296,6 +296,9 @@ int MSW_delete_env(MSWenv *env) {
   env->rgs.clear();
   env->rg = nullptr;
   if (env->pool && env->pool->msw && env->pool->msw->env == env) env->pool->msw->env = nullptr;
+  // A second call finds nothing left to release.
+  env->pool = nullptr;
+  env->workers.clear();
   env->model = nullptr;
   return 0;
 }

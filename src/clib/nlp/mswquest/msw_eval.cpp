@@ -3,10 +3,11 @@
 // infeasibility I of each point, with rows repaired through their free
 // column singletons on the way; serial and parallel population passes, the
 // best trial point and its promotion into the pool as a feasible solution.
-#include <omp.h>
-
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 #include <cmath>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "clib/base/solve_dispatch.h"
 #include "clib/base/solve_services.h"
 #include "clib/nlp/mswquest/msw.h"
+#include "clib/base/solve_log.h"
 #include "clib/simplex/simplex.h"
 
 namespace {
@@ -34,7 +36,43 @@ int print_level(MSWenv *env) { return vqi_model_int(env->model, VQ_IPARAM_NLP_PR
 
 }  // namespace
 
-int MSW_tid(MSWenv *env) { return env->nthreads > 1 ? omp_get_thread_num() : 0; }
+namespace {
+
+thread_local int t_msw_tid = 0;
+
+}  // namespace
+
+std::mutex MswLocks::any, MswLocks::update, MswLocks::time_elapsed, MswLocks::memcopy, MswLocks::crtlc,
+    MswLocks::reset, MswLocks::counters;
+
+int MSW_tid(MSWenv *env) { return env->nthreads > 1 ? t_msw_tid : 0; }
+
+double msw_wtime() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void msw_parallel_for(int T, int n, const std::function<void(int, int)> &fn) {
+  T = std::max(1, T);
+  const int chunk = n > 0 ? (n + T - 1) / T : 0;
+  std::vector<std::exception_ptr> errs((size_t)T);
+  auto body = [&](int t) {
+    const int saved = t_msw_tid;
+    t_msw_tid = t;
+    if (t > 0) vqi_set_log_thread_number(t);
+    try {
+      for (int i = t * chunk; i < std::min(n, (t + 1) * chunk); ++i) fn(i, t);
+    } catch (...) {
+      errs[(size_t)t] = std::current_exception();
+    }
+    t_msw_tid = saved;
+  };
+  std::vector<std::thread> th;
+  for (int t = 1; t < T; ++t) th.emplace_back(body, t);
+  body(0);
+  for (std::thread &x : th) x.join();
+  for (auto &e : errs)
+    if (e) std::rethrow_exception(e);
+}
 
 const double *MSW_row_weights(MSWenv *env) {
   return env->pool && env->pool->msw ? env->pool->msw->maxDual : nullptr;
@@ -130,7 +168,7 @@ int MSW_eval_point(MSWenv *env, std::vector<MSWpoint> &pts, int sidx, const doub
   const int rc = MSW_eval_sol(env, p.x.data(), wts, &p.pox, &p.merit, &p.obj, &p.pinf, t);
   env->trialbest.nevals.fetch_add(1);
   if (print_level(env) > 4) {
-#pragma omp critical(_update)
+    std::lock_guard<std::mutex> lock(MswLocks::update);
     VQlogmod(env->model, 1, "\npop #%2d: sidx=%5d, F(x)=%14e, P(x)=%14e, M(x)=%14e, I(x)=%g, err:%d.", env->pop, sidx,
              p.obj, p.pox, p.merit, p.pinf, rc);
   }
@@ -164,15 +202,13 @@ int eval_pop_mt(MSWenv *env, MSWpop *pop, const double *wts, int *nerr) {
   // pass for the best trial point.
   for (int i = 0; i < cnt; ++i) pop->pts[(size_t)i].pox = pop->pts[(size_t)i].merit = kMswBad;
   std::atomic<int> stop{0};
-  int errs = 0;
-#pragma omp parallel for schedule(static) num_threads(T) reduction(+ : errs)
-  for (int i = 0; i < cnt; ++i) {
-    if (stop.load()) continue;
-    const int t = omp_get_thread_num();
-    const double t0 = omp_get_wtime();
+  std::vector<int> errCount((size_t)T, 0);
+  msw_parallel_for(T, cnt, [&](int i, int t) {
+    if (stop.load()) return;
+    const double t0 = msw_wtime();
     int r = MSW_eval_point(env, pop->pts, i, wts, t);
     if (r == 2019) {
-      ++errs;
+      ++errCount[(size_t)t];
       r = 0;
     }
     if (r) {
@@ -181,17 +217,21 @@ int eval_pop_mt(MSWenv *env, MSWpop *pop, const double *wts, int *nerr) {
     }
     if (t == 0 && !stop.load()) {
       int tl;
-#pragma omp critical(_time_elapsed)
-      tl = timelapsed(env->model, env->tstart, 13, 0, -1.0);
+      {
+        std::lock_guard<std::mutex> lock(MswLocks::time_elapsed);
+        tl = timelapsed(env->model, env->tstart, 13, 0, -1.0);
+      }
       if (tl) {
         int z = 0;
         if (stop.compare_exchange_strong(z, tl < 0 ? 2023 : 2017)) env->model->nErrorCode = stop.load();
       }
     }
-    const double dt = omp_get_wtime() - t0;
+    const double dt = msw_wtime() - t0;
     env->thr_worktime[(size_t)t] += dt;
     env->thr_searchtime[(size_t)t] += dt;
-  }
+  });
+  int errs = 0;
+  for (int e : errCount) errs += e;
   *nerr += errs;
   return stop.load();
 }

@@ -3,8 +3,6 @@
 // over a population, loading of starting points, one local search with the
 // run's remaining budget (and an optional retry with other crash or
 // derivative settings), and the classification of its outcome.
-#include <omp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -78,16 +76,18 @@ int MSW_get_merit_pass(MSWenv *env, int q, int filt) {
   const int pl = print_level(env->model);
   if (filt & 8) {
     bool passed = false;
-#pragma omp critical(_counters)
-    if (env->merit_thres.load() > p.merit) {
-      env->merit_thres.store(p.merit);
-      env->nrejects.store(0);
-      passed = true;
+    {
+      std::lock_guard<std::mutex> lock(MswLocks::counters);
+      if (env->merit_thres.load() > p.merit) {
+        env->merit_thres.store(p.merit);
+        env->nrejects.store(0);
+        passed = true;
+      }
     }
     if (!passed) {
       res = 0;
       if (env->nrejects.fetch_add(1) + 1 >= env->max_rejects) {
-#pragma omp critical(_reset)
+        std::lock_guard<std::mutex> lock(MswLocks::reset);
         if (env->nrejects.load() >= env->max_rejects) {
           const double old = env->merit_thres.load();
           env->merit_thres.store(old + 0.2 * (std::fabs(old) + 1));
@@ -163,8 +163,8 @@ void MSW_saveInitialPoint(MSWpointset *set, const double *x, int n) {
 int MSW_opt_local(MSWenv *env, Model *m, KKTPool *pool, MSWpop *) {
   Model *parent = m->pParentModel ? m->pParentModel : m;
   int k;
-#pragma omp critical
   {
+    std::lock_guard<std::mutex> lock(MswLocks::any);
     if (env->nstarts.load() < env->max_local) env->nstarts.fetch_add(1);
     k = env->nstarts.load();
     if (!parent->sol) VQallocateSolution(parent);
@@ -394,7 +394,7 @@ void search_on_worker(MSWenv *env, KKTPool *pool, int t, std::atomic<int> &stop)
   const int r = MSW_opt_local(env, w, pool, &env->startpop);
   // Outcome handling updates the pool, which the distance tests of other
   // threads read inside the unnamed section: it takes the same lock.
-#pragma omp critical
+  std::lock_guard<std::mutex> lock(MswLocks::any);
   if (!stop.load()) {
     bool s = false;
     const int out = MSW_outcome(env, w, r, &s);
@@ -419,18 +419,16 @@ int opt_pop_mt(MSWenv *env, KKTPool *pool) {
   const int nth = std::max(1, std::min(env->max_local_root - env->nstarts.load(), T));
   std::atomic<int> stop{0};
   std::vector<PassCount> cnt((size_t)T);
-#pragma omp parallel for schedule(static) num_threads(nth)
-  for (int slot = 0; slot < T * L; ++slot) {
+  msw_parallel_for(nth, T * L, [&](int slot, int t) {
     const int q = table[(size_t)slot];
-    if (stop.load() || q < 0) continue;
-    const int t = omp_get_thread_num();
-    const double s0 = omp_get_wtime();
+    if (stop.load() || q < 0) return;
+    const double s0 = msw_wtime();
     PassCount &c = cnt[(size_t)t];
     bool qual = false;
     int tt = 0, u = 0;
     if (env->n_unbounded.load() == 0 && env->nstarts.load() < env->max_local) {
-#pragma omp critical
       {
+        std::lock_guard<std::mutex> lock(MswLocks::any);
         const MSWpoint &p = tp.pts[(size_t)q];
         const bool forced = t == 0 && !env->userstart_used && m->padPrimalStart;
         tt = MSW_get_merit_pass(env, q, env->filtmode);
@@ -460,10 +458,10 @@ int opt_pop_mt(MSWenv *env, KKTPool *pool) {
       }
     }
     env->ntrials.fetch_add(1);
-    const double dt = omp_get_wtime() - s0;
+    const double dt = msw_wtime() - s0;
     env->thr_worktime[(size_t)t] += dt;
     env->thr_searchtime[(size_t)t] += dt;
-  }
+  });
   PassCount sum;
   for (const PassCount &c : cnt) {
     sum.qualified += c.qualified;
@@ -522,15 +520,15 @@ int opt_pop_collect_mt(MSWenv *env, KKTPool *pool) {
   const int k = std::min(env->startstore.count, T);
   std::atomic<int> stop{0};
   std::atomic<int> started{0};
-#pragma omp parallel for schedule(static) num_threads(T)
-  for (int i = 0; i < k; ++i) {
-    if (stop.load()) continue;
-    const int t = omp_get_thread_num();
-    const double s0 = omp_get_wtime();
+  msw_parallel_for(T, k, [&](int i, int t) {
+    if (stop.load()) return;
+    const double s0 = msw_wtime();
     int lr;
-#pragma omp critical
-    lr = MSW_loadInitialPoint(env, env->workers[(size_t)t], env->startstore.pts[(size_t)i].x.data(), 1, t,
-                              &env->startpop);
+    {
+      std::lock_guard<std::mutex> lock(MswLocks::any);
+      lr = MSW_loadInitialPoint(env, env->workers[(size_t)t], env->startstore.pts[(size_t)i].x.data(), 1, t,
+                                &env->startpop);
+    }
     if (lr) {
       int z = 0;
       stop.compare_exchange_strong(z, lr);
@@ -538,10 +536,10 @@ int opt_pop_collect_mt(MSWenv *env, KKTPool *pool) {
       started.fetch_add(1);
       search_on_worker(env, pool, t, stop);
     }
-    const double dt = omp_get_wtime() - s0;
+    const double dt = msw_wtime() - s0;
     env->thr_worktime[(size_t)t] += dt;
     env->thr_searchtime[(size_t)t] += dt;
-  }
+  });
   c.started = started.load();
   pass_summary(env, c, false, T);
   put_back();

@@ -4,8 +4,6 @@
 // already chosen (judged in a unit-cube image of the box); every pair of
 // reference points then produces up to three offspring on the line through
 // them.
-#include <omp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -168,34 +166,32 @@ int MSW_init_ref_set(MSWenv *env, std::vector<double> *base, int nbase) {
       return d;
     };
     if (T > 1) {
-#pragma omp parallel for schedule(static) num_threads(T)
-      for (int c = 0; c < P; ++c) {
-        if (err.load()) continue;
-        const int t = omp_get_thread_num();
-        const double s0 = omp_get_wtime();
+      msw_parallel_for(T, P, [&](int c, int t) {
+        if (err.load()) return;
+        const double s0 = msw_wtime();
         draw(c, env->rgs[(size_t)t]);
         if (t == 0) {
           int tl;
-#pragma omp critical(_time_elapsed)
-          tl = check_time(env);
+          {
+            std::lock_guard<std::mutex> lock(MswLocks::time_elapsed);
+            tl = check_time(env);
+          }
           if (tl) {
             int z = 0;
             err.compare_exchange_strong(z, tl);
           }
         }
-        const double dt = omp_get_wtime() - s0;
+        const double dt = msw_wtime() - s0;
         env->thr_worktime[(size_t)t] += dt;
         env->thr_searchtime[(size_t)t] += dt;
-      }
+      });
       rc = err.load();
       while (!rc && R.count < R.cap) {
         std::vector<double> bestD((size_t)T, -1e30);
         std::vector<int> bestI((size_t)T, -1);
-#pragma omp parallel for schedule(static) num_threads(T)
-        for (int c = 0; c < P; ++c) {
-          if (err.load() || used[(size_t)c]) continue;
-          const int t = omp_get_thread_num();
-          const double s0 = omp_get_wtime();
+        msw_parallel_for(T, P, [&](int c, int t) {
+          if (err.load() || used[(size_t)c]) return;
+          const double s0 = msw_wtime();
           const double d = nearest(c);
           if (d > bestD[(size_t)t]) {
             bestD[(size_t)t] = d;
@@ -203,17 +199,19 @@ int MSW_init_ref_set(MSWenv *env, std::vector<double> *base, int nbase) {
           }
           if (t == 0) {
             int tl;
-#pragma omp critical(_time_elapsed)
-            tl = check_time(env);
+            {
+              std::lock_guard<std::mutex> lock(MswLocks::time_elapsed);
+              tl = check_time(env);
+            }
             if (tl) {
               int z = 0;
               err.compare_exchange_strong(z, tl);
             }
           }
-          const double dt = omp_get_wtime() - s0;
+          const double dt = msw_wtime() - s0;
           env->thr_worktime[(size_t)t] += dt;
           env->thr_searchtime[(size_t)t] += dt;
-        }
+        });
         rc = err.load();
         bool added = false;
         for (int t = 0; t < T && R.count < R.cap && !rc; ++t) {
@@ -350,7 +348,7 @@ int MSW_mate_ref_sol2_buf(MSWenv *env, MSWpop *pop, double **buf, const double *
     ++k;
   }
   if ((off[0] || off[1] || off[2]) && print_level(env) > 3) {
-#pragma omp critical(_update)
+    std::lock_guard<std::mutex> lock(MswLocks::update);
     VQlogmod(env->model, 1, "\nWarning: offsprings are off-bounds (%d, %d, %d).", off[0], off[1], off[2]);
   }
   return k;
@@ -388,33 +386,33 @@ int MSW_gen_pop(MSWenv *env, const double *lb, const double *ub, int *count) {
     for (int j = i + 1; j < c; ++j, ++q) first[(size_t)q] = i, second[(size_t)q] = j;
   const double t0 = VQgetTic();
   std::atomic<int> err{0};
-#pragma omp parallel for schedule(static) num_threads(T)
-  for (int q = 0; q < npairs; ++q) {
-    if (err.load()) continue;
-    const int t = omp_get_thread_num();
-    const double s0 = omp_get_wtime();
+  msw_parallel_for(T, npairs, [&](int q, int t) {
+    if (err.load()) return;
+    const double s0 = msw_wtime();
     double *buf[3] = {env->offspring[(size_t)3 * t].data(), env->offspring[(size_t)3 * t + 1].data(),
                       env->offspring[(size_t)3 * t + 2].data()};
     const int i1 = first[(size_t)q], i2 = second[(size_t)q];
     const int k = MSW_mate_ref_sol2_buf(env, &P, buf, R.pts[(size_t)i1].x.data(), R.pts[(size_t)i2].x.data(), lb, ub,
                                         env->varmark.data(), n, i1, i2, t);
-#pragma omp critical(_memcopy)
     {
+      std::lock_guard<std::mutex> lock(MswLocks::memcopy);
       int added = 0;
       for (int z = 0; z < k && P.count < P.cap; ++z, ++added) append_point(&P, buf[z], n, t);
       env->thr_npoints[(size_t)t] += added;
     }
     if (t == 0) {
       int tl;
-#pragma omp critical(_time_elapsed)
-      tl = check_time(env);
+      {
+        std::lock_guard<std::mutex> lock(MswLocks::time_elapsed);
+        tl = check_time(env);
+      }
       if (tl) {
         int z = 0;
         err.compare_exchange_strong(z, tl);
       }
     }
-    env->thr_worktime[(size_t)t] += omp_get_wtime() - s0;
-  }
+    env->thr_worktime[(size_t)t] += msw_wtime() - s0;
+  });
   int rc = err.load();
   if (!rc && P.count <= 2 * c) rc = 2023;
   if (count) *count = P.count;
