@@ -120,7 +120,7 @@ int bnb_try_round_solution(BnbContext *ctx, const double *x, const int32_t *frac
   return rc;
 }
 
-int bnb_dive_heu(BnbContext *ctx, double iter_budget, int source, int *found, int *lps) {
+int bnb_dive_heu(BnbContext *ctx, double iter_budget, double time_budget, int source, int *found, int *lps) {
   *found = 0;
   *lps = 0;
   if (!ctx || !usable(ctx) || !ctx->lp_sol.primal) return 0;
@@ -146,10 +146,21 @@ int bnb_dive_heu(BnbContext *ctx, double iter_budget, int source, int *found, in
     if (lower) bnb_VQmodifyLowerBounds(ctx, 1, &j, &v);
     else bnb_VQmodifyUpperBounds(ctx, 1, &j, &v);
   };
+  // The dive's own deadline (seconds since the search start), within the
+  // search's: a dive that reaches it just ends.
+  const lt_time now = lt_get_cputime();
+  const double start = lt_get_dsec(lt_diff_time(&now, &ctx->start_time));
+  double deadline = ctx->time_limit;
+  bool own_deadline = false;
+  if (time_budget >= 0 && (deadline == -1 || start + time_budget < deadline)) {
+    deadline = start + time_budget;
+    own_deadline = true;
+  }
   auto solve = [&]() {
     int st = 0, aux = 0;
     ++*lps;
-    bnb_optimizeLP(ctx, &st, 4, ctx->dwork, 1, &aux, ctx->time_limit, -1, -1, -1, -1e30, 0, 1, 0);
+    bnb_optimizeLP(ctx, &st, 4, ctx->dwork, 1, &aux, deadline, -1, -1, -1, -1e30, 0, 1, 0);
+    if (st == 2017 && own_deadline) st = 0;
     if (st == 1 || st == 2) VQgetPrimalSolution(m, x.data());
     return st;
   };

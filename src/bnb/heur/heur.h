@@ -22,10 +22,11 @@ int bnb_try_round_solution(BnbContext *ctx, const double *x, const int32_t *frac
 // Dives from the LP point the model holds: fixes a fractional integer column
 // at a time on its side with fewer locks and re-solves, flipping the last
 // fixing once when the LP turns infeasible or cut off, and tries rounding at
-// every point. Stops at an integral point, a dead end, or after about
-// iter_budget simplex iterations. The bounds and the basis of the working
+// every point. Stops at an integral point, a dead end, after about
+// iter_budget simplex iterations, or time_budget seconds (negative: none;
+// the search's time limit holds either way). The bounds and the basis of the working
 // model are put back before it returns; the LP solution it held is not (the
 // caller solves the LP again). *found is 1 when an incumbent was offered;
 // *lps receives the number of LPs solved. 0, 2001, or a stop code (2016,
 // 2017, 2023, 2089).
-int bnb_dive_heu(BnbContext *ctx, double iter_budget, int source, int *found, int *lps);
+int bnb_dive_heu(BnbContext *ctx, double iter_budget, double time_budget, int source, int *found, int *lps);

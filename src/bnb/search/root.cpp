@@ -508,7 +508,11 @@ int bnb_solve(BnbContext *ctx, int top_level) {
     int found = 0, lps_dive = 0, ok = 0;
     err = bnb_try_round_solution(ctx, ctx->lp_sol.primal, ctx->ip.frac_list, ctx->ip.n_frac, ctx->lp_sol.objective,
                                  nullptr, nullptr, &ok, 100, 5);
-    if (!err) err = bnb_dive_heu(ctx, std::max(2000.0, ctx->simplex_iters), 5, &found, &lps_dive);
+    // About as much again as the root LP took, and at most a tenth of the
+    // time limit.
+    double secs = std::max(0.5, elapsed(ctx));
+    if (ctx->time_limit > 0) secs = std::min(secs, 0.1 * ctx->time_limit);
+    if (!err) err = bnb_dive_heu(ctx, std::max(2000.0, ctx->simplex_iters), secs, 5, &found, &lps_dive);
     if (err == 2016 || err == 2017 || err == 2023 || err == 2089 || err == 2001) {
       if (err == 2017) ctx->stop_reason = 1;
       goto common_end;

@@ -269,6 +269,13 @@ struct DiveSchedule {
     if (ctx->lp.has_nonlinear || ctx->branch_count < next) return false;
     return lps <= 0.05 * (double)ctx->lp_count + 200 && iters <= 0.1 * (ctx->simplex_iters - iters) + 5000;
   }
+  // A dive takes at most a fiftieth of the time the search has run (a
+  // tenth of a second at least) and of its time limit.
+  double seconds(const BnbContext *ctx) const {
+    lt_time now = lt_get_cputime();
+    double s = std::max(0.1, 0.02 * lt_get_dsec(lt_diff_time(&now, &ctx->start_time)));
+    return ctx->time_limit > 0 ? std::min(s, 0.02 * ctx->time_limit) : s;
+  }
   void done(const BnbContext *ctx, double used_iters, int used_lps, bool found) {
     iters += used_iters;
     lps += used_lps;
@@ -605,7 +612,9 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
         int found = 0, lps_dive = 0, ok = 0;
         int hr = bnb_try_round_solution(ctx, ctx->lp_sol.primal, ctx->ip.frac_list, ctx->ip.n_frac,
                                         ctx->lp_sol.objective, nullptr, nullptr, &ok, 20, 5);
-        if (!hr) hr = bnb_dive_heu(ctx, std::max(1000.0, 0.05 * ctx->simplex_iters), 5, &found, &lps_dive);
+        if (!hr)
+          hr = bnb_dive_heu(ctx, std::max(1000.0, 0.05 * ctx->simplex_iters), dives.seconds(ctx), 5, &found,
+                            &lps_dive);
         dives.done(ctx, ctx->simplex_iters - before, lps_dive, found || ok);
         if (hr) {
           if (hr == 2016 || hr == 2017) ctx->stop_reason = 1;

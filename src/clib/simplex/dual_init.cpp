@@ -135,9 +135,10 @@ int dsetbas(glp *g, int m, int n, int dphase, int *basis, int *cbas, double artb
         if (k == m) {
             if (g->prtfg)
                 dlog(g, g->prtfg, "\n(D) Setting specified basis (B) as initial basis (bhash=%llx).", 0ULL);
-            // A node re-solve skips the estimate: the refactorisation that
-            // starts the run checks the condition of the new factors.
-            r = vqi_spx_mip_reopt(g) ? 0 : vqi_check_condest(g, cold);
+            // A node re-solve over factors that are in place skips the
+            // estimate: the refactorisation that starts the run checks the
+            // condition of the new factors.
+            r = vqi_spx_mip_reopt(g) && VQI_lu_stat(g) == 0 ? 0 : vqi_check_condest(g, cold);
             if (r == 2) return 2;
             if (*cold == 1) {
                 dcrashbas(g, cold);
