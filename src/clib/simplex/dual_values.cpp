@@ -114,8 +114,7 @@ static void dset_unit_weights(glp *g)
     for (int i = 0; i < g->m; ++i) g->dnorms[i] = 1.0;
 }
 
-// Squared norm of row i of the basis inverse: one backward solve.
-static double drow_norm2(glp *g, int i)
+double dual_row_norm2(glp *g, int i)
 {
     svec *w = g->wvec, *b = g->bvec;
     w->top = 1;
@@ -131,7 +130,7 @@ static double drow_norm2(glp *g, int i)
 // Steepest-edge weights from scratch.
 static void dexact_weights(glp *g)
 {
-    for (int i = 0; i < g->m; ++i) g->dnorms[i] = drow_norm2(g, i);
+    for (int i = 0; i < g->m; ++i) g->dnorms[i] = dual_row_norm2(g, i);
 }
 
 // Whether the updated weights have drifted: the leaving rows met since the
@@ -148,7 +147,7 @@ static bool dweights_drifted(glp *g)
     for (int t = 0; t < k; ++t) {
         const int i = off + t * step;
         if (i >= m) break;
-        const double e = drow_norm2(g, i), d = g->dnorms[i];
+        const double e = dual_row_norm2(g, i), d = g->dnorms[i];
         if (d > kDseFar * e || kDseFar * d < e) return true;
     }
     return false;

@@ -107,18 +107,11 @@ TEST(DualLoop, SteepestEdgeWeightsStayNearTheTrueNorms) {
   ASSERT_EQ(dsimplex(g), 0);
   ASSERT_EQ(g->stat, XSTAT_OPT);
   ASSERT_EQ(VQI_spx_bupdate(g), 0);
-  svec *w = g->wvec, *b = g->bvec;
   int structural = 0;
   for (int i = 0; i < g->m; ++i) {
     if (g->bhead[i] >= g->n) continue;
     ++structural;
-    w->top = 1;
-    w->ind[0] = i;
-    w->val[0] = 1.0;
-    VQI_lu_btran(g, w, b);
-    double s = 0.0;
-    const int cnt = b->top < 0 ? g->m : b->top;
-    for (int k = 0; k < cnt; ++k) s += b->val[k] * b->val[k];
+    const double s = dual_row_norm2(g, i);
     SCOPED_TRACE(i);
     EXPECT_LT(g->dnorms[i], 10.0 * s);
     EXPECT_GT(g->dnorms[i], 0.1 * s);
