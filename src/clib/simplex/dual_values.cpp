@@ -13,6 +13,14 @@
 
 #include "clib/simplex/simplex.h"
 
+// Steepest-edge weight checks: a weight off its exact value by more than
+// kDseFar either way counts as far off. kDseBadMax far-off leaving rows
+// between two factorisations, or one far-off row among kDseSample rows
+// checked on the fresh factors, have every weight recomputed.
+static constexpr double kDseFar = 10.0;
+static constexpr int kDseBadMax = 3;
+static constexpr int kDseSample = 16;
+
 // Flag row i of phases 2 and 3 after its value changed.
 static inline void dflag_row2(glp *g, int i, int j)
 {
@@ -106,6 +114,45 @@ static void dset_unit_weights(glp *g)
     for (int i = 0; i < g->m; ++i) g->dnorms[i] = 1.0;
 }
 
+double dual_row_norm2(glp *g, int i)
+{
+    svec *w = g->wvec, *b = g->bvec;
+    w->top = 1;
+    w->ind[0] = i;
+    w->val[0] = 1.0;
+    VQI_lu_btran(g, w, b);
+    double s = 0.0;
+    const int cnt = b->top < 0 ? g->m : b->top;
+    for (int k = 0; k < cnt; ++k) s += b->val[k] * b->val[k];
+    return s > 1e-8 ? s : 1.0;
+}
+
+// Steepest-edge weights from scratch.
+static void dexact_weights(glp *g)
+{
+    for (int i = 0; i < g->m; ++i) g->dnorms[i] = dual_row_norm2(g, i);
+}
+
+// Whether the updated weights have drifted: the leaving rows met since the
+// last factorisation, and a spread sample of rows checked on the fresh
+// factors (a weight that is too large keeps its row from being chosen, so
+// only a sample can show it).
+static bool dweights_drifted(glp *g)
+{
+    if (g->dsebad >= kDseBadMax) return true;
+    const int m = g->m;
+    const int k = m < kDseSample ? m : kDseSample;
+    if (k <= 0) return false;
+    const int step = m / k, off = (int)((unsigned)g->nfact * 2654435761u % (unsigned)(step > 0 ? step : 1));
+    for (int t = 0; t < k; ++t) {
+        const int i = off + t * step;
+        if (i >= m) break;
+        const double e = dual_row_norm2(g, i), d = g->dnorms[i];
+        if (d > kDseFar * e || kDseFar * d < e) return true;
+    }
+    return false;
+}
+
 // Weights after a factorisation that asks for a reset.
 static void dinit_weights(glp *g)
 {
@@ -119,17 +166,7 @@ static void dinit_weights(glp *g)
                 dset_unit_weights(g);
             } else {
                 if (g->prtfg) VQlogmod(g->model, g->prtfg, "\nInitializing dual norms...");
-                svec *w = g->wvec, *b = g->bvec;
-                for (int i = 0; i < m; ++i) {
-                    w->top = 1;
-                    w->ind[0] = i;
-                    w->val[0] = 1.0;
-                    VQI_lu_btran(g, w, b);
-                    double s = 0.0;
-                    const int cnt = b->top < 0 ? m : b->top;
-                    for (int k = 0; k < cnt; ++k) s += b->val[k] * b->val[k];
-                    g->dnorms[i] = s > 1e-8 ? s : 1.0;
-                }
+                dexact_weights(g);
             }
         }
         // After a phase change the weights of phase 1 were kept up to date by
@@ -190,7 +227,20 @@ int compute_rhs(glp *g)
     bool reset = false;
     if (ph == 2) reset = (g->wfact == WFACT_INIT || g->wfact == WFACT_PHASECHG);
     else reset = (g->wfact == WFACT_INIT);
-    if (reset) { dinit_weights(g); forced = true; }
+    if (reset) {
+        dinit_weights(g);
+        forced = true;
+    } else if (g->stpedg == 1 && g->fiter == 0 && g->nobasis != 1 && dweights_drifted(g)) {
+        // The updated weights have drifted from the true norms (the update
+        // is a recurrence and its rounding compounds on ill-conditioned
+        // bases): rows with overstated weights would never be chosen.
+        if (g->prtfg)
+            VQlogmod(g->model, g->prtfg, "\nRecomputing dual norms (%d weights far off since the last factorisation)...",
+                     g->dsebad);
+        dexact_weights(g);
+        forced = true;
+    }
+    g->dsebad = 0;
     dlist_after_recompute(g, phase1, forced);
     if (phase1 && g->ncinf == 0 && g->prtfg > 0)
         VQlogmod(g->model, g->prtfg, "\nWarning: pivot row candidate list is empty (%d)", g->dualphase);
@@ -214,7 +264,21 @@ static void dupdate_weights(glp *g)
     const double ze = g->aijtol;
     const double *tau = nullptr;
     const svec *rho = g->binvi;
+    // Lower bound of a new weight: row i of the new inverse meets the leaving
+    // column b in -a (a = alpha_i / alpha_r), so its squared norm is at least
+    // a^2 / |b|^2.
+    double lbf = 1.0;
     if (mode == 1) {
+        const int v = g->vleave;
+        if (v >= 0 && v < g->n + g->m) {
+            const svcol &cl = g->col[v];
+            double s2 = 0.0;
+            for (int k = 0; k < cl.len; ++k) s2 += cl.val[k] * cl.val[k];
+            if (s2 > 0.0) lbf = 1.0 / s2;
+        }
+        // The leaving row's weight against its exact value ||rho_r||^2: a
+        // large gap shows the weights have drifted.
+        if (w[r] > kDseFar * wr || kDseFar * w[r] < wr) g->dsebad += 1;
         if (rho->top >= 0) {
             for (int k = 0; k < rho->top; ++k) g->ratval[rho->ind[k]] = rho->val[k];
             tau = g->ratval;
@@ -227,7 +291,7 @@ static void dupdate_weights(glp *g)
         double v;
         if (mode == 1) {
             v = w[i] - 2.0 * a * tau[i] + a * a * wr;
-            const double lo = a * a + 1.0;
+            const double lo = a * a * lbf;
             if (v < lo) v = lo;
             if (v < 1e-8) v = 1e-8;
         } else if (mode == 3) {

@@ -447,6 +447,7 @@ struct glp {
   // Pivot-length statistics (sums, running averages, values at last factorisation).
   double pcolnzsum, prownzsum, rhonzsum, taunzsum;
   double pcolnz, prownz, rhonz;
+  int dsebad;  // pivots since the last factorisation whose leaving row's weight was far from exact
   double pcolnzsum0, prownzsum0, rhonzsum0;
   double bigM;
   double bigm0;                     // phase-1 penalty before the objective's magnitude is applied

@@ -150,6 +150,9 @@ int vqi_init_rhscndmax(glp *g);
 int vqi_spx_ppivot_bassta(glp *g);
 int vqi_spx_ppivot_step(glp *g);
 int compute_rhs(glp *g);
+// Squared norm of row i of the basis inverse (one backward solve; values
+// below 1e-8 give 1).
+double dual_row_norm2(glp *g, int i);
 int compute_pinfeas(glp *g);
 int compute_redcost(glp *g);
 int compute_dinfeas(glp *g);

@@ -90,3 +90,31 @@ TEST(DualLoop, PhaseThreeArtificialBounds) {
   }
 }
 
+
+TEST(DualLoop, SteepestEdgeWeightsStayNearTheTrueNorms) {
+  // Large coefficients make the rows of the final basis inverse short
+  // (squared norms near 2e-7): the updated weights must follow them, not a
+  // floor of order one, or such rows are never chosen to leave.
+  TestLP lp{3, 3,
+            {{1000, 2000, 3000}, {3000, 1000, 2000}, {2000, 3000, 1000}},
+            {-1, -1, -1},
+            {'L', 'L', 'L'},
+            {6000, 6000, 6000},
+            {0, 0, 0},
+            {INF, INF, INF}};
+  DualInstance d(lp, 0, 1);
+  glp *g = d.g();
+  ASSERT_EQ(dsimplex(g), 0);
+  ASSERT_EQ(g->stat, XSTAT_OPT);
+  ASSERT_EQ(VQI_spx_bupdate(g), 0);
+  int structural = 0;
+  for (int i = 0; i < g->m; ++i) {
+    if (g->bhead[i] >= g->n) continue;
+    ++structural;
+    const double s = dual_row_norm2(g, i);
+    SCOPED_TRACE(i);
+    EXPECT_LT(g->dnorms[i], 10.0 * s);
+    EXPECT_GT(g->dnorms[i], 0.1 * s);
+  }
+  EXPECT_GT(structural, 0);
+}
