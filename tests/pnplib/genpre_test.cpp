@@ -1035,3 +1035,21 @@ TEST(GenPresolveForcing, SingletonRowsLeftByAForcingRowAreSettled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GenPresolveFill, NonlinearDataCutsTheEliminatorsFillLimit) {
+  GenPresolveLp lp;
+  lp.cflag.assign(3, 0);
+  lp.rflag.assign(2, 0);
+  EXPECT_EQ(genpre_fill_limit(lp, 1000), 1000);
+  lp.rflag[1] = GP_RF_NONLIN;
+  EXPECT_EQ(genpre_fill_limit(lp, 1000), 100);
+  EXPECT_EQ(genpre_fill_limit(lp, 5000), 500);
+  EXPECT_EQ(genpre_fill_limit(lp, 80), 80);
+  lp.rflag[1] = 0;
+  lp.cflag[2] = GP_RF_NONLIN;
+  EXPECT_EQ(genpre_fill_limit(lp, 1500), 150);
+}
+
+}  // namespace

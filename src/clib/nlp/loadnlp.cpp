@@ -250,12 +250,14 @@ int VQloadInstRow(Model *model, int row, int list, const int *code, int first, i
       continue;
     }
     if (op == EP_POSD || op == EP_SETS || op == EP_CARD || op == EP_ALLDIFF) {
-      // The block goes to the model's block data. A constraint that is the
-      // block alone becomes its block row: its code pushes the block's
-      // number among the blocks of its kind, and the block records the row.
-      // Inside a larger expression the block leaves a zero.
+      // The block goes to the model's block data. A constraint of type G or
+      // N that is the block alone becomes its block row: its code pushes the
+      // block's number among the blocks of its kind (a number >= 0, so the
+      // row always holds), and the block records the row. Elsewhere the
+      // block leaves a zero.
       if (!blocks) return 2029;
-      const bool own = list == 1 && w == first && w + words == end;
+      const bool own = list == 1 && w == first && w + words == end &&
+                       (e.rowType[row] == 'G' || e.rowType[row] == 'N');
       const int *o = code + w + 1;
       const int nVars = il->varTable.nVars;
       auto var_ok = [&](int v) { return v >= 0 && v < nVars; };

@@ -291,10 +291,19 @@ int genpre_log_pass(GenPresolveContext *, GenPresolveStats *st, const char *tag,
   return 0;
 }
 
+int genpre_fill_limit(const GenPresolveLp &lp, int fill) {
+  if (fill <= 100) return fill;
+  bool nonlinear = false;
+  for (size_t j = 0; j < lp.cflag.size() && !nonlinear; ++j) nonlinear = (lp.cflag[j] & GP_RF_NONLIN) != 0;
+  for (size_t i = 0; i < lp.rflag.size() && !nonlinear; ++i) nonlinear = (lp.rflag[i] & GP_RF_NONLIN) != 0;
+  return nonlinear ? std::max(100, fill / 10) : fill;
+}
+
 int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double timelimit, int fill, int printlevel,
                  GenPresolveStats *st, Model *, int *touched) {
   GenPresolveLp &lp = ctx->lp;
   *touched = 0;
+  fill = genpre_fill_limit(lp, fill);
   bool runChanged = false;
   genpre_compact(ctx);
   bool ndel = false;

@@ -109,6 +109,10 @@ int gen_pre(Model *model, Model **reduced, poststack *stack, int level, int fill
             int linonly);
 int gen_pre_loop(GenPresolveContext *ctx, poststack *stack, int level, double timelimit, int fill, int printlevel,
                  GenPresolveStats *st, Model *model, int *touched);
+// The eliminator's fill-in limit for the working LP: a tenth of `fill`, but
+// at least 100, when a row or column is nonlinear (each substitution into a
+// nonlinear row changes what its evaluation sees); else `fill`.
+int genpre_fill_limit(const GenPresolveLp &lp, int fill);
 
 // ---- Working-LP helpers --------------------------------------------------
 void genpre_row_act(const GenPresolveContext *ctx, int i, GpRowAct *a);
