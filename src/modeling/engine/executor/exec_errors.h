@@ -25,6 +25,7 @@ void clear_exec_error(ExecErrorRecord &record);
 enum ExecError : int {
   kExecArithmetic = 5,       // undefined arithmetic operation
   kExecNestedFor = 13,       // too many nested @FOR levels
+  kExecMultipleObjectives = 15,  // a second objective in one run
   kExecCalcFormat = 18,      // a declaration in statement mode, or not an assignment
   kExecListMemory = 19,      // a generation list could not be grown
   kExecTextHandles = 21,     // more temporary texts than the call may hold

@@ -67,6 +67,15 @@ struct ExecFrame {
   double assignmentValue = 0;
   int markedCount = 0;
 
+  // Index slots of the open set loops (the values a row's frame copies)
+  // and the set of each open loop.
+  int slots[kExecSlotLimit + 1] = {};
+  int slotCount = 0;
+  int loopSets[kExecLoopLimit + 1] = {};
+  int loopCount = 0;
+  // Base of the current procedure call's stack (0: no call).
+  int stackBase = 0;
+
   // Temporary texts.
   int texts[kExecTextLimit] = {};
   int textCount = 0;
@@ -89,6 +98,12 @@ struct ExecFrame {
 
   void run(int first);
   ExecStep branch(int c);
+  // The statement framing codes.
+  ExecStep framing(int c);
+  ExecStep begin_row();
+  ExecStep end_row();
+  ExecStep end_condition();
+  bool append_frame();
   void finish();
 
   // Ends the run with an execution error.

@@ -135,6 +135,8 @@ bool ExecFrame::unpack_pending(int k) {
 ExecStep ExecFrame::branch(int c) {
   // The statement branches are dispatched here by code; a code without a
   // branch of its own is unsupported.
+  ExecStep step = framing(c);
+  if (step != ExecStep::NoBranch) return step;
   return unsupported(c);
 }
 

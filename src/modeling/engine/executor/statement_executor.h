@@ -38,6 +38,8 @@ void release_generation_lists(GenerationLists &lists);
 
 constexpr int kExecStackLimit = 496;    // value-stack depth checked at each instruction
 constexpr int kExecLevelLimit = 32;     // @FOR nesting levels
+constexpr int kExecSlotLimit = 60;     // index slots of the open set loops
+constexpr int kExecLoopLimit = 20;     // open set loops
 constexpr int kExecTextLimit = 128;     // temporary text blocks of one call
 constexpr int kExecSkipWord = 1070;     // skipped together with the word after it
 constexpr int kExecFirstCode = -67;

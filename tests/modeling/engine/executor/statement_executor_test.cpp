@@ -122,6 +122,15 @@ struct FrameFixture {
               r.incomplete,    r.rowCount,        r.objectiveRow, r.warnPostponed, r.currentRowName,
               r.lineMark};
   FrameFixture() { r.errorCode = 0; r.incomplete = 0; r.rowCount = 0; }
+  // Runs words as the frame's code from its current state.
+  void run_words(const std::vector<int32_t> &words) {
+    load_code(e, words);
+    f.codeBlock = e->code_block;
+    f.refresh();
+    last = int(words.size());
+    f.run(1);
+    f.finish();
+  }
 };
 
 TEST(StatementExecutorFrame, PendingErrorRecordsGrowAndReadBack) {
@@ -188,6 +197,102 @@ TEST(StatementExecutorFrame, TextHandlesAreLimitedAndReleased) {
   x.f.finish();
   EXPECT_EQ(x.f.textCount, 0);
   EXPECT_EQ(x.r.incomplete, -1);
+}
+
+// ---- Framing codes ----------------------------------------------------------------
+
+std::vector<int32_t> list_of(const ExecRun &r, int k, int n) {
+  return r.lists.list[k] ? std::vector<int32_t>(r.lists.list[k], r.lists.list[k] + n) : std::vector<int32_t>{};
+}
+
+TEST(StatementFraming, RowsNamesAndObjectives) {
+  TestEngine e(1 << 16);
+  e.capture();
+  // min row; named <= row after a line mark; a declaration end (type 3)
+  // that defines no row.
+  load_code(e, {-1, 0, -2, -1, -7, 7, -16, 12, 0, 1, -1, 0, 3});
+  ExecRun r;
+  run(e, r, 1, 13, 0);
+  EXPECT_EQ(r.errorCode, 0);
+  EXPECT_EQ(r.rowCount, 2);
+  EXPECT_EQ(r.objectiveRow, 1);
+  EXPECT_EQ(r.lineMark, 12);
+  EXPECT_EQ(list_of(r, kListRowStarts, 2), (std::vector<int32_t>{1, 7}));
+  EXPECT_EQ(list_of(r, kListRowNames, 2), (std::vector<int32_t>{0, 7}));
+  EXPECT_EQ(list_of(r, kListRowTypes, 2), (std::vector<int32_t>{-2, 1}));
+  EXPECT_EQ(list_of(r, kListRowFrameEnds, 2), (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(list_of(r, kListRowVariableEnds, 2), (std::vector<int32_t>{0, 0}));
+
+  // A second objective ends the run with error 15 at the start of its
+  // statement, and the lists are given up.
+  load_code(e, {-1, 0, -2, -1, 0, 1, -1, 0, 2});
+  ExecRun two;
+  run(e, two, 1, 9, 0);
+  EXPECT_EQ(two.errorCode, 15);
+  EXPECT_EQ(two.err.intArgs[2], 7);
+  EXPECT_EQ(two.incomplete, -1);
+  for (int k = kListRowStarts; k <= kListStageRows; ++k) EXPECT_EQ(two.lists.list[k], nullptr) << k;
+}
+
+TEST(StatementFraming, ForNestingStopsPastThirtyTwoLevels) {
+  for (int opened : {31, 32}) {
+    TestEngine e(1 << 16);
+    std::vector<int32_t> words(size_t(opened), -3);
+    for (int k = 0; k < opened; ++k) words.push_back(-2);
+    load_code(e, words);
+    ExecRun r;
+    run(e, r, 1, int(words.size()), 0);
+    EXPECT_EQ(r.errorCode, opened == 31 ? 0 : 13) << opened;
+    if (opened == 32) {
+      EXPECT_EQ(r.err.intArgs[2], 32);
+    }
+  }
+}
+
+// A statement-mode statement end without an assignment is error 18, and
+// stores nothing.
+TEST(StatementFraming, CalcStatementMustBeAnAssignment) {
+  TestEngine e(1 << 16);
+  load_code(e, {-1, 0, 1});
+  ExecRun r;
+  run(e, r, 1, 3, -1);
+  EXPECT_EQ(r.errorCode, 18);
+  EXPECT_EQ(r.incomplete, -1);
+  EXPECT_EQ(exec_error_message(r.errorCode), 225);
+}
+
+TEST(StatementFraming, RowCopiesFrameAndDistinctVariables) {
+  FrameFixture x;
+  x.r.marks[3] = x.r.marks[5] = 1;
+  x.r.marked[0] = 3;
+  x.r.marked[1] = 5;
+  x.f.markedCount = 2;
+  x.f.slotCount = 2;
+  x.f.slots[1] = 4;
+  x.f.slots[2] = 9;
+  x.run_words({0, 1});
+  EXPECT_EQ(x.r.errorCode, 0);
+  EXPECT_EQ(x.r.rowCount, 1);
+  EXPECT_EQ(list_of(x.r, kListRowFrames, 2), (std::vector<int32_t>{4, 9}));
+  EXPECT_EQ(list_of(x.r, kListRowFrameEnds, 1), (std::vector<int32_t>{2}));
+  EXPECT_EQ(list_of(x.r, kListRowVariables, 2), (std::vector<int32_t>{3, 5}));
+  EXPECT_EQ(list_of(x.r, kListRowVariableEnds, 1), (std::vector<int32_t>{2}));
+  EXPECT_EQ(x.r.marks[3], 0);
+  EXPECT_EQ(x.r.marks[5], 0);
+}
+
+// A top-level condition whose value is not known in this pass marks the
+// expression incomplete and keeps its row for a later pass.
+TEST(StatementFraming, UndecidedConditionPostponesTheRow) {
+  FrameFixture x;
+  x.f.atStatementTop = true;
+  x.f.depth = 1;
+  x.f.s[1] = EvalStackEntry{1.0, kindVariableDependent, -1, 0};
+  x.run_words({-4, 0, 1});
+  EXPECT_EQ(x.r.errorCode, 0);
+  EXPECT_EQ(x.r.incomplete, -1);
+  EXPECT_EQ(x.r.rowCount, 0);
+  EXPECT_EQ(x.r.err.intArgs[2], 1);
 }
 
 // ---- Execution error messages ----------------------------------------------------
