@@ -205,7 +205,7 @@ void model_line_display(const Pass &p) {
 }
 
 void marker_display(const Pass &p, bool blankFirst) {
-  if (p.wa->CompilePositionFlag > 0 && p.wa->HiddenModelState == 0) {
+  if (p.wa->CompilePositionFlag > 0 && p.wa->HiddenModelState == 0 && p.wa->ExecMessageFlag == 0) {
     if (blankFirst) out_blank(p);
     pt2err_(p.wa, p.unit, p.wa->MessageInt0);
   }
@@ -521,7 +521,7 @@ void errmsh_(int32_t *heap, EngineWorkArea *wa, int number) {
 }
 
 void pt2err_(EngineWorkArea *wa, std::FILE *unit, int column) {
-  if (wa->HiddenModelState > 0 || wa->CompilePositionFlag == 0 || column <= 0) return;
+  if (wa->HiddenModelState > 0 || wa->CompilePositionFlag == 0 || wa->ExecMessageFlag != 0 || column <= 0) return;
   const char *buf = wa->StatementBuffer;
   int used = std::min(wa->StatementLength, kTvrStatementRoom);
   int start = 1;

@@ -164,6 +164,7 @@ struct EngineWorkArea {
   char ScratchText[kTvrLineRoom];
   int MaxLineLength;
   int CompilePositionFlag;
+  int ExecMessageFlag;            // 1: an execution error prints, no text marker
   char StatementBuffer[kTvrStatementRoom + 1];
   int StatementLength;
   int CurrentLineNumber;

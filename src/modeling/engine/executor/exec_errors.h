@@ -1,0 +1,46 @@
+// Execution errors of the statement executor: the record of their message
+// arguments, the error numbers the frame itself raises, and the table that
+// turns an execution error number into the engine's numbered message.
+#pragma once
+
+#include <cstdint>
+
+#include "modeling/engine/work_area.h"
+
+// Arguments of an execution error. By convention intArgs[0] is an object
+// number (variable, set, row), intArgs[1] the row name of the failing
+// statement and intArgs[2] the position of the failing instruction;
+// realArgs[0] is the offending value. Texts are blank when unused.
+struct ExecErrorRecord {
+  int32_t intArgs[4];
+  double realArgs[5];
+  char text1[kTvrMaxLine];
+  char text2[kTvrMaxLine];
+};
+
+// Zeros the numbers and blanks the texts.
+void clear_exec_error(ExecErrorRecord &record);
+
+// Execution error numbers raised by the executor frame.
+enum ExecError : int {
+  kExecArithmetic = 5,       // undefined arithmetic operation
+  kExecNestedFor = 13,       // too many nested @FOR levels
+  kExecMultipleObjectives = 15,  // a second objective in one run
+  kExecCalcFormat = 18,      // a declaration in statement mode, or not an assignment
+  kExecListMemory = 19,      // a generation list could not be grown
+  kExecTextHandles = 21,     // more temporary texts than the call may hold
+  kExecGeneratorMemory = 22, // a declaration table or the pending-error blocks
+  kExecUnsupportedCode = 58, // a code word without a branch
+  kExecStackOverflow = 100   // value stack too deep at an instruction start
+};
+
+constexpr int kExecErrorCount = 147;  // execution errors 1..147
+constexpr int kExecInternalMessage = 172;
+
+// The numbered message of an execution error (172 for codes without one).
+int exec_error_message(int code);
+
+// Prints the numbered message of execution error `code`. The message shows
+// no marker into the model text while it prints: an execution error has no
+// text position.
+void symxec_emess_(int32_t *heap, EngineWorkArea *wa, int code);

@@ -1,0 +1,131 @@
+// The call frame of one statement-executor run, shared by the executor's
+// source files: the value stack, the nesting levels, the statement state,
+// the temporary texts, the pending errors and the generation lists, with
+// the helpers every branch uses.
+#pragma once
+
+#include <cstdint>
+
+#include "modeling/engine/executor/evaluator.h"
+#include "modeling/engine/executor/statement_executor.h"
+
+// How a branch ends: the next instruction follows (Continue), the branch has
+// put p on the next instruction itself (Advance), or the run ends (End,
+// with errorCode set). NoBranch: the code has no branch here.
+enum class ExecStep { Continue, Advance, End, NoBranch };
+
+struct ExecFrame {
+  ExecFrame(int32_t *h, EngineWorkArea *w, const int &lastWord, bool statement, int passNumber, int32_t *marks,
+            int32_t *marked, GenerationLists &l, ExecErrorRecord &e, int &code, int &inc, int &rows, int &objective,
+            int &warn, int &rowName, int &mark)
+      : heap(h), wa(w), last(lastWord), statementMode(statement), pass(passNumber), variableMarks(marks),
+        markedVariables(marked), lists(l), err(e), errorCode(code), incomplete(inc), rowCount(rows),
+        objectiveRow(objective), warnPostponed(warn), currentRowName(rowName), lineMark(mark) {}
+
+  int32_t *heap;
+  EngineWorkArea *wa;
+  const int &last;
+  bool statementMode;
+  int pass;
+  int32_t *variableMarks;
+  int32_t *markedVariables;
+  GenerationLists &lists;
+  ExecErrorRecord &err;
+  int &errorCode;
+  int &incomplete;
+  int &rowCount;
+  int &objectiveRow;
+  int &warnPostponed;
+  int &currentRowName;
+  int &lineMark;
+
+  // Code block and the current address of its words.
+  int codeBlock = 0;
+  const int32_t *code = nullptr;
+  int codeLength = 0;
+  int p = 0;
+
+  // Value stack (1-based) and the cached top entry.
+  EvalStackEntry s[kExecStackLimit + 16];
+  int depth = 0;
+  double topValue = 0;
+  int topKind = kindNumber;
+
+  // Nesting levels (1-based).
+  int level = 1;
+  int levelPass[kExecLevelLimit + 2] = {};
+  int levelDecided[kExecLevelLimit + 2] = {};
+
+  // Statement state.
+  int rowPass = 0;
+  bool notDefinable = false;
+  bool atStatementTop = false;
+  int conditionDepth = 0;
+  int statementStart = 0;
+  bool assignmentPending = false;
+  int assignmentTarget = 0;
+  double assignmentValue = 0;
+  int markedCount = 0;
+
+  // Index slots of the open set loops (the values a row's frame copies)
+  // and the set of each open loop.
+  int slots[kExecSlotLimit + 1] = {};
+  int slotCount = 0;
+  int loopSets[kExecLoopLimit + 1] = {};
+  int loopCount = 0;
+  // Base of the current procedure call's stack (0: no call).
+  int stackBase = 0;
+
+  // Temporary texts.
+  int texts[kExecTextLimit] = {};
+  int textCount = 0;
+
+  // Pending errors: six int32 and six double words per record.
+  int pendingCount = 0;
+  int pendingCapacity = 0;
+  void *pendingInts = nullptr;
+  void *pendingReals = nullptr;
+  bool deferErrors = true;
+
+  // Procedure calls: the code block in force before the first call of the
+  // run, and the call depth.
+  int callDepth = 0;
+  int savedCodeBlock = 0;
+
+  // Refreshes the address of the code words; called after every allocation.
+  void refresh();
+  int word(int q) const { return (q >= 1 && q <= codeLength) ? code[q - 1] : 0; }
+
+  void run(int first);
+  ExecStep branch(int c);
+  // The statement framing codes.
+  ExecStep framing(int c);
+  ExecStep begin_row();
+  ExecStep end_row();
+  ExecStep end_condition();
+  bool append_frame();
+  void finish();
+
+  // Ends the run with an execution error.
+  ExecStep fail(int error) {
+    errorCode = error;
+    return ExecStep::End;
+  }
+  ExecStep unsupported(int c);
+
+  // Appends value to a generation list, growing it to the larger of twice
+  // the needed length and floor; false (error 19) when it cannot grow.
+  bool append(int list, int32_t value, int floor);
+
+  // Takes a new temporary text handle; false (error 21) past the limit.
+  bool add_text(int handle);
+  void release_texts();
+
+  // Records a pending error of `error` with the given arguments on entry e;
+  // raise: a statement end that meets it ends the run with it. False (error
+  // 22) when the record blocks cannot grow.
+  bool record_pending(EvalStackEntry &e, int error, const int32_t intArgs[4], const double realArgs[5], bool raise);
+  // Copies record k into errorCode, the error record and lineMark; returns
+  // its raise flag.
+  bool unpack_pending(int k);
+};
