@@ -13,6 +13,7 @@
 #include "clib/nlp/interval/special_functions.h"
 #include "clib/nlp/linearz/var_bounds.h"
 #include "clib/nlp/nlp_pam.h"
+#include "clib/nlp/slpsolve/slp.h"
 #include "clib/nlp/parsenlp.h"
 #include "varko.h"
 
@@ -442,14 +443,6 @@ int structure_fixed(Frame &f, int code, int A, int k) {
   }
 }
 
-// Relative gap of a and b: the difference, or the difference over the
-// larger magnitude when that is at least `tol`, whichever is smaller.
-double rel_gap(double a, double b, double tol) {
-  const double d = a - b, s = std::max(std::fabs(a), std::fabs(b));
-  if (s >= tol && std::fabs(d / s) < std::fabs(d)) return d / s;
-  return d;
-}
-
 // In the global optimiser's interval work (mode -3) on its reformulated
 // model, x_v ^ 1 of a substituted variable v gets the bounds of v's own
 // bound problem when its interval is wide.
@@ -463,7 +456,7 @@ void narrow_power(Frame &f, int A) {
   double widtol = 1e-4;
   if (f.m->GOPPam) widtol = f.m->GOPPam->gop_widtol;
   else VQgetModelDouParameter(f.m, VQ_DPARAM_GOP_WIDTOL, &widtol);
-  if (!(std::fabs(rel_gap(f.up[A], f.lo[A], f.K.flttol)) > widtol)) return;
+  if (!(std::fabs(calc_gap(2, f.up[A], f.lo[A], f.K.flttol)) > widtol)) return;
   int relax = 0;
   VQgetModelIntParameter(f.m, VQ_IPARAM_NLP_CONVEXRELAX, &relax);
   VQsetModelIntParameter(f.m, VQ_IPARAM_NLP_CONVEXRELAX, 0);
