@@ -78,7 +78,7 @@ TEST(SlpSolve, AgreementTestIsRelativeOrAbsolute) {
   EXPECT_DOUBLE_EQ(calc_gap(1, 1e-12, 0, 1e-10), 1e-12);
 }
 
-TEST(Cminlp, OuterApproximationSolvesBatchdes) {
+TEST(CminlpSlow, OuterApproximationSolvesBatchdes) {
   const std::string path = data_set_dir("nl") + "couenne_batchdes.nl";
   if (!std::ifstream(path)) GTEST_SKIP() << "no " << path;
   TestEnvModel t;
