@@ -40,6 +40,21 @@ int check_time(MSWenv *env) {
   return tl < 0 ? 2023 : (tl > 0 ? 2017 : 0);
 }
 
+// In a parallel pass thread 0 watches the time limit; the first limit code it
+// finds stops every worker.
+void watch_time_limit(MSWenv *env, int t, std::atomic<int> &err) {
+  if (t != 0) return;
+  int tl;
+  {
+    std::lock_guard<std::mutex> lock(MswLocks::time_elapsed);
+    tl = check_time(env);
+  }
+  if (tl) {
+    int z = 0;
+    err.compare_exchange_strong(z, tl);
+  }
+}
+
 }  // namespace
 
 double MSW_unbounded_scale(MSWenv *env, int j) {
@@ -170,17 +185,7 @@ int MSW_init_ref_set(MSWenv *env, std::vector<double> *base, int nbase) {
         if (err.load()) return;
         const double s0 = msw_wtime();
         draw(c, env->rgs[(size_t)t]);
-        if (t == 0) {
-          int tl;
-          {
-            std::lock_guard<std::mutex> lock(MswLocks::time_elapsed);
-            tl = check_time(env);
-          }
-          if (tl) {
-            int z = 0;
-            err.compare_exchange_strong(z, tl);
-          }
-        }
+        watch_time_limit(env, t, err);
         const double dt = msw_wtime() - s0;
         env->thr_worktime[(size_t)t] += dt;
         env->thr_searchtime[(size_t)t] += dt;
@@ -197,17 +202,7 @@ int MSW_init_ref_set(MSWenv *env, std::vector<double> *base, int nbase) {
             bestD[(size_t)t] = d;
             bestI[(size_t)t] = c;
           }
-          if (t == 0) {
-            int tl;
-            {
-              std::lock_guard<std::mutex> lock(MswLocks::time_elapsed);
-              tl = check_time(env);
-            }
-            if (tl) {
-              int z = 0;
-              err.compare_exchange_strong(z, tl);
-            }
-          }
+          watch_time_limit(env, t, err);
           const double dt = msw_wtime() - s0;
           env->thr_worktime[(size_t)t] += dt;
           env->thr_searchtime[(size_t)t] += dt;
@@ -400,17 +395,7 @@ int MSW_gen_pop(MSWenv *env, const double *lb, const double *ub, int *count) {
       for (int z = 0; z < k && P.count < P.cap; ++z, ++added) append_point(&P, buf[z], n, t);
       env->thr_npoints[(size_t)t] += added;
     }
-    if (t == 0) {
-      int tl;
-      {
-        std::lock_guard<std::mutex> lock(MswLocks::time_elapsed);
-        tl = check_time(env);
-      }
-      if (tl) {
-        int z = 0;
-        err.compare_exchange_strong(z, tl);
-      }
-    }
+    watch_time_limit(env, t, err);
     env->thr_worktime[(size_t)t] += msw_wtime() - s0;
   });
   int rc = err.load();
