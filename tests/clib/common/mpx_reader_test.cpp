@@ -232,6 +232,8 @@ TEST(MpxRoundTripSlow, WholeNetlibAndMarosMeszaros) {
   int done = 0;
   for (const char *set : {"netlib", "maros_meszaros"}) {
     const std::string dir = root + "/" + set;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) continue;
     std::vector<std::string> files;
     for (const auto &entry : std::filesystem::directory_iterator(dir, std::filesystem::directory_options::skip_permission_denied)) {
       const std::string n = entry.path().filename().string();
