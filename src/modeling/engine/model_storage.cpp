@@ -267,6 +267,11 @@ void rlsgenerated_(int32_t *, EngineWorkArea *wa) {
                  &g.saved_text, &g.row_map, &g.variable_map})
     rlsblk_(wa, *h);
   g = GeneratedModel{};
+  GeneratorMaps &maps = wa->gen_maps;
+  for (int *h : {&maps.row_order, &maps.row_position, &maps.var_order, &maps.var_position}) rlsblk_(wa, *h);
+  int cmemory = maps.cmemory;
+  maps = GeneratorMaps{};
+  maps.cmemory = cmemory;
   freescalarlists_(wa);
   freematrix_(wa);
   releasesp_(wa);
@@ -367,6 +372,9 @@ void tvr_forget_model_storage(EngineWorkArea *wa) {
   for (int &h : wa->row_int_block) h = 0;
   for (int &h : wa->row_stoch_block) h = 0;
   wa->row_block_block = wa->row_index_block = wa->row_index_count = wa->block_count = 0;
+  for (int *h : {&wa->gen_maps.row_order, &wa->gen_maps.row_position, &wa->gen_maps.var_order,
+                 &wa->gen_maps.var_position})
+    *h = 0;
   for (int &h : wa->further_blocks) h = 0;
   for (int &c : wa->further_counts) c = 0;
   wa->further_list_block = wa->further_list_count = 0;

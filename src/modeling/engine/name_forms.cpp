@@ -490,8 +490,6 @@ void setdefbounds_(int32_t *heap, EngineWorkArea *wa, int element) {
 
 void nwatsup_(EngineWorkArea *wa, const char *) { nwatsupc_(&wa->env, wa->progress_int, wa->progress_dbl); }
 
-// Release routines of the generator and the compiler's outline: they own no
-// tables yet, so there is nothing to release.
-void freescalarlists_(EngineWorkArea *) {}
+// Release routine of the generated matrix: it owns no tables yet, so there
+// is nothing to release.
 void freematrix_(EngineWorkArea *) {}
-void freeconvexrows_(EngineWorkArea *) {}

@@ -19,6 +19,7 @@
 #include "modeling/engine/compiler/compile_state.h"
 #include "modeling/engine/engine_params.h"
 #include "modeling/engine/generated_model.h"
+#include "modeling/engine/generator/scalar_rows.h"
 
 struct EngineEnv;
 
@@ -282,6 +283,8 @@ struct EngineWorkArea {
   int compiled_flag;
   int generated_flag;
   GeneratedModel generated;       // the generated model and its maps
+  ScalarRowList scalar;           // the generated rows as instruction lists
+  GeneratorMaps gen_maps;         // row and variable orders left by the structural analysis
 
   // ---- Start-up directory and outside library paths ------------------------------
   char startup_dir[1025];
