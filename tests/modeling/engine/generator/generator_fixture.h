@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,21 +43,41 @@ struct GenEngine : CompilerEngine {
     rows.push_back(Row{code, type, name, std::move(list)});
   }
 
-  // The statements of the compiled model that are plain rows (no loop):
-  // code start and type read from their ENDROW.
+  // The rows of the compiled model: a plain row statement is one row; a
+  // @FOR statement holding one row gives a row per member of its set, whose
+  // code starts after the loop head and whose frame is the member.
   void add_plain_rows() {
     for (int i = 1; i <= expressions(); ++i) {
       std::vector<int32_t> w = expression(i);
       int start = tvr_block(heap, wa.get(), wa->code_ptr_block)[i - 1];
-      bool loop = false;
+      int set = 0, rowAt = 0, type = 9, name = 0;
+      bool forLoop = false;
       for (size_t k = 0; k < w.size();) {
         int n = std::max(1, cmp_instruction_words(w.data(), int(k) + 1));
-        if (w[k] == OP_SETUP) loop = true;
-        if (w[k] == OP_ENDROW && k + 1 < w.size() && w[k + 1] >= -2 && w[k + 1] <= 2 && !loop)
-          add_row(start, w[k + 1]);
+        if (w[k] == OP_BEGFOR) forLoop = true;
+        if (forLoop && set == 0 && w[k] == OP_SETUP) {
+          set = w[k + 1];
+          rowAt = start + int(k) + n + 2;
+        }
+        if (w[k] == OP_ENDROW && k + 1 < w.size() && type == 9) type = w[k + 1];
+        if (w[k] == OP_ROWNAME && k + 1 < w.size()) name = w[k + 1];
         k += size_t(n);
       }
+      if (type < -2 || type > 2) continue;
+      if (!forLoop) add_row(start, type, {}, name);
+      else
+        for (int m = 1; m <= field(&SetTable::member_count, set); ++m) add_row(rowAt, type, {m});
     }
+  }
+
+  // The model part (up to END) of a corpus script; empty when absent.
+  static std::string corpus_model(const char *name) {
+    std::ifstream f(std::string(VARKO_SHARED_DATA) + "/../tevro-corpus/" + name);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string t = ss.str();
+    size_t end = t.find("END\n");
+    return end == std::string::npos ? std::string() : t.substr(0, end + 4);
   }
 
   // Files the rows and maps: rows in the order added, the objective (type

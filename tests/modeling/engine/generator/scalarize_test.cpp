@@ -1,9 +1,6 @@
 // The parallel scalarizer: the global lists, the row directory and the
 // objective entry it assembles, the same for every thread count, and its
 // failures (C-memory mode off, frames too long, host interrupts).
-#include <fstream>
-#include <sstream>
-
 #include "generator_fixture.h"
 #include "modeling/engine/generator/row_internal.h"
 
@@ -12,52 +9,14 @@ namespace {
 constexpr const char *kTinyLp =
     "MODEL:\n MIN = - X1 - X2;\n [C1] X1 + 2 * X2 <= 4;\n [C2] 3 * X1 + X2 <= 6;\nEND\n";
 
-std::string corpus_model(const char *name) {
-  std::ifstream f(std::string(VARKO_SHARED_DATA) + "/../tevro-corpus/" + name);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string t = ss.str();
-  size_t end = t.find("END\n");
-  return end == std::string::npos ? std::string() : t.substr(0, end + 4);
-}
-
-// Files the rows of a model whose @FOR statements each hold one row: the
-// row's code starts after the loop head and its frame is the loop's member.
-void add_loop_rows(GenEngine &e) {
-  for (int i = 1; i <= e.expressions(); ++i) {
-    std::vector<int32_t> w = e.expression(i);
-    int start = tvr_block(e.heap, e.wa.get(), e.wa->code_ptr_block)[i - 1];
-    if (w.empty()) continue;
-    size_t k = 0;
-    int set = 0, rowAt = 0, type = 9;
-    bool forLoop = false;
-    while (k < w.size()) {
-      int n = std::max(1, cmp_instruction_words(w.data(), int(k) + 1));
-      if (w[k] == OP_BEGFOR) forLoop = true;
-      if (forLoop && set == 0 && w[k] == OP_SETUP) {
-        set = w[k + 1];
-        rowAt = start + int(k) + n + 2;  // after GETNEXT and its operand
-      }
-      if (w[k] == OP_ENDROW && k + 1 < w.size() && type == 9) type = w[k + 1];
-      k += size_t(n);
-    }
-    if (type < -2 || type > 2) continue;
-    if (!forLoop) {
-      e.add_row(start, type);
-      continue;
-    }
-    for (int m = 1; m <= e.field(&SetTable::member_count, set); ++m) e.add_row(rowAt, type, {m});
-  }
-}
-
 }  // namespace
 
 TEST(ParallelScalarizer, SameListsForOneTwoAndEightThreads) {
-  std::string c2 = corpus_model("C2.tvr");
+  std::string c2 = GenEngine::corpus_model("C2.tvr");
   if (c2.empty()) GTEST_SKIP() << "corpus not found";
   GenEngine e;
   ASSERT_TRUE(e.compile(c2));
-  add_loop_rows(e);
+  e.add_plain_rows();
   ASSERT_EQ(e.rows.size(), 8u);
   e.file();
   ASSERT_EQ(e->gen_maps.generated_vars, 12);
@@ -156,7 +115,9 @@ TEST(ParallelScalarizer, FailuresReleaseTheLists) {
     e.rows[1].list.assign(size_t(stored), 1);
     e.file();
     EXPECT_EQ(e.scalarize(2), stored == 122 ? 4 : 0) << stored;
-    if (stored == 122) EXPECT_EQ(e->scalar.ins, nullptr);
+    if (stored == 122) {
+      EXPECT_EQ(e->scalar.ins, nullptr);
+    }
   }
   // Any positive interrupt state stops the rows with 9 (10 and 11 for the
   // time and iteration limits); nothing is merged.
@@ -216,7 +177,9 @@ TEST(ScalarRowLists, GrowthAndVariableTypes) {
   for (int k = 0; k < 5; ++k) {
     int x = e.st().get(e->gen_maps.var_order, k + 1);
     for (const V &v : vars)
-      if (e.scalar(v.name) == x) EXPECT_EQ(l.var_type[k], v.type) << v.name;
+      if (e.scalar(v.name) == x) {
+        EXPECT_EQ(l.var_type[k], v.type) << v.name;
+      }
   }
   EXPECT_EQ(l.integer_count, 4);
   EXPECT_EQ(l.binary_count, 1);
