@@ -183,3 +183,80 @@ TEST(RowEvaluatorEmit, PlainRowsOfTheTinyLp) {
   EXPECT_EQ(std::string(l.var_type, 3), "CCC");
   EXPECT_EQ(l.var_upper[2], 1e307);
 }
+
+namespace {
+
+// The rows of a compiled model, scalarized in one thread; status and lists.
+struct Compiled {
+  GenEngine e;
+  int status = -1;
+  explicit Compiled(const std::string &model) {
+    if (!e.compile(model)) return;
+    e.add_plain_rows();
+    e.file();
+    status = e.scalarize(1);
+  }
+  std::vector<int32_t> objective() { return e.words(e->scalar.obj_start, e->scalar.obj_length); }
+};
+
+int count_pairs(const std::vector<int32_t> &w, int code, int operand) {
+  int n = 0;
+  for (size_t i = 0; i + 1 < w.size(); ++i)
+    if (w[i] == code && w[i + 1] == operand) ++n;
+  return n;
+}
+
+}  // namespace
+
+// An @MAX loop over 300 members combines 128 values at a time: MAX 128
+// twice, then MAX 46 at the loop's end.
+TEST(RowEvaluatorEmit, MaxLoopCombinesByHundredTwentyEight) {
+  Compiled c("MODEL:\nSETS:\n S /1..300/: X;\nENDSETS\n MIN = @MAX( S( I): X( I));\nEND\n");
+  ASSERT_EQ(c.status, 0);
+  std::vector<int32_t> w = c.objective();
+  EXPECT_EQ(count_pairs(w, 1058, 128), 2);
+  EXPECT_EQ(count_pairs(w, 1058, 46), 1);
+  EXPECT_EQ(count_pairs(w, 1063, 299), 1);
+}
+
+// Loop conditions are decided while generating; an empty @SUM leaves its
+// start 0, an empty @MAX is vacuous (status 12); a subscript past the last
+// member refers to nothing (the constant 0).
+TEST(RowEvaluatorEmit, ConditionsEmptyLoopsAndOutOfRangeSubscripts) {
+  const std::string sets = "MODEL:\nSETS:\n S /1..3/: X;\nENDSETS\n";
+  Compiled sum(sets + " MIN = @SUM( S( I) | I #GT# 1: X( I));\nEND\n");
+  ASSERT_EQ(sum.status, 0);
+  EXPECT_EQ(sum.objective(), (std::vector<int32_t>{1070, -101, 1062, 0, 1063, 1, 1001, 1063, 2, 1001}));
+  Compiled empty(sets + " MIN = @SUM( S( I) | I #GT# 5: X( I));\nEND\n");
+  ASSERT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.objective(), (std::vector<int32_t>{1070, -101, 1062, 0}));
+  Compiled vacuous(sets + " MIN = @MAX( S( I) | I #GT# 5: X( I));\nEND\n");
+  EXPECT_EQ(vacuous.status, 12);
+  Compiled past(sets + " MIN = @SUM( S( I): X( I + 1));\nEND\n");
+  ASSERT_EQ(past.status, 0);
+  EXPECT_EQ(count_pairs(past.objective(), 1063, 1), 1);
+  EXPECT_EQ(count_pairs(past.objective(), 1063, 2), 1);
+  EXPECT_EQ(count_pairs(past.objective(), 1063, 0), 0);
+  std::vector<double> k = past.e.constants();
+  EXPECT_EQ(k, (std::vector<double>{0, 0}));
+  // @LOG of 0 in a condition is an arithmetic error.
+  Compiled log0(sets + " MIN = @SUM( S( I) | @LOG( I - 1) #GT# 0: X( I));\nEND\n");
+  EXPECT_EQ(log0.status, 5);
+}
+
+// Functions in a row body are written, never computed: the operator ^ as
+// POWER alone, @POW with its marker, the distributions by their codes.
+TEST(RowEvaluatorEmit, FunctionsAreWrittenWithTheirCodes) {
+  Compiled c(
+      "MODEL:\n MIN = X ^ Y + @POW( X, Y) + @LOG( X) + @PEXPOPDF( 2, X) + @PLOGNPDF( 1, 2, X) + "
+      "@PLOGNCDF( 1, 2, X);\n X + Y >= 1;\nEND\n");
+  ASSERT_EQ(c.status, 0);
+  std::vector<int32_t> w = c.objective();
+  std::vector<int32_t> pow = {1063, 0, 1063, 1, 1005, 1063, 0, 1063, 1, 1005, 1001};
+  EXPECT_NE(std::search(w.begin(), w.end(), pow.begin(), pow.end()), w.end()) << ::testing::PrintToString(w);
+  for (int code : {1021, 1143, 1152, 1121}) EXPECT_NE(std::find(w.begin(), w.end(), code), w.end()) << code;
+  // The function form of the power (opcode 82) carries the marker pair.
+  GenEngine h;
+  RowResult r = run_p(h, cat({num(2), num(3), {82, 0, 0}}));
+  EXPECT_EQ(r.words, (std::vector<int32_t>{1062, 0, 1062, 1, 1005, 1070, -201}));
+}
