@@ -266,7 +266,9 @@ void rlsgenerated_(int32_t *, EngineWorkArea *wa) {
   for (int *h : {&g.column_starts, &g.row_numbers, &g.coefficients, &g.rhs, &g.row_types, &g.nonlinear_rows,
                  &g.saved_text, &g.row_map, &g.variable_map})
     rlsblk_(wa, *h);
+  freematrix_(wa);
   g = GeneratedModel{};
+  tvr_release_generator_state(wa);
   GeneratorMaps &maps = wa->gen_maps;
   for (int *h : {&maps.row_order, &maps.row_position, &maps.var_order, &maps.var_position}) rlsblk_(wa, *h);
   int cmemory = maps.cmemory;

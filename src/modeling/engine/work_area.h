@@ -20,6 +20,7 @@
 #include "modeling/engine/engine_params.h"
 #include "modeling/engine/generated_model.h"
 #include "modeling/engine/generator/scalar_rows.h"
+#include "modeling/engine/generator/generator_state.h"
 
 struct EngineEnv;
 
@@ -285,6 +286,7 @@ struct EngineWorkArea {
   GeneratedModel generated;       // the generated model and its maps
   ScalarRowList scalar;           // the generated rows as instruction lists
   GeneratorMaps gen_maps;         // row and variable orders left by the structural analysis
+  GeneratorState gen;             // the generator's orders, counts and declaration stores
 
   // ---- Start-up directory and outside library paths ------------------------------
   char startup_dir[1025];
