@@ -374,7 +374,7 @@ int needtogenerate_(int32_t *heap, EngineWorkArea *wa) {
   if (g.force_regeneration || criticalgenoptschanged_(wa)) return kTvrTrue;
   if (wa->settings.LOWMEM > 0) return kTvrTrue;
   if (!compare_(heap, wa, g.saved_text_block, g.saved_text_length)) return kTvrTrue;
-  if (wa->settings.MREGEN == 1 && g.external_data_refs > 0) return kTvrTrue;
+  if (wa->settings.MREGEN == 1 && wa->compile.volatileReferenceCount > 0) return kTvrTrue;
   return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include "modeling/api/engine_env.h"
 #include "modeling/engine/block_memory.h"
+#include "modeling/engine/compiler/compiler.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/generator/generator.h"
 #include "modeling/engine/model_storage.h"
@@ -131,14 +132,10 @@ void loadnames_(int32_t *heap, EngineWorkArea *wa, int mode, int &status) {
     return rc == 0;
   };
   // Title, blanks as underscores, at most 799 characters.
-  int titleLength = wa->compile.titleLength;
-  if (titleLength > 0 && wa->compile.titleBlock > 0) {
-    std::string title;
-    {
-      EngineHeapLock lock;
-      const char *t = TvrStore{heap, wa}.chars(wa->compile.titleBlock);
-      title.assign(t, size_t(std::min(titleLength, 799)));
-    }
+  std::string title;
+  gettitle_(heap, wa, title);
+  if (!title.empty()) {
+    if (title.size() > 799) title.resize(799);
     std::replace(title.begin(), title.end(), ' ', '_');
     if (!load(title.data(), nullptr, nullptr, nullptr)) return;
   }

@@ -42,7 +42,6 @@ struct GeneratorState {
   int negative_priority_replaced = 0;
   int load_type = 0;                   // instruction-list load type of the solver model
   int force_regeneration = 0;          // the next request regenerates whatever changed
-  int external_data_refs = 0;          // references of the model to outside data
   int symmetry_rows = 0;               // rows appended beside the semidefinite rows
   int posd_count = 0;                  // semidefinite restrictions of the model
 
