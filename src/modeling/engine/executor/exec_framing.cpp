@@ -88,6 +88,12 @@ ExecStep ExecFrame::begin_row() {
 ExecStep ExecFrame::end_condition() {
   const int at = p;
   if (conditionDepth > 0) --conditionDepth;
+  // A variable whose value is fixed is a plain number here.
+  if (depth >= 1 && (s[depth].kind == kindVariableRef || s[depth].kind == kindVariableDependent) &&
+      merged_kind(depth, 1) == kindNumber) {
+    s[depth].kind = kindNumber;
+    s[depth].ref = -1;
+  }
   bool known = depth < 1 || s[depth].kind == kindNumber;
   if (!known && !statementMode) {
     incomplete = kTvrTrue;
