@@ -33,6 +33,14 @@ PlainFunction plain_function(int c) {
   return nullptr;
 }
 
+// Distribution opcodes: the sampler's distribution code and parameter count.
+struct DistributionCode {
+  int code, params;
+};
+constexpr DistributionCode kDistributions[24] = {
+    {801, 2}, {802, 2}, {803, 1}, {804, 1}, {805, 2}, {806, 2}, {807, 2}, {808, 2}, {810, 2}, {809, 2}, {811, 2}, {812, 2},
+    {814, 1}, {815, 3}, {816, 2}, {817, 2}, {701, 2}, {705, 1}, {708, 3}, {707, 1}, {704, 2}, {706, 1}, {819, 3}, {820, 1}};
+
 double floor_part(double x) {
   double r = 0;
   CalcFloor(&x, &r, nullptr);
@@ -40,6 +48,30 @@ double floor_part(double x) {
 }
 
 }  // namespace
+
+// Distribution, function kind (1 density, 2 distribution function, 3
+// inverse) of a distribution opcode; false for other codes.
+bool tvr_distribution_of(int c, int &index, int &kind) {
+  if (c == 67) c = 227;
+  if (c == 68) c = 217;
+  if (c == 69) c = 219;
+  if (c >= 171 && c <= 236) {
+    index = (c - 171) % 22;
+    kind = c <= 192 ? 1 : (c <= 214 ? 3 : 2);
+    return true;
+  }
+  if (c >= 237 && c <= 242) {
+    index = 22 + (c - 237) / 3;
+    int r = (c - 237) % 3;
+    kind = r == 0 ? 1 : (r == 1 ? 3 : 2);
+    return true;
+  }
+  return false;
+}
+
+int tvr_distribution_code(int index, bool params) {
+  return params ? kDistributions[index].params : kDistributions[index].code;
+}
 
 int tvr_function_arity(int c) {
   if (plain_function(c)) return 1;

@@ -25,3 +25,11 @@ bool tvr_power(EngineWorkArea *wa, double x, double y, bool signedPower, double 
 // @MULTINV( p, q1..qk, y1..yk) on n = 2k + 1 numbers: the first y whose
 // running sum of q reaches p; false when p or a visited q is outside [0, 1].
 bool tvr_multinv_value(const double *a, int n, double &r, double &measure);
+
+// Distribution functions: the distribution (0..23, in the order of the
+// sampler's table) and function kind (1 density, 2 distribution function, 3
+// inverse) of an engine code; false for other codes. The older names 67, 68
+// and 69 are the t, chi-square and F distribution functions.
+bool tvr_distribution_of(int c, int &index, int &kind);
+// The sampler's code of distribution index, or its parameter count.
+int tvr_distribution_code(int index, bool params);

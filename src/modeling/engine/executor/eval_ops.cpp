@@ -20,34 +20,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// Distribution opcodes: the sampler's distribution code and parameter count.
-struct DistributionCode {
-  int code, params;
-};
-constexpr DistributionCode kDistributions[24] = {
-    {801, 2}, {802, 2}, {803, 1}, {804, 1}, {805, 2}, {806, 2}, {807, 2}, {808, 2}, {810, 2}, {809, 2}, {811, 2}, {812, 2},
-    {814, 1}, {815, 3}, {816, 2}, {817, 2}, {701, 2}, {705, 1}, {708, 3}, {707, 1}, {704, 2}, {706, 1}, {819, 3}, {820, 1}};
-
-// Distribution, function kind (1 density, 2 distribution function, 3
-// inverse) of a distribution opcode; false for other codes.
-bool distribution_of(int c, int &index, int &kind) {
-  if (c == 67) c = 227;
-  if (c == 68) c = 217;
-  if (c == 69) c = 219;
-  if (c >= 171 && c <= 236) {
-    index = (c - 171) % 22;
-    kind = c <= 192 ? 1 : (c <= 214 ? 3 : 2);
-    return true;
-  }
-  if (c >= 237 && c <= 242) {
-    index = 22 + (c - 237) / 3;
-    int r = (c - 237) % 3;
-    kind = r == 0 ? 1 : (r == 1 ? 3 : 2);
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int tvr_name_number(int32_t *heap, EngineWorkArea *wa, const char *text) {
@@ -520,7 +492,7 @@ bool EvalFrame::execute(int c) {
       break;
   }
   int index = 0, kind = 0;
-  if (distribution_of(c, index, kind)) return distribution(c);
+  if (tvr_distribution_of(c, index, kind)) return distribution(c);
   invalid_code(c);
   return false;
 }
@@ -638,8 +610,8 @@ bool EvalFrame::multinv() {
 
 bool EvalFrame::distribution(int c) {
   int index = 0, kind = 0;
-  distribution_of(c, index, kind);
-  int k = kDistributions[index].params;
+  tvr_distribution_of(c, index, kind);
+  int k = tvr_distribution_code(index, true);
   if (!need(k + 1)) return false;
   p += 1;
   int b = depth - k;
@@ -656,7 +628,7 @@ bool EvalFrame::distribution(int c) {
     if (a[1] < 0) return domain(e, a[1] - 1);
   }
   int err = 0;
-  double v = evaldist_(wa, kDistributions[index].code, a, kind, x, err);
+  double v = evaldist_(wa, tvr_distribution_code(index, false), a, kind, x, err);
   if (err == 1) return fail(kEvalDistribution), false;
   if (err != 0) return domain(e, -std::fabs(0.5 - a[0]) - std::fabs(0.5 - a[1]) - std::fabs(0.5 - a[2]));
   set_number(e, v);

@@ -148,6 +148,12 @@ struct ExecFrame {
   ExecStep counted_function(int c);
   ExecStep choose();
   ExecStep membership(int c);
+  // Value functions.
+  ExecStep values(int c);
+  ExecStep distribution_function(int c);
+  int distribution_check(int index, int kind, int k, int b, double &bad) const;
+  ExecStep date_function(int c);
+  ExecStep lmtd(int c);
   // The arithmetic-error path: error 5 at position at, recorded on e with
   // its raise flag while errors are deferred, else the run ends.
   ExecStep arithmetic_error(EvalStackEntry &e, bool raise, int at);

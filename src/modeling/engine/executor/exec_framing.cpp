@@ -170,6 +170,7 @@ ExecStep ExecFrame::end_row() {
       return fail(kExecCalcFormat);
     _DPUT(tvr_block(heap, wa, wa->var_value_block), target, assignmentValue);
     _IPUT(tvr_block(heap, wa, wa->var_kind_block), target, kStatusCalcValue);
+    if (wa->elem_mark_block > 0) _IPUT(tvr_block(heap, wa, wa->elem_mark_block), target, pass - 1);
     assignmentPending = false;
     notDefinable = false;
     return ExecStep::Continue;

@@ -279,7 +279,7 @@ ExecStep ExecFrame::push_row_reference() {
     // which stay below the reference.
     return push(EvalStackEntry{0.0, kindRowRef, r, 0}) ? ExecStep::Advance : ExecStep::End;
   }
-  double vals[kTvrMaxDim];
+  double vals[kTvrMaxDim] = {};
   int sets[kTvrMaxDim];
   for (int i = 0; i < n; ++i) vals[i] = s[b + i].value;
   int firstIndex = n > 0 && cs.rowFirstBlock > 0 ? st.get(cs.rowFirstBlock, r) : 0;

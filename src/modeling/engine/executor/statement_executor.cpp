@@ -139,6 +139,7 @@ ExecStep ExecFrame::branch(int c) {
   if (step != ExecStep::NoBranch) return step;
   if ((step = operands(c)) != ExecStep::NoBranch) return step;
   if ((step = operators(c)) != ExecStep::NoBranch) return step;
+  if ((step = values(c)) != ExecStep::NoBranch) return step;
   return unsupported(c);
 }
 
