@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "modeling/engine/executor/eval_frame.h"
 #include "modeling/engine/executor/evaluator.h"
@@ -148,6 +150,27 @@ struct ExecFrame {
   ExecStep counted_function(int c);
   ExecStep choose();
   ExecStep membership(int c);
+  // Declarations.
+  ExecStep declarations(int c);
+  ExecStep domain_declaration(int c);
+  ExecStep range_declaration(int c);
+  ExecStep simple_bound(int c);
+  ExecStep warning();
+  ExecStep priority();
+  ExecStep block_row();
+  ExecStep special_set(int c);
+  ExecStep bound_outcome(int status, int v, int at);
+  // The position after the LINEMARK pairs from q, lineMark set by them.
+  int skip_line_marks(int q);
+  // A variable reference or dependent value whose variables are fixed
+  // becomes a plain number.
+  void make_plain(EvalStackEntry &e);
+  // Resizes heap blocks (handle, element code) to capacity entries; false
+  // (error 22) when one cannot grow.
+  bool resize_table(int capacity, std::initializer_list<std::pair<int *, int>> blocks);
+  bool set_label(const EvalStackEntry &e, bool commas, char *label, int &length);
+  int label_number(const char *label, int length, int wanted, NameHashTable &names, int &count);
+
   // Value functions.
   ExecStep values(int c);
   ExecStep distribution_function(int c);

@@ -28,6 +28,7 @@ constexpr int kErrTimeLimit = 32;
 constexpr int kErrIterationLimit = 33;
 constexpr int kErrSetBuild = 51;     // out of memory building a set
 constexpr int kCodeProcedurePointer = 140;
+constexpr int kCodeOmittedArgument = 170;
 constexpr int kPollInterval = 1000;
 constexpr int kStatusKnownFirst = 4;  // a variable status from which its value is fixed
 
@@ -382,6 +383,10 @@ ExecStep ExecFrame::operands(int c) {
       p += 2;
       return push(EvalStackEntry{0.0, kindProcedureRef, proc, 0}) ? ExecStep::Advance : ExecStep::End;
     }
+    case kCodeOmittedArgument:
+      // The placeholder of an omitted argument carries the value 0, never
+      // what the stack slot held before.
+      return push(EvalStackEntry{0.0, kindOmittedArg, -1, 0}) ? ExecStep::Continue : ExecStep::End;
     default:
       return ExecStep::NoBranch;
   }
