@@ -95,6 +95,10 @@ struct GeneratorMaps {
   int error_position2 = 0;
   int error_set = 0;
   int failure_claimed = 0;
+  // Text of an internal inconsistency met while generating ("MULTIPLE 0
+  // PUSH", "INVALID INSTRUCTION CODE", "CORRUPT SYMBOLIC STACK"), null none.
+  // The run fails with it; the process goes on.
+  const char *internal_stop = nullptr;
 };
 
 // ---- List routines (error: 0, 1 heap exhausted, 2 C memory exhausted) ------
