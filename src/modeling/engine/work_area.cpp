@@ -67,6 +67,7 @@ void init_(EngineWorkArea *wa) {
   wa->generated = GeneratedModel{};
   wa->scalar = ScalarRowList{};
   wa->gen_maps = GeneratorMaps{};
+  wa->gen = GeneratorState{};
   wa->trace_level = 0;
   clrdbs_(wa->db_user_id, wa->db_user_id_length, 127);
   clrdbs_(wa->db_password, wa->db_password_length, 127);
