@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "modeling/engine/block_memory.h"
@@ -132,10 +133,63 @@ bool ExecFrame::unpack_pending(int k) {
   return raise == 1.0;
 }
 
+int ExecFrame::new_text(const char *chars, int length) {
+  if (textCount >= kExecTextLimit) {
+    err.intArgs[0] = p;
+    errorCode = kExecTextHandles;
+    return 0;
+  }
+  if (length < 0) length = 0;
+  int handle = 0, count = length + 1, status = 0;
+  setblk_(1, count, heap, wa, handle, status);
+  if (status != 0 || handle <= 0) {
+    errorCode = kExecGeneratorMemory;
+    return 0;
+  }
+  refresh();
+  char *b = text_chars(handle);
+  if (length > 0 && chars) std::memcpy(b, chars, size_t(length));
+  b[length] = '\0';
+  texts[textCount++] = handle;
+  return handle;
+}
+
+void ExecFrame::release_newest(int handle) {
+  if (textCount > 0 && handle > 0 && texts[textCount - 1] == handle) {
+    rlsblk_(wa, texts[--textCount]);
+    refresh();
+  }
+}
+
+ExecStep ExecFrame::defer_or_fail(EvalStackEntry &e, int error) {
+  if (!deferErrors) return fail(error);
+  const int32_t ints[4] = {err.intArgs[0], err.intArgs[1], err.intArgs[2], err.intArgs[3]};
+  const double reals[5] = {err.realArgs[0], err.realArgs[1], err.realArgs[2], err.realArgs[3], err.realArgs[4]};
+  e.kind = kindPendingError;
+  if (!record_pending(e, error, ints, reals, true)) return ExecStep::End;
+  return ExecStep::Continue;
+}
+
+ExecStep ExecFrame::raise_pending(int k) {
+  if (k >= 1 && k <= depth) {
+    s[depth] = s[k];
+    unpack_pending(s[depth].pendingError);
+  }
+  return ExecStep::End;
+}
+
 ExecStep ExecFrame::branch(int c) {
   // The statement branches are dispatched here by code; a code without a
   // branch of its own is unsupported.
   ExecStep step = framing(c);
+  if (step != ExecStep::NoBranch) return step;
+  step = procedures(c);
+  if (step != ExecStep::NoBranch) return step;
+  step = output(c);
+  if (step != ExecStep::NoBranch) return step;
+  step = control(c);
+  if (step != ExecStep::NoBranch) return step;
+  step = queries(c);
   if (step != ExecStep::NoBranch) return step;
   return unsupported(c);
 }
@@ -151,7 +205,7 @@ void ExecFrame::run(int first) {
   for (;;) {
     if (!advanced) ++p;
     advanced = false;
-    if (p > last) {
+    if (p > run_end()) {
       errorCode = 0;
       return;
     }
