@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "modeling/engine/executor/eval_frame.h"
 #include "modeling/engine/executor/evaluator.h"
 #include "modeling/engine/executor/statement_executor.h"
 
@@ -75,6 +76,12 @@ struct ExecFrame {
   int loopCount = 0;
   // Base of the current procedure call's stack (0: no call).
   int stackBase = 0;
+  // The open set loops, and the index slots of the innermost running
+  // procedure call, which PUSHX counts from.
+  SetLoop loops[kExecLoopLimit + 1] = {};
+  int slotOffset = 0;
+  // Jumps since the last interrupt poll.
+  int jumpCount = 0;
 
   // Temporary texts.
   int texts[kExecTextLimit] = {};
@@ -108,10 +115,6 @@ struct ExecFrame {
   // Entries of the current statement: above the arguments of the innermost
   // procedure call, the whole stack outside calls.
   int local_stack_size() const { return depth - stackBase; }
-  // Index slots opened before the innermost procedure call.
-  int slot_offset() const { return callDepth > 0 ? calls[callDepth].savedIndexCount : 0; }
-  // Jumps since the last interrupt poll.
-  int jumpCount = 0;
 
   // Refreshes the address of the code words; called after every allocation.
   void refresh();
@@ -121,12 +124,8 @@ struct ExecFrame {
   ExecStep branch(int c);
   // The statement framing codes.
   ExecStep framing(int c);
-  // Builds set s's members when they are not built yet; the variable
-  // references on the stack follow the elements that building moves.
-  // False when the set cannot be built.
-  bool ensure_set(int set);
-  // Pushes an entry; the checked depth may be passed within one instruction.
-  void push(double value, int kind, int ref) { s[++depth] = EvalStackEntry{value, kind, ref, 0}; }
+  // Pushes a plain entry; false (error 100) past the checked depth.
+  bool push_value(double value, int kind, int ref) { return push(EvalStackEntry{value, kind, ref, 0}); }
   // Procedure calls and the pushes of whole-object references.
   ExecStep procedures(int c);
   ExecStep call_procedure();
@@ -146,9 +145,6 @@ struct ExecFrame {
   ExecStep api_parameter();
   // Solution queries and the solution report.
   ExecStep queries(int c);
-  // A new temporary text of the given characters; 0 (error 21 or 22 set)
-  // when no text can be taken.
-  int new_text(const char *chars, int length);
   char *text_chars(int handle) { return reinterpret_cast<char *>(tvr_block(heap, wa, handle)); }
   // Releases handle when it is the newest temporary text.
   void release_newest(int handle);
@@ -163,6 +159,51 @@ struct ExecFrame {
   ExecStep end_condition();
   bool append_frame();
   void finish();
+
+  // Operands, set loops and jumps.
+  ExecStep operands(int c);
+  ExecStep push_attribute_element();
+  ExecStep push_member_name();
+  ExecStep push_row_reference();
+  ExecStep conditional_jump();
+  // Moves p to the target of the offset word at q; poll: count the jump and
+  // ask the host for interrupts every thousand jumps.
+  ExecStep jump(int q, bool poll);
+  // Pushes an entry; false (error 100) past the checked depth.
+  bool push(const EvalStackEntry &e);
+  // The kind of the n entries from b taken as one value: variable-dependent
+  // when one depends on a variable the solve still determines, else number.
+  int merged_kind(int b, int n) const;
+  // The variable bookkeeping of a statement in generation mode.
+  void note_variable(int v, int at);
+  // Builds a set on demand; false with error 51 when it cannot be built.
+  bool build_set(int set);
+  // A new temporary text of the n characters; 0 with error 21 or 22.
+  int new_text(const char *chars, int64_t n);
+  // Execution error `error` with the error record as filled: recorded on
+  // entry e while errors are deferred (the run goes on), else the run ends.
+  ExecStep deferred_error(EvalStackEntry &e, int error);
+  // Stack overflow: message 85 and error 100.
+  ExecStep overflow();
+
+  // Operators and functions.
+  ExecStep operators(int c);
+  ExecStep one_argument(int c);
+  ExecStep fixed_arguments(int c, int k);
+  ExecStep join_or_repeat(int c, EvalStackEntry &x, EvalStackEntry &y);
+  ExecStep subtraction();
+  ExecStep counted_function(int c);
+  ExecStep choose();
+  ExecStep membership(int c);
+  // Value functions.
+  ExecStep values(int c);
+  ExecStep distribution_function(int c);
+  int distribution_check(int index, int kind, int k, int b, double &bad) const;
+  ExecStep date_function(int c);
+  ExecStep lmtd(int c);
+  // The arithmetic-error path: error 5 at position at, recorded on e with
+  // its raise flag while errors are deferred, else the run ends.
+  ExecStep arithmetic_error(EvalStackEntry &e, bool raise, int at);
 
   // Ends the run with an execution error.
   ExecStep fail(int error) {

@@ -89,6 +89,12 @@ ExecStep ExecFrame::begin_row() {
 ExecStep ExecFrame::end_condition() {
   const int at = p;
   if (conditionDepth > 0) --conditionDepth;
+  // A variable whose value is fixed is a plain number here.
+  if (depth >= 1 && (s[depth].kind == kindVariableRef || s[depth].kind == kindVariableDependent) &&
+      merged_kind(depth, 1) == kindNumber) {
+    s[depth].kind = kindNumber;
+    s[depth].ref = -1;
+  }
   bool known = depth < 1 || s[depth].kind == kindNumber;
   if (!known && !statementMode) {
     incomplete = kTvrTrue;
@@ -168,6 +174,7 @@ ExecStep ExecFrame::end_row() {
       return fail(kExecCalcFormat);
     _DPUT(tvr_block(heap, wa, wa->var_value_block), target, assignmentValue);
     _IPUT(tvr_block(heap, wa, wa->var_kind_block), target, kStatusCalcValue);
+    if (wa->elem_mark_block > 0) _IPUT(tvr_block(heap, wa, wa->elem_mark_block), target, pass - 1);
     assignmentPending = false;
     notDefinable = false;
     return ExecStep::Continue;

@@ -23,61 +23,32 @@ bool argument_kind_ok(int kind) {
 
 }  // namespace
 
-bool ExecFrame::ensure_set(int set) {
-  if (set < 1 || set > wa->set_count) return false;
-  TvrStore st{heap, wa};
-  if (st.sf(&SetTable::allocated, set) > 0) return true;
-  // Attribute elements sit at the top of the element storage: when building
-  // the set grows it, the references to them move up by the growth.
-  int capacity = wa->element_capacity, boundary = wa->element_capacity - wa->set_elements;
-  int failed = allocset_(heap, wa, set);
-  refresh();
-  int shift = wa->element_capacity - capacity;
-  if (shift != 0)
-    for (int i = 1; i <= depth; ++i)
-      if (s[i].kind == kindVariableRef && s[i].ref > boundary) s[i].ref += shift;
-  return failed == 0;
-}
-
 ExecStep ExecFrame::procedures(int c) {
   switch (c) {
     case kCodePshAtRef:
-      push(0, kindAttributeRef, word(++p));
-      return ExecStep::Continue;
+      return push_value(0, kindAttributeRef, word(++p)) ? ExecStep::Continue : ExecStep::End;
     case kCodePshStRef:
-      push(0, kindSetRef, word(++p));
-      return ExecStep::Continue;
+      return push_value(0, kindSetRef, word(++p)) ? ExecStep::Continue : ExecStep::End;
     case kCodeRowVec:
-      push(0, kindRowNameRef, word(++p));
-      return ExecStep::Continue;
+      return push_value(0, kindRowNameRef, word(++p)) ? ExecStep::Continue : ExecStep::End;
     case kCodePushSubm:
-      push(0, kindSubmodelRef, word(++p));
-      return ExecStep::Continue;
+      return push_value(0, kindSubmodelRef, word(++p)) ? ExecStep::Continue : ExecStep::End;
     case kCodeSize: {
       int set = word(++p);
-      if (!ensure_set(set)) {
-        err.intArgs[1] = set;
-        return fail(kExecSetBuild);
-      }
-      push(TvrStore{heap, wa}.sf(&SetTable::member_count, set), kindNumber, -1);
-      return ExecStep::Continue;
+      if (!build_set(set)) return ExecStep::End;
+      return push_value(TvrStore{heap, wa}.sf(&SetTable::member_count, set), kindNumber, -1) ? ExecStep::Continue
+                                                                                             : ExecStep::End;
     }
     case kCodeDupeTos:
-      if (depth >= 1) {
-        s[depth + 1] = s[depth];
-        ++depth;
-      }
-      return ExecStep::Continue;
+      if (depth < 1) return unsupported(c);
+      return push(s[depth]) ? ExecStep::Continue : ExecStep::End;
     case kCodeVersion:
-      push(double(1.0f), kindNumber, -1);
-      return ExecStep::Continue;
+      return push_value(double(1.0f), kindNumber, -1) ? ExecStep::Continue : ExecStep::End;
     case kCodePushDummyVar: {
       int k = word(++p);
       int at = callDepth > 0 ? calls[callDepth].argumentBase + k : k;
       if (at < 1 || at > depth) return fail(kExecProcedureReference);
-      s[depth + 1] = s[at];
-      ++depth;
-      return ExecStep::Continue;
+      return push(s[at]) ? ExecStep::Continue : ExecStep::End;
     }
     case kCodeExecProc:
       return call_procedure();
@@ -115,6 +86,7 @@ ExecStep ExecFrame::call_procedure() {
   call.savedLast = run_end();
   call.savedStackBase = stackBase;
   stackBase = depth;
+  slotOffset = slotCount;
   wa->code_block = cs.procedureCodeBlock;
   codeBlock = cs.procedureCodeBlock;
   refresh();
@@ -129,6 +101,7 @@ ExecStep ExecFrame::return_from_procedure() {
   p = call.returnPosition;
   runLast = call.savedLast;
   slotCount = call.savedIndexCount;
+  slotOffset = callDepth > 1 ? calls[callDepth - 1].savedIndexCount : 0;
   wa->code_block = call.savedCodeBlock;
   codeBlock = call.savedCodeBlock;
   refresh();

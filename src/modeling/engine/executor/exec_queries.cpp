@@ -27,17 +27,13 @@ ExecStep ExecFrame::queries(int c) {
   TvrStore st{heap, wa};
   switch (c) {
     case kCodeStatus:
-      push(wa->model_status, kindNumber, -1);
-      return ExecStep::Continue;
+      return push_value(wa->model_status, kindNumber, -1) ? ExecStep::Continue : ExecStep::End;
     case kCodeIters:
-      push(wa->progress_int[3], kindNumber, -1);
-      return ExecStep::Continue;
+      return push_value(wa->progress_int[3], kindNumber, -1) ? ExecStep::Continue : ExecStep::End;
     case kCodeTime:
-      push(clockgetruntime_(wa), kindNumber, -1);
-      return ExecStep::Continue;
+      return push_value(clockgetruntime_(wa), kindNumber, -1) ? ExecStep::Continue : ExecStep::End;
     case kCodeObjBound:
-      push(wa->objective_bound, kindNumber, -1);
-      return ExecStep::Continue;
+      return push_value(wa->objective_bound, kindNumber, -1) ? ExecStep::Continue : ExecStep::End;
     case kCodeDual: {
       if (depth < 1) return fail(kExecUnsupportedCode);
       EvalStackEntry &e = s[depth];
@@ -84,8 +80,7 @@ ExecStep ExecFrame::queries(int c) {
         err.intArgs[2] = p;
         return fail(kStochasticOnly);
       }
-      push(wa->stoch_counts[0], kindNumber, -1);
-      return ExecStep::Continue;
+      return push_value(wa->stoch_counts[0], kindNumber, -1) ? ExecStep::Continue : ExecStep::End;
     case kCodeScenarioProb:
     case kCodeLoadScenario: {
       if (depth < 1) return fail(kExecUnsupportedCode);

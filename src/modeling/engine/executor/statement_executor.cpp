@@ -133,27 +133,6 @@ bool ExecFrame::unpack_pending(int k) {
   return raise == 1.0;
 }
 
-int ExecFrame::new_text(const char *chars, int length) {
-  if (textCount >= kExecTextLimit) {
-    err.intArgs[0] = p;
-    errorCode = kExecTextHandles;
-    return 0;
-  }
-  if (length < 0) length = 0;
-  int handle = 0, count = length + 1, status = 0;
-  setblk_(1, count, heap, wa, handle, status);
-  if (status != 0 || handle <= 0) {
-    errorCode = kExecGeneratorMemory;
-    return 0;
-  }
-  refresh();
-  char *b = text_chars(handle);
-  if (length > 0 && chars) std::memcpy(b, chars, size_t(length));
-  b[length] = '\0';
-  texts[textCount++] = handle;
-  return handle;
-}
-
 void ExecFrame::release_newest(int handle) {
   if (textCount > 0 && handle > 0 && texts[textCount - 1] == handle) {
     rlsblk_(wa, texts[--textCount]);
@@ -162,12 +141,9 @@ void ExecFrame::release_newest(int handle) {
 }
 
 ExecStep ExecFrame::defer_or_fail(EvalStackEntry &e, int error) {
-  if (!deferErrors) return fail(error);
-  const int32_t ints[4] = {err.intArgs[0], err.intArgs[1], err.intArgs[2], err.intArgs[3]};
-  const double reals[5] = {err.realArgs[0], err.realArgs[1], err.realArgs[2], err.realArgs[3], err.realArgs[4]};
   e.kind = kindPendingError;
-  if (!record_pending(e, error, ints, reals, true)) return ExecStep::End;
-  return ExecStep::Continue;
+  ExecStep step = deferred_error(e, error);
+  return step == ExecStep::Advance ? ExecStep::Continue : step;
 }
 
 ExecStep ExecFrame::raise_pending(int k) {
@@ -183,6 +159,9 @@ ExecStep ExecFrame::branch(int c) {
   // branch of its own is unsupported.
   ExecStep step = framing(c);
   if (step != ExecStep::NoBranch) return step;
+  if ((step = operands(c)) != ExecStep::NoBranch) return step;
+  if ((step = operators(c)) != ExecStep::NoBranch) return step;
+  if ((step = values(c)) != ExecStep::NoBranch) return step;
   step = procedures(c);
   if (step != ExecStep::NoBranch) return step;
   step = output(c);
