@@ -385,6 +385,11 @@ int compile_(int32_t *heap, EngineWorkArea *wa, int outlineLevel) {
       // CALC and procedure statements leave the model's expressions: a
       // procedure body is filed apart, a CALC section runs at once.
       if (words > 0) --wa->code_ptr_count;
+      if (wa->trace_level >= 1 && words > 0) {
+        shoset_(heap, wa);
+        tvr_print(wa, wa->output_stream, " CALC/PROC SECTION I-LIST:");
+        intran_(heap, wa, wa->code_block, before + 1, wa->code_used);
+      }
       if (proc > 0) {
         if (!file_procedure(heap, wa, proc, before + 1, wa->code_used)) {
           errmsh_(heap, wa, 0);
@@ -392,6 +397,10 @@ int compile_(int32_t *heap, EngineWorkArea *wa, int outlineLevel) {
           break;
         }
         wa->code_used = before;
+        if (wa->trace_level >= 1) {
+          const int32_t *entry = tvr_block(heap, wa, cs.procedureEntryBlock);
+          intran_(heap, wa, cs.procedureCodeBlock, entry[proc - 1], entry[proc] - 1);
+        }
       } else {
         int e = 0;
         cs.compiling = 0;

@@ -809,7 +809,8 @@ bool Frame::act_operand() {
       return true;
     }
     case 2: {
-      if (!inSets) {
+      // Rows are named in SETS sections and CALC statements (after a solve).
+      if (!inSets && !calcStatement) {
         error = 18;
         return false;
       }
@@ -1681,7 +1682,8 @@ bool Frame::act_solve_open() {
     case 328: solveCode = 163; break;  // @GENXDET(
     default: solveCode = 168; break;   // @STATS(
   }
-  if (!emit2(solveCode, -1)) return false;
+  // The statement's line is marked before its words, never between them.
+  if (!linemark() || !emit2(solveCode, -1)) return false;
   solveCountPos = wa->code_used;
   solveList.clear();
   started = true;

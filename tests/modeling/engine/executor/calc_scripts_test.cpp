@@ -185,6 +185,26 @@ TEST(CalcStatements, IfcJumpsLandOnTheElsePartAndAfterTheBlock) {
   EXPECT_EQ(code.back(), 322);  // the body ends in ENDPROC
 }
 
+// @SOLVE( lists the submodels it names, in order, after its count; the
+// submodels record the expressions they hold.
+TEST(CalcStatements, SolveListsItsSubmodels) {
+  Script s;
+  ASSERT_TRUE(s.compile("MODEL:\nSUBMODEL A:\n X >= 1;\n Y >= 2;\nENDSUBMODEL\nSUBMODEL B:\nENDSUBMODEL\n"
+                        "PROCEDURE P:\n@SOLVE(); @SOLVE( B, A);\nENDPROCEDURE\nEND\n"));
+  const CompileState &cs = s->compile;
+  const int32_t *entry = tvr_block(s.heap, s.wa.get(), cs.procedureEntryBlock);
+  const int32_t *w = tvr_block(s.heap, s.wa.get(), cs.procedureCodeBlock);
+  std::vector<int32_t> body;
+  for (int k = entry[0]; k < entry[1];) {
+    int n = cmp_instruction_words(w, k);
+    if (w[k - 1] == 17) body.insert(body.end(), w + k - 1, w + k - 1 + n);
+    k += std::max(n, 1);
+  }
+  EXPECT_EQ(body, (std::vector<int32_t>{17, 0, 17, 2, 2, 1}));
+  const int32_t *range = tvr_block(s.heap, s.wa.get(), cs.submodelRangeBlock);
+  EXPECT_EQ(std::vector<int32_t>(range, range + 4), (std::vector<int32_t>{1, 2, 3, 2}));
+}
+
 TEST(CalcStatements, ParametersAndDiversion) {
   std::string file = ::testing::TempDir() + "calc_divert.txt";
   Script s;
