@@ -40,8 +40,6 @@ int hstrcmpw_(int32_t *heap, EngineWorkArea *wa, int first, int second) {
   }
 }
 
-namespace {
-
 // Accepts "%", flags among " #+-", a width of at most two digits, "." and a
 // precision of at most two digits, and one conversion letter.
 bool formatok_(const char *f, bool numeric) {
@@ -63,7 +61,7 @@ bool formatok_(const char *f, bool numeric) {
 }
 
 // The format text of a template: "%" and at most 30 body characters.
-void template_text(const char *t, char *out) {
+void format_template_text(const char *t, char *out) {
   char head[33] = {};
   std::strncpy(head, t, 32);
   const char *b = head;
@@ -78,6 +76,8 @@ void template_text(const char *t, char *out) {
   if (n > 1 && out[n - 1] == 'F') out[n - 1] = 'f';
   if (n > 1 && out[n - 1] == 'S') out[n - 1] = 's';
 }
+
+namespace {
 
 template <typename T>
 bool grow(T *&block, int64_t &capacity, int64_t needed) {
@@ -231,7 +231,7 @@ bool EvalFrame::format() {
   char f[40];
   for (int attempt = 0;; ++attempt) {
     if (!pending.empty() && tmpl->pendingError > 0) return fail(kEvalFormat), false;
-    template_text(text_chars(tmpl->ref), f);
+    format_template_text(text_chars(tmpl->ref), f);
     if (formatok_(f, !textMode)) break;
     if (!textMode || attempt > 0) return fail(kEvalFormat), false;
     std::swap(value, tmpl);

@@ -97,9 +97,26 @@ struct ExecFrame {
   bool deferErrors = true;
 
   // Procedure calls: the code block in force before the first call of the
-  // run, and the call depth.
+  // run, the call depth and one record per depth.
   int callDepth = 0;
   int savedCodeBlock = 0;
+  struct ProcedureCall {
+    int procedure;
+    int savedCodeBlock;
+    int argumentBase;    // depth below the first argument
+    int returnPosition;  // position of the call's operand word
+    int savedIndexCount;
+    int savedLast;
+    int savedStackBase;
+  };
+  ProcedureCall calls[kExecCallLimit + 1] = {};
+  // Last word of the running stretch: the body of the innermost procedure
+  // call, else the caller's last.
+  int runLast = 0;
+  int run_end() const { return callDepth > 0 ? runLast : last; }
+  // Entries of the current statement: above the arguments of the innermost
+  // procedure call, the whole stack outside calls.
+  int local_stack_size() const { return depth - stackBase; }
 
   // Refreshes the address of the code words; called after every allocation.
   void refresh();
@@ -109,6 +126,36 @@ struct ExecFrame {
   ExecStep branch(int c);
   // The statement framing codes.
   ExecStep framing(int c);
+  // Pushes a plain entry; false (error 100) past the checked depth.
+  bool push_value(double value, int kind, int ref) { return push(EvalStackEntry{value, kind, ref, 0}); }
+  // Procedure calls and the pushes of whole-object references.
+  ExecStep procedures(int c);
+  ExecStep call_procedure();
+  ExecStep return_from_procedure();
+  // Texts and console output.
+  ExecStep output(int c);
+  ExecStep write_items(int c);
+  ExecStep format_text();
+  ExecStep new_line();
+  ExecStep name_text();
+  // Script control and parameter statements.
+  ExecStep control(int c);
+  ExecStep solve_submodels(int c);
+  ExecStep stop_message(int c);
+  ExecStep divert();
+  ExecStep set_parameter();
+  ExecStep api_parameter();
+  // Solution queries and the solution report.
+  ExecStep queries(int c);
+  char *text_chars(int handle) { return reinterpret_cast<char *>(tvr_block(heap, wa, handle)); }
+  // Releases handle when it is the newest temporary text.
+  void release_newest(int handle);
+  // Records execution error `error` as a pending error of entry e (raise
+  // flag set) while errors are deferred, else ends the run with it.
+  ExecStep defer_or_fail(EvalStackEntry &e, int error);
+  // Raises the pending error entry e carries: it becomes the top entry and
+  // the run ends with its record.
+  ExecStep raise_pending(int k);
   ExecStep begin_row();
   ExecStep end_row();
   ExecStep end_condition();

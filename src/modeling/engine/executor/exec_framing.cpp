@@ -3,6 +3,7 @@
 // of conditions and computed subscripts, and the codes without effect. The
 // statement end stores a CALC assignment in statement mode and defines a row
 // in the generation lists in generation mode.
+#include <algorithm>
 #include <cstdio>
 
 #include "modeling/engine/block_memory.h"
@@ -165,7 +166,10 @@ ExecStep ExecFrame::end_row() {
   if (statementMode) {
     // Only an assignment to a real variable stores anything; a target that
     // is no variable reference makes the statement no assignment.
-    if (!assignmentPending || target < 1 || target > wa->variable_count || wa->var_value_block <= 0 ||
+    // While the model compiles the variable count is not final yet: the
+    // element storage bounds the variable numbers then.
+    const int variables = std::max(wa->variable_count, wa->element_capacity);
+    if (!assignmentPending || target < 1 || target > variables || wa->var_value_block <= 0 ||
         wa->var_kind_block <= 0)
       return fail(kExecCalcFormat);
     _DPUT(tvr_block(heap, wa, wa->var_value_block), target, assignmentValue);

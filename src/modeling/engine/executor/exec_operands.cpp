@@ -135,7 +135,7 @@ ExecStep ExecFrame::jump(int q, bool poll) {
     }
   }
   int target = q + word(q);
-  p = (target < 1 || target > last) ? last + 1 : target;
+  p = (target < 1 || target > run_end()) ? run_end() + 1 : target;
   return ExecStep::Advance;
 }
 

@@ -170,7 +170,7 @@ ExecStep ExecFrame::subtraction() {
   y.value = -y.value;
   if (statementMode) {
     int q = p + 1;
-    while (q <= last && word(q) == OP_LINEMARK) {
+    while (q <= run_end() && word(q) == OP_LINEMARK) {
       lineMark = word(q + 1);
       q += 2;
     }
