@@ -78,7 +78,9 @@ TEST(CalcStatements, ErrorsEndTheRunWithTheirMessages) {
     int message;
     const char *shown;
   } cases[] = {
-      {calc("X = 1 / 0;"), 69, "Undefined arithmetic operation."},
+      {calc("Y = 2;\nX = 1 / 0;"), 69, "near the following line:\n     4]X = 1 / 0;"},
+      {calc("3 = Y;"), 225, "must be simple assignments"},
+      {calc("X + 1 = 2;"), 225, "must be simple assignments"},
       {calc("@STOP( 'halt ', 3);"), 258, "  halt 3\n"},
       {calc("@STOP();"), 258, "STOP statement encountered"},
       {calc("@BREAK;"), 260, "@BREAK() may only appear"},
