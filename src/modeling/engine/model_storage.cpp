@@ -339,6 +339,12 @@ void rlscompandgen_(int32_t *heap, EngineWorkArea *wa) {
   }
   rlsblk_(wa, wa->further_list_block);
   wa->further_list_count = 0;
+  DeclarationTables &d = wa->declarations;
+  for (int *h : {&d.semicVariable, &d.semicLower, &d.semicUpper, &d.priorityVariable, &d.priorityValue, &d.sosType,
+                 &d.sosCardinality, &d.sosMemberVariable, &d.sosMemberSet, &d.alldiffLower, &d.alldiffUpper,
+                 &d.alldiffMemberVariable, &d.alldiffMemberFixed, &d.alldiffMemberSet})
+    rlsblk_(wa, *h);
+  d = DeclarationTables{};
 
   deleteoutline_(heap, wa);
   for (int &h : wa->multi_solution_blocks) rlsblk_(wa, h);
@@ -370,6 +376,7 @@ void tvr_forget_model_storage(EngineWorkArea *wa) {
   for (int &h : wa->further_blocks) h = 0;
   for (int &c : wa->further_counts) c = 0;
   wa->further_list_block = wa->further_list_count = 0;
+  wa->declarations = DeclarationTables{};
   for (int &h : wa->multi_solution_blocks) h = 0;
   for (int &h : wa->stoch_blocks) h = 0;
 }

@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "modeling/engine/compiler/compile_state.h"
+#include "modeling/engine/declaration_tables.h"
 #include "modeling/engine/engine_params.h"
 #include "modeling/engine/generated_model.h"
 
@@ -340,6 +341,7 @@ struct EngineWorkArea {
   // database table, procedures); further_list_block lists per-item handles.
   int further_blocks[8], further_counts[8];
   int further_list_block, further_list_count;
+  DeclarationTables declarations;  // semicontinuous, priority, SOS and all-different tables
   int multi_solution_blocks[11];
   // Stochastic data (stochastic_mode above is the flag).
   int stoch_blocks[12], stoch_counts[6];

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "modeling/engine/executor/eval_frame.h"
 #include "modeling/engine/executor/evaluator.h"
@@ -163,6 +165,9 @@ struct ExecFrame {
   // Operands, set loops and jumps.
   ExecStep operands(int c);
   ExecStep push_attribute_element();
+  // Copies the values and kinds of the d subscripts from b; the largest
+  // pending-error marker among them.
+  int take_subscripts(int b, int d, double *vals, int *kinds) const;
   ExecStep push_member_name();
   ExecStep push_row_reference();
   ExecStep conditional_jump();
@@ -195,6 +200,32 @@ struct ExecFrame {
   ExecStep counted_function(int c);
   ExecStep choose();
   ExecStep membership(int c);
+  // Declarations.
+  ExecStep declarations(int c);
+  ExecStep domain_declaration(int c);
+  ExecStep range_declaration(int c);
+  ExecStep simple_bound(int c);
+  ExecStep warning();
+  ExecStep priority();
+  ExecStep block_row();
+  ExecStep special_set(int c);
+  ExecStep bound_outcome(int status, int v, int at);
+  // The start shared by the declarations: error 18 in statement mode; in a
+  // pass other than the statement's the stack is emptied and the step
+  // returned skips the declaration as `skip` says. NoBranch: apply it.
+  enum class Skip { Continue, ThreeWords, ToStatementEnd };
+  ExecStep declaration_gate(Skip skip);
+  // The position after the LINEMARK pairs from q, lineMark set by them.
+  int skip_line_marks(int q);
+  // A variable reference or dependent value whose variables are fixed
+  // becomes a plain number.
+  void make_plain(EvalStackEntry &e);
+  // Resizes heap blocks (handle, element code) to capacity entries; false
+  // (error 22) when one cannot grow.
+  bool resize_table(int capacity, std::initializer_list<std::pair<int *, int>> blocks);
+  bool set_label(const EvalStackEntry &e, bool commas, char *label, int &length);
+  int label_number(const char *label, int length, int wanted, NameHashTable &names, int &count);
+
   // Value functions.
   ExecStep values(int c);
   ExecStep distribution_function(int c);

@@ -159,6 +159,7 @@ ExecStep ExecFrame::branch(int c) {
   // branch of its own is unsupported.
   ExecStep step = framing(c);
   if (step != ExecStep::NoBranch) return step;
+  if ((step = declarations(c)) != ExecStep::NoBranch) return step;
   if ((step = operands(c)) != ExecStep::NoBranch) return step;
   if ((step = operators(c)) != ExecStep::NoBranch) return step;
   if ((step = values(c)) != ExecStep::NoBranch) return step;

@@ -96,7 +96,7 @@ TEST(ExecCorpus, TinyLpAndTransportRows) {
   EXPECT_EQ(vars[4], c2.element("FLOW", 5));
 }
 
-TEST(ExecCorpus, DISABLED_DietBoundsKnapsackBinariesAndProductionPlan) {
+TEST(ExecCorpus, DietBoundsKnapsackBinariesAndProductionPlan) {
   if (!have_corpus()) GTEST_SKIP() << "no script corpus";
   ExecModel c3;
   ASSERT_TRUE(c3.compile(corpus_model("C3.tvr")));
