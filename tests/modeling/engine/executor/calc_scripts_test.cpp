@@ -80,6 +80,7 @@ TEST(CalcStatements, ErrorsEndTheRunWithTheirMessages) {
   } cases[] = {
       {calc("Y = 2;\nX = 1 / 0;"), 69, "near the following line:\n     4]X = 1 / 0;"},
       {calc("3 = Y;"), 225, "must be simple assignments"},
+      {calc("X = 1; @BND( 0, X, 1);"), 225, "must be simple assignments"},
       {calc("X + 1 = 2;"), 225, "must be simple assignments"},
       {calc("@STOP( 'halt ', 3);"), 258, "  halt 3\n"},
       {calc("@STOP();"), 258, "STOP statement encountered"},
