@@ -161,6 +161,20 @@ TEST(CalcStatements, ControlStructuresAndProcedureArguments) {
   EXPECT_EQ(out, "hello\n1 2 0 3 3 13\n");
 }
 
+// A procedure body reads a variable argument as the body last assigned it,
+// runs its own loops (a @WHILE and set loops with their own index slots) and
+// is called from inside a set loop of the caller.
+TEST(CalcStatements, ProcedureBodiesLoopAndReadTheirArgumentsAfresh) {
+  Script s;
+  std::string out = s.run(
+      "MODEL:\nSETS:\n S / 1..3 /: V;\nENDSETS\nDATA:\n V = 5 6 7;\nENDDATA\n"
+      "PROCEDURE COUNT( N, T):\n T = 0; I = 0;\n @WHILE( I #LT# N: I = I + 1; T = T + I; );\n"
+      " @FOR( S( K): @WRITE( ' ', V( K)));\n @FOR( S: T = T + 100);\nENDPROCEDURE\n"
+      "CALC:\n @FOR( S( J) | J #LE# 2: COUNT( J, R); @WRITE( ' R=', R, @NEWLINE( 1)));\nENDCALC\nEND\n");
+  EXPECT_TRUE(s.ok) << out;
+  EXPECT_EQ(out, " 5 6 7 R=301\n 5 6 7 R=303\n");
+}
+
 // The @IFC structure's jumps: a false condition lands on the first word of
 // the else-part, the end of the then-part on the first word after it.
 TEST(CalcStatements, IfcJumpsLandOnTheElsePartAndAfterTheBlock) {
