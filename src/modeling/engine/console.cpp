@@ -14,6 +14,15 @@ namespace {
 
 std::FILE *unit_or_stdout(std::FILE *unit) { return unit ? unit : stdout; }
 
+// Appends printed characters to the capture buffer while capture is on.
+void capture_chars(EngineWorkArea *wa, const char *text, int n) {
+  if (!wa->capture_on) return;
+  int room = wa->capture_limit - wa->capture_position - 3;
+  int m = std::max(0, std::min(n, room));
+  std::memcpy(wa->capture_buffer + wa->capture_position, text, size_t(m));
+  wa->capture_position += m;
+}
+
 }  // namespace
 
 void tvr_print_width(EngineWorkArea *wa, std::FILE *unit, const char *text, int len, int lineEnd, int width) {
@@ -33,11 +42,8 @@ void tvr_print_width(EngineWorkArea *wa, std::FILE *unit, const char *text, int 
     a = 1;
   }
   std::lock_guard<std::recursive_mutex> guard(wa->print_lock);
+  capture_chars(wa, src, a);
   if (wa->capture_on) {
-    int room = wa->capture_limit - wa->capture_position - 3;
-    int m = std::max(0, std::min(a, room));
-    std::memcpy(wa->capture_buffer + wa->capture_position, src, size_t(m));
-    wa->capture_position += m;
     if (lineEnd && wa->capture_position + 2 < wa->capture_limit) {
       wa->capture_buffer[wa->capture_position++] = '\r';
       wa->capture_buffer[wa->capture_position++] = '\n';
@@ -56,12 +62,7 @@ void lprintlf_(EngineWorkArea *wa, std::FILE *unit, const char *text, int lineEn
 void tvr_print_chars(EngineWorkArea *wa, std::FILE *unit, const char *text, int len) {
   if (len <= 0) return;
   std::lock_guard<std::recursive_mutex> guard(wa->print_lock);
-  if (wa->capture_on) {
-    int room = wa->capture_limit - wa->capture_position - 3;
-    int m = std::max(0, std::min(len, room));
-    std::memcpy(wa->capture_buffer + wa->capture_position, text, size_t(m));
-    wa->capture_position += m;
-  }
+  capture_chars(wa, text, len);
   std::fwrite(text, 1, size_t(len), unit_or_stdout(unit));
 }
 

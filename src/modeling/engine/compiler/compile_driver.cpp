@@ -409,11 +409,20 @@ int compile_(int32_t *heap, EngineWorkArea *wa, int outlineLevel) {
         if (words > 0) execcalc_(heap, wa, before + 1, wa->code_used, e);
         // Output a section diverted and left diverted returns to where it went before.
         while (wa->divert_level > divertLevel) dorvrt_(wa);
-        cs.executing = 0;
+        // Sets that gained members while the section ran get their
+        // attribute tables laid out again.
+        const bool laidOut = mergedynamicsetattributes_(heap, wa, 0) == 0;
         wa->code_used = before;
         if (e != 0) {
+          // The message quotes the model line the run had reached.
           if (e == 18) wa->compile.errorColumn = errorColumn;
+          wa->ExecLineMode = 1;
           symxec_emess_(heap, wa, e);
+          wa->ExecLineMode = 0;
+        }
+        cs.executing = 0;
+        if (e != 0 || !laidOut) {
+          if (e == 0) errmsh_(heap, wa, 0);
           cs.compiling = 0;
           ok = false;
           break;

@@ -348,6 +348,8 @@ struct Frame {
   bool close_ifc();
   bool close_while();
   bool body_started();
+  bool section_may_open();
+  int register_new_name(NameHashTable &table);
   // SETS
   bool sets_start();
   bool set_name();
@@ -1404,11 +1406,7 @@ bool Frame::act_colon() {
     int operand = wa->code_used + 3;
     if (!emit(OP_ENDCND) || !emit2(OP_IFGOTO, (g - 1) - operand)) return false;
   }
-  if (L.token == T_FOR) {
-    suppress = false;
-    started = false;
-    rel = kUnset;
-  }
+  if (L.token == T_FOR) return body_started();
   lastCode = -1024;
   return true;
 }
@@ -1481,6 +1479,37 @@ bool Frame::body_started() {
   return true;
 }
 
+// A CALC section or procedure body opens only outside parentheses,
+// functions, submodels and data sections.
+bool Frame::section_may_open() {
+  if (parens > 0) {
+    error = 2;
+    return false;
+  }
+  if (depth > 0 || inSubmodel > 0 || inData || inInit) {
+    error = 1;
+    return false;
+  }
+  return true;
+}
+
+// Adds a procedure or submodel name, which must name nothing yet (error
+// 238); its number in the table, 0 with the error set.
+int Frame::register_new_name(NameHashTable &table) {
+  int k = 0, n = 0;
+  lookup(v.name, k, n);
+  if (k != 0) {
+    message_name(v.name, v.nameLength);
+    error = 238;
+    return 0;
+  }
+  if (add_name_hash_(heap, wa, table, v.name, v.nameLength) != 0) {
+    error = 41;
+    return 0;
+  }
+  return table.count;
+}
+
 bool Frame::act_calc_open() {
   if (calcStatement) {
     error = 342;
@@ -1496,14 +1525,7 @@ bool Frame::act_calc_open() {
       return false;
     }
   }
-  if (parens > 0) {
-    error = 2;
-    return false;
-  }
-  if (depth > 0 || inSubmodel > 0 || inData || inInit) {
-    error = 1;
-    return false;
-  }
+  if (!section_may_open()) return false;
   calcStatement = 1;
   state = 1;
   return body_started();
@@ -1747,18 +1769,8 @@ bool Frame::act_procedure() {
 }
 
 bool Frame::act_procedure_name() {
-  int k = 0, n = 0;
-  lookup(v.name, k, n);
-  if (k != 0) {
-    message_name(v.name, v.nameLength);
-    error = 238;
-    return false;
-  }
-  if (add_name_hash_(heap, wa, wa->procedure_names, v.name, v.nameLength) != 0) {
-    error = 41;
-    return false;
-  }
-  procNumber = wa->procedure_names.count;
+  procNumber = register_new_name(wa->procedure_names);
+  if (procNumber == 0) return false;
   if (procNumber + 1 > cs.procedureCapacity) {
     int cap = std::max(16, 2 * (procNumber + 1)), status = 0;
     setblk_(2, cap, heap, wa, cs.procedureArgBlock, status);
@@ -1792,14 +1804,7 @@ bool Frame::act_procedure_body() {
     error = 1;
     return false;
   }
-  if (parens > 0) {
-    error = 2;
-    return false;
-  }
-  if (depth > 0 || inSubmodel > 0 || inData || inInit) {
-    error = 1;
-    return false;
-  }
+  if (!section_may_open()) return false;
   st().put(cs.procedureArgBlock, procNumber, procArgs);
   procedureStatement = procNumber;
   calcStatement = 1;
@@ -1859,18 +1864,8 @@ bool Frame::act_submodel() {
 }
 
 bool Frame::act_submodel_name() {
-  int k = 0, n = 0;
-  lookup(v.name, k, n);
-  if (k != 0) {
-    message_name(v.name, v.nameLength);
-    error = 238;
-    return false;
-  }
-  if (add_name_hash_(heap, wa, wa->submodel_names, v.name, v.nameLength) != 0) {
-    error = 41;
-    return false;
-  }
-  const int m = wa->submodel_names.count;
+  const int m = register_new_name(wa->submodel_names);
+  if (m == 0) return false;
   if (m > cs.submodelCapacity) {
     int cap = std::max(8, 2 * m), status = 0, words = 2 * cap;
     setblk_(2, words, heap, wa, cs.submodelRangeBlock, status);

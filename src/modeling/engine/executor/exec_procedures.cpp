@@ -48,7 +48,13 @@ ExecStep ExecFrame::procedures(int c) {
       int k = word(++p);
       int at = callDepth > 0 ? calls[callDepth].argumentBase + k : k;
       if (at < 1 || at > depth) return fail(kExecProcedureReference);
-      return push(s[at]) ? ExecStep::Continue : ExecStep::End;
+      if (!push(s[at])) return ExecStep::End;
+      // A variable passed by reference is read as it is now, not as it was
+      // at the call: the body may have assigned it since.
+      EvalStackEntry &e = s[depth];
+      if (e.kind == kindVariableRef && wa->var_value_block > 0 && e.ref >= 1 && e.ref <= wa->element_capacity)
+        e.value = TvrStore{heap, wa}.dget(wa->var_value_block, e.ref);
+      return ExecStep::Continue;
     }
     case kCodeExecProc:
       return call_procedure();

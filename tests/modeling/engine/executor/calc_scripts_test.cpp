@@ -78,7 +78,10 @@ TEST(CalcStatements, ErrorsEndTheRunWithTheirMessages) {
     int message;
     const char *shown;
   } cases[] = {
-      {calc("X = 1 / 0;"), 69, "Undefined arithmetic operation."},
+      {calc("Y = 2;\nX = 1 / 0;"), 69, "near the following line:\n     4]X = 1 / 0;"},
+      {calc("3 = Y;"), 225, "must be simple assignments"},
+      {calc("X = 1; @BND( 0, X, 1);"), 225, "must be simple assignments"},
+      {calc("X + 1 = 2;"), 225, "must be simple assignments"},
       {calc("@STOP( 'halt ', 3);"), 258, "  halt 3\n"},
       {calc("@STOP();"), 258, "STOP statement encountered"},
       {calc("@BREAK;"), 260, "@BREAK() may only appear"},
@@ -156,6 +159,20 @@ TEST(CalcStatements, ControlStructuresAndProcedureArguments) {
       " @WRITE( A1, ' ', A2, ' ', A3, ' ', I, ' ', X, ' ', Y, @NEWLINE( 1));\nENDCALC\nEND\n");
   EXPECT_TRUE(s.ok) << out;
   EXPECT_EQ(out, "hello\n1 2 0 3 3 13\n");
+}
+
+// A procedure body reads a variable argument as the body last assigned it,
+// runs its own loops (a @WHILE and set loops with their own index slots) and
+// is called from inside a set loop of the caller.
+TEST(CalcStatements, ProcedureBodiesLoopAndReadTheirArgumentsAfresh) {
+  Script s;
+  std::string out = s.run(
+      "MODEL:\nSETS:\n S / 1..3 /: V;\nENDSETS\nDATA:\n V = 5 6 7;\nENDDATA\n"
+      "PROCEDURE COUNT( N, T):\n T = 0; I = 0;\n @WHILE( I #LT# N: I = I + 1; T = T + I; );\n"
+      " @FOR( S( K): @WRITE( ' ', V( K)));\n @FOR( S: T = T + 100);\nENDPROCEDURE\n"
+      "CALC:\n @FOR( S( J) | J #LE# 2: COUNT( J, R); @WRITE( ' R=', R, @NEWLINE( 1)));\nENDCALC\nEND\n");
+  EXPECT_TRUE(s.ok) << out;
+  EXPECT_EQ(out, " 5 6 7 R=301\n 5 6 7 R=303\n");
 }
 
 // The @IFC structure's jumps: a false condition lands on the first word of

@@ -1,0 +1,20 @@
+// A CALC script run by a host through the exported API: GO compiles the
+// model, and its CALC section prints straight into the log.
+#include "host_fixture.h"
+
+namespace {
+
+class CalcScriptApi : public HostTest {};
+
+TEST_F(CalcScriptApi, GoRunsTheCalcSectionIntoTheLog) {
+  std::string script =
+      "MODEL:\nPROCEDURE TRIPLE( VALUE, RESULT):\n RESULT = 3 * VALUE;\nENDPROCEDURE\nCALC:\n K = 0;\n S = 0;\n"
+      " @WHILE( K #LT# 10:\n   K = K + 1;\n   @IFC( @MOD( K, 2) #EQ# 0:\n     S = S + K;\n   @ELSE\n"
+      "     S = S - 1;\n   );\n   @IFC( K #GE# 8: @BREAK; );\n );\n TRIPLE( S, Z);\n"
+      " @WRITE( 'K=', K, ' S=', S, ' Z=', Z, @NEWLINE( 1));\nENDCALC\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  std::string text = log();
+  EXPECT_NE(text.find("K=8 S=16 Z=48\n"), std::string::npos) << text;
+}
+
+}  // namespace
