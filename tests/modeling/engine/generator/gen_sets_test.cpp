@@ -1,11 +1,11 @@
 // SOS, cardinality and all-different sets formatted for the solver library.
 #include <gtest/gtest.h>
 
-#include "gen_fixture.h"
+#include "load_fixture.h"
 
 namespace {
 
-struct SetEngine : GenEngine {
+struct SetEngine : LoadEngine {
   // A block of ints holding the values.
   void fill(int &handle, const std::vector<int> &values) {
     int n = std::max(int(values.size()), 1), status = 0;
