@@ -236,7 +236,7 @@ bool GenerateRun::run(int submodelCount, const int *submodels) {
     // Restart point: everything but the no-substitution marks is rebuilt.
     wa->model_status = 12;
     scratch = 0;
-    g.negative_priority_replaced = 0;
+    wa->declarations.negativePriority = 0;
     if (interrupted()) return false;
     int keepMarks = g.nosub_marks;
     g.nosub_marks = 0;
@@ -329,7 +329,7 @@ bool GenerateRun::run(int submodelCount, const int *submodels) {
   g.saved_text_block = handle;
   g.saved_text_length = length;
   if (interrupted()) return false;
-  if (g.negative_priority_replaced && wa->settings.TERSEO == 0) {
+  if (wa->declarations.negativePriority && wa->settings.TERSEO == 0) {
     blankl_(wa, wa->output_stream, 1);
     print(wa, " Warning: Negative branching priority replaced by 0.");
     blankl_(wa, wa->output_stream, 1);
@@ -451,15 +451,17 @@ void tvr_release_generator_state(EngineWorkArea *wa) {
   GeneratorState &g = wa->gen;
   freesosarrays_(wa);
   freeranges_(wa);
-  for (int *h : {&g.sos_type, &g.sos_card, &g.sos_member_var, &g.sos_member_set, &g.ad_lower, &g.ad_upper,
-                 &g.ad_member_var, &g.ad_member_set, &g.semic_var, &g.semic_lower, &g.semic_upper, &g.priority_var,
-                 &g.priority_value, &g.row_var_list, &g.row_var_start, &g.nonunique_block})
-    rlsblk_(wa, *h);
-  g.sos_set_count = g.sos_set_capacity = g.sos_member_count = g.sos_member_capacity = 0;
-  g.ad_set_count = g.ad_set_capacity = g.ad_member_count = g.ad_member_capacity = 0;
-  g.semic_count = g.priority_count = g.nonunique_count = 0;
+  for (int *h : {&g.row_var_list, &g.row_var_start, &g.nonunique_block}) rlsblk_(wa, *h);
+  g.nonunique_count = 0;
   g.parameter_count = 0;
   g.solver_vars = g.solver_rows = g.nonzeros = g.quadratic_nonzeros = g.nonlinear_nonzeros = 0;
   g.integer_count = g.nonlinear_rows = g.nonlinear_vars = g.model_class = g.empty_columns = 0;
   g.symmetry_rows = 0;
+  // The declarations are gathered again while the model's statements run.
+  DeclarationTables &d = wa->declarations;
+  for (int *h : {&d.semicVariable, &d.semicLower, &d.semicUpper, &d.priorityVariable, &d.priorityValue, &d.sosType,
+                 &d.sosCardinality, &d.sosMemberVariable, &d.sosMemberSet, &d.alldiffLower, &d.alldiffUpper,
+                 &d.alldiffMemberVariable, &d.alldiffMemberFixed, &d.alldiffMemberSet})
+    rlsblk_(wa, *h);
+  d = DeclarationTables{};
 }

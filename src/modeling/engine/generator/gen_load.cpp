@@ -160,7 +160,8 @@ bool Loader::map_load_error(int rc) {
 
 bool Loader::sets() {
   GeneratorState &g = wa->gen;
-  if (g.sos_set_count >= 1) {
+  const DeclarationTables &d = wa->declarations;
+  if (d.sosCount >= 1) {
     int s = 0;
     formatsos_(heap, wa, s);
     switch (s) {
@@ -174,13 +175,13 @@ bool Loader::sets() {
     {
       EngineHeapLock lock;
       TvrStore st{heap, wa};
-      rc = VQloadSETSData(model(), g.sos_set_count, st.chars(g.sos_type_chars), st.ints(g.sos_card),
+      rc = VQloadSETSData(model(), d.sosCount, st.chars(g.sos_type_chars), st.ints(d.sosCardinality),
                           st.ints(g.sos_begins), st.ints(g.sos_columns));
     }
     freesosarrays_(wa);
     if (rc != 0) return api_fail(rc, "VQloadSetsData");
   }
-  if (g.ad_set_count >= 1) {
+  if (d.alldiffCount >= 1) {
     int s = 0;
     formatalldiff_(heap, wa, s);
     if (s == 1) return fail(0);
@@ -189,7 +190,7 @@ bool Loader::sets() {
     {
       EngineHeapLock lock;
       TvrStore st{heap, wa};
-      rc = VQloadALLDIFFData(model(), g.ad_set_count, st.ints(g.ad_sizes), st.ints(g.ad_lower), st.ints(g.ad_upper),
+      rc = VQloadALLDIFFData(model(), d.alldiffCount, st.ints(g.ad_sizes), st.ints(d.alldiffLower), st.ints(d.alldiffUpper),
                              st.ints(g.ad_begins), st.ints(g.ad_columns));
     }
     freesosarrays_(wa);
@@ -321,16 +322,17 @@ bool Loader::readback() {
 
 bool Loader::semicontinuous() {
   GeneratorState &g = wa->gen;
+  const DeclarationTables &d = wa->declarations;
   GeneratorMaps &maps = wa->gen_maps;
-  if (g.semic_count < 1) return true;
+  if (d.semicCount < 1) return true;
   std::vector<int> cols;
   std::vector<double> lo, up;
   {
     EngineHeapLock lock;
     TvrStore st{heap, wa};
-    for (int k = 1; k <= g.semic_count; ++k) {
-      int v = st.get(g.semic_var, k);
-      double l = st.dget(g.semic_lower, k), u = st.dget(g.semic_upper, k);
+    for (int k = 1; k <= d.semicCount; ++k) {
+      int v = st.get(d.semicVariable, k);
+      double l = st.dget(d.semicLower, k), u = st.dget(d.semicUpper, k);
       int p = (v >= 1 && v <= wa->variable_count) ? st.get(maps.var_position, v) : 0;
       if (p > maps.solved_out && p <= maps.solved_out + maps.generated_vars) {
         cols.push_back(p - maps.solved_out - 1);

@@ -40,13 +40,14 @@ void freesosarrays_(EngineWorkArea *wa) {
 
 void formatsos_(int32_t *heap, EngineWorkArea *wa, int &status) {
   GeneratorState &g = wa->gen;
-  const int S = g.sos_set_count, E = g.sos_member_count;
+  const DeclarationTables &d = wa->declarations;
+  const int S = d.sosCount, E = d.sosMemberCount;
   status = 0;
   {
     EngineHeapLock lock;
     TvrStore st{heap, wa};
     for (int i = 1; i <= S; ++i)
-      if (st.get(g.sos_type, i) == 4 && st.get(g.sos_card, i) == -1) {
+      if (st.get(d.sosType, i) == 4 && st.get(d.sosCardinality, i) == -1) {
         wa->MessageInt0 = i;
         status = 3;
         return;
@@ -62,7 +63,7 @@ void formatsos_(int32_t *heap, EngineWorkArea *wa, int &status) {
   // Counting sort by set: begins[s] runs from the set's start to its end.
   std::vector<int> begins(S + 2, 0);
   for (int k = 1; k <= E; ++k) {
-    int s = st.get(g.sos_member_set, k);
+    int s = st.get(d.sosMemberSet, k);
     if (s >= 1 && s <= S) ++begins[s];
   }
   for (int s = 1, sum = 0; s <= S; ++s) {
@@ -72,7 +73,7 @@ void formatsos_(int32_t *heap, EngineWorkArea *wa, int &status) {
   }
   const double inf = wa->engine_infinity;
   for (int k = 1; k <= E; ++k) {
-    int v = st.get(g.sos_member_var, k), s = st.get(g.sos_member_set, k);
+    int v = st.get(d.sosMemberVariable, k), s = st.get(d.sosMemberSet, k);
     if (s < 1 || s > S) continue;
     int p = ++begins[s];
     int c = column_of(st, wa, v);
@@ -87,7 +88,7 @@ void formatsos_(int32_t *heap, EngineWorkArea *wa, int &status) {
       l = -inf;
       u = inf;
     }
-    if (l > 0 || u < 0 || l > u || (st.get(g.sos_type, s) == 3 && u < 1.0)) {
+    if (l > 0 || u < 0 || l > u || (st.get(d.sosType, s) == 3 && u < 1.0)) {
       wa->MessageInt0 = s;
       wa->MessageInt1 = v;
       status = 4;
@@ -99,12 +100,13 @@ void formatsos_(int32_t *heap, EngineWorkArea *wa, int &status) {
   st.put(g.sos_begins, 1, 0);
   for (int s = 2; s <= S + 1; ++s) st.put(g.sos_begins, s, begins[s - 1]);
   char *types = st.chars(g.sos_type_chars);
-  for (int s = 1; s <= S; ++s) types[s - 1] = char(st.get(g.sos_type, s));
+  for (int s = 1; s <= S; ++s) types[s - 1] = char(st.get(d.sosType, s));
 }
 
 void formatalldiff_(int32_t *heap, EngineWorkArea *wa, int &status) {
   GeneratorState &g = wa->gen;
-  const int A = g.ad_set_count, D = g.ad_member_count;
+  const DeclarationTables &d = wa->declarations;
+  const int A = d.alldiffCount, D = d.alldiffMemberCount;
   status = 0;
   if (!allocate(heap, wa, 2, A, g.ad_sizes) || !allocate(heap, wa, 2, A, g.ad_begins) ||
       !allocate(heap, wa, 2, D, g.ad_columns)) {
@@ -115,21 +117,21 @@ void formatalldiff_(int32_t *heap, EngineWorkArea *wa, int &status) {
   TvrStore st{heap, wa};
   std::vector<int> sizes(A + 1, 0), begins(A + 1, 0);
   for (int k = 1; k <= D; ++k) {
-    int s = st.get(g.ad_member_set, k);
+    int s = st.get(d.alldiffMemberSet, k);
     if (s >= 1 && s <= A) ++sizes[s];
   }
   for (int s = 1, t = 0; s <= A; ++s) {
     begins[s] = t;
     t += sizes[s];
     st.put(g.ad_sizes, s, sizes[s]);
-    if (st.get(g.ad_lower, s) == kTvrMaxInt) {
-      st.put(g.ad_lower, s, 1);
-      st.put(g.ad_upper, s, sizes[s]);
+    if (st.get(d.alldiffLower, s) == kTvrMaxInt) {
+      st.put(d.alldiffLower, s, 1);
+      st.put(d.alldiffUpper, s, sizes[s]);
     }
     st.put(g.ad_begins, s, begins[s]);
   }
   for (int k = 1; k <= D; ++k) {
-    int v = st.get(g.ad_member_var, k), s = st.get(g.ad_member_set, k);
+    int v = st.get(d.alldiffMemberVariable, k), s = st.get(d.alldiffMemberSet, k);
     if (s < 1 || s > A) continue;
     int c = column_of(st, wa, v);
     if (c < 0) {

@@ -1,11 +1,11 @@
 // SOS, cardinality and all-different sets formatted for the solver library.
 #include <gtest/gtest.h>
 
-#include "gen_fixture.h"
+#include "load_fixture.h"
 
 namespace {
 
-struct SetEngine : GenEngine {
+struct SetEngine : LoadEngine {
   // A block of ints holding the values.
   void fill(int &handle, const std::vector<int> &values) {
     int n = std::max(int(values.size()), 1), status = 0;
@@ -16,16 +16,16 @@ struct SetEngine : GenEngine {
   }
   // Sets of the given types and cardinalities; members (variable, set).
   void sos(const std::vector<std::pair<int, int>> &sets, const std::vector<std::pair<int, int>> &members) {
-    GeneratorState &g = wa->gen;
+    DeclarationTables &d = wa->declarations;
     std::vector<int> a, b, v, s;
     for (auto [type, card] : sets) a.push_back(type), b.push_back(card);
     for (auto [var, set] : members) v.push_back(var), s.push_back(set);
-    fill(g.sos_type, a);
-    fill(g.sos_card, b);
-    fill(g.sos_member_var, v);
-    fill(g.sos_member_set, s);
-    g.sos_set_count = g.sos_set_capacity = int(sets.size());
-    g.sos_member_count = g.sos_member_capacity = int(members.size());
+    fill(d.sosType, a);
+    fill(d.sosCardinality, b);
+    fill(d.sosMemberVariable, v);
+    fill(d.sosMemberSet, s);
+    d.sosCount = d.sosCapacity = int(sets.size());
+    d.sosMemberCount = d.sosMemberCapacity = int(members.size());
   }
 };
 
@@ -94,20 +94,21 @@ TEST(AlldiffFormatting, DefaultRangeAndRefusedMembers) {
   e.variables({{0, 9}, {0, 9}, {0, 9}});
   e.identity_orders(3, {}, 0);
   GeneratorState &g = e->gen;
+  DeclarationTables &d = e->declarations;
   // Set 1 without a range, set 2 with 5..7; members interleaved.
-  e.fill(g.ad_lower, {kTvrMaxInt, 5});
-  e.fill(g.ad_upper, {-kTvrMaxInt, 7});
-  e.fill(g.ad_member_var, {3, 1, 2});
-  e.fill(g.ad_member_set, {2, 1, 1});
-  g.ad_set_count = 2;
-  g.ad_member_count = 3;
+  e.fill(d.alldiffLower, {kTvrMaxInt, 5});
+  e.fill(d.alldiffUpper, {-kTvrMaxInt, 7});
+  e.fill(d.alldiffMemberVariable, {3, 1, 2});
+  e.fill(d.alldiffMemberSet, {2, 1, 1});
+  d.alldiffCount = 2;
+  d.alldiffMemberCount = 3;
   int status = -1;
   formatalldiff_(e.heap, e.w(), status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(e.ints(g.ad_sizes, 2), (std::vector<int>{2, 1}));
   EXPECT_EQ(e.ints(g.ad_begins, 2), (std::vector<int>{0, 2}));
-  EXPECT_EQ(e.ints(g.ad_lower, 2), (std::vector<int>{1, 5}));
-  EXPECT_EQ(e.ints(g.ad_upper, 2), (std::vector<int>{2, 7}));
+  EXPECT_EQ(e.ints(d.alldiffLower, 2), (std::vector<int>{1, 5}));
+  EXPECT_EQ(e.ints(d.alldiffUpper, 2), (std::vector<int>{2, 7}));
   EXPECT_EQ(e.ints(g.ad_columns, 3), (std::vector<int>{0, 1, 2}));
   // The same member solved out is refused.
   e->gen_maps.solved_out = 1;

@@ -1,7 +1,7 @@
 // Read-back of the loaded model into the column-wise GeneratedModel matrix.
 #include <gtest/gtest.h>
 
-#include "gen_fixture.h"
+#include "load_fixture.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ struct Entry {
   bool operator==(const Entry &o) const { return value == o.value && row == o.row; }
 };
 
-std::vector<std::vector<Entry>> columns(GenEngine &e) {
+std::vector<std::vector<Entry>> columns(LoadEngine &e) {
   const GeneratedModel &g = e->generated;
   std::vector<int> starts = e.ints(g.column_starts, g.n + 1), rows = e.ints(g.row_numbers, g.entry_count);
   std::vector<double> vals = e.dbls(g.coefficients, g.entry_count);
@@ -25,7 +25,7 @@ std::vector<std::vector<Entry>> columns(GenEngine &e) {
 // the objective entries are stored negated, the coefficients block keeps
 // them as they are, and the senses follow the row types.
 TEST(MatrixReadback, MaximisedLinearModel) {
-  GenEngine e;
+  LoadEngine e;
   e.load_lp(-1, {3, 2}, {{1, 1}, {2, 0}}, "LG", {4, 1});
   e.identity_orders(2, {2, 1, -1}, 1);
   int status = -1;
@@ -46,7 +46,7 @@ TEST(MatrixReadback, MaximisedLinearModel) {
 }
 
 TEST(MatrixReadback, NoObjectiveRowMeansNoObjectiveEntries) {
-  GenEngine e;
+  LoadEngine e;
   e.load_lp(1, {5, 0}, {{1, 1}}, "L", {4});
   e.identity_orders(2, {1}, 0);
   int status = -1;
@@ -61,7 +61,7 @@ TEST(MatrixReadback, NoObjectiveRowMeansNoObjectiveEntries) {
 // A quadratic row x*y + 4x <= 1: both columns carry the quadratic mark of
 // the row, and x has no linear entry for it.
 TEST(MatrixReadback, QuadraticMarksReplaceLinearEntries) {
-  GenEngine e;
+  LoadEngine e;
   e.load_lp(1, {0, 1}, {{4, 0}, {1, 1}}, "LL", {1, 5});
   int rows[] = {0, 0}, c1[] = {0, 1}, c2[] = {1, 0};
   double q[] = {1, 1};

@@ -12,13 +12,13 @@
 #include "modeling/engine/generator/generator.h"
 #include "varko.h"
 
-struct GenEngine : CompilerEngine {
-  GenEngine() {
+struct LoadEngine : CompilerEngine {
+  LoadEngine() {
     int rc = 0;
     wa->solver_env = VQcreateEnv(&rc, nullptr);
     wa->solver_model = VQcreateModel(static_cast<pVQenv>(wa->solver_env), &rc);
   }
-  ~GenEngine() {
+  ~LoadEngine() {
     pVQmodel m = model();
     if (m) VQdeleteModel(&m);
     pVQenv e = static_cast<pVQenv>(wa->solver_env);

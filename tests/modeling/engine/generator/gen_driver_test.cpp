@@ -1,0 +1,191 @@
+// The generation driver: the skip of an unchanged model, the message of a
+// failure, and corpus models generated and loaded into a solver model.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "load_fixture.h"
+#include "modeling/engine/model_text.h"
+
+namespace {
+
+constexpr const char *kTinyLp =
+    "MODEL:\n TITLE 'Tiny LP';\n MIN = - X1 - X2;\n [C1] X1 + 2 * X2 <= 4;\n [C2] 3 * X1 + X2 <= 6;\nEND\n";
+
+struct DriverEngine : LoadEngine {
+  void store(const std::string &text) {
+    std::string t;
+    for (char c : text) {
+      if (c == '\n') t += '\r';
+      t += c;
+    }
+    loadmodel_(heap, wa.get(), t.data(), int(t.size()));
+  }
+  // One solve request: the counter of the request starts at 0.
+  bool request(int &skipped) {
+    wa->gen.generation_done = 0;
+    wa->LastMessageNumber = -1;
+    return genmod_(heap, wa.get(), 0, nullptr, 0, skipped, 0) != 0;
+  }
+  std::string mps() {
+    std::string path = testing::TempDir() + "gen_driver_model.mps";
+    if (VQwriteMPSFile(model(), path.c_str(), 0) != 0) return "";
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::remove(path.c_str());
+    return ss.str();
+  }
+};
+
+std::string corpus_model(const char *name) {
+  std::ifstream f(std::string(VARKO_SHARED_DATA) + "/../tevro-corpus/" + name);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  std::string t = ss.str();
+  size_t end = t.find("END\n");
+  return end == std::string::npos ? std::string() : t.substr(0, end + 4);
+}
+
+std::vector<std::string> sorted_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::stringstream ss(text);
+  for (std::string line; std::getline(ss, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+double solve(pVQmodel m) {
+  int status = 0;
+  if (VQoptimize(m, VQ_METHOD_FREE, &status) != 0) return 1e99;
+  double obj = 0;
+  VQgetInfo(m, VQ_DINFO_POBJ, &obj);
+  return obj;
+}
+
+TEST(GenerationDriver, EmptyModelTextGivesMessage5) {
+  DriverEngine e;
+  int skipped = 1;
+  EXPECT_TRUE(e.request(skipped));
+  EXPECT_EQ(e->LastMessageNumber, 5);
+}
+
+constexpr const char *kTinyLpMps =
+    "NAME           Tiny_LP\nROWS\n N  1\n L  C1\n L  C2\nCOLUMNS\n    X1  1  -1\n    X1  C1  1\n    X1  C2  3\n"
+    "    X2  1  -1\n    X2  C1  2\n    X2  C2  1\nRHS\n    RHS1      C1  4\n    RHS1      C2  6\nBOUNDS\nENDATA\n";
+
+// The tiny LP generates into the solver model, objective first, on both
+// load paths, and the library's MPS writer gives the expected model.
+TEST(GenerationDriver, TinyLpLoadsOnBothPaths) {
+  for (int linear : {0, 1}) {
+    DriverEngine e;
+    e->settings.LINEAR = linear;
+    e.store(kTinyLp);
+    int skipped = 1;
+    ASSERT_TRUE(e.request(skipped)) << e.output();
+    EXPECT_EQ(skipped, 0);
+    EXPECT_EQ(e->gen.model_class, kClassLP);
+    // The read-back: the objective is row 1, C1 and C2 rows 2 and 3.
+    EXPECT_EQ(e->generated.m, 3);
+    EXPECT_EQ(e->generated.n, 2);
+    std::vector<int> rows = e.ints(e->generated.row_numbers, e->generated.entry_count);
+    std::sort(rows.begin(), rows.begin() + 3);
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 1, 2, 3}));
+    int status = 0;
+    loadnames_(e.heap, e.w(), 0, status);
+    ASSERT_EQ(status, 0);
+    // The row-wise build of the library orders a column's entries by the
+    // rows' arrival; the same lines then come in another order.
+    if (linear == 0)
+      EXPECT_EQ(e.mps(), kTinyLpMps);
+    else
+      EXPECT_EQ(sorted_lines(e.mps()), sorted_lines(kTinyLpMps));
+    EXPECT_NEAR(solve(e.model()), -2.8, 1e-9);
+  }
+}
+
+// The same request again is skipped; LOWMEM 1, a changed critical
+// parameter or a changed text generates again.
+TEST(GenerationDriver, AnUnchangedModelIsSkipped) {
+  DriverEngine e;
+  e->settings.MREGEN = 0;
+  e.store(kTinyLp);
+  int skipped = 1;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  EXPECT_EQ(skipped, 0);
+  void *first = e->solver_model;
+  ASSERT_TRUE(e.request(skipped));
+  EXPECT_EQ(skipped, -1);
+  EXPECT_EQ(e->solver_model, first);
+  e->settings.LOWMEM = 1;
+  ASSERT_TRUE(e.request(skipped));
+  EXPECT_EQ(skipped, 0);
+  e->settings.LOWMEM = 0;
+  ASSERT_TRUE(e.request(skipped));
+  EXPECT_EQ(skipped, -1);
+  e->param_int[100] = 0;  // NONNEG, one of the parameters that force a generation
+  ASSERT_TRUE(e.request(skipped));
+  EXPECT_EQ(skipped, 0);
+  e.store("MODEL:\n MIN = X1;\n X1 >= 2;\nEND\n");
+  ASSERT_TRUE(e.request(skipped));
+  EXPECT_EQ(skipped, 0);
+  // MREGEN 2 always generates.
+  e->settings.MREGEN = 2;
+  ASSERT_TRUE(e.request(skipped));
+  EXPECT_EQ(skipped, 0);
+}
+
+// A failed generation leaves no saved text, so the next request generates
+// again.
+TEST(GenerationDriver, AFailureMakesTheNextRequestGenerate) {
+  DriverEngine e;
+  e->settings.MREGEN = 0;
+  e.store(kTinyLp);
+  int skipped = 0;
+  e->interrupt_state = 1;
+  EXPECT_FALSE(e.request(skipped));
+  EXPECT_EQ(e->LastMessageNumber, 73);
+  e->interrupt_state = 0;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  EXPECT_EQ(skipped, 0);
+}
+
+TEST(GenerationDriver, TransportModelSolvesToItsOptimum) {
+  std::string c2 = corpus_model("C2.tvr");
+  if (c2.empty()) GTEST_SKIP() << "corpus not found";
+  for (int linear : {0, 1}) {
+    DriverEngine e;
+    e->settings.LINEAR = linear;
+    e.store(c2);
+    int skipped = 0;
+    ASSERT_TRUE(e.request(skipped)) << e.output();
+    int vars = 0, cons = 0;
+    VQgetDimensions(e.model(), &vars, &cons, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr);
+    EXPECT_EQ(vars, 12);
+    EXPECT_EQ(cons, 7);
+    EXPECT_NEAR(solve(e.model()), 3200, 1e-6);
+  }
+}
+
+// The message tables: every analyzer code maps as listed (41 is the
+// warning), codes without a text and codes past the table give 142, and a
+// scalarizer status outside its table is a failure, never success.
+TEST(GenerationDriver, MessageTables) {
+  struct Case {
+    int code, message;
+  } analyzer[] = {{1, 62}, {8, 142}, {17, 68}, {24, 0}, {41, 66}, {63, 142}, {152, 386}, {153, 142}, {0, 142}};
+  for (const Case &c : analyzer) EXPECT_EQ(tvr_analyzer_message(c.code), c.message) << c.code;
+  EXPECT_EQ(tvr_scalarizer_message(0, false), 0);
+  EXPECT_EQ(tvr_scalarizer_message(5, false), 77);
+  EXPECT_EQ(tvr_scalarizer_message(16, false), 217);
+  EXPECT_EQ(tvr_scalarizer_message(16, true), 86);
+  EXPECT_EQ(tvr_scalarizer_message(17, false), 142);
+  EXPECT_EQ(tvr_scalarizer_message(-3, true), 142);
+}
+
+}  // namespace
