@@ -173,6 +173,7 @@ TEST(ScalarRowLists, GrowthAndVariableTypes) {
   }
   buildvtypearray_p_(e.heap, e.wa.get(), err);
   ASSERT_EQ(err, 0);
+  ASSERT_EQ(e->scalar.var_count, 5);
   const ScalarRowList &l = e->scalar;
   for (int k = 0; k < 5; ++k) {
     int x = e.st().get(e->gen_maps.var_order, k + 1);
