@@ -1,6 +1,8 @@
 // The parallel scalarizer: the global lists, the row directory and the
 // objective entry it assembles, the same for every thread count, and its
 // failures (C-memory mode off, frames too long, host interrupts).
+#include <cstdlib>
+
 #include "generator_fixture.h"
 #include "modeling/engine/generator/row_internal.h"
 
@@ -187,4 +189,45 @@ TEST(ScalarRowLists, GrowthAndVariableTypes) {
   int f = e.st().get(e->gen_maps.var_position, e.scalar("F")) - 1;
   EXPECT_EQ(l.var_lower[f], -1e307);
   EXPECT_EQ(l.var_upper[f], 1e307);
+}
+
+// Rows failing side by side record where they stopped once: the position is
+// that of the failing instruction, whichever row claimed it first.
+TEST(ParallelScalarizer, FirstFailingRowRecordsItsPosition) {
+  GenEngine e;
+  ASSERT_TRUE(e.compile("MODEL:\nSETS:\n S / 1..40 /: X;\nENDSETS\n"
+                        " @FOR( S( I): @SUM( S( J) | @LOG( I - 20) #GT# 0: X( J)) >= 1);\nEND\n"));
+  e.add_plain_rows();
+  ASSERT_EQ(e.rows.size(), 40u);
+  e.file();
+  EXPECT_EQ(e.scalarize(8), 5);
+  const GeneratorMaps &m = e->gen_maps;
+  ASSERT_GT(m.error_position1, 0);
+  EXPECT_EQ(m.error_position1, m.error_position2);
+  EXPECT_EQ(e.st().get(e->code_block, m.error_position1), 55);  // the @LOG instruction
+  EXPECT_EQ(e->scalar.ins, nullptr);
+}
+
+// Thread counts of the parallel loops from NTHRDS; -1 reads the
+// environment's OMP_NUM_THREADS.
+TEST(ParallelScalarizer, ThreadCountFromTheSetting) {
+  GenEngine e;
+  const char *saved = std::getenv("OMP_NUM_THREADS");
+  std::string keep = saved ? saved : "";
+  struct Case {
+    const char *env;  // null: unset
+    int expected;
+  } cases[] = {{nullptr, 1}, {"abc", 1}, {"0", 1}, {"8", 8}, {"40", 32}, {" 6x", 6}, {"12345678901234567", 1}};
+  e->settings.NTHRDS = -1;
+  for (const Case &c : cases) {
+    if (c.env) setenv("OMP_NUM_THREADS", c.env, 1);
+    else unsetenv("OMP_NUM_THREADS");
+    EXPECT_EQ(getuserthreadlimit_(e.wa.get()), c.expected) << (c.env ? c.env : "unset");
+  }
+  if (saved) setenv("OMP_NUM_THREADS", keep.c_str(), 1);
+  else unsetenv("OMP_NUM_THREADS");
+  e->settings.NTHRDS = 5;
+  EXPECT_EQ(getuserthreadlimit_(e.wa.get()), 5);
+  e->settings.NTHRDS = -7;
+  EXPECT_EQ(getuserthreadlimit_(e.wa.get()), 1);
 }
