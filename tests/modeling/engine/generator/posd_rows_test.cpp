@@ -13,7 +13,7 @@ constexpr const char *kSets =
     " @SUM( M: X) >= 1;\nEND\n";
 
 struct Posd {
-  GenEngine e;
+  ScalarEngine e;
   int status = -1;
   int before = 0;  // directory entries before the semidefinite rows
   explicit Posd(const char *attr) {

@@ -14,16 +14,16 @@ constexpr const char *kTinyLp =
 }  // namespace
 
 TEST(ParallelScalarizer, SameListsForOneTwoAndEightThreads) {
-  std::string c2 = GenEngine::corpus_model("C2.tvr");
+  std::string c2 = ScalarEngine::corpus_model("C2.tvr");
   if (c2.empty()) GTEST_SKIP() << "corpus not found";
-  GenEngine e;
+  ScalarEngine e;
   ASSERT_TRUE(e.compile(c2));
   e.add_plain_rows();
   ASSERT_EQ(e.rows.size(), 8u);
   e.file();
   ASSERT_EQ(e->gen_maps.generated_vars, 12);
   ASSERT_EQ(e.scalarize(1), 0);
-  GenEngine::Snapshot one = e.snapshot();
+  ScalarEngine::Snapshot one = e.snapshot();
   for (int threads : {2, 8}) {
     ASSERT_EQ(e.scalarize(threads), 0);
     EXPECT_TRUE(e.snapshot() == one) << threads;
@@ -47,7 +47,7 @@ TEST(ParallelScalarizer, SameListsForOneTwoAndEightThreads) {
 }
 
 TEST(ParallelScalarizer, DefaultObjectiveAndDummyRow) {
-  GenEngine e;
+  ScalarEngine e;
   ASSERT_TRUE(e.compile("MODEL:\n [R] X + Y >= 1;\nEND\n"));
   e.add_plain_rows();
   e.file();
@@ -62,7 +62,7 @@ TEST(ParallelScalarizer, DefaultObjectiveAndDummyRow) {
   EXPECT_EQ(l.dummy_row, 0);
 
   // Only an objective: the dummy row 1063 n holds entry 1.
-  GenEngine d;
+  ScalarEngine d;
   ASSERT_TRUE(d.compile("MODEL:\n MAX = X + Y;\nEND\n"));
   d.add_plain_rows();
   d.file();
@@ -80,7 +80,7 @@ TEST(ParallelScalarizer, DefaultObjectiveAndDummyRow) {
 // The objective is moved to the first position to generate; the rows keep
 // their order behind it.
 TEST(ParallelScalarizer, ObjectiveMovesFirst) {
-  GenEngine e;
+  ScalarEngine e;
   ASSERT_TRUE(e.compile("MODEL:\n [A] X >= 1;\n [B] Y >= 2;\n MIN = X + Y;\nEND\n"));
   e.add_plain_rows();
   e.file();
@@ -98,7 +98,7 @@ TEST(ParallelScalarizer, ObjectiveMovesFirst) {
 
 TEST(ParallelScalarizer, FailuresReleaseTheLists) {
   {
-    GenEngine e;
+    ScalarEngine e;
     ASSERT_TRUE(e.compile(kTinyLp));
     e.add_plain_rows();
     e.file();
@@ -110,7 +110,7 @@ TEST(ParallelScalarizer, FailuresReleaseTheLists) {
   // A named row's frame is the second half of its list: 122 stored values
   // are 61 and fail; 120 are 60 and pass.
   for (int stored : {120, 122}) {
-    GenEngine e;
+    ScalarEngine e;
     ASSERT_TRUE(e.compile(kTinyLp));
     e.add_plain_rows();
     e.rows[1].name = 1;
@@ -124,7 +124,7 @@ TEST(ParallelScalarizer, FailuresReleaseTheLists) {
   // Any positive interrupt state stops the rows with 9 (10 and 11 for the
   // time and iteration limits); nothing is merged.
   for (auto [state, expected] : {std::pair{1, 9}, {4, 9}, {2, 10}, {3, 11}, {7, 9}}) {
-    GenEngine e;
+    ScalarEngine e;
     ASSERT_TRUE(e.compile(kTinyLp));
     e.add_plain_rows();
     e.file();
@@ -137,7 +137,7 @@ TEST(ParallelScalarizer, FailuresReleaseTheLists) {
 
 // The list routines: growth floors and the variable types.
 TEST(ScalarRowLists, GrowthAndVariableTypes) {
-  GenEngine e;
+  ScalarEngine e;
   int err = -1;
   checkfreeins_(e.heap, e.wa.get(), 1, err);
   EXPECT_EQ(err, 0);
@@ -194,7 +194,7 @@ TEST(ScalarRowLists, GrowthAndVariableTypes) {
 // Rows failing side by side record where they stopped once: the position is
 // that of the failing instruction, whichever row claimed it first.
 TEST(ParallelScalarizer, FirstFailingRowRecordsItsPosition) {
-  GenEngine e;
+  ScalarEngine e;
   ASSERT_TRUE(e.compile("MODEL:\nSETS:\n S / 1..40 /: X;\nENDSETS\n"
                         " @FOR( S( I): @SUM( S( J) | @LOG( I - 20) #GT# 0: X( J)) >= 1);\nEND\n"));
   e.add_plain_rows();
@@ -211,7 +211,7 @@ TEST(ParallelScalarizer, FirstFailingRowRecordsItsPosition) {
 // Thread counts of the parallel loops from NTHRDS; -1 reads the
 // environment's OMP_NUM_THREADS.
 TEST(ParallelScalarizer, ThreadCountFromTheSetting) {
-  GenEngine e;
+  ScalarEngine e;
   const char *saved = std::getenv("OMP_NUM_THREADS");
   std::string keep = saved ? saved : "";
   struct Case {
