@@ -488,8 +488,6 @@ void setdefbounds_(int32_t *heap, EngineWorkArea *wa, int element) {
   if (wa->elem_upper_block > 0) st.dput(wa->elem_upper_block, element, wa->bound_setting == 1 ? kTvrHuge : -kTvrHuge);
 }
 
-void nwatsup_(EngineWorkArea *wa, const char *) { nwatsupc_(&wa->env, wa->progress_int, wa->progress_dbl); }
-
 // Release routines of the generator and the compiler's outline: they own no
 // tables yet, so there is nothing to release.
 void freescalarlists_(EngineWorkArea *) {}
