@@ -57,9 +57,9 @@ bool report_after_solve(const EngineWorkArea *wa, int mode) {
   return wa->settings.TERSEO == 0;
 }
 
-// The K-best loop of GO on a model with binary variables; false after a
-// memory failure.
-bool kbest_loop(int32_t *heap, EngineWorkArea *wa) {
+}  // namespace
+
+bool solvekbest_(int32_t *heap, EngineWorkArea *wa) {
   wa->kbest_index = 0;
   wa->settings.DUALCO = 0;
   solveit_(heap, wa);
@@ -120,6 +120,8 @@ bool kbest_loop(int32_t *heap, EngineWorkArea *wa) {
   }
   return true;
 }
+
+namespace {
 
 void set_up_outermost(int32_t *heap, EngineWorkArea *wa, bool &failed, bool &memory) {
   wa->interrupt_state = 0;
@@ -281,7 +283,7 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
       }
       case 0:
         if (wa->settings.KBESTS > 1 && wa->binary_var_count > 0) {
-          if (!kbest_loop(heap, wa)) memory = true;
+          if (!solvekbest_(heap, wa)) memory = true;
           break;
         }
         [[fallthrough]];

@@ -80,6 +80,11 @@ bool tvr_owns_progress(EngineWorkArea *wa);
 // Message 73, 90 or 109 for a pending interrupt; false when none is pending.
 bool tvr_report_interrupt(int32_t *heap, EngineWorkArea *wa);
 
+// ---- Driver -------------------------------------------------------------------------
+// The K-best loop of GO on a model with binary variables: solves, reports
+// and stores one solution after the other; false after a memory failure.
+bool solvekbest_(int32_t *heap, EngineWorkArea *wa);
+
 // ---- Method dispatch -------------------------------------------------------------
 void solveit_(int32_t *heap, EngineWorkArea *wa);
 int fvqoptimize2_(EngineWorkArea *wa, void *model, int method, int &status);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "../engine/engine_fixture.h"
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/neighbours.h"
@@ -413,6 +415,66 @@ TEST_F(SolveDriver, MipReachesItsOptimum) {
     double x = dget(wa->var_value_block, j);
     EXPECT_NEAR(x, std::nearbyint(x), 1e-6);
   }
+}
+
+// KBESTS 3 on p0033: three solutions reported and stored, the first one
+// selected again at the end.
+TEST_F(SolveDriver, KbestRunOnP0033) {
+  std::string file = miplib("p0033");
+  if (file.empty()) GTEST_SKIP() << "p0033 not present";
+  int error = 0;
+  wa->solver_model = _FVQCREATEMODEL(wa->solver_env, &error);
+  ASSERT_EQ(_FVQREADMPSFILE(wa->solver_model, file.c_str(), 1), 0);
+  int n = 0, m = 0;
+  ASSERT_EQ(_FVQGETDIMENSIONS(wa->solver_model, &n, &m), 0);
+  identity_map(-2, n, m);
+  wa->num_int_vars = wa->binary_var_count = n;
+  wa->settings.KBESTS = 3;
+  ASSERT_TRUE(solvekbest_(heap, wa));
+  EXPECT_EQ(wa->kbest_index, 3);
+  std::vector<double> objectives(3);
+  getmultimipobjvals_(heap, wa, objectives.data());
+  EXPECT_NEAR(objectives[0], 3089.0, 1e-6 * 3089);
+  EXPECT_LE(objectives[0], objectives[1] + 1e-6);
+  EXPECT_LE(objectives[1], objectives[2] + 1e-6);
+  EXPECT_NEAR(wa->objective_value, objectives[0], 1e-9);
+  EXPECT_NE(e.output().find(" K-Best termination cause: Solution limit reached."), std::string::npos);
+}
+
+// @SOLVE through the driver: the solve runs and the debug dumps keep
+// separate names (the MPI form no longer overwrites the MPS one).
+TEST_F(SolveDriver, DriverSolveRestoresSettingsAndWritesDumps) {
+  tiny_lp(-2);
+  char dir[] = "/tmp/solve_dumpsXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir), 0);
+  wa->trace_level = 1;
+  wa->settings.TERSEO = 1;
+  int r = solver_(heap, wa, 8, 0, nullptr, 0, 0, " ", 1, -1);
+  wa->trace_level = 0;
+  std::vector<std::string> names = {"TEVRO.MPS", "TEVRO.MPI", "TEVRO.VTX", "TEVRO.PAR"};
+  std::vector<bool> present;
+  for (const std::string &f : names) {
+    std::FILE *h = std::fopen(f.c_str(), "r");
+    present.push_back(h != nullptr);
+    if (h) std::fclose(h);
+    std::remove(f.c_str());
+  }
+  ASSERT_EQ(chdir(cwd), 0);
+  rmdir(dir);
+  EXPECT_TRUE(r & 1);
+  // Writing the MPI dump leaves the model in instruction-list form, which
+  // the library reports as a local optimum.
+  EXPECT_TRUE(wa->model_status == 1 || wa->model_status == 8) << wa->model_status;
+  EXPECT_NEAR(wa->objective_value, -2.8, kTol);
+  EXPECT_EQ(present, std::vector<bool>(4, true));
+  // Without dumps the same call reports the optimum.
+  tiny_lp(-2);
+  EXPECT_TRUE(solver_(heap, wa, 8, 0, nullptr, 0, 0, " ", 1, -1) & 1);
+  EXPECT_EQ(wa->model_status, 1);
+  EXPECT_EQ(wa->solve_depth, 0);
 }
 
 // A MIP without a readable solution leaves its objective undefined.
