@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "../engine/engine_fixture.h"
+#include "modeling/api/engine_env.h"
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/neighbours.h"
 #include "modeling/solve/solve_bindings.h"
@@ -507,6 +508,71 @@ TEST_F(SolveDriver, CallbacksAnswerStopRequests) {
   solveit_(heap, wa);
   EXPECT_EQ(wa->LastMessageNumber, 90);
   EXPECT_EQ(wa->model_status, 12);
+}
+
+// A host callback answering non-zero stops the solve: the user interrupt
+// (message 73). A run already past TIMLIM does not start the solver
+// (message 90).
+TEST_F(SolveDriver, HostStopAndTimeLimit) {
+  std::string file = miplib("p0033");
+  if (file.empty()) GTEST_SKIP() << "p0033 not present";
+  EngineEnv env;
+  int calls = 0;
+  env.solver_data = &calls;
+  env.solver_cb = [](pTVRenv, int, void *data) {
+    ++*static_cast<int *>(data);
+    return 1;
+  };
+  wa->env = &env;
+  int error = 0;
+  wa->solver_model = _FVQCREATEMODEL(wa->solver_env, &error);
+  ASSERT_EQ(_FVQREADMPSFILE(wa->solver_model, file.c_str(), 1), 0);
+  int n = 0, m = 0;
+  ASSERT_EQ(_FVQGETDIMENSIONS(wa->solver_model, &n, &m), 0);
+  identity_map(-2, n, m);
+  wa->num_int_vars = n;
+  solveit_(heap, wa);
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(wa->LastMessageNumber, 73);
+  EXPECT_NE(wa->model_status, 1);
+  wa->env = nullptr;
+
+  clearinterrupts_(wa);
+  wa->OnceMessageCount = 0;
+  wa->LastMessageNumber = 0;
+  wa->settings.TIMLIM = 1;
+  wa->run_clock_stop = 0;
+  wa->run_clock_elapsed = 2.0;
+  solveit_(heap, wa);
+  EXPECT_EQ(wa->LastMessageNumber, 90);
+  EXPECT_EQ(wa->settings.TIMLIM, 1);  // restored at the exit
+}
+
+// Trace lines: at most one per 10 seconds, the forced final line once,
+// none at TERSEO 2.
+TEST_F(SolveDriver, TraceLinesAreRateLimited) {
+  auto lines = [&] {
+    std::string out = e.output();
+    int n = 0;
+    for (size_t p = out.find("  OPTIMAL"); p != std::string::npos; p = out.find("  OPTIMAL", p + 1)) ++n;
+    return n;
+  };
+  wa->solver_in_use = 4;
+  wa->trace_lines_on = 1;
+  wa->progress_int[kPrgIterations] = 12;
+  wa->progress_int[kPrgStatus] = 1;
+  wa->trace_line_counter = kTvrMaxInt / 2;
+  wa->trace_last_time = -(kTvrMaxInt / 2);
+  for (int i = 0; i < 5; ++i) trace_line_(wa, 0);
+  EXPECT_EQ(lines(), 1);
+  trace_line_(wa, -1);
+  trace_line_(wa, -1);
+  EXPECT_EQ(lines(), 2);
+  EXPECT_NE(e.output().find("      Iters     Status     Objective        Suminf"), std::string::npos);
+  wa->settings.TERSEO = 2;
+  wa->trace_last_time = -(kTvrMaxInt / 2);
+  trace_line_(wa, -1);
+  EXPECT_EQ(lines(), 2);
 }
 
 TEST_F(SolveDriver, SolveTimeCap) {
