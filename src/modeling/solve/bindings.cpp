@@ -322,6 +322,34 @@ int _FVQADDLRWCONSTRAINTCM(void *model, char type, int length, void **code, int 
   return VQaddLRWconstraint(M(model), type, length, code ? static_cast<int *>(*code) : nullptr, index);
 }
 
+// ---- Bindings offered without an engine caller ----------------------------------------
+int _FVQCHECKCONVEXITY(void *model) { return VQcheckConvexity(M(model)); }
+int _FVQGETOBJECTIVE(void *model, double *objective) { return VQgetObjective(M(model), objective); }
+int _FVQGETMIPSOLUTIONSTATUS(void *model, int *status) { return VQgetMIPSolutionStatus(M(model), status); }
+int _FVQGETMIPCALLBACKINFOI(void *model, int item, int *value) { return VQgetMIPCallbackInfo(M(model), item, value); }
+int _FVQGETMIPCALLBACKINFOD(void *model, int item, double *value) {
+  return VQgetMIPCallbackInfo(M(model), item, value);
+}
+int _FVQGETNLPOBJECTIVEDATA(void *model, int *count, int *vars, double *values) {
+  return VQgetNLPObjectiveData(M(model), count, vars, values);
+}
+int FVQGETNLPOBJECTIVENZCOUNT(void *model, int *count) {
+  return VQgetNLPObjectiveData(M(model), count, nullptr, nullptr);
+}
+int _FVQSOLVEEXTERNALLY(void *model, int solver) { return VQsolveExternally(M(model), solver, 0, 0); }
+int _FVQMODIFYUPPERBOUND(void *model, int var, double upper) {
+  return VQmodifyUpperBounds(M(model), 1, &var, &upper);
+}
+int _FVQCOMPUTEFUNCTION(int op, double *args, double *result) { return VQcomputeFunction(op, args, result); }
+void *_FVQSAMPCREATE(void *env, int distribution, int *error) { return VQsampCreate(E(env), distribution, error); }
+int _FVQSAMPDELETE(void **sampler) {
+  if (!sampler) return VQERR_ILLEGAL_NULL_POINTER;
+  pVQsampler s = static_cast<pVQsampler>(*sampler);
+  int code = VQsampDelete(&s);
+  *sampler = s;
+  return code;
+}
+
 // ---- Computed counts ---------------------------------------------------------------------------
 namespace {
 
@@ -442,6 +470,31 @@ int _FVQGETNLPCONSTRAINTCOUNT(void *model, int *count) {
     *count = n;
     return 0;
   });
+}
+
+int FVQGETLPOBJECTIVENZCOUNT(void *model, int *count) {
+  return computed(count, [&] {
+    Dims d;
+    if (int rc = d.read(model)) return rc;
+    std::vector<double> c(static_cast<size_t>(std::max(d.vars, 1)));
+    if (int rc = _FVQGETOBJECTIVEDATA(model, nullptr, nullptr, c.data())) return rc;
+    int n = 0;
+    for (int j = 0; j < d.vars; ++j) n += !(c[size_t(j)] == 0.0);
+    *count = n;
+    return 0;
+  });
+}
+
+int FVQGETCOLLENGTHS(void *model, int *lengths) {
+  return VQgetLPData(M(model), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, lengths, nullptr, nullptr,
+                     nullptr, nullptr);
+}
+
+// Chance-constrained sets belong to the stochastic solver, which the library
+// does not offer yet: the total is 0 and the answer 2029.
+int _FVQGETCCCOUNT(void *, int *total) {
+  if (total) *total = 0;
+  return VQERR_NOT_SUPPORTED;
 }
 
 int _FVQGETALLDIFFDATACOUNT(void *model, int *sets, int *members) {

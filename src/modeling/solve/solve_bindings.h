@@ -175,7 +175,23 @@ int _FVQLOADLPINSTROWWISECM(void *model, int nCons, int nObjs, int nVars, void *
 int _FVQADDLRWNUMBERSCM(void *model, int count, void **values, int *index);
 int _FVQADDLRWOBJECTIVECM(void *model, int sense, int length, void **code, int *index);
 int _FVQADDLRWCONSTRAINTCM(void *model, char type, int length, void **code, int *index);
+// Offered without an engine caller.
+int _FVQCHECKCONVEXITY(void *model);
+int _FVQGETOBJECTIVE(void *model, double *objective);
+int _FVQGETMIPSOLUTIONSTATUS(void *model, int *status);
+int _FVQGETMIPCALLBACKINFOI(void *model, int item, int *value);
+int _FVQGETMIPCALLBACKINFOD(void *model, int item, double *value);
+int _FVQGETNLPOBJECTIVEDATA(void *model, int *count, int *vars, double *values);
+int FVQGETNLPOBJECTIVENZCOUNT(void *model, int *count);
+int FVQGETLPOBJECTIVENZCOUNT(void *model, int *count);
+int FVQGETCOLLENGTHS(void *model, int *lengths);
+int _FVQSOLVEEXTERNALLY(void *model, int solver);
+int _FVQMODIFYUPPERBOUND(void *model, int var, double upper);
+int _FVQCOMPUTEFUNCTION(int op, double *args, double *result);
+void *_FVQSAMPCREATE(void *env, int distribution, int *error);
+int _FVQSAMPDELETE(void **sampler);
 // Computed counts: the count is 0 after any failure.
+int _FVQGETCCCOUNT(void *model, int *total);
 int _FVQGETOBJECTIVENZCOUNT(void *model, int *count);
 int _FVQGETQCEXPRESSIONCOUNT(void *model, int *count);
 int _FVQGETQCVARCOUNT(void *model, int *count);

@@ -614,6 +614,57 @@ TEST_F(SolveDriver, RunLimitsOnTheModel) {
   EXPECT_EQ(param(VQ_IPARAM_IIS_TIME_LIMIT), 50);
 }
 
+// Block structure without declarations is one block for every row; with
+// declarations each solver row gets its row's block, the objective skipped.
+TEST_F(SolveDriver, BlockStructurePassed) {
+  tiny_lp(-2);
+  auto blocks = [&](std::vector<int> &rows) {
+    int count = 0, type = 0;
+    rows.assign(2, -9);
+    std::vector<int> cols(2, -1);
+    EXPECT_EQ(_FVQGETBLOCKSTRUCTURE(wa->solver_model, &count, rows.data(), cols.data(), &type), 0);
+    return count;
+  };
+  int status = -1;
+  std::vector<int> rows;
+  passblockstructuretoapi_(heap, wa, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(wa->block_count, 1);
+  EXPECT_EQ(blocks(rows), 1);
+  EXPECT_EQ(rows, (std::vector<int>{0, 0}));
+  wa->block_decl_count = 2;
+  wa->row_block_block = block(2, 3);
+  ints(wa->row_block_block, {0, 2, 1});
+  passblockstructuretoapi_(heap, wa, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(wa->block_count, 3);
+  EXPECT_EQ(blocks(rows), 3);
+  EXPECT_EQ(rows, (std::vector<int>{2, 1}));
+}
+
+// IPSTRT 6 passes the integer variables' values truncated toward zero; a
+// linear model without integers gets no starting point.
+TEST_F(SolveDriver, StartingPointModes) {
+  load(-2, {1, 1, 1}, {{{1, 1, 1}, 'L', 10}}, "ICI");
+  SolveHeap h{heap, wa};
+  wa->var_integer_block = block(2, 3);
+  ints(wa->var_integer_block, {1, 0, 1});
+  h.dput(wa->var_value_block, 1, 2.7);
+  h.dput(wa->var_value_block, 2, 0.5);
+  h.dput(wa->var_value_block, 3, -2.7);
+  wa->settings.IPSTRT = 6;
+  int status = -1;
+  ypasspointtoapi_(heap, wa, status);
+  EXPECT_EQ(status, 0);
+  int count = 0, cols[3] = {}, values[3] = {};
+  ASSERT_EQ(VQgetMIPVarStartPointPartial(static_cast<pVQmodel>(wa->solver_model), &count, cols, values), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(cols[0], 0);
+  EXPECT_EQ(values[0], 2);
+  EXPECT_EQ(cols[1], 2);
+  EXPECT_EQ(values[1], -2);
+}
+
 // Integrality of variables that never reach the solver is the distance to
 // the nearest integer.
 TEST_F(SolveDriver, VariableValueChecks) {
