@@ -149,7 +149,9 @@ int tevrcallbacksolve_(void *model, int location, void *data) {
     nwatsup_(wa, 0);
   }
   int answer = stop_answer(wa);
-  if (answer != 0) {
+  // Only the host's request is a user interrupt; the end of a concurrent
+  // race stops the other solvers without one.
+  if (answer != 0 && wa->progress_int[kPrgHostInterrupt] != 0) {
     if (tvr_owns_progress(wa)) status_box(wa, " Interrupting in callback ...");
     int expected = 0;
     wa->interrupt_state.compare_exchange_strong(expected, 1);

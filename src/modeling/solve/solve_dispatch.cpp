@@ -157,6 +157,8 @@ int concurrent_solve(int32_t *heap, EngineWorkArea *wa) {
   run(0);
   for (auto &t : threads) t.join();
   wa->progress_owner = 0;
+  // The stop request ended the race; it is no interrupt of the solve.
+  wa->interrupt_all_solvers = 0;
 
   if (winner < 0) {
     // No core succeeded: core 1's copy when it ran, else the engine's own

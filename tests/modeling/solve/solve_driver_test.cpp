@@ -137,6 +137,47 @@ class SolveDriver : public ::testing::Test {
     ints(wa->row_sense_block, sense_codes);
   }
 
+  // The generated order with `fixed` solved-out variables first: variables
+  // 1..vars keep their positions, rowOrder gives the row at each position,
+  // senses each row's sense code, and starts/vars the fixed variables of
+  // each row.
+  void solved_out(int fixed, int vars, const std::vector<int> &rowOrder, const std::vector<int> &senses,
+                  const std::vector<int> &starts, const std::vector<int> &fixedVars) {
+    const int rows = int(rowOrder.size());
+    wa->fixed_var_count = fixed;
+    wa->var_count = wa->scalar_var_count = vars;
+    wa->generated_row_count = rows;
+    std::vector<int> order;
+    for (int v = 1; v <= vars; ++v) order.push_back(v);
+    using Entry = std::tuple<int *, int, const std::vector<int> *>;
+    for (auto [h, n, v] : {Entry{&wa->var_order_block, vars, &order}, {&wa->var_column_block, vars, &order},
+                           {&wa->row_order_block, rows, &rowOrder}, {&wa->row_sense_block, rows, &senses},
+                           {&wa->row_fixed_start_block, rows + 1, &starts},
+                           {&wa->row_fixed_var_block, int(fixedVars.size()), &fixedVars}}) {
+      *h = block(2, n);
+      ints(*h, *v);
+    }
+    wa->var_value_block = block(6, vars);
+    wa->var_redcost_block = block(6, vars);
+  }
+
+  // Reads an MPS file of the public sets into the solver model; false when
+  // the file is absent.
+  bool read_model(const std::string &file, bool integer) {
+    if (std::FILE *f = std::fopen(file.c_str(), "rb"))
+      std::fclose(f);
+    else
+      return false;
+    int error = 0;
+    wa->solver_model = _FVQCREATEMODEL(wa->solver_env, &error);
+    EXPECT_EQ(_FVQREADMPSFILE(wa->solver_model, file.c_str(), 1), 0);
+    int n = 0, m = 0;
+    EXPECT_EQ(_FVQGETDIMENSIONS(wa->solver_model, &n, &m), 0);
+    identity_map(-2, n, m);
+    if (integer) wa->num_int_vars = wa->binary_var_count = n;
+    return true;
+  }
+
   void tiny_lp(int sense) {
     double f = sense == -2 ? -1.0 : 1.0;  // min -x1 - x2, or max x1 + x2
     load(sense, {f, f}, {{{1, 2}, 'L', 4}, {{3, 1}, 'L', 6}});
@@ -220,6 +261,7 @@ TEST_F(SolveDriver, ConcurrentStrategiesReachTheOptimum) {
     _FVQDELETEMODEL(&wa->solver_model);
   }
   EXPECT_NE(e.output().find(" First returning solver: "), std::string::npos);
+  EXPECT_EQ(e.output().find("user interrupt"), std::string::npos);
 }
 
 TEST_F(SolveDriver, SecondPrimalWithoutBarrierIsRefused) {
@@ -235,22 +277,13 @@ TEST_F(SolveDriver, SecondPrimalWithoutBarrierIsRefused) {
 // When no core succeeds (each stops at the iteration limit) the engine
 // still holds a valid model and reports the limit.
 TEST_F(SolveDriver, FailedConcurrentRunKeepsAValidModel) {
-  std::string file = std::string(VARKO_SHARED_DATA) + "/netlib/afiro.mps.gz";
-  if (std::FILE *f = std::fopen(file.c_str(), "rb"))
-    std::fclose(f);
-  else
-    GTEST_SKIP() << "afiro not present";
   wa->settings.LCORES = 3;
   wa->settings.LCORE1 = 1;
   wa->settings.LCORE2 = 2;
   wa->settings.LCORE3 = 3;
   wa->settings.ITRLIM = 1;
-  int error = 0;
-  wa->solver_model = _FVQCREATEMODEL(wa->solver_env, &error);
-  ASSERT_EQ(_FVQREADMPSFILE(wa->solver_model, file.c_str(), 1), 0);
-  int n = 0, m = 0;
-  ASSERT_EQ(_FVQGETDIMENSIONS(wa->solver_model, &n, &m), 0);
-  identity_map(-2, n, m);
+  if (!read_model(std::string(VARKO_SHARED_DATA) + "/netlib/afiro.mps.gz", false)) GTEST_SKIP() << "no afiro";
+  const int n = wa->num_vars;
   solveit_(heap, wa);
   ASSERT_NE(wa->solver_model, nullptr);
   int nv = -1, nc = -1;
@@ -288,24 +321,8 @@ TEST_F(SolveDriver, BackSubstitutedDualMatchesTheFullModel) {
   // Reduced model: y solved out (C1 becomes x1 + 2 x2 <= 4). Engine
   // variables 1 = y, 2 = x1, 3 = x2; engine rows 1 obj, 2 KR, 3 C1, 4 C2.
   load(-2, {-1, -1}, {{{1, 2}, 'L', 4}, {{3, 1}, 'L', 6}});
-  wa->fixed_var_count = 1;
-  wa->var_count = wa->scalar_var_count = 3;
-  wa->generated_row_count = 4;
-  wa->var_order_block = block(2, 3);
-  wa->var_column_block = block(2, 3);
-  wa->row_order_block = block(2, 4);
-  wa->row_sense_block = block(2, 4);
-  wa->var_value_block = block(6, 3);
-  wa->var_redcost_block = block(6, 3);
-  ints(wa->var_order_block, {1, 2, 3});
-  ints(wa->var_column_block, {1, 2, 3});
-  ints(wa->row_order_block, {2, 1, 3, 4});
-  ints(wa->row_sense_block, {-2, 0, 1, 1});
-  // Fixed variables by row: y occurs in KR and C1.
-  wa->row_fixed_start_block = block(2, 5);
-  wa->row_fixed_var_block = block(2, 2);
-  ints(wa->row_fixed_start_block, {1, 1, 2, 3, 3});
-  ints(wa->row_fixed_var_block, {1, 1});
+  // y occurs in KR and C1.
+  solved_out(1, 3, {2, 1, 3, 4}, {-2, 0, 1, 1}, {1, 1, 2, 3, 3}, {1, 1});
   g_derivatives = {{{2, 1}, 1.0}, {{3, 1}, 1.0}};
   solveit_(heap, wa);
   ASSERT_EQ(wa->model_status, 1);
@@ -321,23 +338,7 @@ TEST_F(SolveDriver, ZeroDerivativeKeyRowIsUndefinedAndNotSpread) {
   load(-2, {-1, -1}, {{{1, 2}, 'L', 4}, {{3, 1}, 'L', 6}});
   // Engine variables 1 = y1, 2 = y2, 3 = x1, 4 = x2; rows 1 obj, 2 KR1
   // (holds y1 and y2), 3 KR2 (holds y2), 4 C1 (holds y2), 5 C2.
-  wa->fixed_var_count = 2;
-  wa->var_count = wa->scalar_var_count = 4;
-  wa->generated_row_count = 5;
-  wa->var_order_block = block(2, 4);
-  wa->var_column_block = block(2, 4);
-  wa->row_order_block = block(2, 5);
-  wa->row_sense_block = block(2, 5);
-  wa->var_value_block = block(6, 4);
-  wa->var_redcost_block = block(6, 4);
-  ints(wa->var_order_block, {1, 2, 3, 4});
-  ints(wa->var_column_block, {1, 2, 3, 4});
-  ints(wa->row_order_block, {2, 3, 1, 4, 5});
-  ints(wa->row_sense_block, {-2, 0, 0, 1, 1});
-  wa->row_fixed_start_block = block(2, 6);
-  wa->row_fixed_var_block = block(2, 4);
-  ints(wa->row_fixed_start_block, {1, 1, 3, 4, 5, 5});
-  ints(wa->row_fixed_var_block, {1, 2, 2, 2});
+  solved_out(2, 4, {2, 3, 1, 4, 5}, {-2, 0, 0, 1, 1}, {1, 1, 3, 4, 5, 5}, {1, 2, 2, 2});
   g_derivatives = {{{2, 1}, 0.0}, {{2, 2}, 5.0}, {{3, 2}, 1.0}, {{4, 2}, 1.0}};
   solveit_(heap, wa);
   ASSERT_EQ(wa->model_status, 1);
@@ -386,27 +387,13 @@ TEST_F(SolveDriver, BoundAndKbestAcceptance) {
   }
 }
 
-std::string miplib(const char *name) {
-  std::string p = std::string(VARKO_SHARED_DATA) + "/miplib3/" + name + ".mps.gz";
-  std::FILE *f = std::fopen(p.c_str(), "rb");
-  if (!f) return "";
-  std::fclose(f);
-  return p;
-}
+std::string miplib(const char *name) { return std::string(VARKO_SHARED_DATA) + "/miplib3/" + name + ".mps.gz"; }
 
 // p0033 as a MIP through the driver: status and objective from the
 // incumbent, values integral.
 TEST_F(SolveDriver, MipReachesItsOptimum) {
-  std::string file = miplib("p0033");
-  if (file.empty()) GTEST_SKIP() << "p0033 not present";
-  int error = 0;
-  wa->solver_model = _FVQCREATEMODEL(wa->solver_env, &error);
-  ASSERT_EQ(_FVQREADMPSFILE(wa->solver_model, file.c_str(), 1), 0);
-  int n = 0, m = 0;
-  ASSERT_EQ(_FVQGETDIMENSIONS(wa->solver_model, &n, &m), 0);
-  identity_map(-2, n, m);
-  wa->num_int_vars = n;
-  wa->binary_var_count = n;
+  if (!read_model(miplib("p0033"), true)) GTEST_SKIP() << "p0033 not present";
+  const int n = wa->num_vars;
   solveit_(heap, wa);
   EXPECT_EQ(wa->solver_in_use, 3);
   EXPECT_EQ(wa->model_status, 1);
@@ -421,15 +408,7 @@ TEST_F(SolveDriver, MipReachesItsOptimum) {
 // KBESTS 3 on p0033: three solutions reported and stored, the first one
 // selected again at the end.
 TEST_F(SolveDriver, KbestRunOnP0033) {
-  std::string file = miplib("p0033");
-  if (file.empty()) GTEST_SKIP() << "p0033 not present";
-  int error = 0;
-  wa->solver_model = _FVQCREATEMODEL(wa->solver_env, &error);
-  ASSERT_EQ(_FVQREADMPSFILE(wa->solver_model, file.c_str(), 1), 0);
-  int n = 0, m = 0;
-  ASSERT_EQ(_FVQGETDIMENSIONS(wa->solver_model, &n, &m), 0);
-  identity_map(-2, n, m);
-  wa->num_int_vars = wa->binary_var_count = n;
+  if (!read_model(miplib("p0033"), true)) GTEST_SKIP() << "p0033 not present";
   wa->settings.KBESTS = 3;
   ASSERT_TRUE(solvekbest_(heap, wa));
   EXPECT_EQ(wa->kbest_index, 3);
@@ -494,10 +473,12 @@ TEST_F(SolveDriver, CallbacksAnswerStopRequests) {
   EXPECT_EQ(tevrcallbacksolve_(wa->solver_model, 0, wa), 0);
   EXPECT_EQ(wa->interrupt_state.load(), 0);
   EXPECT_EQ(tevrcallbacksimple2_(wa->solver_model, 0, wa), 0);
+  // The end of a concurrent race stops every solver but is no interrupt.
   interruptsolvers_(wa);
   EXPECT_EQ(tevrcallbacksolve_(wa->solver_model, 0, wa), -1);
   EXPECT_EQ(tevrcallbacksimple2_(wa->solver_model, 0, wa), -1);
-  EXPECT_EQ(wa->interrupt_state.load(), 1);
+  EXPECT_EQ(wa->interrupt_state.load(), 0);
+  wa->interrupt_state = 1;
   EXPECT_TRUE(tvr_report_interrupt(heap, wa));
   EXPECT_EQ(wa->LastMessageNumber, 73);
   clearinterrupts_(wa);
@@ -514,8 +495,6 @@ TEST_F(SolveDriver, CallbacksAnswerStopRequests) {
 // (message 73). A run already past TIMLIM does not start the solver
 // (message 90).
 TEST_F(SolveDriver, HostStopAndTimeLimit) {
-  std::string file = miplib("p0033");
-  if (file.empty()) GTEST_SKIP() << "p0033 not present";
   EngineEnv env;
   int calls = 0;
   env.solver_data = &calls;
@@ -523,14 +502,8 @@ TEST_F(SolveDriver, HostStopAndTimeLimit) {
     ++*static_cast<int *>(data);
     return 1;
   };
+  if (!read_model(miplib("p0033"), true)) GTEST_SKIP() << "p0033 not present";
   wa->env = &env;
-  int error = 0;
-  wa->solver_model = _FVQCREATEMODEL(wa->solver_env, &error);
-  ASSERT_EQ(_FVQREADMPSFILE(wa->solver_model, file.c_str(), 1), 0);
-  int n = 0, m = 0;
-  ASSERT_EQ(_FVQGETDIMENSIONS(wa->solver_model, &n, &m), 0);
-  identity_map(-2, n, m);
-  wa->num_int_vars = n;
   solveit_(heap, wa);
   EXPECT_GT(calls, 0);
   EXPECT_EQ(wa->LastMessageNumber, 73);
