@@ -450,10 +450,20 @@ TEST_F(SolveDriver, DriverSolveRestoresSettingsAndWritesDumps) {
   EXPECT_TRUE(wa->model_status == 1 || wa->model_status == 8) << wa->model_status;
   EXPECT_NEAR(wa->objective_value, -2.8, kTol);
   EXPECT_EQ(present, std::vector<bool>(4, true));
-  // Without dumps the same call reports the optimum.
+  // Without dumps the same call reports the optimum, and the APISET list
+  // given before it is there afterwards.
   tiny_lp(-2);
+  wa->apiset_block = block(6, 3);
+  SolveHeap h{heap, wa};
+  h.dput(wa->apiset_block, 1, 4030);
+  h.dput(wa->apiset_block, 3, 77);
+  wa->apiset_count = 1;
   EXPECT_TRUE(solver_(heap, wa, 8, 0, nullptr, 0, 0, " ", 1, -1) & 1);
   EXPECT_EQ(wa->model_status, 1);
+  EXPECT_EQ(wa->apiset_count, 1);
+  ASSERT_GT(wa->apiset_block, 0);
+  EXPECT_EQ(dget(wa->apiset_block, 1), 4030);
+  EXPECT_EQ(dget(wa->apiset_block, 3), 77);
   EXPECT_EQ(wa->solve_depth, 0);
 }
 
