@@ -250,11 +250,17 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
           cinit_(wa);
         }
         ended = true;
+      } else if (wa->generation_count > 0) {
+        // A solve nested in the generation (a procedure's @SOLVE) already
+        // did the work of this call.
+        runoutops_(heap, wa);
+        ended = true;
+        result = kTvrTrue;
       }
     }
     wa->settings.LNRISE = lnrise;
-    if (mode == 5) ended = true;
-    result = ended ? 0 : kTvrTrue;
+    if (!ended) result = kTvrTrue;
+    if (mode == 5) ended = true;  // DEBUG only needs the generated model
   }
   if (!memory && !ended && wa->settings.FORCEB > 0 && !checkvarvalues_(heap, wa)) {
     ended = true;

@@ -389,6 +389,36 @@ TEST_F(SolveDriver, BoundAndKbestAcceptance) {
 
 std::string miplib(const char *name) { return std::string(VARKO_SHARED_DATA) + "/miplib3/" + name + ".mps.gz"; }
 
+// Small netlib LPs reach their known optima with one core and with three
+// concurrent strategies.
+TEST_F(SolveDriver, NetlibWithOneAndThreeCores) {
+  std::map<std::string, double> optimum;
+  {
+    std::FILE *f = std::fopen((std::string(VARKO_SHARED_DATA) + "/netlib/optimal.csv").c_str(), "r");
+    if (!f) GTEST_SKIP() << "netlib not present";
+    char name[64];
+    double value = 0;
+    std::fscanf(f, "%*[^\n]\n");
+    while (std::fscanf(f, "%63[^,],%lf\n", name, &value) == 2) optimum[name] = value;
+    std::fclose(f);
+  }
+  for (const char *name : {"afiro", "sc50a", "sc50b", "adlittle", "blend", "kb2", "share2b", "sc105", "stocfor1"}) {
+    for (int cores : {1, 3}) {
+      SCOPED_TRACE(std::string(name) + " cores " + std::to_string(cores));
+      if (wa->solver_model) _FVQDELETEMODEL(&wa->solver_model);
+      if (!read_model(std::string(VARKO_SHARED_DATA) + "/netlib/" + name + ".mps.gz", false)) continue;
+      wa->settings.LCORES = cores;
+      wa->settings.LCORE1 = 3;
+      wa->settings.LCORE2 = 2;
+      wa->settings.LCORE3 = 1;
+      solveit_(heap, wa);
+      EXPECT_EQ(wa->model_status, 1);
+      double expected = optimum[name];
+      EXPECT_NEAR(wa->objective_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+    }
+  }
+}
+
 // p0033 as a MIP through the driver: status and objective from the
 // incumbent, values integral.
 TEST_F(SolveDriver, MipReachesItsOptimum) {
