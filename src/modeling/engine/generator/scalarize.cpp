@@ -221,7 +221,7 @@ void scalarizemodel_p_(int32_t *heap, EngineWorkArea *wa, int &error) {
     progress.fetch_add(1, std::memory_order_relaxed);
     if (omp_get_thread_num() == 0) {
       std::lock_guard<std::mutex> guard(progressLock);
-      nwatsup_(wa, "");
+      nwatsup_(wa, 0);
       if (interrupt.load() == 0) {
         int state = interruptcheck_ui_(wa);
         if (state > 0) interrupt.store(state);
