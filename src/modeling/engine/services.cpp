@@ -1,8 +1,9 @@
 // Small services the engine's routines call for files, texts, numbers, time
 // and dates: thin wrappers of the C library with the engine's conventions,
 // bounded formatting (formats that come from a model are checked first), the
-// include-file table, the run clock, day numbers, the number reader of the
-// language and the character scanners of command and model lines.
+// include-file table, the run clock's stop and start-up values, day numbers,
+// the number reader of the language and the character scanners of command and
+// model lines.
 #include <omp.h>
 #include <unistd.h>
 
@@ -354,24 +355,6 @@ void clockstop_(EngineWorkArea *wa) {
     wa->run_clock_stop = stmnow_(wa);
     wa->run_clock_elapsed = wa->run_clock_stop - wa->run_clock_start;
   }
-}
-
-void clockstart_(EngineWorkArea *wa) {
-  if (wa->run_clock_stop == -1) return;
-  wa->run_clock_start = stmnow_(wa) - std::max(0.0, wa->run_clock_elapsed);
-  wa->run_clock_stop = -1;
-  wa->run_clock_elapsed = -1;
-}
-
-void clockreset20_(EngineWorkArea *wa) {
-  wa->run_clock_start = stmnow_(wa);
-  wa->run_clock_stop = -1;
-  wa->run_clock_elapsed = -1;
-}
-
-double clockgetruntime_(EngineWorkArea *wa) {
-  if (wa->run_clock_stop == -1) return stmnow_(wa) - wa->run_clock_start;
-  return wa->run_clock_elapsed;
 }
 
 int timeout_(EngineWorkArea *wa) {

@@ -208,6 +208,44 @@ struct EngineWorkArea {
   int solution_text_length;
   int objective_flag;             // the generated model has an objective row
 
+  // ---- Solve results read by the result summary and the solution report ----------
+  // Written by the solve driver when it reads a solution back. The report's
+  // other inputs are the engine's own tables: variables are the elements
+  // (scalar_elements first, then each set's attribute run from sets.attr_base),
+  // elements_in_use counts them, var_value_block and elem_redcost_block hold
+  // values and reduced costs, row_count rows with row_slack_block,
+  // row_dual_block and the sense codes in row_int_block[1] (0 =, 1 <=, -1 >=,
+  // +-2 objective).
+  int objective_row = 0;          // index of the objective row, 0 without objective
+  int primal_available = 0;       // logical: a primal solution is stored
+  int dual_available = 0;         // logical: a dual solution is stored
+  int kbest_index = 0;            // > 0 while K-best solutions are reported one by one
+  int nonunique_root_count = 0;   // fixed rows whose root the structure analysis did not find unique
+  int solver_iterations = 0;
+  int extended_solver_steps = -1; // branches or global steps; negative: none
+  int multistart_best_step = 0;
+  int model_class = 0;            // 0 none, 1 LP, 2 PILP, 3 MILP, 4 QP ... 9 MINLP, 10 CONE ... 12 MICONE
+  int model_is_convex = 0;        // logical
+  int sdp_constraint_count = 0;
+  int version_header_shown = 0;   // logical: cleared when a top-level solve starts
+  int sp_infeasible_scenario = 0;
+  double sp_objective = -kTvrHuge, sp_ws_objective = -kTvrHuge, sp_evpi = -kTvrHuge;
+  double sp_em_objective = -kTvrHuge, sp_evmu = -kTvrHuge;
+  int sp_scenario_count = 0, sp_random_var_count = 0;
+  // Counts of the generated model (dummy_column_flag: the generator padded an
+  // empty model with one row and one column).
+  int num_rows = 0, num_vars = 0, num_int_vars = 0, num_nonlinear_vars = 0, num_nonlinear_rows = 0;
+  int num_nonlinear_nonzeros = 0, gen_nonzero_count = 0, dummy_column_flag = 0;
+  // The deterministic equivalent's counts of a stochastic model.
+  int deteq_variable_count = 0, deteq_nonlinear_variable_count = 0, deteq_integer_variable_count = 0;
+  int deteq_row_count = 0, deteq_nonlinear_row_count = 0, deteq_nonzero_count = 0,
+      deteq_nonlinear_nonzero_count = 0;
+  // Parameter passing to the solver library.
+  int max_local_searches = 0;
+  int par_file_notice_flag = 0;   // odd once the VARKO.PAR notice was printed in this solve
+  int stages_assigned_flag = 0;
+  int debug_level = 0;
+
   // ---- Clock and dates ---------------------------------------------------------
   double run_clock_start;
   double run_clock_stop;
@@ -243,10 +281,15 @@ struct EngineWorkArea {
   int db_password_length;
 
   // ---- Solver log -----------------------------------------------------------------
-  int solver_log_open;
+  int solver_log_open;             // odd while a solver log is active
   std::FILE *solver_log_file;
   int solver_log_level;
+  int solver_log_to_console = 0;   // odd: the log goes to the console output
+  char solver_log_name[kTvrMaxLine + 1] = {};  // file of the log, empty for the console
+  int solver_param_file_flag = 0;  // odd when SOLVERPAR named a file
   char solver_param_file_name[kTvrMaxLine + 1];
+  int expr_count = 0;              // model expressions that generated rows
+  int expr_row_end_block = 0;      // per expression k, element k+1: +-(its last row + 1)
 
   // ---- Interpreter state -------------------------------------------------------------
   int batch_flag;
@@ -345,7 +388,7 @@ struct EngineWorkArea {
   int stoch_blocks[12], stoch_counts[6];
   double stoch_results[6];
   int solve_kind;                 // 5 while DEBUG analyses
-  int solver_log_hold;            // keeps the solver log open across DEBUG's calls
+  int solver_log_hold;            // odd: the solver log survives closesolverlog_ (SOLVERLOG, DEBUG)
   int solve_termination;          // 0 normal, 1 interrupt, 2 time, 3 iterations
 
   // ---- Serialisation --------------------------------------------------------------
