@@ -105,7 +105,8 @@ void dispmodelinfo_(int32_t *, EngineWorkArea *wa, std::FILE *unit) {
     std::FILE *out = wa->output_stream;
     print(wa, out, "  Total scenarios/leaf nodes:             " + count(scen, 14));
     print(wa, out, "  Total random variables:                 " + count(wa->sp_random_var_count, 14));
-    if (wa->stochastic_mode > 0) print(wa, out, "  Total stages:                           " + count(wa->stochastic_mode, 14));
+    if (wa->stochastic_mode > 0)
+      print(wa, out, "  Total stages:                           " + count(wa->stochastic_mode, 14));
     blankl_(wa, out, 1);
     print(wa, unit, std::string(37, ' ') + "Core" + std::string(10, ' ') + "Deteq");
   }
