@@ -12,6 +12,7 @@
 
 #include "../engine/compiler/compiler_fixture.h"
 #include "modeling/solve/reports/reports.h"
+#include "varko.h"
 
 struct SolvedModel : CompilerEngine {
   struct RowData {
@@ -86,4 +87,25 @@ struct SolvedModel : CompilerEngine {
     return fresh;
   }
   size_t seen = 0;
+};
+
+// The library model of the tiny LP, so the size display reads real counts.
+struct LibraryModel {
+  pVQenv env = nullptr;
+  pVQmodel model = nullptr;
+  explicit LibraryModel(EngineWorkArea *wa) {
+    int rc = 0;
+    env = VQcreateEnv(&rc, nullptr);
+    model = VQcreateModel(env, &rc);
+    double c[] = {-1, -1}, b[] = {4, 6}, a[] = {1, 3, 2, 1}, l[] = {0, 0}, u[] = {1e30, 1e30};
+    int starts[] = {0, 2, 4}, rows[] = {0, 1, 0, 1};
+    char types[] = "LL";
+    EXPECT_EQ(VQloadLPData(model, 2, 2, 1, 0, c, b, types, 4, starts, nullptr, a, rows, l, u), 0);
+    wa->solver_model = model;
+    wa->gen_nonzero_count = 6;
+  }
+  ~LibraryModel() {
+    VQdeleteModel(&model);
+    VQdeleteEnv(&env);
+  }
 };
