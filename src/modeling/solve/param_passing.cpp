@@ -249,17 +249,10 @@ int passapisetparams_(int32_t *heap, EngineWorkArea *wa) {
     }
     int id = static_cast<int>(entry[0]);
     bool isInt = entry[1] == 0;
-    int env, model, stoc;
-    if (isInt) {
-      int v = static_cast<int>(entry[2]);
-      env = _FVQSETENVINTPARAMETER(wa->solver_env, id, v);
-      model = _FVQSETMODELINTPARAMETER(wa->solver_model, id, v);
-      stoc = _FVQSETMODELSTOCINTPARAMETER(wa->solver_model, id, v);
-    } else {
-      env = _FVQSETENVDOUPARAMETER(wa->solver_env, id, entry[2]);
-      model = _FVQSETMODELDOUPARAMETER(wa->solver_model, id, entry[2]);
-      stoc = _FVQSETMODELSTOCDOUPARAMETER(wa->solver_model, id, entry[2]);
-    }
+    double value = isInt ? std::trunc(entry[2]) : entry[2];
+    int env = set_one(wa, TVR_PARAM_ENV, id, !isInt, value);
+    int model = set_one(wa, TVR_PARAM_MODEL, id, !isInt, value);
+    int stoc = set_one(wa, TVR_PARAM_STOC, id, !isInt, value);
     if (env == 0 || model == 0 || stoc == 0) continue;
     wa->MessageInt0 = id;
     wa->MessageInt1 = isInt ? 0 : 1;

@@ -74,23 +74,13 @@ void tevrcallbacksolverlog_(void *, const char *line, void *userData) {
 int solverlogcallb_(EngineWorkArea *wa) {
   bool active = wa->solver_log_open & 1;
   void *data = active ? wa : nullptr;
-  if (wa->solver_model) {
-    int rc = _FVQSETMODELLOGFUNC(wa->solver_model, active ? model_log_line : nullptr, data);
-    if (rc) {
-      tvr_set_message_text(wa->MessageText2, "VQsetModelLogfunc", 17);
-      wa->MessageInt0 = rc;
-      return 1;
-    }
-  }
-  if (wa->solver_env) {
-    int rc = _FVQSETENVLOGFUNC(wa->solver_env, active ? env_log_line : nullptr, data);
-    if (rc) {
-      tvr_set_message_text(wa->MessageText2, "VQsetModelLogfunc", 17);
-      wa->MessageInt0 = rc;
-      return 1;
-    }
-  }
-  return 0;
+  int rc = 0;
+  if (wa->solver_model) rc = _FVQSETMODELLOGFUNC(wa->solver_model, active ? model_log_line : nullptr, data);
+  if (rc == 0 && wa->solver_env) rc = _FVQSETENVLOGFUNC(wa->solver_env, active ? env_log_line : nullptr, data);
+  if (rc == 0) return 0;
+  tvr_set_message_text(wa->MessageText2, "VQsetModelLogfunc", 17);
+  wa->MessageInt0 = rc;
+  return 1;
 }
 
 void closesolverlog_(EngineWorkArea *wa) {

@@ -148,6 +148,17 @@ void printreloptwarning_(EngineWorkArea *wa) {
   }
 }
 
+namespace {
+
+// Infeasibility, iteration counters and run time.
+void counters(EngineWorkArea *wa) {
+  printinfeas_(wa);
+  printiterations_(wa);
+  printruntime_(wa);
+}
+
+}  // namespace
+
 void resultsummary_(int32_t *heap, EngineWorkArea *wa) {
   int terse = wa->settings.TERSEO;
   if (terse > 2) return;
@@ -163,9 +174,7 @@ void resultsummary_(int32_t *heap, EngineWorkArea *wa) {
       line(wa, wa->model_status == 1 ? "  Global optimal solution found." : "  Local optimal solution found.");
       objective_line(wa);
       printbestbound_(wa);
-      printinfeas_(wa);
-      printiterations_(wa);
-      printruntime_(wa);
+      counters(wa);
       printreloptwarning_(wa);
       break;
     case 5:
@@ -174,9 +183,7 @@ void resultsummary_(int32_t *heap, EngineWorkArea *wa) {
       line(wa, "  Feasible solution found.");
       objective_line(wa);
       printbestbound_(wa);
-      printinfeas_(wa);
-      printiterations_(wa);
-      printruntime_(wa);
+      counters(wa);
       break;
     case 3:
       errmsh_(heap, wa, 81);
@@ -188,9 +195,7 @@ void resultsummary_(int32_t *heap, EngineWorkArea *wa) {
         else if (wa->sp_infeasible_scenario == 0)
           line(wa, "  Infeasibilities found in non-anticipativity constraints.");
       }
-      printinfeas_(wa);
-      printiterations_(wa);
-      printruntime_(wa);
+      counters(wa);
       break;
     case 9:
       errmsh_(heap, wa, 201);
@@ -198,9 +203,7 @@ void resultsummary_(int32_t *heap, EngineWorkArea *wa) {
       line(wa, "  Solution is locally infeasible");
       if (wa->console_stream != wa->output_stream)
         lprint_(wa, wa->console_stream, "  Solution is locally infeasible", 32);
-      printinfeas_(wa);
-      printiterations_(wa);
-      printruntime_(wa);
+      counters(wa);
       break;
     case 4:
       errmsh_(heap, wa, 82);

@@ -132,6 +132,22 @@ std::string right_justified(const std::string &s, int width) {
   return std::string(size_t(width) - s.size(), ' ') + s;
 }
 
+// A report line: the name right-justified in W columns with one or two
+// aligned numbers, or without names the first number alone; exponents E+00
+// are blanked.
+void value_line(EngineWorkArea *wa, const std::string &name, int W, double first, double second, bool namesOn,
+                bool withSecond) {
+  std::string out = " ";
+  if (!namesOn) {
+    out += number_field(wa, first);
+  } else {
+    out += right_justified(name, W) + number_field(wa, first);
+    if (withSecond) out += number_field(wa, second);
+  }
+  stripe00_(out.data(), std::min(int(out.size()), wa->settings.LINLEN));
+  print_line(wa, out);
+}
+
 bool host_interrupt(EngineWorkArea *wa) {
   int flag = 0;
   userinterrupt_(&wa->env, flag);
@@ -231,15 +247,7 @@ bool Report::rows(bool duals) {
       if (duals) h += std::string(size_t(std::max(0, d - 1)), ' ') + "Dual Price";
       print_line(wa, trim_right(h));
     }
-    std::string out = " ";
-    if (headingLength > 0) {
-      out += number_field(wa, slack);
-    } else {
-      out += right_justified(name, W) + number_field(wa, slack);
-      if (duals) out += number_field(wa, dual);
-    }
-    stripe00_(out.data(), std::min(int(out.size()), wa->settings.LINLEN));
-    print_line(wa, out);
+    value_line(wa, name, W, slack, dual, headingLength <= 0, duals);
     if (i % 100 == 0 && interrupted()) return false;
   }
   return true;
@@ -388,15 +396,7 @@ void pvline_(int32_t *heap, EngineWorkArea *wa, int v, int dualsCount, const cha
     if (redcosts) h += std::string(size_t(d + 1), ' ') + "Reduced Cost";
     print_line(wa, trim_right(h));
   }
-  std::string out = " ";
-  if (!namesOn) {
-    out += number_field(wa, value);
-  } else {
-    out += right_justified(name, W) + number_field(wa, value);
-    if (redcosts) out += number_field(wa, reducedCost);
-  }
-  stripe00_(out.data(), std::min(int(out.size()), wa->settings.LINLEN));
-  print_line(wa, out);
+  value_line(wa, name, W, value, reducedCost, namesOn, redcosts);
 }
 
 void outsol_(int32_t *heap, EngineWorkArea *wa, int includeZeros, const char *heading, int headingLength,
