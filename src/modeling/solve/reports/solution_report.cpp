@@ -110,19 +110,14 @@ int list_length(const char *list, int length) {
   return n;
 }
 
-// The display name of variable v or row i, cut at the name width.
-std::string variable_name(int32_t *heap, EngineWorkArea *wa, int v, int width) {
-  std::vector<char> text(size_t(std::max(width, 1)) + 1, ' ');
-  int length = width;
-  vdx2nh_(heap, wa, v, text.data(), length);
-  length = std::clamp(length, 0, width);
-  return trim_right(std::string(text.data(), size_t(length)));
-}
+using NameForm = void (*)(int32_t *, EngineWorkArea *, int, char *, int &);
 
-std::string row_name(int32_t *heap, EngineWorkArea *wa, int i, int width) {
+// The display name of a variable (vdx2nh_) or a row (rdx2nh_), cut at the
+// name width.
+std::string display_name(NameForm form, int32_t *heap, EngineWorkArea *wa, int index, int width) {
   std::vector<char> text(size_t(std::max(width, 1)) + 1, ' ');
   int length = width;
-  rdx2nh_(heap, wa, i, text.data(), length);
+  form(heap, wa, index, text.data(), length);
   length = std::clamp(length, 0, width);
   return trim_right(std::string(text.data(), size_t(length)));
 }
@@ -237,7 +232,7 @@ bool Report::rows(bool duals) {
     double slack = 0, dual = 0;
     getrval_(heap, wa, i, slack, dual, kTvrTrue);
     if (!includeZeros && slack == 0) continue;
-    std::string name = row_name(heap, wa, i, W);
+    std::string name = display_name(rdx2nh_, heap, wa, i, W);
     if (!cmpnam_(list, name.c_str(), listLength, int(name.size()))) continue;
     if (!headingDone) {
       headingDone = true;
@@ -378,7 +373,7 @@ void pvline_(int32_t *heap, EngineWorkArea *wa, int v, int dualsCount, const cha
   const int d = wa->settings.PRECIS;
   const bool duals = duals_shown(wa);
   const int W = std::max(0, solution_name_width(wa, duals));
-  std::string name = variable_name(heap, wa, v, W);
+  std::string name = display_name(vdx2nh_, heap, wa, v, W);
   if (!cmpnam_(list, name.c_str(), listLength, int(name.size()))) return;
   double value = 0, reducedCost = 0;
   getxval_(heap, wa, v, value, reducedCost, kTvrTrue);
