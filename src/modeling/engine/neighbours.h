@@ -25,8 +25,7 @@ void outsol_(int32_t *heap, EngineWorkArea *wa, int includeZeros, const char *he
 void dormpfile_(int32_t *heap, EngineWorkArea *wa, int kind, int flag);      // message 152
 void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int append);
 void dosolverpar_(int32_t *heap, EngineWorkArea *wa);
-// 1 when the library deleted the environment; the handle is cleared either way.
-int deletevarko_(EngineWorkArea *wa);
+void deletevarko_(EngineWorkArea *wa);
 void range_(int32_t *heap, EngineWorkArea *wa);                              // message 152
 
 // Bindings of the solver library (src/modeling/solve/bindings.cpp).

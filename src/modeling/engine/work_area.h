@@ -12,6 +12,7 @@
 // terminal output unit): those spellings name the fields below.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -193,7 +194,8 @@ struct EngineWorkArea {
   void *solver_model;             // pVQmodel of the current model
   int progress_int[16];           // status, driver words, iterations, branches, interrupt result, ...
   double progress_dbl[16];        // infeasibility, objective, bound, best objective, ...
-  int interrupt_state;            // 0 none, 1 host, 2 time limit, 3 iteration limit
+  // Set from solver threads (progress callbacks) as well as the caller's.
+  std::atomic<int> interrupt_state;  // 0 none, 1 host, 2 time limit, 3 iteration limit, 4 host value
   EngineEnv *env;                 // calling environment, stored by commnd_
   int solver_in_use;              // solver kind of the running solve (1 global, 3/7 B&B)
   double objective_value;
@@ -207,44 +209,6 @@ struct EngineWorkArea {
   int solution_text_block;        // model text copy saved with that solution
   int solution_text_length;
   int objective_flag;             // the generated model has an objective row
-
-  // ---- Solve results read by the result summary and the solution report ----------
-  // Written by the solve driver when it reads a solution back. The report's
-  // other inputs are the engine's own tables: variables are the elements
-  // (scalar_elements first, then each set's attribute run from sets.attr_base),
-  // elements_in_use counts them, var_value_block and elem_redcost_block hold
-  // values and reduced costs, row_count rows with row_slack_block,
-  // row_dual_block and the sense codes in row_int_block[1] (0 =, 1 <=, -1 >=,
-  // +-2 objective).
-  int objective_row = 0;          // index of the objective row, 0 without objective
-  int primal_available = 0;       // logical: a primal solution is stored
-  int dual_available = 0;         // logical: a dual solution is stored
-  int kbest_index = 0;            // > 0 while K-best solutions are reported one by one
-  int nonunique_root_count = 0;   // fixed rows whose root the structure analysis did not find unique
-  int solver_iterations = 0;
-  int extended_solver_steps = -1; // branches or global steps; negative: none
-  int multistart_best_step = 0;
-  int model_class = 0;            // 0 none, 1 LP, 2 PILP, 3 MILP, 4 QP ... 9 MINLP, 10 CONE ... 12 MICONE
-  int model_is_convex = 0;        // logical
-  int sdp_constraint_count = 0;
-  int version_header_shown = 0;   // logical: cleared when a top-level solve starts
-  int sp_infeasible_scenario = 0;
-  double sp_objective = -kTvrHuge, sp_ws_objective = -kTvrHuge, sp_evpi = -kTvrHuge;
-  double sp_em_objective = -kTvrHuge, sp_evmu = -kTvrHuge;
-  int sp_scenario_count = 0, sp_random_var_count = 0;
-  // Counts of the generated model (dummy_column_flag: the generator padded an
-  // empty model with one row and one column).
-  int num_rows = 0, num_vars = 0, num_int_vars = 0, num_nonlinear_vars = 0, num_nonlinear_rows = 0;
-  int num_nonlinear_nonzeros = 0, gen_nonzero_count = 0, dummy_column_flag = 0;
-  // The deterministic equivalent's counts of a stochastic model.
-  int deteq_variable_count = 0, deteq_nonlinear_variable_count = 0, deteq_integer_variable_count = 0;
-  int deteq_row_count = 0, deteq_nonlinear_row_count = 0, deteq_nonzero_count = 0,
-      deteq_nonlinear_nonzero_count = 0;
-  // Parameter passing to the solver library.
-  int max_local_searches = 0;
-  int par_file_notice_flag = 0;   // odd once the VARKO.PAR notice was printed in this solve
-  int stages_assigned_flag = 0;
-  int debug_level = 0;
 
   // ---- Clock and dates ---------------------------------------------------------
   double run_clock_start;
@@ -284,12 +248,11 @@ struct EngineWorkArea {
   int solver_log_open;             // odd while a solver log is active
   std::FILE *solver_log_file;
   int solver_log_level;
-  int solver_log_to_console = 0;   // odd: the log goes to the console output
-  char solver_log_name[kTvrMaxLine + 1] = {};  // file of the log, empty for the console
-  int solver_param_file_flag = 0;  // odd when SOLVERPAR named a file
+  int solver_log_to_console;       // odd: the log goes to the console output
+  char solver_log_name[kTvrMaxLine + 1];  // file of the log, empty for the console
   char solver_param_file_name[kTvrMaxLine + 1];
-  int expr_count = 0;              // model expressions that generated rows
-  int expr_row_end_block = 0;      // per expression k, element k+1: +-(its last row + 1)
+  int expr_count;                  // model expressions that generated rows
+  int expr_row_end_block;          // per expression k, element k+1: +-(its last row + 1)
 
   // ---- Interpreter state -------------------------------------------------------------
   int batch_flag;
@@ -388,8 +351,59 @@ struct EngineWorkArea {
   int stoch_blocks[12], stoch_counts[6];
   double stoch_results[6];
   int solve_kind;                 // 5 while DEBUG analyses
-  int solver_log_hold;            // odd: the solver log survives closesolverlog_ (SOLVERLOG, DEBUG)
+  int solver_log_hold;            // keeps the solver log open across DEBUG's calls
   int solve_termination;          // 0 normal, 1 interrupt, 2 time, 3 iterations
+
+  // ---- Generated model as the solve driver reads it ------------------------------
+  // Counts and order blocks the generator leaves: generated positions hold the
+  // variables (rows) fixed by structure analysis first, then those passed to
+  // the solver. Rows count the objective row; heap blocks are 1-based.
+  int num_rows, num_vars, num_int_vars, num_nonlinear_vars, num_nonlinear_rows, binary_var_count;
+  int var_count, scalar_var_count, attr_var_count, solved_scalar_var_count, solved_attr_var_count;
+  int fixed_var_count, generated_column_count, generated_row_count;
+  int objective_row;              // 0 without an objective
+  int dummy_column_flag, sdp_constraint_count, posd_row_count;
+  int qp_recognized, model_class, model_is_convex;
+  int var_order_block, row_order_block, var_column_block;   // ints
+  int var_redcost_block, var_lower_bound_block, var_upper_bound_block;  // doubles
+  int var_integer_block, row_sense_block;                    // ints; objective sense +2 max, -2 min
+  int row_fixed_start_block, row_fixed_var_block;           // fixed variables of each row
+  int gen_col_start_block;        // solver column c's coefficients: [c] .. [c+1]-1
+  int priority_count, priority_var_block, priority_value_block;
+  int block_decl_count;
+  int engine_int_var_count, added_int_col_count, added_int_col_count_gen;
+
+  // ---- Solve driver ------------------------------------------------------------------
+  int solve_depth;                // nesting of solver_; 1 is the outermost call
+  int generation_count;           // generations during the current solver_ call
+  int kbest_index;                // K-best solutions stored or reported
+  int work_int_block, work_int_block_keep;
+  int param_snapshot_int_block, param_snapshot_dbl_block;
+  int apiset_snapshot_block, apiset_snapshot_count;
+  int primal_available, dual_available;
+  int reported_iterations;
+  int version_header_shown;
+  int trace_lines_on, trace_last_time, trace_line_counter, trace_forced_done;
+  int run_time_limit_saved;
+  int solver_param_file_flag;
+  int par_file_notice_flag, sp_ws_running, multistart_best_step;
+  std::atomic<int> interrupt_all_solvers;  // stop request to every running solver
+  std::atomic<uintptr_t> progress_owner;   // thread tag that updates the progress record; 0 any
+  char concurrent_winner[33];     // name of the first concurrent solver to finish, blank when none
+
+  // ---- Results and counts the reports read, parameter passing -------------------------
+  int nonunique_root_count;       // fixed rows whose root the structure analysis did not find unique
+  int sp_infeasible_scenario;
+  double sp_objective = -kTvrHuge, sp_ws_objective = -kTvrHuge, sp_evpi = -kTvrHuge;
+  double sp_em_objective = -kTvrHuge, sp_evmu = -kTvrHuge;
+  int sp_scenario_count, sp_random_var_count;
+  int num_nonlinear_nonzeros, gen_nonzero_count;
+  // The deterministic equivalent's counts of a stochastic model.
+  int deteq_variable_count, deteq_nonlinear_variable_count, deteq_integer_variable_count;
+  int deteq_row_count, deteq_nonlinear_row_count, deteq_nonzero_count, deteq_nonlinear_nonzero_count;
+  int max_local_searches;
+  int stages_assigned_flag;
+  int debug_level;
 
   // ---- Serialisation --------------------------------------------------------------
   std::recursive_mutex print_lock;    // one printed line at a time

@@ -208,7 +208,7 @@ std::vector<TvrParamSetting> tvr_parameter_translation(EngineWorkArea *wa) {
   return out;
 }
 
-void paramerror_(EngineWorkArea *wa, int code, int &state) {
+void paramerror_(EngineWorkArea *wa, int &code, int &state) {
   if (code <= 0 || (state & 1)) return;
   wa->MessageInt0 = code;
   errmsh_(wa->heap_address, wa, 191);
@@ -269,9 +269,9 @@ int passapisetparams_(int32_t *heap, EngineWorkArea *wa) {
   return result;
 }
 
-int deletevarko_(EngineWorkArea *wa) {
-  if (!wa->solver_env) return 0;
-  if (_FVQDELETEENV(&wa->solver_env) == 0) return 1;
+void deletevarko_(EngineWorkArea *wa) {
+  if (!wa->solver_env) return;
+  // The library clears the handle when it deletes; clear it in any case.
+  _FVQDELETEENV(&wa->solver_env);
   wa->solver_env = nullptr;
-  return 0;
 }

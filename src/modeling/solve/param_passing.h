@@ -29,9 +29,7 @@ void passparamstoapi_(EngineWorkArea *wa);
 int passapisetparams_(int32_t *heap, EngineWorkArea *wa);
 // Raises message 191 for a positive code while the state is even, then makes
 // the state odd, so one pass reports only its first failure.
-void paramerror_(EngineWorkArea *wa, int code, int &state);
-// 1 when the library deleted the environment; the handle is cleared either way.
-int deletevarko_(EngineWorkArea *wa);
+void paramerror_(EngineWorkArea *wa, int &code, int &state);
 // The iteration and time limits (the solve driver's run limits).
 void passrunlimitstoapi_(EngineWorkArea *wa, int flag);
 
@@ -39,6 +37,8 @@ void passrunlimitstoapi_(EngineWorkArea *wa, int flag);
 // 0 opened, 1 the file cannot be opened (name in MessageText2), 2 the
 // library refused the log function.
 int opensolverlog_(EngineWorkArea *wa, const char *name, int append, int keep, int level);
+// A log written anew and not kept (the console log of a solve).
+int opensolverlog_(EngineWorkArea *wa, const char *name, int level);
 int solverlogcallb_(EngineWorkArea *wa);
 void tevrcallbacksolverlog_(void *model, const char *line, void *userData);
 // Copies a zero-terminated log line into an 800-character buffer, cut at 799.

@@ -19,10 +19,10 @@ int _FVQSETXSOLVERLIBRARY(void *env, int vendor, const char *library);
 int _FVQREADMODELPARAMETER(void *model, const char *file);
 // Deletes the environment in the cell; the library clears the cell.
 int _FVQDELETEENV(void **env);
-int _FVQSETMODELLOGFUNC(void *model, VQmodelLogFunc func, void *userData);
-int _FVQSETENVLOGFUNC(void *env, VQenvLogFunc func, void *userData);
+int _FVQSETMODELLOGFUNC(void *model, void (*func)(void *, const char *, void *), void *data);
+int _FVQSETENVLOGFUNC(void *env, void (*func)(void *, const char *, void *), void *data);
 // Writes the text unchanged to the open log file; nothing when there is none.
-int _FVQWRITETOSOLVERLOG(std::FILE *file, const char *text);
+void _FVQWRITETOSOLVERLOG(std::FILE *file, const char *text);
 // Block count only when the arrays are null.
 int _FVQGETBLOCKSTRUCTURE(void *model, int *count, int *rowBlocks, int *colBlocks, int *type);
 int _FVQGETROWINDEXNUMERICERROR(void *model, int *row);

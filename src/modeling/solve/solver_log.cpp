@@ -16,12 +16,6 @@
 
 namespace {
 
-void env_log_line(pVQenv, const char *line, void *userData) { tevrcallbacksolverlog_(nullptr, line, userData); }
-
-void model_log_line(pVQmodel model, const char *line, void *userData) {
-  tevrcallbacksolverlog_(model, line, userData);
-}
-
 // The file name of the command: the rest of the line as typed, without the
 // blanks around it; empty when the line ends.
 std::string command_file_name(EngineWorkArea *wa) {
@@ -75,8 +69,9 @@ int solverlogcallb_(EngineWorkArea *wa) {
   bool active = wa->solver_log_open & 1;
   void *data = active ? wa : nullptr;
   int rc = 0;
-  if (wa->solver_model) rc = _FVQSETMODELLOGFUNC(wa->solver_model, active ? model_log_line : nullptr, data);
-  if (rc == 0 && wa->solver_env) rc = _FVQSETENVLOGFUNC(wa->solver_env, active ? env_log_line : nullptr, data);
+  auto func = active ? tevrcallbacksolverlog_ : nullptr;
+  if (wa->solver_model) rc = _FVQSETMODELLOGFUNC(wa->solver_model, func, data);
+  if (rc == 0 && wa->solver_env) rc = _FVQSETENVLOGFUNC(wa->solver_env, func, data);
   if (rc == 0) return 0;
   tvr_set_message_text(wa->MessageText2, "VQsetModelLogfunc", 17);
   wa->MessageInt0 = rc;
@@ -135,6 +130,8 @@ int opensolverlog_(EngineWorkArea *wa, const char *name, int append, int keep, i
   }
   return solverlogcallb_(wa) ? 2 : 0;
 }
+
+int opensolverlog_(EngineWorkArea *wa, const char *name, int level) { return opensolverlog_(wa, name, 0, 0, level); }
 
 void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int append) {
   std::string name = command_file_name(wa);

@@ -210,10 +210,10 @@ TEST(ParameterPassing, ParameterFileOverridesTable) {
 
 TEST(ParameterPassing, DeleteEnvironmentClearsHandle) {
   TestEngine e;
-  EXPECT_EQ(deletevarko_(e.wa.get()), 0);
+  deletevarko_(e.wa.get());
   int rc = 0;
   e->solver_env = VQcreateEnv(&rc, nullptr);
-  EXPECT_EQ(deletevarko_(e.wa.get()), 1);
+  deletevarko_(e.wa.get());
   EXPECT_EQ(e->solver_env, nullptr);
 }
 

@@ -94,7 +94,7 @@ TEST(ResultSummary, NumbersEndInColumn56) {
   e.tiny_lp(false);
   e.wa->solver_in_use = 3;
   e.wa->objective_bound = -3.5e8;
-  e.wa->extended_solver_steps = 12;
+  e.wa->progress_int[4] = 12;
   resultsummary_(e.heap, e.wa.get());
   int checked = 0;
   for (const std::string &l : lines_of(e.output())) {
@@ -131,7 +131,7 @@ TEST(ResultSummary, StatusAndTersenessCases) {
       {"relative tolerance above default",
        [](EngineWorkArea *w) { w->solver_in_use = 3, w->objective_bound = -3, w->settings.IPTOLR = 0.01; }, 0,
        "* Relative optimality tolerance in effect. Better solutions may exist. *", nullptr},
-      {"simplex, no extended steps", [](EngineWorkArea *w) { w->extended_solver_steps = -1; }, 0,
+      {"simplex, no extended steps", [](EngineWorkArea *w) { w->progress_int[4] = -1; }, 0,
        "Total solver iterations", "Extended solver steps"},
       {"undefined infeasibility", [](EngineWorkArea *w) { w->infeasibility_value = -kTvrHuge; }, 0,
        "Global optimal", "Infeasibilities"},
@@ -211,7 +211,7 @@ TEST(SolutionReport, DualsOffWidensNameColumn) {
 TEST(SolutionReport, ZeroCutoffAndRowSigns) {
   SolvedModel e;
   e.solve("MODEL:\n MIN = X + Y;\n [E] X + Y = 1;\n [G] X - Y >= 0;\nEND\n", {1e-10, 2}, {0, 0},
-          {{"", 2, 2, -1}, {"E", 0, 0.5, 1}, {"G", -1, -2, 0}}, 2);
+          {{"", -2, 2, -1}, {"E", 0, 0.5, 1}, {"G", -1, -2, 0}}, 2);
   double slack = 0, dual = 0;
   getrval_(e.heap, e.wa.get(), 2, slack, dual, kTvrTrue);
   EXPECT_EQ(slack, -0.5);
@@ -280,7 +280,7 @@ TEST(SolutionReport, NoDualsStoredShowsPrimalOnly) {
 
 TEST(SolutionReport, HostInterruptTruncatesAndKeepsPendingState) {
   SolvedModel e;
-  e.solve("MODEL:\nSETS: S /1..250/: X; ENDSETS\nMAX = @SUM( S: X);\nEND\n", {}, {}, {{"", -2, 250, 1}}, 250);
+  e.solve("MODEL:\nSETS: S /1..250/: X; ENDSETS\nMAX = @SUM( S: X);\nEND\n", {}, {}, {{"", 2, 250, 1}}, 250);
   // The attribute's values sit at the set's run.
   for (int k = 1; k <= 250; ++k) e.st().dput(e.wa->var_value_block, e.element("X", k), 1.0);
   EngineEnv env;

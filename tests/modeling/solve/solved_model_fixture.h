@@ -17,7 +17,7 @@
 struct SolvedModel : CompilerEngine {
   struct RowData {
     std::string name;  // "" for a row known by its number
-    int sense;         // 0 =, 1 <=, -1 >=, +-2 objective
+    int sense;         // 0 =, 1 <=, -1 >=, objective -2 min, +2 max
     double slack, dual;
   };
 
@@ -27,7 +27,13 @@ struct SolvedModel : CompilerEngine {
     ASSERT_TRUE(compile(text)) << output();
     EngineHeapLock lock;
     ASSERT_EQ(grwrow_(heap, wa.get(), int(rows.size())), 0);
-    wa->row_count = int(rows.size());
+    wa->row_count = wa->generated_row_count = int(rows.size());
+    int n = int(rows.size()), status = 0, elements = wa->element_capacity;
+    setblk_(2, n, heap, wa.get(), wa->row_sense_block, status);
+    ASSERT_EQ(status, 0);
+    setblk_(6, elements, heap, wa.get(), wa->var_redcost_block, status);
+    ASSERT_EQ(status, 0);
+    for (int v = 1; v <= wa->element_capacity; ++v) st().dput(wa->var_redcost_block, v, 0.0);
     for (size_t i = 0; i < rows.size(); ++i) {
       int r = int(i) + 1;
       int nameNo = 0;
@@ -36,21 +42,22 @@ struct SolvedModel : CompilerEngine {
         ASSERT_GT(nameNo, 0) << rows[i].name;
       }
       st().put(wa->row_int_block[0], r, nameNo);
-      st().put(wa->row_int_block[1], r, rows[i].sense);
+      st().put(wa->row_sense_block, r, rows[i].sense);
       st().dput(wa->row_slack_block, r, rows[i].slack);
       st().dput(wa->row_dual_block, r, rows[i].dual);
       if (rows[i].sense == 2 || rows[i].sense == -2) wa->objective_row = r;
     }
     for (size_t v = 0; v < values.size(); ++v) {
       st().dput(wa->var_value_block, int(v) + 1, values[v]);
-      if (wa->elem_redcost_block > 0) st().dput(wa->elem_redcost_block, int(v) + 1, redcosts[v]);
+      st().dput(wa->var_redcost_block, int(v) + 1, redcosts[v]);
     }
-    wa->elements_in_use = std::max(wa->elements_in_use, int(values.size()));
+    wa->scalar_var_count = wa->scalar_elements;
+    wa->var_count = std::max(wa->elements_in_use, int(values.size()));
     wa->primal_available = wa->dual_available = kTvrTrue;
     wa->model_status = 1;
     wa->solver_in_use = 4;
-    wa->solver_iterations = 2;
-    wa->extended_solver_steps = -1;
+    wa->progress_int[3] = 2;   // iterations
+    wa->progress_int[4] = -1;  // no branches or global steps
     wa->objective_value = objective;
     wa->infeasibility_value = 0;
     wa->objective_bound = -kTvrHuge;
@@ -58,7 +65,7 @@ struct SolvedModel : CompilerEngine {
     wa->stochastic_mode = -1;
     wa->version_header_shown = kTvrTrue;
     // The solution belongs to the current model text.
-    int copy = 0, status = 0, next = 0;
+    int copy = 0, next = 0;
     cloneb_(heap, wa.get(), wa->model_text_block, copy, status);
     ASSERT_EQ(status, 0);
     _IGET(tvr_block(heap, wa.get(), wa->model_text_line_block), wa->model_text_line_count + 1, next);
@@ -73,7 +80,7 @@ struct SolvedModel : CompilerEngine {
     std::string objective = maximise ? " MAX = X1 + X2;\n" : " MIN = - X1 - X2;\n";
     solve("MODEL:\n TITLE 'Tiny LP';\n" + objective + " [C1] X1 + 2 * X2 <= 4;\n [C2] 3 * X1 + X2 <= 6;\nEND\n",
           {1.6, 1.2}, {0, 0},
-          {{"", maximise ? -2 : 2, maximise ? 2.8 : -2.8, maximise ? 1.0 : -1.0},
+          {{"", maximise ? 2 : -2, maximise ? 2.8 : -2.8, maximise ? 1.0 : -1.0},
            {"C1", 1, 0, 0.4},
            {"C2", 1, 0, 0.2}},
           maximise ? 2.8 : -2.8);

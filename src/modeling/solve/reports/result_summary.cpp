@@ -26,6 +26,11 @@ void line(EngineWorkArea *wa, const std::string &text) {
 
 bool undefined(const EngineWorkArea *wa, double v) { return v == -wa->engine_infinity; }
 
+// The solver's counters in the progress record: iterations, and branches or
+// global steps (negative when the solver has none).
+int solver_iterations(const EngineWorkArea *wa) { return wa->progress_int[3]; }
+int extended_solver_steps(const EngineWorkArea *wa) { return wa->progress_int[4]; }
+
 // A line of one blank, a 31-character label and a double in an aligned
 // 28-character field.
 void value_line(EngineWorkArea *wa, const char *label, double v) {
@@ -118,11 +123,11 @@ void printinfeas_(EngineWorkArea *wa) {
 
 void printiterations_(EngineWorkArea *wa) {
   int s = wa->solver_in_use;
-  if ((s == 1 || s == 2 || s == 3 || s == 7) && wa->extended_solver_steps >= 0)
-    count_line(wa, "  Extended solver steps:              ", wa->extended_solver_steps, 18);
+  if ((s == 1 || s == 2 || s == 3 || s == 7) && extended_solver_steps(wa) >= 0)
+    count_line(wa, "  Extended solver steps:              ", extended_solver_steps(wa), 18);
   if (s == 2 && wa->multistart_best_step > 0)
     count_line(wa, "  Best multistart solution found at step:", wa->multistart_best_step, 15);
-  count_line(wa, "  Total solver iterations:            ", wa->solver_iterations, 18);
+  count_line(wa, "  Total solver iterations:            ", solver_iterations(wa), 18);
 }
 
 void printruntime_(EngineWorkArea *wa) {

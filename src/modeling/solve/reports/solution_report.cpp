@@ -20,6 +20,11 @@ namespace {
 
 constexpr int kMaxPatternLength = 512;
 
+// Double block h exists and has an element k (1-based).
+bool holds(const EngineWorkArea *wa, int h, int k) {
+  return h > 0 && h <= kTvrHandleLimit && k >= 1 && int64_t(k) <= wa->blk_length[h] / 2;
+}
+
 bool has_objective(const EngineWorkArea *wa) { return wa->objective_row != 0; }
 
 // Duals and reduced costs are shown: an objective, dual computations on, no
@@ -205,7 +210,7 @@ bool Report::variables(bool duals) {
       return true;
     }
   }
-  for (int v = 1; v <= wa->scalar_elements; ++v) {
+  for (int v = 1; v <= wa->scalar_var_count; ++v) {
     line(v);
     if (v % 100 == 0 && interrupted()) return false;
   }
@@ -228,7 +233,7 @@ bool Report::rows(bool duals) {
   const int d = wa->settings.PRECIS;
   const int W = solution_name_width(wa, duals);
   bool headingDone = headingLength > 0;
-  for (int i = 1; i <= wa->row_count; ++i) {
+  for (int i = 1; i <= wa->generated_row_count; ++i) {
     double slack = 0, dual = 0;
     getrval_(heap, wa, i, slack, dual, kTvrTrue);
     if (!includeZeros && slack == 0) continue;
@@ -268,7 +273,7 @@ void Report::run() {
   }
   if (wa->settings.DUALCO > 0 && wa->kbest_index < 1 && !wa->dual_available && showMessages)
     errmsh_(heap, wa, 196);
-  if (wa->model_status == 12 && wa->elements_in_use <= 0) return;
+  if (wa->model_status == 12 && wa->var_count <= 0) return;
   if (showMessages) {
     int current = 0;
     if (!tstopt_(heap, wa, current))
@@ -283,7 +288,7 @@ void Report::run() {
     printt_(heap, wa, wa->output_stream, 1);
   }
   if (wa->var_value_block > 0 && !variables(duals)) return;
-  if (wa->row_count > 0 && !rows(duals)) return;
+  if (wa->generated_row_count > 0 && !rows(duals)) return;
   blankl_(wa, wa->output_stream, 1);
 }
 
@@ -301,11 +306,8 @@ void chopoff_(EngineWorkArea *wa, double &value) {
 void getxval_(int32_t *heap, EngineWorkArea *wa, int v, double &value, double &reducedCost, int chop) {
   value = reducedCost = 0;
   TvrStore st{heap, wa};
-  if (v < 1) return;
-  if (wa->var_value_block > 0 && int64_t(v) <= wa->blk_length[wa->var_value_block] / 2)
-    value = st.dget(wa->var_value_block, v);
-  if (wa->elem_redcost_block > 0 && int64_t(v) <= wa->blk_length[wa->elem_redcost_block] / 2)
-    reducedCost = st.dget(wa->elem_redcost_block, v);
+  if (holds(wa, wa->var_value_block, v)) value = st.dget(wa->var_value_block, v);
+  if (holds(wa, wa->var_redcost_block, v)) reducedCost = st.dget(wa->var_redcost_block, v);
   if (chop) {
     chopoff_(wa, value);
     chopoff_(wa, reducedCost);
@@ -314,19 +316,19 @@ void getxval_(int32_t *heap, EngineWorkArea *wa, int v, double &value, double &r
 
 void getrval_(int32_t *heap, EngineWorkArea *wa, int i, double &slack, double &dual, int chop) {
   slack = dual = 0;
-  if (i < 1 || i > wa->row_capacity) return;
   TvrStore st{heap, wa};
-  if (wa->row_slack_block > 0) slack = st.dget(wa->row_slack_block, i);
+  if (holds(wa, wa->row_slack_block, i)) slack = st.dget(wa->row_slack_block, i);
   if (chop) chopoff_(wa, slack);
-  if (wa->primal_available && wa->row_int_block[1] > 0) {
-    int sense = st.get(wa->row_int_block[1], i);
+  if (wa->primal_available && wa->row_sense_block > 0 && i >= 1 &&
+      int64_t(i) <= wa->blk_length[wa->row_sense_block]) {
+    int sense = st.get(wa->row_sense_block, i);
     if (sense == 0)
       slack = -std::fabs(slack);
     else if (sense == -1)
       slack = -slack;
     if (slack == 0) slack = 0.0;
   }
-  if (wa->settings.DUALCO > 0 && wa->row_dual_block > 0) {
+  if (wa->settings.DUALCO > 0 && holds(wa, wa->row_dual_block, i)) {
     dual = st.dget(wa->row_dual_block, i);
     if (chop) chopoff_(wa, dual);
   }

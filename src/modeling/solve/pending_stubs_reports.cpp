@@ -38,15 +38,16 @@ TVR_WEAK int _FVQDELETEENV(void **env) {
   *env = e;
   return rc;
 }
-TVR_WEAK int _FVQSETMODELLOGFUNC(void *model, VQmodelLogFunc func, void *userData) {
-  return VQsetModelLogfunc(M(model), func, userData);
+// The library's log functions take their own handle types; the engine's
+// takes untyped handles, which have the same representation.
+TVR_WEAK int _FVQSETMODELLOGFUNC(void *model, void (*func)(void *, const char *, void *), void *data) {
+  return VQsetModelLogfunc(M(model), reinterpret_cast<VQmodelLogFunc>(func), data);
 }
-TVR_WEAK int _FVQSETENVLOGFUNC(void *env, VQenvLogFunc func, void *userData) {
-  return VQsetEnvLogfunc(E(env), func, userData);
+TVR_WEAK int _FVQSETENVLOGFUNC(void *env, void (*func)(void *, const char *, void *), void *data) {
+  return VQsetEnvLogfunc(E(env), reinterpret_cast<VQenvLogFunc>(func), data);
 }
-TVR_WEAK int _FVQWRITETOSOLVERLOG(std::FILE *file, const char *text) {
+TVR_WEAK void _FVQWRITETOSOLVERLOG(std::FILE *file, const char *text) {
   if (file && text) std::fputs(text, file);
-  return 0;
 }
 TVR_WEAK int _FVQGETBLOCKSTRUCTURE(void *model, int *count, int *rowBlocks, int *colBlocks, int *type) {
   return VQgetBlockStructure(M(model), count, rowBlocks, colBlocks, type);
