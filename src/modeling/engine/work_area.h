@@ -210,6 +210,20 @@ struct EngineWorkArea {
   int solution_text_length;
   int objective_flag;             // the generated model has an objective row
 
+  // ---- Results and counts the reports read; parameter passing -----------------------
+  int nonunique_root_count;       // fixed rows whose root the structure analysis did not find unique
+  int sp_infeasible_scenario;
+  double sp_objective = -kTvrHuge, sp_ws_objective = -kTvrHuge, sp_evpi = -kTvrHuge;
+  double sp_em_objective = -kTvrHuge, sp_evmu = -kTvrHuge;
+  int sp_scenario_count, sp_random_var_count;
+  int num_nonlinear_nonzeros, gen_nonzero_count;
+  // The deterministic equivalent's counts of a stochastic model.
+  int deteq_variable_count, deteq_nonlinear_variable_count, deteq_integer_variable_count;
+  int deteq_row_count, deteq_nonlinear_row_count, deteq_nonzero_count, deteq_nonlinear_nonzero_count;
+  int max_local_searches;
+  int stages_assigned_flag;
+  int debug_level;
+
   // ---- Clock and dates ---------------------------------------------------------
   double run_clock_start;
   double run_clock_stop;
@@ -390,20 +404,6 @@ struct EngineWorkArea {
   std::atomic<int> interrupt_all_solvers;  // stop request to every running solver
   std::atomic<uintptr_t> progress_owner;   // thread tag that updates the progress record; 0 any
   char concurrent_winner[33];     // name of the first concurrent solver to finish, blank when none
-
-  // ---- Results and counts the reports read, parameter passing -------------------------
-  int nonunique_root_count;       // fixed rows whose root the structure analysis did not find unique
-  int sp_infeasible_scenario;
-  double sp_objective = -kTvrHuge, sp_ws_objective = -kTvrHuge, sp_evpi = -kTvrHuge;
-  double sp_em_objective = -kTvrHuge, sp_evmu = -kTvrHuge;
-  int sp_scenario_count, sp_random_var_count;
-  int num_nonlinear_nonzeros, gen_nonzero_count;
-  // The deterministic equivalent's counts of a stochastic model.
-  int deteq_variable_count, deteq_nonlinear_variable_count, deteq_integer_variable_count;
-  int deteq_row_count, deteq_nonlinear_row_count, deteq_nonzero_count, deteq_nonlinear_nonzero_count;
-  int max_local_searches;
-  int stages_assigned_flag;
-  int debug_level;
 
   // ---- Serialisation --------------------------------------------------------------
   std::recursive_mutex print_lock;    // one printed line at a time
