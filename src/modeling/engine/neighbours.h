@@ -15,16 +15,13 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int a1, int a2, int a3,
             int textLength, int flag);                                       // message 152
 void resetsolverstatus_(EngineWorkArea *wa);
 void closesolverlog_(EngineWorkArea *wa);
-void printheaderver_(int32_t *heap, EngineWorkArea *wa);
-void resultsummary_(int32_t *heap, EngineWorkArea *wa);
-// The solution report: every variable and row (includeZeros) or the nonzero
-// ones, an optional heading, a name list of patterns, numbered messages when
-// showMessages is set; scenario is read by the stochastic report only.
-void outsol_(int32_t *heap, EngineWorkArea *wa, int includeZeros, const char *heading, int headingLength,
-             const char *names, int namesLength, int showMessages, int scenario);
+void printheaderver_(int32_t *heap, EngineWorkArea *wa);                      // message 152
+void resultsummary_(int32_t *heap, EngineWorkArea *wa);                       // message 152
+void outsol_(int32_t *heap, EngineWorkArea *wa, int all, const char *header, int headerLength, const char *names,
+             int namesLength, int headerFlag, int zero);                     // message 152
 void dormpfile_(int32_t *heap, EngineWorkArea *wa, int kind, int flag);      // message 152
-void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int append);
-void dosolverpar_(int32_t *heap, EngineWorkArea *wa);
+void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int flag);              // message 152
+void dosolverpar_(int32_t *heap, EngineWorkArea *wa);                        // message 152
 void deletevarko_(EngineWorkArea *wa);
 void range_(int32_t *heap, EngineWorkArea *wa);                              // message 152
 
