@@ -136,16 +136,31 @@ TEST(ParameterPassing, DefaultPassIsAcceptedByTheLibrary) {
             translated(e.wa.get(), TVR_PARAM_MODEL, VQ_IPARAM_MIP_CUTLEVEL_TREE));
 }
 
-TEST(ParameterPassing, OnePassReportsOnlyItsFirstFailure) {
+// A report state lets one pass report only its first failure; the pass
+// still runs to its end.
+TEST(ParameterPassing, FirstFailureOfAPassIsReported) {
   LibraryEngine e;
-  e->solver_model = nullptr;  // every model call fails
-  passparamstoapi_(e.wa.get());
+  int state = 0, none = 0, negative = -3, failed = 2010;
+  paramerror_(e.wa.get(), none, state);
+  paramerror_(e.wa.get(), negative, state);
+  EXPECT_EQ(e->LastMessageNumber, -1);
+  paramerror_(e.wa.get(), failed, state);
+  paramerror_(e.wa.get(), failed, state);
   std::string out = e.output();
-  EXPECT_EQ(e->LastMessageNumber, 191);
   size_t first = out.find("VARKO API returned");
   ASSERT_NE(first, std::string::npos) << out;
   EXPECT_EQ(out.find("VARKO API returned", first + 1), std::string::npos) << out;
-  EXPECT_NE(out.find("VQsetParameter"), std::string::npos);
+
+  // Every model call fails; the environment still gets the last rows.
+  e->solver_model = nullptr;
+  e->settings.REPROD = 1;
+  e->LastMessageNumber = -1;
+  passparamstoapi_(e.wa.get());
+  EXPECT_EQ(e->LastMessageNumber, 191);
+  EXPECT_NE(e.output().find("VQsetParameter"), std::string::npos);
+  int mode = 0;
+  VQgetEnvIntParameter(e.env, VQ_IPARAM_NLP_MSW_PREPMODE, &mode);
+  EXPECT_EQ(mode, 400);
   e->solver_model = e.model;
 }
 
