@@ -63,6 +63,11 @@ void _INT2TXTC(int value, char *text, int &length);
 int _APPVERTOSTR(char *text, int room, int a, int b, int c, int d, const char *date);
 int _APPVERTOSTR2(char *text, int room, int a, int b, int c, const char *date);
 int _APPINTTOSTR(char *text, int room, int value);
+// The general number form of the reports with the given significant digits:
+// fixed point for 0 and moderate magnitudes (0.5000000, 123.4567, 1234567.),
+// else a 0.ddd mantissa with E+nn or, for three-digit exponents, +nnn.
+// Returns the length snprintf reports.
+int tvr_general_form(double v, int digits, char *out, size_t room);
 void tvr_format_g(char *out, size_t room, double v, int width, int digits);
 void _ERRMESS234(int count, double value, char *text, int room);
 void int2txt_(int value, char *text, int &length);

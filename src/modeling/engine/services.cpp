@@ -1,8 +1,9 @@
 // Small services the engine's routines call for files, texts, numbers, time
 // and dates: thin wrappers of the C library with the engine's conventions,
 // bounded formatting (formats that come from a model are checked first), the
-// include-file table, the run clock, day numbers, the number reader of the
-// language and the character scanners of command and model lines.
+// include-file table, the run clock's stop and start-up values, day numbers,
+// the number reader of the language and the character scanners of command and
+// model lines.
 #include <omp.h>
 #include <unistd.h>
 
@@ -191,32 +192,42 @@ int _APPINTTOSTR(char *text, int room, int value) {
   return strapp_(text, room, tail);
 }
 
+int tvr_general_form(double v, int digits, char *out, size_t room) {
+  if (!out || room < 1) return 0;
+  out[0] = '\0';
+  int d = std::clamp(digits, 1, 30);
+  char buf[80];
+  if (v == 0.0) return std::snprintf(out, room, "%.*f", d - 1, 0.0);
+  if (!std::isfinite(v)) return std::snprintf(out, room, "%f", v);
+  double a = std::fabs(v);
+  // Fixed point when 0.1 - 0.5e(-d-1) <= |v| < 10^d - 0.5, with d - k
+  // decimals where k is the count of digits before the point after rounding.
+  if (a >= 0.1 - 0.5 * std::pow(10.0, -d - 1))
+    for (int k = 0; k <= d; ++k)
+      if (a < std::pow(10.0, k) - 0.5 * std::pow(10.0, k - d)) return std::snprintf(out, room, "%#.*f", d - k, v);
+  // Exponent form: 0.<d digits> and E+nn, or +nnn for three-digit exponents.
+  std::snprintf(buf, sizeof buf, "%.*e", d - 1, a);
+  char digitsText[48];
+  int n = 0;
+  const char *p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9' && n < 47) digitsText[n++] = *p;
+  digitsText[n] = '\0';
+  int e = (*p == 'e') ? std::atoi(p + 1) + 1 : 0;
+  if (e >= -99 && e <= 99) return std::snprintf(out, room, "%s0.%sE%+03d", v < 0 ? "-" : "", digitsText, e);
+  return std::snprintf(out, room, "%s0.%s%+04d", v < 0 ? "-" : "", digitsText, e);
+}
+
 // Fortran-style general format: fixed notation followed by four blanks for
 // 0 and 0.1 <= |v| < 10^digits, else a 0.ddd mantissa with its exponent.
 void tvr_format_g(char *out, size_t room, double v, int width, int digits) {
-  double a = std::fabs(v);
-  if (v == 0.0 || (a >= 0.1 && a < std::pow(10.0, digits))) {
-    int before = a < 1 ? 0 : static_cast<int>(std::floor(std::log10(a))) + 1;
-    int decimals = std::max(0, digits - before);
-    if (v == 0.0) decimals = digits - 1;
-    std::snprintf(out, room, "%*.*f    ", width - 4, decimals, v);
-    return;
-  }
-  int e = static_cast<int>(std::floor(std::log10(a))) + 1;
-  double m = v / std::pow(10.0, e);
-  if (std::fabs(m) >= 1.0) {
-    m /= 10;
-    ++e;
-  }
-  char mant[48], ex[16];
-  std::snprintf(mant, sizeof mant, "%.*f", digits, m);
-  if (std::abs(e) > 99)
-    std::snprintf(ex, sizeof ex, "%+04d", e);
+  char text[80];
+  tvr_general_form(v, digits, text, sizeof text);
+  // Only the exponent forms hold a sign after their first character.
+  if (std::strpbrk(text + 1, "+-E"))
+    std::snprintf(out, room, "%*s", width, text);
   else
-    std::snprintf(ex, sizeof ex, "E%+03d", e);
-  char all[80];
-  std::snprintf(all, sizeof all, "%s%s", mant, ex);
-  std::snprintf(out, room, "%*s", width, all);
+    std::snprintf(out, room, "%*s    ", std::max(0, width - 4), text);
 }
 
 void _ERRMESS234(int count, double value, char *text, int room) {
@@ -354,24 +365,6 @@ void clockstop_(EngineWorkArea *wa) {
     wa->run_clock_stop = stmnow_(wa);
     wa->run_clock_elapsed = wa->run_clock_stop - wa->run_clock_start;
   }
-}
-
-void clockstart_(EngineWorkArea *wa) {
-  if (wa->run_clock_stop == -1) return;
-  wa->run_clock_start = stmnow_(wa) - std::max(0.0, wa->run_clock_elapsed);
-  wa->run_clock_stop = -1;
-  wa->run_clock_elapsed = -1;
-}
-
-void clockreset20_(EngineWorkArea *wa) {
-  wa->run_clock_start = stmnow_(wa);
-  wa->run_clock_stop = -1;
-  wa->run_clock_elapsed = -1;
-}
-
-double clockgetruntime_(EngineWorkArea *wa) {
-  if (wa->run_clock_stop == -1) return stmnow_(wa) - wa->run_clock_start;
-  return wa->run_clock_elapsed;
 }
 
 int timeout_(EngineWorkArea *wa) {

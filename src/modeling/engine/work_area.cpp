@@ -96,7 +96,10 @@ void init_(EngineWorkArea *wa) {
 
   int len = 0;
   _GETSTARTUPDIR2(wa->startup_dir, len);
+  // Version 4 of the reduced-gradient solver is the project's layer over
+  // Ipopt: beside the program when it is there, else where the loader looks.
   wa->nlp_library_path[0] = '\0';
   strapp_(wa->nlp_library_path, sizeof wa->nlp_library_path, len == 0 ? "/" : wa->startup_dir);
-  strapp_(wa->nlp_library_path, sizeof wa->nlp_library_path, "libconopt464.so");
+  strapp_(wa->nlp_library_path, sizeof wa->nlp_library_path, "libvqcoi64.so");
+  if (!_FEXISTS(wa->nlp_library_path)) std::strcpy(wa->nlp_library_path, "libvqcoi64.so");
 }

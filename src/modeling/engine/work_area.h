@@ -213,6 +213,20 @@ struct EngineWorkArea {
   int solution_text_length;
   int objective_flag;             // the generated model has an objective row
 
+  // ---- Results and counts the reports read; parameter passing -----------------------
+  int nonunique_root_count;       // fixed rows whose root the structure analysis did not find unique
+  int sp_infeasible_scenario;
+  double sp_objective = -kTvrHuge, sp_ws_objective = -kTvrHuge, sp_evpi = -kTvrHuge;
+  double sp_em_objective = -kTvrHuge, sp_evmu = -kTvrHuge;
+  int sp_scenario_count, sp_random_var_count;
+  int num_nonlinear_nonzeros, gen_nonzero_count;
+  // The deterministic equivalent's counts of a stochastic model.
+  int deteq_variable_count, deteq_nonlinear_variable_count, deteq_integer_variable_count;
+  int deteq_row_count, deteq_nonlinear_row_count, deteq_nonzero_count, deteq_nonlinear_nonzero_count;
+  int max_local_searches;
+  int stages_assigned_flag;
+  int debug_level;
+
   // ---- Clock and dates ---------------------------------------------------------
   double run_clock_start;
   double run_clock_stop;
@@ -248,10 +262,14 @@ struct EngineWorkArea {
   int db_password_length;
 
   // ---- Solver log -----------------------------------------------------------------
-  int solver_log_open;
+  int solver_log_open;             // odd while a solver log is active
   std::FILE *solver_log_file;
   int solver_log_level;
+  int solver_log_to_console;       // odd: the log goes to the console output
+  char solver_log_name[kTvrMaxLine + 1];  // file of the log, empty for the console
   char solver_param_file_name[kTvrMaxLine + 1];
+  int expr_count;                  // model expressions that generated rows
+  int expr_row_end_block;          // per expression k, element k+1: +-(its last row + 1)
 
   // ---- Interpreter state -------------------------------------------------------------
   int batch_flag;
