@@ -342,6 +342,7 @@ struct BnbContext {
   int32_t warm_start;
   int32_t agg_effort;
   double cut_lp_iters;
+  double root_cut_bound;       // global bound after the root cut phase (minimisation form)
   // Row-order list of the implied-integer detection: 2m ints (owned), the
   // rows in seven groups with their sizes.
   int32_t *row_order;

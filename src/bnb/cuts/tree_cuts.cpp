@@ -53,12 +53,13 @@ int run_pass(BnbContext *ctx, int *numcuts, int *count2, int maxcut, int budget2
     cut_scratch_free(&scratch);
     return 0;
   }
-  if (!node_mode) find_FS_constraints(&gen, ctx, 0);
   lt_time t0 = lt_get_realtime();
   int result = 0;
   if (!done(ctx) && *status == 0 && load_lb_ub_rhs(ctx, gen.row_rhs, gen.col_lb, gen.col_ub) &&
       alloc_bufs(ctx, &bufs, maxcut, 100, 0, 0)) {
     setup_ivbnd2(ctx, &gen, ctx->lp_sol.primal, 1);
+    // The flow-structure rows read the implied bounds just set up.
+    if (!node_mode) find_FS_constraints(&gen, ctx, 0);
     CutLoopArgs a{};
     a.min_eff = node_mode ? 0.278125 : 0.0055625;
     a.left = maxcut;

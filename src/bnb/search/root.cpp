@@ -541,6 +541,7 @@ int bnb_solve(BnbContext *ctx, int top_level) {
       finish = true;
     }
   }
+  ctx->root_cut_bound = ctx->global_bound;
   if (!finish && has_int && ctx->cutlevel_top != 0 && !ctx->lp.has_nonlinear && frac_count(ctx) > 0) {
     // Root cut phase: cut passes, cliques, disaggregation and the objective
     // cut strengthen the relaxation before the tree grows.
@@ -548,6 +549,7 @@ int bnb_solve(BnbContext *ctx, int top_level) {
     bnb_top_cuts_heu(ctx, &ncuts, &nres, ctx->cut_rows_top - ctx->cuts_added,
                      std::max(0, ctx->ns_cut_rows - ctx->cuts_added2), ctx->maxcutpass_top, ctx->cutlevel_top,
                      ctx->heulevel, &cut_err, 1, 1, &cut_result);
+    ctx->root_cut_bound = ctx->global_bound;
     if (cut_err) {
       err = cut_err;
       if (err == 2017) ctx->stop_reason = 1;

@@ -333,6 +333,29 @@ TEST(CutPassLoop, ThresholdFallsWhenAPassFindsNothing) {
   cut_scratch_free(&sc);
 }
 
+TEST(RootStylePass, LogsStartAndEndAboveVerbositySix) {
+  struct Log {
+    std::string text;
+    static void cb(pVQmodel, const char *t, void *d) { static_cast<Log *>(d)->text += t; }
+  } log;
+  for (int maxcut : {0, 5})
+    for (int level : {6, 7}) {
+      CutFixture f(knapsack4());
+      ASSERT_EQ(f.solve_lp(), 0);
+      log.text.clear();
+      VQsetModelLogfunc(f.t.model, Log::cb, &log);
+      f.ctx.print_level = level;
+      int n = 0, c2 = 0, st = 0, lps = 1;
+      bnb_add_cuts_top(&f.ctx, &n, &c2, maxcut, 0, 2, 57342, &st, &lps, 0);
+      EXPECT_EQ(st, 0);
+      const bool started = log.text.find("\nStarted add_cuts_top (maxcut:5)") != std::string::npos;
+      const bool ended = log.text.find("\nTerminated add_cuts_top (numcuts:0)") != std::string::npos;
+      EXPECT_EQ(started, level > 6 && maxcut > 0) << maxcut << " " << level;
+      EXPECT_EQ(ended, level > 6) << maxcut << " " << level;
+      VQsetModelLogfunc(f.t.model, nullptr, nullptr);
+    }
+}
+
 int failing_solve(BnbContext *, int) { return 20; }
 
 TEST(AllDisaggPass, FailedResolveLeavesThePoolAsBefore) {
