@@ -8,17 +8,17 @@
 # root bound outside [lp_objective, int_objective] of optimal.csv.
 #
 # usage: bench/cuts.sh [time limit in seconds, default 60] [instance ...]
-# Environment: MIPLIB (default ../shared/data/miplib3), CUTBENCH (default
-# build/bench/cut_bench), VQPARAMS="ID=VALUE ..." sets integer parameters of
+# Environment: MIPLIB (default ../shared/data/miplib3), MIPBENCH (default
+# build/bench/mip_bench), VQPARAMS="ID=VALUE ..." sets integer parameters of
 # the library's runs (57342=0 turns the root cuts off).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 TLIM=${1:-60}
 shift || true
 MIPLIB=${MIPLIB:-../shared/data/miplib3}
-CUTBENCH=${CUTBENCH:-build/bench/cut_bench}
+MIPBENCH=${MIPBENCH:-build/bench/mip_bench}
 export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1
-[ -x "$CUTBENCH" ] || { echo "error: $CUTBENCH not built (cmake --build build --target cut_bench)" >&2; exit 1; }
+[ -x "$MIPBENCH" ] || { echo "error: $MIPBENCH not built (cmake --build build --target mip_bench)" >&2; exit 1; }
 if ! command -v cbc >/dev/null; then
   s=""; [ "$(id -u)" -ne 0 ] && s=sudo
   $s apt-get install -y -qq coinor-cbc >/dev/null 2>&1 || { echo "error: cbc not available" >&2; exit 1; }
@@ -57,11 +57,11 @@ run_cbc() {
 
 # One run of the library: "status root_bound cuts cut_seconds seconds".
 run_vq() {
-  local f=$1 out st code obj bnd t root cuts csecs nodes rc
+  local f=$1 out st code obj bnd t nodes rootlp rc first root cuts csecs
   # shellcheck disable=SC2086
-  out=$(timeout $((${TLIM%.*} + 60)) "$CUTBENCH" "$f" "$TLIM" ${VQPARAMS:-} 2>/dev/null | tail -1)
+  out=$(timeout $((${TLIM%.*} + 60)) "$MIPBENCH" "$f" "$TLIM" ${VQPARAMS:-} 2>/dev/null | tail -1)
   [ -z "$out" ] && { echo "crash nan 0 0 $TLIM"; return; }
-  read -r code obj bnd t root cuts csecs nodes rc <<<"$out"
+  read -r code obj bnd t nodes rootlp rc first root cuts csecs <<<"$out"
   case $code in 1) st=optimal ;; 3) st=infeasible ;; *) st=limit ;; esac
   echo "$st $root $cuts $csecs $t"
 }

@@ -294,6 +294,11 @@ int bnb_vqcuts_loop(BnbContext *ctx, CutStats *stats, cutgenar *gen, CutWorkBuff
 // Re-solve after a pass; see the pass loop. Returns 0, 2016, 2017 or 2023.
 int do_opt_sol(BnbContext *ctx, CutLoopArgs *a, int *pass_cuts, int pass_cuts2, int *total_nnz, int *lp_flag_seen,
                int *nfrac, cutgenar *gen, CutStats *stats, int clean_new, int *basic_opt);
+// The search's relative gap (1 when there is none yet), whether the gap is
+// closed, and whether an incumbent exists.
+double cut_rel_gap(BnbContext *ctx);
+bool cut_gap_closed(BnbContext *ctx);
+bool cut_have_incumbent(const BnbContext *ctx);
 // Solves the node LP warm with the global bound as limit and loads an
 // optimal solution; the node status.
 int cut_resolve_lp(BnbContext *ctx, int tag);

@@ -16,14 +16,6 @@
 #include "clib/base/model.h"
 #include "varko.h"
 
-namespace {
-
-bool have_incumbent(const BnbContext *ctx) {
-  return ctx->search_status == 3 || ctx->search_status == 4 || ctx->search_status == 5;
-}
-
-}  // namespace
-
 int bnb_add_objcut(BnbContext *ctx, int force, int refresh, int resolve, int *cap, int *ncuts, int *lp_status,
                    int *new_incumbent, int keep_inactive, int cut_level, int bound_from_lp, int *kind) {
   (void)refresh;
@@ -66,7 +58,7 @@ int bnb_add_objcut(BnbContext *ctx, int force, int refresh, int resolve, int *ca
     // A new objective cut.
     double best = 0, bound = 0;
     bnb_get_best_obj(ctx, &bound, &best);
-    const double cutoff = have_incumbent(ctx) || ctx->cutoff_mode ? s * best : 1e30;
+    const double cutoff = cut_have_incumbent(ctx) || ctx->cutoff_mode ? s * best : 1e30;
     if (step > std::fabs(new_bound - cutoff) || !improved || !cap || *cap == 0) return 0;
     std::vector<int> ind;
     std::vector<double> val;

@@ -31,22 +31,6 @@ double seconds_since(const lt_time &t) {
   return lt_get_dsec(lt_diff_time(&now, &t));
 }
 
-double rel_gap(BnbContext *ctx) {
-  double gap = 1e30, left = -1;
-  bnb_check_approx_opt(ctx, &gap, &left);
-  return gap >= 1e30 ? 1.0 : gap;
-}
-
-bool gap_closed(BnbContext *ctx) {
-  double gap = 0, left = -1;
-  const int r = bnb_check_approx_opt(ctx, &gap, &left);
-  return r == 1 || r == 2;
-}
-
-bool have_incumbent(const BnbContext *ctx) {
-  return ctx->search_status == 3 || ctx->search_status == 4 || ctx->search_status == 5;
-}
-
 int64_t pool_nnz(Model *m) {
   int64_t t = 0;
   const int k = cp_num_cuts(m);
@@ -70,6 +54,22 @@ struct SavedBasis {
 };
 
 }  // namespace
+
+double cut_rel_gap(BnbContext *ctx) {
+  double gap = 1e30, left = -1;
+  bnb_check_approx_opt(ctx, &gap, &left);
+  return gap >= 1e30 ? 1.0 : gap;
+}
+
+bool cut_gap_closed(BnbContext *ctx) {
+  double gap = 0, left = -1;
+  const int r = bnb_check_approx_opt(ctx, &gap, &left);
+  return r == 1 || r == 2;
+}
+
+bool cut_have_incumbent(const BnbContext *ctx) {
+  return ctx->search_status == 3 || ctx->search_status == 4 || ctx->search_status == 5;
+}
 
 int (*cut_resolve_lp_override)(BnbContext *ctx, int tag) = nullptr;
 
@@ -169,7 +169,7 @@ int bnb_vqcuts_loop(BnbContext *ctx, CutStats *stats, cutgenar *gen, CutWorkBuff
   const int n = ctx->lp.ncols;
   const double s = ctx->lp.obj_sign;
   const bool linear = !nlp_mode(ctx);
-  double gap0 = rel_gap(ctx);
+  double gap0 = cut_rel_gap(ctx);
   a->lp_status = 1;
   gen->fs_live = 1;
   if (gen->col_iw) std::fill(gen->col_iw, gen->col_iw + n, 0);
@@ -255,7 +255,7 @@ int bnb_vqcuts_loop(BnbContext *ctx, CutStats *stats, cutgenar *gen, CutWorkBuff
         if (r) return r;
       }
     }
-    if (gap_closed(ctx)) break;
+    if (cut_gap_closed(ctx)) break;
     ncut_pass = nns_pass = 0;
     pool_pass = false;
     scratch->bounds.nbounds = scratch->bounds.ncutoff = 0;
@@ -393,7 +393,7 @@ int bnb_vqcuts_loop(BnbContext *ctx, CutStats *stats, cutgenar *gen, CutWorkBuff
       // Evaluation of the new point.
       const int lps = a->lp_status;
       const double z = ctx->lp_sol.objective;
-      const double gap = rel_gap(ctx);
+      const double gap = cut_rel_gap(ctx);
       if (lps == 1 || (lps == 2 && !pool_pass)) {
         if (ctx->global_bound - std::min(1e-5, gap / 10) * (std::fabs(ctx->global_bound) + 1) > z * s &&
             a->update_bounds)
@@ -447,7 +447,7 @@ int bnb_vqcuts_loop(BnbContext *ctx, CutStats *stats, cutgenar *gen, CutWorkBuff
                  (total_nnz > mat_nnz + 10.0 * n && ncut_pass < 10));
         double best = 0, bound = 0;
         bnb_get_best_obj(ctx, &bound, &best);
-        const bool has_target = have_incumbent(ctx) || ctx->cutoff_mode > 0;
+        const bool has_target = cut_have_incumbent(ctx) || ctx->cutoff_mode > 0;
         const double target = best;
         if (bnb_check_if_opt(ctx)) {
           a->result = 2;
@@ -572,7 +572,7 @@ int bnb_vqcuts_loop(BnbContext *ctx, CutStats *stats, cutgenar *gen, CutWorkBuff
       break;
     }
     if (a->gom_time >= 0 && a->result == 0 && ctx->ncut_passes >= a->stall_param) {
-      const double gap = rel_gap(ctx), d = std::fabs(z - z_prev), f = std::fabs(z_prev) + 1;
+      const double gap = cut_rel_gap(ctx), d = std::fabs(z - z_prev), f = std::fabs(z_prev) + 1;
       if (gap <= 0.001 || d < 0.001 * f || (q >= 20 && d < 1e-4 * f) ||
           (q >= 15 && a->gom_time / 100 > 100 && d < 0.001 * (std::fabs(z) + 1)) ||
           (weak + ngomory > 2 && productive == ngomory)) {

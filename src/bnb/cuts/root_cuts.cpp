@@ -23,25 +23,9 @@ namespace {
 
 bool light_sub_mip(const BnbContext *ctx) { return ctx->sub_search != 0; }
 
-bool have_incumbent(const BnbContext *ctx) {
-  return ctx->search_status == 3 || ctx->search_status == 4 || ctx->search_status == 5;
-}
-
 double seconds_since(const lt_time &t) {
   lt_time now = lt_get_cputime();
   return lt_get_dsec(lt_diff_time(&now, &t));
-}
-
-double rel_gap(BnbContext *ctx) {
-  double gap = 1e30, left = -1;
-  bnb_check_approx_opt(ctx, &gap, &left);
-  return gap >= 1e30 ? 1.0 : gap;
-}
-
-bool gap_closed(BnbContext *ctx) {
-  double gap = 0, left = -1;
-  const int r = bnb_check_approx_opt(ctx, &gap, &left);
-  return r == 1 || r == 2;
 }
 
 // Any counter besides the quiet families is set.
@@ -189,7 +173,7 @@ int bnb_top_cuts_heu(BnbContext *ctx, int *ncuts, int *nres, int cut_budget, int
       break;
     }
     if (*err) break;
-    if (gap_closed(ctx)) break;
+    if (cut_gap_closed(ctx)) break;
     if (cycle > 0 || resolve) {
       lps = cut_resolve_lp(ctx, 114);
       if (lps == 3 || lps == 10) {
@@ -208,7 +192,7 @@ int bnb_top_cuts_heu(BnbContext *ctx, int *ncuts, int *nres, int cut_budget, int
         *result = 2;
         break;
       }
-      if (gap_closed(ctx)) break;
+      if (cut_gap_closed(ctx)) break;
     }
     if (!load_lb_ub_rhs(ctx, gen.row_rhs, gen.col_lb, gen.col_ub)) break;
     if (bnb_test_infeas_rows(ctx, &ctx->lp, nullptr, gen.col_lb, gen.col_ub, 1, ctx->feas_tol, ctx->zero_tol) < 0) {
@@ -222,7 +206,7 @@ int bnb_top_cuts_heu(BnbContext *ctx, int *ncuts, int *nres, int cut_budget, int
       cleanup();
       return 0;
     }
-    const double gap = rel_gap(ctx);
+    const double gap = cut_rel_gap(ctx);
     CutLoopArgs a{};
     a.counters0 = *ncuts - ndeactivated;
     a.min_eff = 0.0055625;
@@ -282,7 +266,7 @@ int bnb_top_cuts_heu(BnbContext *ctx, int *ncuts, int *nres, int cut_budget, int
       stats.n_obj += added;
       if (newinc != 0) *result = 1;
     }
-    if ((lps == 10 || lps == 3) && have_incumbent(ctx)) {
+    if ((lps == 10 || lps == 3) && cut_have_incumbent(ctx)) {
       if (MIPSolutionRecord *rec = m->mipsol) bnb_set_bestbound(ctx, rec->dObj);
       ctx->global_bound = lp.obj_sign * ctx->best_obj;
     }
@@ -294,7 +278,7 @@ int bnb_top_cuts_heu(BnbContext *ctx, int *ncuts, int *nres, int cut_budget, int
       lt_time now = lt_get_cputime();
       ctx->cut_time_used += lt_get_dsec(lt_diff_time(&now, &cycle_cpu));
     }
-    if (*result != 0 || gap_closed(ctx) || *err) break;
+    if (*result != 0 || cut_gap_closed(ctx) || *err) break;
     dealloc_buffers(&bufs);
     // Closing the cycle: coefficient tightening of the pool's cuts.
     int reset = 0;

@@ -19,19 +19,11 @@ namespace {
 
 bool light_sub_mip(const BnbContext *ctx) { return ctx->sub_search != 0; }
 
-bool have_incumbent(const BnbContext *ctx) {
-  return ctx->search_status == 3 || ctx->search_status == 4 || ctx->search_status == 5;
-}
-
 bool rows_full(const BnbContext *ctx, int k) {
   return ctx->basis_rows_cap != -1 && ctx->lp.nrows + k >= ctx->basis_rows_cap - 1;
 }
 
-bool done(BnbContext *ctx) {
-  double gap = 0, left = -1;
-  const int r = bnb_check_approx_opt(ctx, &gap, &left);
-  return bnb_check_if_opt(ctx) || r == 1 || r == 2;
-}
+bool done(BnbContext *ctx) { return bnb_check_if_opt(ctx) || cut_gap_closed(ctx); }
 
 bool objcut_wanted(const BnbContext *ctx) {
   return (ctx->objcut_row == 0 && ctx->obj_improve_step > 0) || ctx->obj_two_values || ctx->ip.obj_int_only;
@@ -141,7 +133,6 @@ int bnb_add_cuts_top(BnbContext *ctx, int *numcuts, int *count2, int maxcut, int
   ctx->cut_node_depth = saved_depth;
   VQfixCutpoolSpace(m);
   if (*status == 0 && bnb_increase_work(ctx)) *status = 2001;
-  (void)have_incumbent;
   return finish(r);
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -354,6 +356,35 @@ TEST(RootStylePass, LogsStartAndEndAboveVerbositySix) {
       EXPECT_EQ(ended, level > 6) << maxcut << " " << level;
       VQsetModelLogfunc(f.t.model, nullptr, nullptr);
     }
+}
+
+// On every MIPLIB 3 instance the bound after the root cut phase lies between
+// the LP relaxation and the optimum (a root-only search per instance).
+TEST(RootCutsMiplibSlow, BoundAfterTheCutPhaseStaysValid) {
+  if (!miplib_present()) GTEST_SKIP() << "no MIPLIB 3 data at " << miplib_dir();
+  std::ifstream csv(miplib_dir() + "optimal.csv");
+  std::string line;
+  std::getline(csv, line);
+  while (std::getline(csv, line)) {
+    std::stringstream ss(line);
+    std::string name, opt_s, lp_s;
+    std::getline(ss, name, ',');
+    std::getline(ss, opt_s, ',');
+    std::getline(ss, lp_s, ',');
+    if (opt_s.empty() || lp_s.empty()) continue;
+    const double opt = std::stod(opt_s), lp = std::stod(lp_s);
+    TestEnvModel t;
+    if (read_miplib(t.model, name)) continue;
+    VQsetModelIntParameter(t.model, VQ_IPARAM_MIP_BRANCH_LIMIT, 0);
+    VQsetModelDouParameter(t.model, VQ_DPARAM_MIP_TIMLIM, 10);
+    int status = 0;
+    VQsolveMIP(t.model, &status);
+    double bound = 0;
+    VQgetInfo(t.model, VQ_DINFO_MIP_BESTBOUND, &bound);
+    if (!(std::fabs(bound) < 1e29)) continue;  // the root LP did not finish
+    EXPECT_GE(bound, lp - 1e-5 * (std::fabs(lp) + 1)) << name;
+    EXPECT_LE(bound, opt + 1e-6 * (std::fabs(opt) + 1)) << name;
+  }
 }
 
 int failing_solve(BnbContext *, int) { return 20; }
