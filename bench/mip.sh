@@ -60,7 +60,7 @@ run_vq() {
   # shellcheck disable=SC2086
   out=$(timeout $((${TLIM%.*} + 60)) "$MIPBENCH" "$f" "$TLIM" ${VQPARAMS:-} 2>/dev/null | tail -1)
   [ -z "$out" ] && { echo "crash nan nan $TLIM 0 nan -1"; return; }
-  read -r code obj bnd t nodes root rc first <<<"$out"
+  read -r code obj bnd t nodes root rc first _ <<<"$out"
   case $code in
     1) st=optimal ;; 3) st=infeasible ;; 4) st=unbounded ;; 5) st=limit ;; 6) st=inf_or_unb ;; *) st=unknown ;;
   esac

@@ -1,6 +1,7 @@
 // Solves one MIP file with the library's branch-and-bound search and prints
-// one line: status objective bound seconds nodes root-LP-objective rc=code
-// and the seconds to the first incumbent (-1 none).
+// one line: status objective bound seconds nodes root-LP-objective rc=code,
+// the seconds to the first incumbent (-1 none), and the root cut phase: the
+// bound after it, the cuts added and the seconds spent in cut passes.
 // usage: mip_bench FILE [time limit in seconds, default 60]
 // MIPBENCH_LOG=level also writes the search log at that level to stderr.
 // Until the MIP entry is linked in, the search is loaded and run directly on
@@ -78,17 +79,21 @@ int main(int argc, char **argv) {
   char buf[BNB_MSG_BUF_SIZE];
   int rc = bnb_load(ctx.get(), m, nullptr, m->BandBPam, m->BandBPam, lt_get_cputime(), 2, 0, lt_get_cputime(),
                     nullptr, buf);
-  int nodes = 0;
+  int nodes = 0, cuts = 0;
+  double root_cuts = 0, cut_secs = 0;
   if (rc == 0) {
     rc = bnb_solve(ctx.get(), 1);
     nodes = ctx->branch_count;
+    cuts = ctx->cuts_added;
+    cut_secs = ctx->cut_time_used;
+    root_cuts = ctx->root_cut_bound * ctx->lp.obj_sign;
   }
   bnb_unload(ctx.get());
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const MIPSolutionRecord *r = m->mipsol;
   int status = r ? r->MIPstatus : 12;
-  std::printf("%d %.10g %.10g %.3f %d %.10g rc=%d %.3f\n", status, r ? r->dObj : 0.0, r ? r->dBestBound : 0.0, secs,
-              nodes, root_lp, rc, first_incumbent);
+  std::printf("%d %.10g %.10g %.3f %d %.10g rc=%d %.3f %.10g %d %.3f\n", status, r ? r->dObj : 0.0,
+              r ? r->dBestBound : 0.0, secs, nodes, root_lp, rc, first_incumbent, root_cuts, cuts, cut_secs);
   VQdeleteModel(&m);
   VQdeleteEnv(&env);
   return 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "bnb/bnb_context.h"
+#include "bnb/cuts/cut_loop.h"
 #include "clib/base/alloc.h"
 #include "clib/base/model.h"
 #include "clib/simplex/simplex.h"
@@ -155,8 +156,9 @@ int bnb_update_global_bound(BnbContext *ctx, const double *x, int, int add_objcu
     code = r < 0 ? 2023 : r > 0 ? 2017 : 0;
   }
   if (add_objcut) {
-    double out = 0;
-    bnb_add_objcut(ctx, nullptr, -1, &out);
+    // The objective cut, when there is one, follows the new bound.
+    int added = 0, lps = 0, kind = 0;
+    bnb_add_objcut(ctx, 0, 0, 0, nullptr, &added, &lps, nullptr, 0, ctx->cutlevel_top, 0, &kind);
   }
   return code;
 }

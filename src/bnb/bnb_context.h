@@ -326,6 +326,23 @@ struct BnbContext {
   // basis cuts in the pool and their coefficients.
   int32_t cut_node_depth;
   int32_t nbasis_cuts, nbasis_cut_nnz;
+  // Cut phase: cuts added by the root and tree passes (ordinary and reserved
+  // budget), passes run, time spent, the objective cut (1 + pool index, 0
+  // none) with the value it enforces (minimisation form, constant included)
+  // and the two-step objective cuts (1 + pool index each), the clique pass
+  // flag, the warm-start choice for the next re-solve, the aggregation effort
+  // and the LP iterations spent in cut passes.
+  int32_t cuts_added, cuts_added2;
+  int32_t ncut_passes;
+  double cut_time_used;
+  int32_t objcut_row;
+  double objcut_value;
+  int32_t objcut2_rows[5];
+  int32_t clique_cuts_done;
+  int32_t warm_start;
+  int32_t agg_effort;
+  double cut_lp_iters;
+  double root_cut_bound;       // global bound after the root cut phase (minimisation form)
   // Row-order list of the implied-integer detection: 2m ints (owned), the
   // rows in seven groups with their sizes.
   int32_t *row_order;
@@ -402,7 +419,6 @@ int bnb_print_iplog(BnbContext *ctx);
 // Entry points until their subsystems land: they report that nothing changed.
 int bnb_rec_cost_fixing_ini(BnbContext *ctx, int mode, int *out);
 int bnb_prune_treebds(BnbContext *ctx);
-int bnb_add_objcut(BnbContext *ctx, void *cut_data, int row, double *out);
 int bnb_VQmodifyAj(BnbContext *ctx, int col, int n, int *rows, double *vals, int flag);
 int bnb_VQdeleteAj(BnbContext *ctx, int col, int n, int *rows);
 // Largest number not above g that is a non-negative integer combination of

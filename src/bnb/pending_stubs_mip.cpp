@@ -14,12 +14,6 @@ int bnb_rec_cost_fixing_ini(BnbContext *, int, int *out) {
 // Pruning of the open nodes against the incumbent: nothing pruned.
 int bnb_prune_treebds(BnbContext *) { return 0; }
 
-// Objective cut refresh: no cut added.
-int bnb_add_objcut(BnbContext *, void *, int, double *out) {
-  if (out) *out = 0.0;
-  return 0;
-}
-
 // ---- Solvers the MIP entry routes to -----------------------------------------
 // Until the decomposition solvers land no model is solved by blocks.
 __attribute__((weak)) int solve_mip_total_decompose(Model *, int) { return 0; }

@@ -3,14 +3,15 @@
 // accepts an integral root, tightens bounds, hands the root to the tree loop
 // and maps the outcome to the search status, the best bound and the MIP
 // solution record. restore_bounds puts the working model back as it was
-// loaded on every way out. The cut rounds, feasibility pumps, probing and
-// enumerators of the root belong to later subsystems; until they land the
-// root is plain LP branch-and-bound.
+// loaded on every way out. The root cut phase runs before the tree; the
+// feasibility pumps, probing and enumerators of the root belong to later
+// subsystems.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "bnb/cuts/cut_loop.h"
 #include "bnb/heur/heur.h"
 #include "bnb/search/search.h"
 #include "bnb/tree/tree_internal.h"
@@ -78,6 +79,19 @@ int accept_lp_point(BnbContext *ctx, int *err) {
     return 1;
   }
   return 0;
+}
+
+// Continuous columns that every solution takes integral get the implied-
+// integer flag of the working LP (used by bound rounding and the cut loop);
+// the detection also lists the rows in the search's row-order groups.
+void mark_implied_ints(BnbContext *ctx) {
+  const int n = ctx->lp.ncols, m = ctx->lp.nrows;
+  if (ctx->row_order || !ctx->lp.col_flags || n <= 0) return;
+  std::vector<int> mark((size_t)n + m + 1, 0), cnt(2 * (size_t)m + 1, 0);
+  std::vector<double> rhs((size_t)3 * m + n + 2, 0.0);
+  if (bnb_find_ints(ctx, mark.data(), cnt.data(), rhs.data(), 1e-6) <= 0) return;
+  for (int j = 0; j < n; ++j)
+    if (mark[j] == 1 && ctx->ip.int_index[j] < 0) ctx->lp.col_flags[j] |= LPD_COL_IMPLIED_INT;
 }
 
 }  // namespace
@@ -397,6 +411,9 @@ int bnb_solve(BnbContext *ctx, int top_level) {
   if (had_start) saved_start.assign(m->padPrimalStart, m->padPrimalStart + m->nVars);
   bool finish = false, root_inf_or_unb = false;
   int lps = 0, aux = 0, r = 0;
+  // The cuts of this search serve its own bounds: they leave the pool at the
+  // end, so that a later solve of the model starts from the same pool.
+  const int pool_at_start = cp_num_cuts(m);
   // Symmetry of a model with a matrix: the group the orbital fixing of the
   // tree works with.
   if (m->nAnnz > 0 && (err = bnb_initialize_symmetry(ctx)) != 0) goto common_end;
@@ -408,6 +425,7 @@ int bnb_solve(BnbContext *ctx, int top_level) {
       if (ctx->ip.int_ub[k] < ctx->ip.int_lb[k]) crossed = true;
     // Row activity bounds under the search's bounds, then tightening.
     if (!crossed && bnb_set_rowcla(ctx) == 0) {
+      mark_implied_ints(ctx);
       if (!ctx->sub_search && ctx->iwork)
         pure_IP_bound_tightening(ctx, ctx->iwork, (int)std::min<int64_t>(ctx->iwork_size, 1 << 30));
       if (bound_tighing(ctx, 0, 0) < 0) crossed = true;
@@ -523,6 +541,28 @@ int bnb_solve(BnbContext *ctx, int top_level) {
       finish = true;
     }
   }
+  ctx->root_cut_bound = ctx->global_bound;
+  if (!finish && has_int && ctx->cutlevel_top != 0 && !ctx->lp.has_nonlinear && frac_count(ctx) > 0) {
+    // Root cut phase: cut passes, cliques, disaggregation and the objective
+    // cut strengthen the relaxation before the tree grows.
+    int ncuts = 0, nres = 0, cut_err = 0, cut_result = 0;
+    bnb_top_cuts_heu(ctx, &ncuts, &nres, ctx->cut_rows_top - ctx->cuts_added,
+                     std::max(0, ctx->ns_cut_rows - ctx->cuts_added2), ctx->maxcutpass_top, ctx->cutlevel_top,
+                     ctx->heulevel, &cut_err, 1, 1, &cut_result);
+    ctx->root_cut_bound = ctx->global_bound;
+    if (cut_err) {
+      err = cut_err;
+      if (err == 2017) ctx->stop_reason = 1;
+      if (err == 2023) ctx->stop_reason = 2;
+      goto common_end;
+    }
+    if (cut_result != 0) {
+      // The relaxation with the cuts is infeasible or cut off, or the bound
+      // meets the incumbent: nothing better than the incumbent exists.
+      ctx->stop_reason = 0;
+      finish = true;
+    }
+  }
   if (!finish && has_int) {
     if (frac_count(ctx) == 0 && ctx->lp_sol.pinfeas < ctx->feas_tol) {
       if (accept_lp_point(ctx, &err)) finish = true;
@@ -620,6 +660,14 @@ common_end:
     rec->tHeu.msec = (int32_t)((t - (int32_t)t) * 1000);
   }
   if (ctx->dwork) bnb_update_bounds_stack(ctx, ctx->dwork);
+  if (const int extra = cp_num_cuts(m) - pool_at_start; extra > 0) {
+    std::vector<int> idx(extra);
+    for (int q = 0; q < extra; ++q) idx[q] = pool_at_start + q;
+    VQdeleteCuts(m, extra, idx.data());
+    VQfixCutpoolSpace(m);
+    ctx->objcut_row = 0;
+    for (int &q : ctx->objcut2_rows) q = 0;
+  }
   restore_bounds(ctx);
   VQloadVarStartPoint(m, had_start ? saved_start.data() : nullptr);
   // 43.

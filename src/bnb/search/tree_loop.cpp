@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bnb/cuts/cut_loop.h"
 #include "bnb/heur/heur.h"
 #include "bnb/search/search.h"
 #include "bnb/tree/tree_internal.h"
@@ -629,6 +630,25 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
             stop = true;
             break;
           }
+        }
+      }
+      // Cuts at the node: violated pool cuts come back into its LP (with a
+      // re-solve when any did), once per node.
+      if (pass == 1 && (lp_status == 1 || lp_status == 2) && ctx->ip.n_frac > 0 && ctx->cutlevel_tree != 0 &&
+          cp_num_cuts(m) > 0) {
+        ctx->cut_node_depth = std::max(1, (int)nd->depth);
+        int ncut = 0, ncut2 = 0, cut_status = 0;
+        const int r = bnb_add_simple_cuts_tree(ctx, &ncut, &ncut2, 1000, 1000, ctx->cutlevel_tree, &cut_status,
+                                               &lp_status);
+        ctx->cut_node_depth = 0;
+        if (cut_status) {
+          rc = cut_status;
+          stop = true;
+          break;
+        }
+        if (r && (rc = check_sol_add_cuts(ctx, &lp_status, &nfb, &nfg, &nfc)) != 0) {
+          stop = true;
+          break;
         }
       }
       // 12. First node's point.

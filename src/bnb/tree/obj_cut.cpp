@@ -79,9 +79,9 @@ int add_obj_cut(BnbContext *ctx, int, const SbHistory *hist, int jc, int d, doub
   if (d != 0) return 0;
   if (std::fabs(zc) < 1e8 && zc > zi + 0.01 * (std::fabs(z) + 1) && lp.obj_nnz > 1 && ctx->n_trees == 0) {
     bnb_update_global_bound(ctx, nullptr, 0, 0, 0, -10, zc, -1.0);
-    double added = 0;
-    bnb_add_objcut(ctx, nullptr, 2, &added);
-    return added != 0 ? 1 : 0;
+    int cap = 100, added = 0, lps = 0, kind = 0;
+    bnb_add_objcut(ctx, 2, 0, 0, &cap, &added, &lps, nullptr, 0, ctx->cutlevel_tree, 0, &kind);
+    return kind != 0 ? 1 : 0;
   }
   return 0;
 }
