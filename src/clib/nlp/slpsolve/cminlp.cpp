@@ -53,10 +53,9 @@ struct RowParts {
 RowParts row_parts(Model *m, const SlpModelData &d, int i) {
   RowParts p;
   for (int j = 0; j < m->nVars; ++j)
-    for (int k = 0; k < m->panAcols[j]; ++k) {
-      const int q = m->paiAcols[j] + k;
-      if (m->paiArows[q] != i) continue;
-      if (d.coef[(size_t)q] != 0) {
+    for (int q = d.beg[(size_t)j]; q < d.beg[(size_t)j] + d.len[(size_t)j]; ++q) {
+      if (d.rowIdx[(size_t)q] != i) continue;
+      if (!d.nl[(size_t)q]) {
         p.lin.push_back(j);
         p.a.push_back(d.coef[(size_t)q]);
       } else {
