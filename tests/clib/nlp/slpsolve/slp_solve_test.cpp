@@ -166,9 +166,8 @@ TEST(CminlpSlow, OuterApproximationSolvesBatchdes) {
   ASSERT_EQ(rc, 0) << out;
   ASSERT_NE(t.model->mipsol, nullptr);
   EXPECT_EQ(t.model->mipsol->MIPstatus, VQ_STATUS_OPTIMAL);
-  // Listed as 1.674277e+05; the local NLP solves hold the exponential rows to
-  // about 1e-7 relative, which moves the objective by about 0.1.
-  EXPECT_NEAR(t.model->mipsol->dObj, 167427.7, 167427.7 * 1e-6);
+  // Listed as 1.674277e+05: seven significant digits.
+  EXPECT_NEAR(t.model->mipsol->dObj, 167427.7, 0.05);
   EXPECT_EQ(t.model->mipsol->dBestBound, t.model->mipsol->dObj);
 }
 
