@@ -286,6 +286,10 @@ int do_the_nlp_opt(Model *model, int solver, int P) {
         if (cones) return 2006;
       } else if (solver == 9) {
         if (cones) return 2006;
+      } else if (solver == 5 || solver == 8) {
+        // Both work on the instruction list, which holds the quadratic
+        // terms as code; cones have no such form.
+        if (cones) return 2006;
       } else if (solver != 10) {
         return 2006;
       }

@@ -154,6 +154,21 @@ TEST(NlpLinearModel, PointAndDualsInSimplexSigns) {
   }
 }
 
+// A row without entries (as a reader writes for a model without rows) leaves
+// one column facing one equality: the objective still decides the answer.
+TEST(NlpEmptyRow, ObjectiveStillDecides) {
+  using namespace nlpt;
+  Problem p{"log", 1, {0.01}, {5}, {1}, ln(X(0)), {{C(0), 'E', 0}}, std::log(0.01)};
+  TestEnv env;
+  pVQmodel m = env.model();
+  ASSERT_EQ(load_instruction_model(m, p, 1), 0);
+  ASSERT_EQ(m->nCons, 1);
+  VQsetModelIntParameter(m, VQ_IPARAM_NLP_PRINTLEVEL, 0);
+  Outcome o = solve(m, 1, VQ_METHOD_NLP);
+  ASSERT_EQ(o.rc, 0);
+  EXPECT_NEAR(o.obj, p.fstar, 1e-7);
+}
+
 // Infeasible and unbounded nonlinear models are never reported optimal.
 TEST(NlpStatus, InfeasibleAndUnbounded) {
   using namespace nlpt;

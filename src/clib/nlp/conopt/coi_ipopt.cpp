@@ -181,6 +181,11 @@ class LayerNLP : public Ipopt::TNLP {
         case 2: u = b; break;
         default: break;
       }
+      // An empty row that its constant activity 0 satisfies is left free:
+      // held as an equality it would count against the columns, and Ipopt
+      // takes a problem with as many equalities as columns for a square
+      // system and ignores the objective.
+      if (rowStart[r] == rowStart[r + 1] && l <= 0.0 && u >= 0.0) l = -kIpoptInf, u = kIpoptInf;
       gl[r - 1] = l;
       gu[r - 1] = u;
     }
@@ -277,8 +282,34 @@ class LayerNLP : public Ipopt::TNLP {
                          const Number *g, const Number *lambda, Number obj, const Ipopt::IpoptData *ipData,
                          Ipopt::IpoptCalculatedQuantities *) override {
     finalized = true;
-    const int iters = ipData ? ipData->iter_count() : lastIter;
+    const int iters = (ipData ? ipData->iter_count() : lastIter) + (polish == Polish::Pending ? held.iters : 0);
     std::vector<double> xv(x, x + n);
+    // Ipopt widens every bound, of columns and rows, by a relative 1e-8 of
+    // its internally scaled problem; on a row with steep terms (exponentials
+    // of bounded columns, say) that unscales to far more than the
+    // feasibility tolerance and moves the objective in the seventh digit.
+    // Such an answer, checked by evaluating the rows afresh at it, is held
+    // back for one more solve from it with the bounds as given; the first
+    // answer stands if that one fails.
+    if (polish == Polish::Allowed && st == Ipopt::SUCCESS) {
+      bool outside = false;
+      for (int j = 0; j < n && !outside; ++j) outside = xv[j] < lo[j] || xv[j] > up[j];
+      point(xv.data(), true);
+      for (int r = 1; r < m1 && !outside; ++r)
+        outside = row_value(xv.data(), false, r) && row_violation(r, rowVal[r]) > std::max(opt.feasTol, 1e-9);
+      if (outside) {
+        polish = Polish::Pending;
+        held = Held{st, iters, obj, xv, std::vector<double>(zL, zL + n), std::vector<double>(zU, zU + n),
+                    std::vector<double>(g, g + (m1 - 1)), std::vector<double>(lambda, lambda + (m1 - 1))};
+        for (int j = 0; j < n; ++j) x0[j] = std::min(up[j], std::max(lo[j], xv[j]));
+        return;
+      }
+    }
+    if (polish == Polish::Pending && st != Ipopt::SUCCESS) {
+      report_held();
+      return;
+    }
+    polish = Polish::Done;
     // Feasibility of the final point by the row bounds and the tolerance.
     double viol = 0.0;
     for (int j = 0; j < n; ++j) viol = std::max({viol, lo[j] - xv[j], xv[j] - up[j]});
@@ -328,7 +359,21 @@ class LayerNLP : public Ipopt::TNLP {
     report_solution(x0.data(), zero.data(), zero.data(), gv, lam.data());
   }
 
+  // The first answer, when the polishing solve did not give one.
+  void report_held() {
+    polish = Polish::Done;
+    lastIter = held.iters;
+    finalize_solution(held.st, n, held.x.data(), held.zL.data(), held.zU.data(), m1 - 1, held.g.data(),
+                      held.lambda.data(), held.obj, nullptr, nullptr);
+  }
   bool finalized = false, outOfMemory = false;
+  enum class Polish { Allowed, Pending, Done } polish = Polish::Allowed;
+  struct Held {
+    Ipopt::SolverReturn st = Ipopt::SUCCESS;
+    int iters = 0;
+    double obj = 0.0;
+    std::vector<double> x, zL, zU, g, lambda;
+  } held;
   HessMode hess = HessMode::LimitedMemory;
 
  private:
@@ -542,6 +587,15 @@ int solve_locked(Problem &p) {
     st = app->OptimizeTNLP(Ipopt::SmartPtr<Ipopt::TNLP>(GetRawPtr(nlp)));
   } catch (const std::bad_alloc &) {
     st = Ipopt::Insufficient_Memory;
+  }
+  if (nlp->polish == LayerNLP::Polish::Pending && !nlp->outOfMemory) {
+    ol->SetNumericValue("bound_relax_factor", 0.0);
+    try {
+      st = app->OptimizeTNLP(Ipopt::SmartPtr<Ipopt::TNLP>(GetRawPtr(nlp)));
+    } catch (const std::bad_alloc &) {
+      st = Ipopt::Insufficient_Memory;
+    }
+    if (nlp->polish == LayerNLP::Polish::Pending) nlp->report_held();
   }
   j->FlushBuffer();
   const bool memory = st == Ipopt::Insufficient_Memory || nlp->outOfMemory;

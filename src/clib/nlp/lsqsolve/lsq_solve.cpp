@@ -28,17 +28,42 @@ struct LsqWork {
   std::vector<double> x;  // every column's value
   std::vector<std::vector<int>> rowCols;  // columns with an entry, per row
   std::vector<std::vector<double>> rowCoef;
+  std::vector<std::vector<std::pair<int, double>>> cols;  // per column: (row, coefficient)
   lt_time tstart{};
   int printLevel = 0;
 };
 
 bool log_on(Model *m) { return m->logFunc && vqi_model_int(m, VQ_IPARAM_NLP_PRINTLEVEL, 1) > 0; }
 
-int col_len(Model *m, int j) { return m->panAcols ? m->panAcols[j] : 0; }
-int col_row(Model *m, int j, int k) { return m->paiArows[m->paiAcols[j] + k]; }
-double col_coef(Model *m, int j, int r) {
-  for (int k = 0; k < col_len(m, j); ++k)
-    if (col_row(m, j, k) == r) return m->padAcoef[m->paiAcols[j] + k];
+// The column-wise entries the recognition and the evaluation read: the
+// model's matrix, where a stored 0 marks a nonlinear entry, and for each
+// quadratic term of a row a stored 0 at its columns where the matrix has no
+// entry (the instruction list holds those terms as code).
+void build_cols(Model *m, LsqWork &w) {
+  const int n = m->nVars;
+  w.cols.assign((size_t)n, {});
+  for (int j = 0; j < n && m->panAcols; ++j)
+    for (int k = 0; k < m->panAcols[j]; ++k)
+      w.cols[(size_t)j].push_back({m->paiArows[m->paiAcols[j] + k], m->padAcoef[m->paiAcols[j] + k]});
+  for (int q = 0; q < m->nQCnnz && m->paiQCrows; ++q) {
+    const int r = m->paiQCrows[q];
+    if (r < 0 || r >= m->nCons) continue;
+    for (int j : {m->paiQCcols1[q], m->paiQCcols2[q]}) {
+      if (j < 0 || j >= n) continue;
+      auto &c = w.cols[(size_t)j];
+      bool have = false;
+      for (const auto &e : c) have = have || e.first == r;
+      if (!have) c.push_back({r, 0.0});
+    }
+  }
+}
+
+int col_len(const LsqWork &w, int j) { return (int)w.cols[(size_t)j].size(); }
+int col_row(const LsqWork &w, int j, int k) { return w.cols[(size_t)j][(size_t)k].first; }
+double col_val(const LsqWork &w, int j, int k) { return w.cols[(size_t)j][(size_t)k].second; }
+double col_coef(const LsqWork &w, int j, int r) {
+  for (int k = 0; k < col_len(w, j); ++k)
+    if (col_row(w, j, k) == r) return col_val(w, j, k);
   return 0;
 }
 
@@ -86,20 +111,20 @@ int LSQ_check(Model *m, LsqWork &w, int *answer) {
   std::vector<int> explore;
   auto explore_row = [&](int r) {
     for (int j = 0; j < n; ++j)
-      for (int k = 0; k < col_len(m, j); ++k)
-        if (col_row(m, j, k) == r && cmark[(size_t)j] == -1) explore.push_back(j);
+      for (int k = 0; k < col_len(w, j); ++k)
+        if (col_row(w, j, k) == r && cmark[(size_t)j] == -1) explore.push_back(j);
   };
   auto drain = [&]() {
     while (!explore.empty()) {
       const int j = explore.back();
       explore.pop_back();
       if (cmark[(size_t)j] != -1) continue;
-      if (col_len(m, j) != 2) {
+      if (col_len(w, j) != 2) {
         cmark[(size_t)j] = 1;
         continue;
       }
       cmark[(size_t)j] = 0;
-      const int r0 = col_row(m, j, 0), r1 = col_row(m, j, 1);
+      const int r0 = col_row(w, j, 0), r1 = col_row(w, j, 1);
       const int r = rmark[(size_t)r0] ? r1 : r0;
       if (rmark[(size_t)r]) continue;
       rmark[(size_t)r] = 1;
@@ -109,34 +134,34 @@ int LSQ_check(Model *m, LsqWork &w, int *answer) {
   while (!stack.empty()) {
     const int t = stack.back();
     stack.pop_back();
-    const int len = col_len(m, t);
+    const int len = col_len(w, t);
     if (len != 1 && len != 2) return 0;
-    int r = col_row(m, t, 0);
-    if (rmark[(size_t)r] && len == 2) r = col_row(m, t, 1);
+    int r = col_row(w, t, 0);
+    if (rmark[(size_t)r] && len == 2) r = col_row(w, t, 1);
     rmark[(size_t)r] = 1;
     cmark[(size_t)t] = 0;
     bool nonlinear = false;  // a stored zero marks a nonlinear entry
     for (int j = 0; j < n && !nonlinear; ++j)
-      for (int k = 0; k < col_len(m, j); ++k)
-        if (col_row(m, j, k) == r && m->padAcoef[m->paiAcols[j] + k] == 0) nonlinear = true;
+      for (int k = 0; k < col_len(w, j); ++k)
+        if (col_row(w, j, k) == r && col_val(w, j, k) == 0) nonlinear = true;
     if (nonlinear) {
-      if (col_coef(m, t, r) != -1.0 || (m->padB && m->padB[r] != 0)) return 0;
+      if (col_coef(w, t, r) != -1.0 || (m->padB && m->padB[r] != 0)) return 0;
       const int v = squared_residual(m, r, t);
-      if (v < 0 || col_len(m, v) != 2) return 0;
+      if (v < 0 || col_len(w, v) != 2) return 0;
       cmark[(size_t)v] = 2;
-      const int o = col_row(m, v, 0) == r ? col_row(m, v, 1) : col_row(m, v, 0);
+      const int o = col_row(w, v, 0) == r ? col_row(w, v, 1) : col_row(w, v, 0);
       if (!rmark[(size_t)o]) {
         rmark[(size_t)o] = 1;
         explore_row(o);
         drain();
       }
     } else {
-      const double a = col_coef(m, t, r);
+      const double a = col_coef(w, t, r);
       for (int j = 0; j < n; ++j) {
         if (j == t) continue;
-        for (int k = 0; k < col_len(m, j); ++k)
-          if (col_row(m, j, k) == r) {
-            if (m->padAcoef[m->paiAcols[j] + k] != -a) return 0;
+        for (int k = 0; k < col_len(w, j); ++k)
+          if (col_row(w, j, k) == r) {
+            if (col_val(w, j, k) != -a) return 0;
             if (cmark[(size_t)j] == -1) stack.push_back(j);
           }
       }
@@ -146,12 +171,12 @@ int LSQ_check(Model *m, LsqWork &w, int *answer) {
     if (rmark[(size_t)r]) continue;
     bool hasParam = false;
     for (int j = 0; j < n; ++j)
-      for (int k = 0; k < col_len(m, j); ++k)
-        if (col_row(m, j, k) == r && cmark[(size_t)j] == 1) hasParam = true;
+      for (int k = 0; k < col_len(w, j); ++k)
+        if (col_row(w, j, k) == r && cmark[(size_t)j] == 1) hasParam = true;
     if (!hasParam) continue;
     for (int j = 0; j < n; ++j)
-      for (int k = 0; k < col_len(m, j); ++k)
-        if (col_row(m, j, k) == r) {
+      for (int k = 0; k < col_len(w, j); ++k)
+        if (col_row(w, j, k) == r) {
           if (cmark[(size_t)j] == 1) cmark[(size_t)j] = 0;
           else if (cmark[(size_t)j] == -1) cmark[(size_t)j] = 1;
         }
@@ -184,7 +209,7 @@ void LSQ_evaluate(void *data, const double *p, double *fvec, int *info) {
   }
   auto all_known = [&] {
     for (int j = 0; j < n; ++j)
-      if (!known[(size_t)j] && col_len(m, j) > 0) return false;
+      if (!known[(size_t)j] && col_len(w, j) > 0) return false;
     return true;
   };
   while (!all_known()) {
@@ -250,9 +275,9 @@ int LSQ_fit(Model *m, LsqWork &w, int *status) {
   w.rowCols.assign((size_t)m->nCons, {});
   w.rowCoef.assign((size_t)m->nCons, {});
   for (int j = 0; j < N; ++j)
-    for (int k = 0; k < col_len(m, j); ++k) {
-      w.rowCols[(size_t)col_row(m, j, k)].push_back(j);
-      w.rowCoef[(size_t)col_row(m, j, k)].push_back(m->padAcoef[m->paiAcols[j] + k]);
+    for (int k = 0; k < col_len(w, j); ++k) {
+      w.rowCols[(size_t)col_row(w, j, k)].push_back(j);
+      w.rowCoef[(size_t)col_row(w, j, k)].push_back(col_val(w, j, k));
     }
   const bool useStart = vqi_model_int(m, VQ_IPARAM_NLP_STARTPOINT, 1) != 0;
   std::vector<double> x((size_t)std::max(n, 1)), fvec((size_t)std::max(nr, 1)), diag((size_t)std::max(n, 1)),
@@ -314,6 +339,7 @@ extern "C" VQ_API int VQsolveLSQ(pVQmodel model, int *pnStatus) {
     w.tstart = lt_get_cputime();
     // The model itself serves as the working copy: its rows are evaluated
     // at points held apart from the model's own data.
+    if (lsq) build_cols(model, w);
     if (lsq && (rc = LSQ_check(model, w, &answer))) return rc;
     if (answer != 1) {
       VQlogmod(model, log, "\nThe problem is NOT LSQ \n");

@@ -53,10 +53,9 @@ struct RowParts {
 RowParts row_parts(Model *m, const SlpModelData &d, int i) {
   RowParts p;
   for (int j = 0; j < m->nVars; ++j)
-    for (int k = 0; k < m->panAcols[j]; ++k) {
-      const int q = m->paiAcols[j] + k;
-      if (m->paiArows[q] != i) continue;
-      if (d.coef[(size_t)q] != 0) {
+    for (int q = d.beg[(size_t)j]; q < d.beg[(size_t)j] + d.len[(size_t)j]; ++q) {
+      if (d.rowIdx[(size_t)q] != i) continue;
+      if (!d.nl[(size_t)q]) {
         p.lin.push_back(j);
         p.a.push_back(d.coef[(size_t)q]);
       } else {
@@ -320,6 +319,26 @@ int VQoptimizeSLP_cMINLP(Model *m) {
     if (K > 0 && k >= K) {
       ended = true;
       break;
+    }
+  }
+  // The sub-solves leave each integer column a band of width 2 epsI around
+  // its value, and the NLP uses it: with large objective terms on 0-1
+  // columns that moves the objective in the seventh digit. The incumbent is
+  // solved once more with its integer columns fixed at their rounded
+  // values, and kept only when that solve ends with a solution.
+  if (!rc && incumbent && !I.empty()) {
+    std::vector<double> v;
+    for (int j : I) v.push_back(std::min(m->padU[j], std::max(m->padL[j], std::floor(ms->padX[j] + 0.5))));
+    VQmodifyLowerBounds(nlp, (int)I.size(), I.data(), v.data());
+    VQmodifyUpperBounds(nlp, (int)I.size(), I.data(), v.data());
+    VQloadVarStartPoint(nlp, ms->padX);
+    int t = 0;
+    const int r = VQoptimize(nlp, method, &t);
+    if (mult_slverr_ok(r) && (t == 1 || t == 2 || t == 5 || t == 7 || t == 8) && nlp->sol) {
+      const bool closed = ms->dBestBound == ms->dObj;
+      std::copy(nlp->sol->padX, nlp->sol->padX + m->nVars, ms->padX);
+      ms->dObj = nlp->sol->dPobj;
+      if (closed) ms->dBestBound = ms->dObj;
     }
   }
   if (ended) printf("time = %6.2f, status = %d, obj = %f, bnd = %f\n", elapsed(), ms->MIPstatus, ms->dObj, ms->dBestBound);

@@ -25,12 +25,49 @@ int VQloadData2Inst(Model *model);
 
 SlpModelData::SlpModelData(Model *m) : model(m) {
   const int n = m->nVars, rows = m->nCons;
+  // Quadratic terms (the model's quadratic data; the instruction list holds
+  // the same terms as code) make their row and columns nonlinear.
+  std::vector<std::vector<int>> qrows((size_t)n);
+  std::vector<char> qobj((size_t)n, 0);
+  for (int k = 0; k < m->nQCnnz && m->paiQCrows; ++k)
+    for (int j : {m->paiQCcols1[k], m->paiQCcols2[k]}) {
+      if (j < 0 || j >= n) continue;
+      if (m->paiQCrows[k] < 0) qobj[(size_t)j] = 1;
+      else if (m->paiQCrows[k] < rows) qrows[(size_t)j].push_back(m->paiQCrows[k]);
+    }
+  beg.assign((size_t)n + 1, 0);
+  len.assign((size_t)n, 0);
+  for (int j = 0; j < n; ++j) {
+    beg[(size_t)j] = (int)rowIdx.size();
+    std::vector<int> &q = qrows[(size_t)j];
+    std::sort(q.begin(), q.end());
+    q.erase(std::unique(q.begin(), q.end()), q.end());
+    std::vector<char> seen(q.size(), 0);
+    for (int k = 0; k < m->panAcols[j]; ++k) {
+      const int i = m->paiArows[m->paiAcols[j] + k];
+      const double a = m->padAcoef[m->paiAcols[j] + k];
+      const auto it = std::lower_bound(q.begin(), q.end(), i);
+      const bool quad = it != q.end() && *it == i;
+      if (quad) seen[(size_t)(it - q.begin())] = 1;
+      rowIdx.push_back(i);
+      coef.push_back(a);
+      nl.push_back(a == 0 || quad ? 1 : 0);
+    }
+    for (size_t t = 0; t < q.size(); ++t)
+      if (!seen[t]) {
+        rowIdx.push_back(q[t]);
+        coef.push_back(0.0);
+        nl.push_back(1);
+      }
+    len[(size_t)j] = (int)rowIdx.size() - beg[(size_t)j];
+  }
+  beg[(size_t)n] = (int)rowIdx.size();
   rowPos.assign((size_t)rows, -1);
   std::vector<char> nlRow((size_t)rows, 0);
   for (int j = 0; j < n; ++j)
-    for (int k = 0; k < m->panAcols[j]; ++k)
-      if (m->padAcoef[m->paiAcols[j] + k] == 0) {
-        nlRow[(size_t)m->paiArows[m->paiAcols[j] + k]] = 1;
+    for (int p = beg[(size_t)j]; p < beg[(size_t)j] + len[(size_t)j]; ++p)
+      if (nl[(size_t)p]) {
+        nlRow[(size_t)rowIdx[(size_t)p]] = 1;
         if (C.empty() || C.back() != j) C.push_back(j);
       }
   for (int i = 0; i < rows; ++i)
@@ -39,15 +76,16 @@ SlpModelData::SlpModelData(Model *m) : model(m) {
       R.push_back(i);
     }
   if (m->paiNLPobj && m->nNLPobj > 0) Nf.assign(m->paiNLPobj, m->paiNLPobj + m->nNLPobj);
+  for (int j = 0; j < n; ++j)
+    if (qobj[(size_t)j]) Nf.push_back(j);
+  std::sort(Nf.begin(), Nf.end());
+  Nf.erase(std::unique(Nf.begin(), Nf.end()), Nf.end());
   for (int j : C) {
     std::vector<int> rs;
-    for (int k = 0; k < m->panAcols[j]; ++k)
-      if (m->padAcoef[m->paiAcols[j] + k] == 0) rs.push_back(m->paiArows[m->paiAcols[j] + k]);
+    for (int p = beg[(size_t)j]; p < beg[(size_t)j] + len[(size_t)j]; ++p)
+      if (nl[(size_t)p]) rs.push_back(rowIdx[(size_t)p]);
     placeRows.push_back(rs);
   }
-  int end = 0;
-  for (int j = 0; j < n; ++j) end = std::max(end, m->paiAcols[j] + m->panAcols[j]);
-  coef.assign(m->padAcoef, m->padAcoef + end);
 }
 
 int SlpModelData::row_value(int r, const double *x, double *g) const {
@@ -92,16 +130,15 @@ int SlpModelData::linearise(const double *x0, double *objConst, std::vector<doub
     if (int rc = row_value(i, x0, &g)) return rc;
     double s = -g;
     for (int j = 0; j < n; ++j)
-      for (int k = 0; k < m->panAcols[j]; ++k)
-        if (m->paiArows[m->paiAcols[j] + k] == i && coef[(size_t)(m->paiAcols[j] + k)] != 0)
-          s += coef[(size_t)(m->paiAcols[j] + k)] * x0[j];
+      for (int p = beg[(size_t)j]; p < beg[(size_t)j] + len[(size_t)j]; ++p)
+        if (rowIdx[(size_t)p] == i && !nl[(size_t)p]) s += coef[(size_t)p] * x0[j];
     rhs[(size_t)i] = s;
   }
   for (size_t t = 0; t < C.size(); ++t) {
     const int j = C[t];
-    for (int k = 0; k < m->panAcols[j]; ++k) {
-      const int p = m->paiAcols[j] + k, i = m->paiArows[p];
-      if (coef[(size_t)p] != 0) continue;
+    for (int p = beg[(size_t)j]; p < beg[(size_t)j] + len[(size_t)j]; ++p) {
+      const int i = rowIdx[(size_t)p];
+      if (!nl[(size_t)p]) continue;
       std::vector<int> v{j};
       std::vector<double> d;
       if (int rc = gradient(i, x0, v, d)) return rc;
@@ -170,7 +207,82 @@ double start_value(double l, double u) {
   return 0;
 }
 
+// Tangent planes of the rows that the model declares convex or concave
+// (its constraint-property list): at x, a convex row of type L or E that x
+// violates gets the L row grad.x <= -g(x) + grad.x0, a concave row of type G
+// or E the G row. Rows whose evaluation fails are left out.
+int add_one_tangent_plane_cut(Model *sub, const SlpModelData &d, const double *x) {
+  const Model *m = d.model;
+  const ConPropList &cp = m->instrList->conProps;
+  const double eps = vqi_model_dou(sub, VQ_DPARAM_NLP_FEASTOL, 1e-6);
+  std::vector<int> beg, cols;
+  std::vector<double> vals, rhs;
+  std::vector<char> types;
+  std::vector<double> grad;
+  for (int k = 0; k < cp.count; ++k) {
+    const ConPropEntry &e = cp.entries[k];
+    if (e.row < 0 || e.row >= m->nCons) continue;
+    const char t = m->pszConTypes[e.row];
+    const bool cvx = (e.prop == 3 || e.prop == 5) && (t == 'L' || t == 'E');
+    const bool ccv = (e.prop == 4 || e.prop == 6) && (t == 'G' || t == 'E');
+    if (!cvx && !ccv) continue;
+    double g = 0;
+    if (d.row_value(e.row, x, &g)) continue;
+    char type = 0;
+    if (cvx && g > eps) type = 'L';
+    else if (ccv && g < -eps) type = 'G';
+    if (!type) continue;
+    std::vector<int> vars(e.members, e.members + e.nMembers);
+    if (d.gradient(e.row, x, vars, grad)) continue;
+    double b = -g;
+    beg.push_back((int)cols.size());
+    for (size_t q = 0; q < vars.size(); ++q) {
+      cols.push_back(vars[q]);
+      vals.push_back(grad[q]);
+      b += grad[q] * x[vars[q]];
+    }
+    types.push_back(type);
+    rhs.push_back(b);
+  }
+  if (types.empty()) return 0;
+  beg.push_back((int)cols.size());
+  types.push_back(0);
+  return VQaddConstraints(sub, (int)rhs.size(), types.data(), nullptr, beg.data(), vals.data(), cols.data(),
+                          rhs.data());
+}
+
+bool has_cut_candidates(const Model *m) { return m->instrList && m->instrList->conProps.count > 0; }
+
+// With a point, one pass at it; without, six passes along the segment from
+// the lower to the upper bound vector. An infinite bound is replaced by the
+// start value of that column, so every pass point is finite.
+int add_tangent_plane_cuts(Model *sub, const SlpModelData &d, const double *x, const std::vector<double> &x0) {
+  if (!has_cut_candidates(d.model)) return 0;
+  if (x) return add_one_tangent_plane_cut(sub, d, x);
+  const Model *m = d.model;
+  const int n = m->nVars;
+  std::vector<double> p((size_t)n);
+  for (int t = 0; t <= 5; ++t) {
+    for (int j = 0; j < n; ++j) {
+      const double l = m->padL[j] > -1e30 ? m->padL[j] : x0[(size_t)j];
+      const double u = m->padU[j] < 1e30 ? m->padU[j] : x0[(size_t)j];
+      p[(size_t)j] = l + (u - l) * t / 5.0;
+    }
+    if (int rc = add_one_tangent_plane_cut(sub, d, p.data())) return rc;
+  }
+  return 0;
+}
+
 }  // namespace
+
+int slp_add_tangent_plane_cuts(Model *sub, Model *m, const double *x) {
+  if (!sub || !m) return 2010;
+  if (!has_cut_candidates(m)) return 0;
+  SlpModelData d(m);
+  std::vector<double> x0((size_t)m->nVars);
+  for (int j = 0; j < m->nVars; ++j) x0[(size_t)j] = start_value(m->padL[j], m->padU[j]);
+  return add_tangent_plane_cuts(sub, d, x, x0);
+}
 
 extern "C" VQ_API int VQoptimizeSLP(pVQmodel model, int *pnStatus) {
   return vqi_api_guard([&]() -> int {
@@ -214,10 +326,10 @@ extern "C" VQ_API int VQoptimizeSLP(pVQmodel model, int *pnStatus) {
       std::vector<double> val;
       for (int j = 0; j < n; ++j) {
         beg.push_back((int)idx.size());
-        len.push_back(m->panAcols[j]);
-        for (int q = 0; q < m->panAcols[j]; ++q) {
-          idx.push_back(m->paiArows[m->paiAcols[j] + q]);
-          val.push_back(a[(size_t)(m->paiAcols[j] + q)]);
+        len.push_back(d.len[(size_t)j]);
+        for (int p = d.beg[(size_t)j]; p < d.beg[(size_t)j] + d.len[(size_t)j]; ++p) {
+          idx.push_back(d.rowIdx[(size_t)p]);
+          val.push_back(a[(size_t)p]);
         }
       }
       beg.push_back((int)idx.size());
@@ -233,6 +345,8 @@ extern "C" VQ_API int VQoptimizeSLP(pVQmodel model, int *pnStatus) {
         rc = VQloadSemiContData(sub, m->nSC, m->paiSCvars, m->padSCl, scu.data());
       }
     }
+    // Initial cuts: a failure here does not end the solve.
+    if (!rc) (void)add_tangent_plane_cuts(sub, d, nullptr, x0);
     if (!rc) rc = mixed ? (m->mipsol ? 0 : VQmipallocateSolution(m)) : (m->sol ? 0 : VQallocateSolution(m));
     const bool log = m->logFunc && vqi_model_int(m, VQ_IPARAM_NLP_PRINTLEVEL, 1) > 0;
     double best = sigma * 1e30, zhat = 0, F = 0;
@@ -327,14 +441,14 @@ extern "C" VQ_API int VQoptimizeSLP(pVQmodel model, int *pnStatus) {
           const int j = d.C[t];
           std::vector<int> rr;
           std::vector<double> vv;
-          for (int q = 0; q < m->panAcols[j]; ++q) {
-            const int p = m->paiAcols[j] + q;
-            if (d.coef[(size_t)p] != 0) continue;
-            rr.push_back(m->paiArows[p]);
+          for (int p = d.beg[(size_t)j]; p < d.beg[(size_t)j] + d.len[(size_t)j]; ++p) {
+            if (!d.nl[(size_t)p]) continue;
+            rr.push_back(d.rowIdx[(size_t)p]);
             vv.push_back(a[(size_t)p]);
           }
           rc = VQmodifyAj(sub, j, (int)rr.size(), rr.data(), vv.data());
         }
+        if (!rc) rc = add_tangent_plane_cuts(sub, d, x0.data(), x0);
         if (rc) break;
       }
       if (tau >= 0 && elapsed() >= tau) {

@@ -28,6 +28,7 @@ struct Fit {
   double objCoef = 1;
   char rowType = 'E';
   std::vector<double> start;
+  bool quadData = false;  // let the loader turn the squares into quadratic data
 };
 
 int load_fit(pVQmodel m, const Fit &f) {
@@ -71,7 +72,7 @@ int load_fit(pVQmodel m, const Fit &f) {
   int sense = 1;
   if (nums.empty()) num(0);
   // Squares stay instruction code rather than becoming quadratic data.
-  VQsetModelIntParameter(m, VQ_IPARAM_NLP_QUADCHK, 0);
+  if (!f.quadData) VQsetModelIntParameter(m, VQ_IPARAM_NLP_QUADCHK, 0);
   return VQloadNLPCode(m, rows, 1, n, (int)nums.size(), &sense, types.data(), nullptr, code.data(), (int)code.size(),
                        nullptr, nums.data(), x0.data(), const_cast<int *>(&objBeg), const_cast<int *>(&objLen),
                        beg.data(), len.data(), lo.data(), up.data());
@@ -95,11 +96,14 @@ Fit line_fit(std::vector<double> xs, std::vector<double> ys) {
 }  // namespace
 
 TEST(LsqSolve, ThreePointLineFitInEveryForm) {
-  for (int form : {0, 1, 2}) {
+  // The three forms of the square as code, and the squares loaded as the
+  // model's quadratic data.
+  for (int form : {0, 1, 2, -1}) {
     SCOPED_TRACE(form);
     TestEnvModel t;
     Fit f = line_fit({1, 2, 3}, {1, 3, 4});
-    f.form = form;
+    f.form = form < 0 ? 0 : form;
+    f.quadData = form < 0;
     ASSERT_EQ(load_fit(t.model, f), 0);
     VQsetModelIntParameter(t.model, VQ_IPARAM_NLP_SOLVER, 5);
     int status = 0;

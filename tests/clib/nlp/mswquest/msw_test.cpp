@@ -240,11 +240,8 @@ TEST(MswRunSlow, PublicFilesReachTheGlobalOptimum) {
     SCOPED_TRACE(c.name);
     RunResult r = run_file(dir + c.name + ".nl", 1);
     ASSERT_EQ(r.rc, 0);
-    // Published precision: about seven significant digits. log's optimum
-    // lies on a bound, which the interior-point local solver approaches to
-    // about 1e-7 in x, six digits of the objective.
-    const double rel = std::string(c.name) == "couenne_log" ? 1e-5 : 1e-6;
-    const double tol = rel * std::max(1.0, std::fabs(c.obj)), obj = r.sense * r.obj;
+    // Published precision: about seven significant digits.
+    const double tol = 1e-6 * std::max(1.0, std::fabs(c.obj)), obj = r.sense * r.obj;
     if (c.reach) EXPECT_NEAR(obj, c.obj, tol);
     else EXPECT_GE(obj, c.obj - tol);
     EXPECT_GE(r.nsol, 1);
