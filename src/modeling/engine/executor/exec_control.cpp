@@ -86,8 +86,7 @@ ExecStep ExecFrame::solve_submodels(int c) {
     const int savedBlock = wa->code_block;
     if (callDepth > 0) wa->code_block = savedCodeBlock;
     if (set.TATSLV != 0 && (set.TIMLIM == 0 || deadline < set.TIMLIM)) set.TIMLIM = deadline;
-    // The solve driver's signature carries the count and the first submodel.
-    solver_(heap, wa, 8, n, n >= 1 ? list[0] : 0, 0, 0, " ", 1, 0);
+    solver_(heap, wa, 8, n, list, 0, 0, " ", 1, 0);
     wa->code_block = savedBlock;
   } else {
     if (set.TATSLV != 0 && (set.TIMLIM == 0 || deadline < set.TIMLIM)) set.TIMLIM = deadline;
