@@ -128,7 +128,6 @@ __attribute__((weak)) void struck_p_(int32_t *heap, EngineWorkArea *wa, int, con
 }
 
 
-__attribute__((weak)) int createvarko_(EngineWorkArea *wa) { return wa->solver_env ? 1 : 0; }
 __attribute__((weak)) int solverlogcallb_(EngineWorkArea *) { return 0; }
 __attribute__((weak)) void passparamstoapi_(EngineWorkArea *) {}
 __attribute__((weak)) void passapisetparams_(int32_t *, EngineWorkArea *) {}
