@@ -97,6 +97,8 @@ TEST(CalcStatements, ErrorsEndTheRunWithTheirMessages) {
       {calc("@APISET( 1, 'long', 5);"), 262, "@APISET("},
       {calc("@RELEASE( 3);"), 261, "@RELEASE( X)"},
       {calc("@DIVERT( 3);"), 216, "expected a text argument"},
+      {calc("X = @OLE( 'book.xls');"), 148, "not supported on this platform"},
+      {"MODEL:\nSETS:\n S / A B /;\nENDSETS\nCALC:\n @NULLSET( S);\nENDCALC\nEND\n", 385, "@NULLSET"},
       {calc("PROCEDURE P: X = 1; ENDPROCEDURE"), 352, "Nested CALC and/or PROCEDURE"},
       {"MODEL:\nPROCEDURE P:\n P;\nENDPROCEDURE\nCALC:\n P;\nENDCALC\nEND\n", 353,
        "recursive procedure calls is:           32"},
