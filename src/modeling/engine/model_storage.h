@@ -144,7 +144,8 @@ void printoutofrangev_(int32_t *heap, EngineWorkArea *wa, int element, int attr,
 void printsetmember_(int32_t *heap, EngineWorkArea *wa, int s, int member, char *text, int &length);
 void setdefbounds_(int32_t *heap, EngineWorkArea *wa, int element);
 // Progress update of the solve driver: hands the progress record to the host.
-void nwatsup_(EngineWorkArea *wa, const char *text);
+// Progress report to the host, then a trace line (forced when force is odd).
+void nwatsup_(EngineWorkArea *wa, int force);
 
 // ---- Accessors for hosts and links ----------------------------------------------------
 void getsetmembername_(int32_t *heap, EngineWorkArea *wa, int s, int k, int &room, char *text);

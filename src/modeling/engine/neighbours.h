@@ -11,11 +11,14 @@
 
 // ---- Solve driver and reports (src/modeling/solve) ---------------------------
 // Driver of GO and its relatives; bit 0 of the result is set on success.
-int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int a1, int a2, int a3, int a4, const char *text,
-            int textLength, int flag);                                       // message 152
+// Arguments: mode, the submodel selection (count and list), the view flag,
+// the extra argument of the scenario and picture actions, the file name, and
+// the clock flag (true restarts the run clock).
+int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *list, int view, int extra,
+            const char *text, int textLength, int clockFlag);
 void resetsolverstatus_(EngineWorkArea *wa);
 void closesolverlog_(EngineWorkArea *wa);
-void printheaderver_(int32_t *heap, EngineWorkArea *wa);                      // message 152
+void printheaderver_(int32_t *heap, EngineWorkArea *wa);
 void resultsummary_(int32_t *heap, EngineWorkArea *wa);                       // message 152
 void outsol_(int32_t *heap, EngineWorkArea *wa, int all, const char *header, int headerLength, const char *names,
              int namesLength, int headerFlag, int zero);                     // message 152

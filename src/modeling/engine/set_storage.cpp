@@ -111,7 +111,7 @@ int enumerate(int32_t *heap, EngineWorkArea *wa, int cur) {
       int varRef = xecute_(heap, wa, wa->sets.cond_code, c1, c2 - 1, nullptr, 0, tuple, stop, 0, error, accumulator,
                            value);
       if (varRef) return fail(heap, wa, cur, -1, 42);
-      nwatsup_(wa, "");
+      nwatsup_(wa, 0);
       int state = interruptcheck_ui_(wa);
       if (state == 1 || state == 3 || state == 4) return fail(heap, wa, cur, -1, 73);
       if (state == 2) return fail(heap, wa, cur, -1, 90);

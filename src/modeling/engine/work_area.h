@@ -12,6 +12,7 @@
 // terminal output unit): those spellings name the fields below.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -196,7 +197,8 @@ struct EngineWorkArea {
   void *solver_model;             // pVQmodel of the current model
   int progress_int[16];           // status, driver words, iterations, branches, interrupt result, ...
   double progress_dbl[16];        // infeasibility, objective, bound, best objective, ...
-  int interrupt_state;            // 0 none, 1 host, 2 time limit, 3 iteration limit
+  // Set from solver threads (progress callbacks) as well as the caller's.
+  std::atomic<int> interrupt_state;  // 0 none, 1 host, 2 time limit, 3 iteration limit, 4 host value
   EngineEnv *env;                 // calling environment, stored by commnd_
   int solver_in_use;              // solver kind of the running solve (1 global, 3/7 B&B)
   double objective_value;
@@ -354,6 +356,43 @@ struct EngineWorkArea {
   int solve_kind;                 // 5 while DEBUG analyses
   int solver_log_hold;            // keeps the solver log open across DEBUG's calls
   int solve_termination;          // 0 normal, 1 interrupt, 2 time, 3 iterations
+
+  // ---- Generated model as the solve driver reads it ------------------------------
+  // Counts and order blocks the generator leaves: generated positions hold the
+  // variables (rows) fixed by structure analysis first, then those passed to
+  // the solver. Rows count the objective row; heap blocks are 1-based.
+  int num_rows, num_vars, num_int_vars, num_nonlinear_vars, num_nonlinear_rows, binary_var_count;
+  int var_count, scalar_var_count, attr_var_count, solved_scalar_var_count, solved_attr_var_count;
+  int fixed_var_count, generated_column_count, generated_row_count;
+  int objective_row;              // 0 without an objective
+  int dummy_column_flag, sdp_constraint_count, posd_row_count;
+  int qp_recognized, model_class, model_is_convex;
+  int var_order_block, row_order_block, var_column_block;   // ints
+  int var_redcost_block, var_lower_bound_block, var_upper_bound_block;  // doubles
+  int var_integer_block, row_sense_block;                    // ints; objective sense +2 max, -2 min
+  int row_fixed_start_block, row_fixed_var_block;           // fixed variables of each row
+  int gen_col_start_block;        // solver column c's coefficients: [c] .. [c+1]-1
+  int priority_count, priority_var_block, priority_value_block;
+  int block_decl_count;
+  int engine_int_var_count, added_int_col_count, added_int_col_count_gen;
+
+  // ---- Solve driver ------------------------------------------------------------------
+  int solve_depth;                // nesting of solver_; 1 is the outermost call
+  int generation_count;           // generations during the current solver_ call
+  int kbest_index;                // K-best solutions stored or reported
+  int work_int_block, work_int_block_keep;
+  int param_snapshot_int_block, param_snapshot_dbl_block;
+  int apiset_snapshot_block, apiset_snapshot_count;
+  int primal_available, dual_available;
+  int reported_iterations;
+  int version_header_shown;
+  int trace_lines_on, trace_last_time, trace_line_counter, trace_forced_done;
+  int run_time_limit_saved;
+  int solver_param_file_flag;
+  int par_file_notice_flag, sp_ws_running, multistart_best_step;
+  std::atomic<int> interrupt_all_solvers;  // stop request to every running solver
+  std::atomic<uintptr_t> progress_owner;   // thread tag that updates the progress record; 0 any
+  char concurrent_winner[33];     // name of the first concurrent solver to finish, blank when none
 
   // ---- Serialisation --------------------------------------------------------------
   std::recursive_mutex print_lock;    // one printed line at a time

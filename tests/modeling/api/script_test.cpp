@@ -17,10 +17,10 @@ namespace {
 
 const ScriptCase kRecognition[] = {
     // GEN and GENERATE are GEN, GE is ambiguous, FREEZ is FREE (which needs a
-    // model), MODELS is MODEL, NEWX is unknown, go is GO; the commands whose
-    // modules are not built answer 152.
+    // model), MODELS is MODEL, NEWX is unknown, go is GO; GEN and GO without
+    // a model say so.
     {"words", "GEN\nGE\nGENERATE\nFREEZ\nMODELS\nEND\nLOOK ALL\nNEWX\ngo\nQ\nNEWY",
-     {152, 118, 152, 5, 5, 117, 152}, {}},
+     {5, 118, 5, 5, 5, 117, 5}, {}},
     {"comment_and_blank_lines", "! a comment\n\n   \nQUIT", {}, {}},
     {"one_command_per_line", "TERS VERB\nSET TERSEO", {}, {" Current value for parameter TERSEO is: 1"}},
     // Five unknown words, an abbreviation (which keeps the count), one more:

@@ -68,7 +68,7 @@ int generate_rows(int32_t *heap, EngineWorkArea *wa) {
   }
   vqbpost_(wa, "", " Generating linear program ...", 30);
   for (int p = s + 1; p <= L; ++p) {
-    nwatsup_(wa, "");
+    nwatsup_(wa, 0);
     int state = interruptcheck_ui_(wa);
     if (state == 1 || state == 4) return 9;
     if (state == 2) return 10;

@@ -27,7 +27,7 @@ struct DriverEngine : LoadEngine {
   }
   // One solve request: the counter of the request starts at 0.
   bool request(int &skipped) {
-    wa->gen.generation_done = 0;
+    wa->generation_count = 0;
     wa->LastMessageNumber = -1;
     return genmod_(heap, wa.get(), 0, nullptr, 0, skipped, 0) != 0;
   }
