@@ -242,12 +242,13 @@ bool GenerateRun::run(int submodelCount, const int *submodels) {
     g.nosub_marks = 0;
     rlsgenerated_(heap, wa);
     g.nosub_marks = keepMarks;
-    if (wa->settings.CLRAPI >= 1) {
-      if (createvarko_(wa) != 1) {
+    // The solver environment is made on first use; CLRAPI rebuilds it.
+    if (wa->settings.CLRAPI >= 1 || !wa->solver_env) {
+      if (createvarko_(wa) == 0) {
         tvr_set_message_text(wa->MessageText2, "VQcreateEnv", 11);
         return fail(191);
       }
-      if (wa->settings.TERSEO < 1) print(wa, " API environment cleared.");
+      if (wa->settings.CLRAPI >= 1 && wa->settings.TERSEO < 1) print(wa, " API environment cleared.");
     }
     if (createmodel_(wa) > 0) return fail(191);
     if (!allocate_sets(submodelCount, submodels)) return false;

@@ -13,7 +13,7 @@
 // Structural analysis: collects and orders the rows and solves out the
 // fixed variables; nerr 0 on success, else its error code.
 void struck_p_(int32_t *heap, EngineWorkArea *wa, int submodelCount, const int *submodels, int unused, int &nerr);
-// The solver environment rebuilt: 1 success, 0 failure.
+// The solver environment rebuilt: non-zero on success, 0 on failure.
 int createvarko_(EngineWorkArea *wa);
 // Solver log callbacks installed on the model: 0, or 1 after recording the
 // error code and "VQsetModelLogfunc".

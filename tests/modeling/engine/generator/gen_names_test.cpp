@@ -110,3 +110,23 @@ TEST(ConvexRows, MarksReachTheirSolverRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// One place for the dummy row: after the real constraints, so a solver row
+// maps back to the same engine row whichever path loaded the model.
+TEST(DummyRow, SolverRowsMapBackAroundTheDummyRow) {
+  LoadEngine e;
+  e.identity_orders(1, {-2, 1, 1}, 1);
+  e->scalar.dummy_row = 1;
+  EXPECT_EQ(tvr_dummy_row_index(e.w()), 2);
+  struct Case {
+    int solverRow, engineRow;
+  } cases[] = {{-1, 1}, {0, 2}, {1, 3}, {2, 0}, {3, 0}};
+  for (const Case &c : cases) EXPECT_EQ(tvr_engine_row_of_solver_row(e.heap, e.w(), c.solverRow), c.engineRow);
+  e->scalar.dummy_row = 0;
+  EXPECT_EQ(tvr_dummy_row_index(e.w()), -1);
+  EXPECT_EQ(tvr_engine_row_of_solver_row(e.heap, e.w(), 1), 3);
+}
+
+}  // namespace
