@@ -467,10 +467,5 @@ void tvr_release_generator_state(EngineWorkArea *wa) {
   wa->fixed_var_count = wa->generated_column_count = wa->generated_row_count = wa->objective_row = 0;
   wa->dummy_column_flag = 0;
   // The declarations are gathered again while the model's statements run.
-  DeclarationTables &d = wa->declarations;
-  for (int *h : {&d.semicVariable, &d.semicLower, &d.semicUpper, &d.priorityVariable, &d.priorityValue, &d.sosType,
-                 &d.sosCardinality, &d.sosMemberVariable, &d.sosMemberSet, &d.alldiffLower, &d.alldiffUpper,
-                 &d.alldiffMemberVariable, &d.alldiffMemberFixed, &d.alldiffMemberSet})
-    rlsblk_(wa, *h);
-  d = DeclarationTables{};
+  tvr_release_declarations(wa);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "generator_fixture.h"
 #include "load_fixture.h"
 #include "modeling/engine/model_text.h"
 
@@ -41,15 +42,6 @@ struct DriverEngine : LoadEngine {
     return ss.str();
   }
 };
-
-std::string corpus_model(const char *name) {
-  std::ifstream f(std::string(VARKO_SHARED_DATA) + "/../tevro-corpus/" + name);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string t = ss.str();
-  size_t end = t.find("END\n");
-  return end == std::string::npos ? std::string() : t.substr(0, end + 4);
-}
 
 std::vector<std::string> sorted_lines(const std::string &text) {
   std::vector<std::string> lines;
@@ -155,7 +147,7 @@ TEST(GenerationDriver, AFailureMakesTheNextRequestGenerate) {
 }
 
 TEST(GenerationDriver, TransportModelSolvesToItsOptimum) {
-  std::string c2 = corpus_model("C2.tvr");
+  std::string c2 = GenEngine::corpus_model("C2.tvr");
   if (c2.empty()) GTEST_SKIP() << "corpus not found";
   for (int linear : {0, 1}) {
     DriverEngine e;
