@@ -72,11 +72,18 @@ bool Loader::generate_rows(bool &loaded) {
   g.in_generation = 1;
   loaded = false;
   int error = 0;
+  // The routines below record the error value (a library code or a row) in
+  // the first or the second integer argument; the messages read the first.
+  wa->MessageInt0 = wa->MessageInt1 = 0;
+  auto take_value = [&] {
+    if (wa->MessageInt0 == 0) wa->MessageInt0 = wa->MessageInt1;
+  };
   if (wa->settings.LINEAR >= 1) {
     genlprowbyrow_(heap, wa, error);
     int m = tvr_scalarizer_message(error, true);
     if (m != 0 || error == 1) {
       if (error == 16) g.error_row = -1;
+      if (error == 7 || error == 16) take_value();
       return fail(error == 1 ? 0 : m);
     }
     loaded = true;
@@ -86,7 +93,10 @@ bool Loader::generate_rows(bool &loaded) {
   if (wa->trace_level >= 1) getime_(t0);
   scalarizemodel_p_(heap, wa, error);
   int m = tvr_scalarizer_message(error, false);
-  if (m != 0 || error == 1) return fail(error == 1 ? 0 : m);
+  if (m != 0 || error == 1) {
+    if (error == 7) take_value();
+    return fail(error == 1 ? 0 : m);
+  }
   if (g.posd_count > 0) {
     int s = 0;
     doposd_(heap, wa, s);

@@ -146,6 +146,22 @@ TEST(GenerationDriver, AFailureMakesTheNextRequestGenerate) {
   EXPECT_EQ(skipped, 0);
 }
 
+// A nonlinear model asked to load row by row fails with message 235, and the
+// next request (on the instruction-list path) generates it.
+TEST(GenerationDriver, NonlinearModelRowByRowGivesMessage235) {
+  DriverEngine e;
+  e->settings.MREGEN = 0;
+  e->settings.LINEAR = 1;
+  e.store("MODEL:\n MIN = X * Y;\n X + Y >= 1;\nEND\n");
+  int skipped = 0;
+  EXPECT_FALSE(e.request(skipped));
+  EXPECT_EQ(e->LastMessageNumber, 235);
+  e->settings.LINEAR = 0;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  EXPECT_EQ(skipped, 0);
+  EXPECT_EQ(e->gen.model_class, kClassQP);  // the library keeps x * y as a quadratic term
+}
+
 TEST(GenerationDriver, TransportModelSolvesToItsOptimum) {
   std::string c2 = GenEngine::corpus_model("C2.tvr");
   if (c2.empty()) GTEST_SKIP() << "corpus not found";
