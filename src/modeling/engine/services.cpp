@@ -540,11 +540,19 @@ int getuserthreadlimit_(EngineWorkArea *wa) {
   int s = wa->settings.NTHRDS;
   if (s == 0) return std::max(1, omp_get_max_threads());
   if (s == -1) {
+    // The environment's thread count: leading blanks, then the digits up to
+    // the first other character; a value of 16 characters or more, or one
+    // without digits, counts as missing.
     const char *v = std::getenv("OMP_NUM_THREADS");
-    if (!v || !*v) return 1;
-    char *end = nullptr;
-    long n = std::strtol(v, &end, 10);
-    if (*end != '\0') return 1;
+    if (!v || std::strlen(v) >= 16) return 1;
+    while (*v == ' ') ++v;
+    long n = 0;
+    bool digits = false;
+    for (; *v >= '0' && *v <= '9'; ++v) {
+      digits = true;
+      n = std::min(10 * n + (*v - '0'), 1000L);
+    }
+    if (!digits) return 1;
     return static_cast<int>(std::clamp(n, 1L, 32L));
   }
   return std::max(1, s);

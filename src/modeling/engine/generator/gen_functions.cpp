@@ -5,6 +5,7 @@
 // linearity checker share these computations.
 #include "modeling/engine/generator/gen_functions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -160,6 +161,8 @@ int gen_compute(EngineWorkArea *wa, int opcode, const double *a, int n, double &
     case 41: return ok(a[0] > a[1]);
     case 42: return ok(a[0] != 0 && a[1] != 0);
     case 43: return ok(a[0] != 0 || a[1] != 0);
+    case 44: return ok(std::max(a[0], a[1]));
+    case 45: return ok(std::min(a[0], a[1]));
     case 51: return ok(std::fabs(a[0]));
     case 52: return ok(std::sin(a[0]));
     case 53: return ok(std::cos(a[0]));

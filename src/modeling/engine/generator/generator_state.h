@@ -41,6 +41,7 @@ struct GeneratorState {
   int force_regeneration = 0;          // the next request regenerates whatever changed
   int symmetry_rows = 0;               // rows appended beside the semidefinite rows
   int posd_count = 0;                  // semidefinite restrictions of the model
+  int posd_attrs = 0;                  // ints: the attribute of each @POSD statement
 
   // Counts of the loaded solver model.
   int solver_vars = 0;      // V

@@ -44,36 +44,21 @@ struct LinCheck {
   int32_t *heap = nullptr;
   EngineWorkArea *wa = nullptr;
   int var = 0;
-  const int32_t *code = nullptr;
-  int64_t codeLength = 0;
-  const double *values = nullptr;
-  const int32_t *kinds = nullptr;
+  GenHeapView view;
   LinEntry st[kStackLimit + 1];
   int depth = 0;
-  int slots[61];
-  int slotCount = 0;
-  struct Loop {
-    int set, members, position, dim, slotBase;
-    bool primitive;
-  } loops[21];
-  int loopCount = 0;
+  GenSetLoops loops;
   int texts = 0;
   int64_t p = 0;
 
-  void refresh() {
-    code = wa->code_block > 0 ? tvr_block(heap, wa, wa->code_block) : nullptr;
-    codeLength = wa->code_block > 0 ? wa->blk_length[wa->code_block] : 0;
-    values = wa->var_value_block > 0 ? reinterpret_cast<const double *>(tvr_block(heap, wa, wa->var_value_block))
-                                     : nullptr;
-    kinds = wa->var_kind_block > 0 ? tvr_block(heap, wa, wa->var_kind_block) : nullptr;
-  }
-  int word(int64_t q) const { return (q >= 1 && q <= codeLength) ? code[q - 1] : 0; }
+  void refresh() { view.refresh(heap, wa); }
+  int word(int64_t q) const { return view.word(q); }
   static void set(LinEntry &e, int type, double v = 0, double c = 0) { e = LinEntry{type, v, c}; }
 
   LinEntry reference(int v) {
     if (v == var) return LinEntry{kLinLinear, 0, 1};
-    if (v >= 1 && v <= wa->element_capacity && kinds && kinds[v - 1] < 4) return LinEntry{kLinOther, 0, 0};
-    return LinEntry{kLinConstant, (values && v >= 1 && v <= wa->element_capacity) ? values[v - 1] : 0, 0};
+    if (v >= 1 && v <= wa->element_capacity && view.kinds && view.kinds[v - 1] < 4) return LinEntry{kLinOther, 0, 0};
+    return LinEntry{kLinConstant, (view.values && v >= 1 && v <= wa->element_capacity) ? view.values[v - 1] : 0, 0};
   }
 
   // A function of constant arguments: its value, or undetermined.
@@ -90,14 +75,20 @@ struct LinCheck {
     else if (e.type == 3 || e.type == 4) set(e, kLinNonlinear);
     else set(e, e.type);
   }
-  // Two arguments S (below) and T (top).
-  void pair(int op) {
+  // Two arguments S (below) and T (top): constants give the value; the
+  // rule says when the result is nonlinear; otherwise the merge rule.
+  enum PairRule { kPair, kEither, kBase, kMergeOnly };
+  void pair(int op, PairRule rule = kPair) {
     LinEntry t = st[depth--];
     LinEntry &s = st[depth];
+    bool nonlinear = rule == kPair     ? (t.type == 3 || t.type == 4 || s.type == 3)
+                     : rule == kEither ? (in_3_to_5(s.type) || in_3_to_5(t.type))
+                     : rule == kBase   ? s.type == 3
+                                       : false;
     if (is_const(s) && is_const(t)) {
       double a[2] = {s.value, t.value};
       evaluate(s, op, a, 2);
-    } else if (t.type == 3 || t.type == 4 || s.type == 3) {
+    } else if (nonlinear) {
       set(s, kLinNonlinear);
     } else {
       set(s, merge_type(s.type, t.type));
@@ -224,45 +215,18 @@ struct LinCheck {
   bool setup() {
     int set = word(p + 1);
     p += 2;
-    if (loopCount >= 20) return false;
     if (set < 1 || set > wa->set_count) return false;
-    {
-      TvrStore s{heap, wa};
-      if (s.sf(&SetTable::allocated, set) <= 0) {
-        EngineHeapLock lock;
-        if (allocset_(heap, wa, set) != 0) return false;
-        refresh();
-      }
+    if (TvrStore{heap, wa}.sf(&SetTable::allocated, set) <= 0) {
+      EngineHeapLock lock;
+      if (allocset_(heap, wa, set) != 0) return false;
+      refresh();
     }
-    bool prim = isprim_(heap, wa, set) != 0;
-    int d = prim ? 1 : std::max(1, numberofdindices_(heap, wa, set));
-    if (slotCount + d > 60) return false;
-    Loop &L = loops[++loopCount];
-    L.set = set;
-    L.members = std::max(0, TvrStore{heap, wa}.sf(&SetTable::member_count, set));
-    L.position = 0;
-    L.dim = d;
-    L.primitive = prim;
-    L.slotBase = slotCount;
-    for (int i = 1; i <= d; ++i) slots[++slotCount] = -2147483640;
-    return true;
+    return loops.open(heap, wa, set) == 0;
   }
   bool getnext() {
-    if (loopCount < 1) return false;
-    Loop &L = loops[loopCount];
-    ++L.position;
-    if (L.position > L.members) {
-      p = p + 1 + word(p + 1);
-      return true;
-    }
-    if (L.primitive) {
-      slots[L.slotBase + 1] = L.position;
-    } else {
-      int tuple[kTvrMaxDim];
-      int n = std::min(getderivedsetelement_(heap, wa, L.set, L.position, tuple), L.dim);
-      for (int i = 0; i < n; ++i) slots[L.slotBase + L.dim - n + 1 + i] = tuple[i];
-    }
-    p += 2;
+    if (loops.count < 1) return false;
+    if (!loops.next(heap, wa)) p = p + 1 + word(p + 1);
+    else p += 2;
     return true;
   }
 
@@ -271,12 +235,12 @@ struct LinCheck {
 
 int LinCheck::run(int codeStart, const int *frame, int frameLength) {
   if (frameLength > 60) return kLinUndecided;
-  for (int i = 0; i < frameLength; ++i) slots[i + 1] = frame[i];
-  slotCount = std::max(frameLength, 0);
+  for (int i = 0; i < frameLength; ++i) loops.slots[i + 1] = frame[i];
+  loops.slotCount = std::max(frameLength, 0);
   refresh();
   p = codeStart;
   for (;;) {
-    if (p < 1 || p > codeLength) return kLinUndecided;
+    if (p < 1 || p > view.codeLength) return kLinUndecided;
     if (depth >= kStackLimit) return kLinUndecided;
     int c = word(p);
     if (c < 0) {
@@ -334,7 +298,8 @@ int LinCheck::run(int codeStart, const int *frame, int frameLength) {
       }
       case 4: {
         int k = word(p + 1);
-        st[++depth] = LinEntry{kLinConstant, (k >= 1 && k <= slotCount) ? double(slots[k]) : -2147483640.0, 0};
+        st[++depth] = LinEntry{kLinConstant,
+                               (k >= 1 && k <= loops.slotCount) ? double(loops.slots[k]) : double(GenSetLoops::kUnbound), 0};
         p += 2;
         break;
       }
@@ -368,8 +333,8 @@ int LinCheck::run(int codeStart, const int *frame, int frameLength) {
         break;
       }
       case 10:
-        if (loopCount < 1) return kLinUndecided;
-        slotCount = loops[loopCount--].slotBase;
+        if (loops.count < 1) return kLinUndecided;
+        loops.close();
         p += 1;
         break;
       case 11:
@@ -424,50 +389,12 @@ int LinCheck::run(int codeStart, const int *frame, int frameLength) {
         power(c == 332);
         p += 1;
         break;
-      case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45: {
+      case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45:
+      case 117: case 126:
         if (depth < 2) return kLinUndecided;
-        LinEntry t = st[depth--];
-        LinEntry &s = st[depth];
-        if (is_const(s) && is_const(t)) {
-          double a[2] = {s.value, t.value};
-          if (c >= 44) set(s, kLinConstant, c == 44 ? std::max(a[0], a[1]) : std::min(a[0], a[1]));
-          else evaluate(s, c, a, 2);
-        } else if (in_3_to_5(s.type) || in_3_to_5(t.type)) {
-          set(s, kLinNonlinear);
-        } else {
-          set(s, merge_type(s.type, t.type));
-        }
+        pair(c, c == 117 ? kBase : c == 126 ? kMergeOnly : kEither);
         p += 1;
         break;
-      }
-      case 117: {
-        if (depth < 2) return kLinUndecided;
-        LinEntry t = st[depth--];
-        LinEntry &s = st[depth];
-        if (is_const(s) && is_const(t)) {
-          double a[2] = {s.value, t.value};
-          evaluate(s, c, a, 2);
-        } else if (s.type == 3) {
-          set(s, kLinNonlinear);
-        } else {
-          set(s, merge_type(s.type, t.type));
-        }
-        p += 1;
-        break;
-      }
-      case 126: {
-        if (depth < 2) return kLinUndecided;
-        LinEntry t = st[depth--];
-        LinEntry &s = st[depth];
-        if (is_const(s) && is_const(t)) {
-          double a[2] = {s.value, t.value};
-          evaluate(s, c, a, 2);
-        } else {
-          set(s, merge_type(s.type, t.type));
-        }
-        p += 1;
-        break;
-      }
       case 118: {
         if (depth < 3) return kLinUndecided;
         int b = depth - 2;

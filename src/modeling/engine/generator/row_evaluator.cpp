@@ -43,26 +43,57 @@ void gen_internal_stop(EngineWorkArea *wa, const char *text) {
   stop.compare_exchange_strong(expected, text);
 }
 
+void GenHeapView::refresh(int32_t *heap, EngineWorkArea *wa) {
+  code = wa->code_block > 0 ? tvr_block(heap, wa, wa->code_block) : nullptr;
+  codeLength = wa->code_block > 0 ? wa->blk_length[wa->code_block] : 0;
+  values = wa->var_value_block > 0 ? reinterpret_cast<const double *>(tvr_block(heap, wa, wa->var_value_block))
+                                   : nullptr;
+  kinds = wa->var_kind_block > 0 ? tvr_block(heap, wa, wa->var_kind_block) : nullptr;
+}
+
+int GenSetLoops::open(int32_t *heap, EngineWorkArea *wa, int set) {
+  if (count >= kLoops) return 3;
+  bool prim = isprim_(heap, wa, set) != 0;
+  int d = prim ? 1 : std::max(1, numberofdindices_(heap, wa, set));
+  if (slotCount + d > kSlots) return 4;
+  Loop &L = loops[++count];
+  L.set = set;
+  L.members = std::max(0, TvrStore{heap, wa}.sf(&SetTable::member_count, set));
+  L.position = 0;
+  L.dim = d;
+  L.primitive = prim;
+  L.slotBase = slotCount;
+  L.pending = 0;
+  for (int i = 1; i <= d; ++i) slots[++slotCount] = kUnbound;
+  return 0;
+}
+
+bool GenSetLoops::next(int32_t *heap, EngineWorkArea *wa) {
+  Loop &L = loops[count];
+  if (++L.position > L.members) return false;
+  if (L.primitive) {
+    slots[L.slotBase + 1] = L.position;
+  } else {
+    // A derived set's member binds its index tuple into the last slots.
+    int tuple[kTvrMaxDim];
+    int n = std::min(getderivedsetelement_(heap, wa, L.set, L.position, tuple), L.dim);
+    for (int i = 0; i < n; ++i) slots[L.slotBase + L.dim - n + 1 + i] = tuple[i];
+  }
+  return true;
+}
+
 namespace {
 
 constexpr int kNumber = -16000;
 constexpr int kText = -16001;
 constexpr int kDecision = -16003;
 constexpr int kStackLimit = 512;
-constexpr int kSlotLimit = 60;
-constexpr int kLoopLimit = 20;
 constexpr int kTextLimit = 256;
-constexpr int kUnbound = -2147483640;
 
 struct Entry {
   double value;
   int kind;
   int text;  // index into the row's texts for a text entry
-};
-
-struct Loop {
-  int set, members, position, dim, slotBase, pending;
-  bool primitive;
 };
 
 struct RowEval {
@@ -78,19 +109,13 @@ struct RowEval {
   int &constCapacity;
   int &rowStage, &rowShape, &randomMark;
 
-  const int32_t *code = nullptr;
-  int64_t codeLength = 0;
-  const double *values = nullptr;
-  const int32_t *kinds = nullptr;
+  GenHeapView view;
   const int32_t *positions = nullptr;
   const int32_t *stages = nullptr;
 
   Entry st[kStackLimit + 1];
   int depth = 0;
-  int slots[kSlotLimit + 1];
-  int slotCount = 0;
-  Loop loops[kLoopLimit + 1];
-  int loopCount = 0;
+  GenSetLoops loops;
   int genDepth = 0;
   std::vector<std::string> texts;
   int64_t p = 0, pc = 0;
@@ -102,16 +127,12 @@ struct RowEval {
         constCapacity(kcap), rowStage(stage), rowShape(shape), randomMark(mark) {}
 
   void refresh() {
-    code = wa->code_block > 0 ? tvr_block(heap, wa, wa->code_block) : nullptr;
-    codeLength = wa->code_block > 0 ? wa->blk_length[wa->code_block] : 0;
-    values = wa->var_value_block > 0 ? reinterpret_cast<const double *>(tvr_block(heap, wa, wa->var_value_block))
-                                     : nullptr;
-    kinds = wa->var_kind_block > 0 ? tvr_block(heap, wa, wa->var_kind_block) : nullptr;
+    view.refresh(heap, wa);
     positions = wa->gen_maps.var_position > 0 ? tvr_block(heap, wa, wa->gen_maps.var_position) : nullptr;
     stages = wa->stochastic_mode >= 0 && wa->elem_stage_block > 0 ? tvr_block(heap, wa, wa->elem_stage_block)
                                                                   : nullptr;
   }
-  int word(int64_t q) const { return (q >= 1 && q <= codeLength) ? code[q - 1] : 0; }
+  int word(int64_t q) const { return view.word(q); }
   bool emitting() const { return genDepth <= 0; }
   int elements() const { return wa->element_capacity; }
 
@@ -185,6 +206,7 @@ struct RowEval {
 
   bool element(int v);
   bool pushs();
+  int dense_element(int attr, int set, const double *vals, int d);
   bool setup();
   bool getnext();
   bool popset();
@@ -197,7 +219,7 @@ struct RowEval {
   bool numbers(int b, int n, double *a, int textStatus);
   bool jump(int64_t q) {
     int64_t target = q + word(q);
-    if (target < 1 || target > codeLength) return fail(14);
+    if (target < 1 || target > view.codeLength) return fail(14);
     p = target;
     return true;
   }
@@ -205,9 +227,9 @@ struct RowEval {
 };
 
 bool RowEval::element(int v) {
-  if (v < 1 || v > elements() || !kinds) return fail(14);
-  int kind = kinds[v - 1];
-  if (kind >= 4) return constant(values ? values[v - 1] : 0.0);
+  if (v < 1 || v > elements() || !view.kinds) return fail(14);
+  int kind = view.kinds[v - 1];
+  if (kind >= 4) return constant(view.values ? view.values[v - 1] : 0.0);
   if (!emitting()) return push(0, parallel ? kDecision : kNumber);
   const GeneratorMaps &m = wa->gen_maps;
   int pos = positions ? positions[v - 1] : 0;
@@ -233,58 +255,64 @@ bool RowEval::pushs() {
   p += 3;
   if (set < 1 || set > wa->set_count) return fail(14);
   if (!ensure_set(set)) return fail(6);
-  int d = std::max(1, numberofdindices_(heap, wa, set));
-  if (depth < d) return fail(14);
+  TvrStore ts{heap, wa};
+  int d = std::max(1, ts.sf(&SetTable::prim_start, set + 1) - ts.sf(&SetTable::prim_start, set));
+  if (depth < d || d > kTvrMaxDim) return fail(14);
   int b = depth - d + 1;
   double vals[kTvrMaxDim];
   int ks[kTvrMaxDim];
-  for (int i = 0; i < d && i < kTvrMaxDim; ++i) {
+  for (int i = 0; i < d; ++i) {
     if (st[b + i].kind == kText) return fail(15);
     vals[i] = st[b + i].value;
     ks[i] = kNumber;
   }
   depth = b - 1;
-  int v = 0;
-  getvecvarindex_(heap, wa, attr, set, 0, vals, ks, d, v);
+  int v = dense_element(attr, set, vals, d);
+  if (v == 0) getvecvarindex_(heap, wa, attr, set, 0, vals, ks, d, v);
   // A subscript outside the attribute's set refers to nothing: the value 0.
   if (v < 1) return constant(0.0);
   return element(v);
 }
 
+// The element of attribute attr (1-based among its set's attributes) at the
+// subscripts, by arithmetic on a set whose members lie in their natural
+// order (a primitive set, or a dense derived set): -1 outside the set, 0 when
+// the general lookup must decide. Reads the set tables without the block
+// manager's lock, which rows evaluated side by side would queue on.
+int RowEval::dense_element(int attr, int set, const double *vals, int d) {
+  TvrStore ts{heap, wa};
+  int first = ts.sf(&SetTable::prim_start, set), last = ts.sf(&SetTable::prim_start, set + 1);
+  bool prim = last == first;
+  if (!prim && ts.sf(&SetTable::member_order, set) >= 0) return 0;
+  int64_t j = 0;
+  for (int i = 0; i < d; ++i) {
+    int ps = prim ? set : ts.get(wa->sets.prim_list, first + i);
+    double r = std::round(vals[i]);
+    int count = ts.sf(&SetTable::member_count, ps);
+    if (!(r >= 1 && r <= count)) return -1;
+    j = j * count + int64_t(r) - 1;
+  }
+  int members = ts.sf(&SetTable::member_count, set);
+  if (j + 1 > members) return -1;
+  int na = ts.sf(&SetTable::attr_start, set + 1) - ts.sf(&SetTable::attr_start, set);
+  int laidOut = members - std::max(0, ts.sf(&SetTable::added_count, set));
+  int base = ts.sf(&SetTable::attr_base, set);
+  if (j + 1 > laidOut || base <= 0 || attr < 1 || attr > na) return 0;
+  return int(base + j * na + attr - 1);
+}
+
 bool RowEval::setup() {
   int set = word(p + 1);
   p += 2;
-  if (loopCount >= kLoopLimit) return fail(3);
+  if (loops.count >= GenSetLoops::kLoops) return fail(3);
   if (!ensure_set(set)) return fail(6);
-  bool prim = isprim_(heap, wa, set) != 0;
-  int d = prim ? 1 : std::max(1, numberofdindices_(heap, wa, set));
-  if (slotCount + d > kSlotLimit) return fail(4);
-  TvrStore s{heap, wa};
-  Loop &L = loops[++loopCount];
-  L.set = set;
-  L.members = std::max(0, s.sf(&SetTable::member_count, set));
-  L.position = 0;
-  L.dim = d;
-  L.primitive = prim;
-  L.slotBase = slotCount;
-  L.pending = 0;
-  for (int i = 1; i <= d; ++i) slots[++slotCount] = kUnbound;
-  return true;
+  int s = loops.open(heap, wa, set);
+  return s == 0 ? true : fail(s);
 }
 
 bool RowEval::getnext() {
-  if (loopCount < 1) return fail(14);
-  Loop &L = loops[loopCount];
-  ++L.position;
-  if (L.position > L.members) return jump(p + 1);
-  if (L.primitive) {
-    slots[L.slotBase + 1] = L.position;
-  } else {
-    int tuple[kTvrMaxDim];
-    int n = getderivedsetelement_(heap, wa, L.set, L.position, tuple);
-    n = std::min(n, L.dim);
-    for (int i = 0; i < n; ++i) slots[L.slotBase + L.dim - n + 1 + i] = tuple[i];
-  }
+  if (loops.count < 1) return fail(14);
+  if (!loops.next(heap, wa)) return jump(p + 1);
   p += 2;
   return true;
 }
@@ -310,8 +338,8 @@ bool RowEval::combine(int c, int n) {
 
 bool RowEval::pending_max(int c) {
   p += 1;
-  if (loopCount < 1) return fail(14);
-  Loop &L = loops[loopCount];
+  if (loops.count < 1) return fail(14);
+  GenSetLoops::Loop &L = loops.loops[loops.count];
   L.pending += c == 44 ? 1 : -1;
   if (std::abs(L.pending) >= 128) {
     if (!combine(c, 128)) return false;
@@ -321,16 +349,14 @@ bool RowEval::pending_max(int c) {
 }
 
 bool RowEval::popset() {
-  if (loopCount < 1) return fail(14);
-  Loop &L = loops[loopCount];
-  int c = L.pending;
+  if (loops.count < 1) return fail(14);
+  int c = loops.loops[loops.count].pending;
   if (std::abs(c) >= 2 && !combine(c > 0 ? 44 : 45, std::abs(c))) return false;
   if (c == 0 && word(p - 2) == 8) {
     int before = word(p - 3);
     if ((before == 44 || before == 45) && word(p - 4) != -15) return fail(12);
   }
-  slotCount = L.slotBase;
-  --loopCount;
+  loops.close();
   p += 1;
   return true;
 }
@@ -515,9 +541,9 @@ int RowEval::run(int codeStart, const int *indexValues, int indexCount) {
   rowStage = -1;
   rowShape = 0;
   randomMark = 0;
-  if (indexCount > kSlotLimit) return 4;
-  for (int i = 0; i < indexCount; ++i) slots[i + 1] = indexValues[i];
-  slotCount = std::max(indexCount, 0);
+  if (indexCount > GenSetLoops::kSlots) return 4;
+  for (int i = 0; i < indexCount; ++i) loops.slots[i + 1] = indexValues[i];
+  loops.slotCount = std::max(indexCount, 0);
   refresh();
   if (!reserve()) return status;
   emit(1070);
@@ -531,7 +557,7 @@ int RowEval::run(int codeStart, const int *indexValues, int indexCount) {
       c = word(p);
     }
     pc = p;
-    if (p < 1 || p > codeLength) return 14;
+    if (p < 1 || p > view.codeLength) return 14;
     bool ok = true;
     if (c <= 0) {
       switch (c) {
@@ -558,7 +584,7 @@ int RowEval::run(int codeStart, const int *indexValues, int indexCount) {
           break;
         default: {
           if (c < -63) return 14;
-          int w = cmp_instruction_words(code, int(p));
+          int w = cmp_instruction_words(view.code, int(p));
           p += std::max(w, 1);
           break;
         }
@@ -584,7 +610,7 @@ int RowEval::run(int codeStart, const int *indexValues, int indexCount) {
       case 4: {
         int k = word(p + 1);
         p += 2;
-        ok = constant((k >= 1 && k <= slotCount) ? double(slots[k]) : double(kUnbound));
+        ok = constant((k >= 1 && k <= loops.slotCount) ? double(loops.slots[k]) : double(GenSetLoops::kUnbound));
         break;
       }
       case 5:

@@ -140,6 +140,10 @@ void genlprowbyrow_(int32_t *heap, EngineWorkArea *wa, int &error);
 void scalarize_row_(int32_t *heap, EngineWorkArea *wa, int row, int &rowStage, int &rowShape, int &randomMark,
                     int &error);
 
+// Shape of a two-index set for a semidefinite matrix: 0 unusable, 1 the full
+// square, 2 lower triangle (or diagonal, or empty), 3 upper triangle.
+int checktriangularity_(int32_t *heap, EngineWorkArea *wa, int set);
+
 // ---- Row evaluator ---------------------------------------------------------
 // Serial form: appends the row to the global lists.
 void exec_(int32_t *heap, EngineWorkArea *wa, int codeStart, const int *indexValues, int indexCount, int &rowStage,

@@ -77,6 +77,18 @@ int instruction_words(const int32_t *list, int i, int count) {
   }
 }
 
+// At trace levels above 0: the label and the seconds since h0 (hundredths
+// from getime_), then a blank line.
+void trace_seconds(EngineWorkArea *wa, const char *label, int h0) {
+  if (wa->trace_level <= 0) return;
+  int h1 = 0;
+  getime_(h1);
+  char line[80];
+  std::snprintf(line, sizeof line, "%s%.2f", label, (h1 - h0) / 100.0);
+  print_line(wa, line);
+  blankl_(wa, wa->output_stream, 1);
+}
+
 int interrupt_result(int state) {
   if (state == 1 || state == 4) return 9;
   if (state == 2) return 10;
@@ -244,14 +256,7 @@ void scalarizemodel_p_(int32_t *heap, EngineWorkArea *wa, int &error) {
   // A row skipped for any reason leaves the model incomplete: it is never merged.
   for (int k = 0; k < R; ++k)
     if (!slotIns[size_t(k)]) return fail(6);
-  if (wa->trace_level > 0) {
-    int h1 = 0;
-    getime_(h1);
-    char line[80];
-    std::snprintf(line, sizeof line, " SCALARIZATION LOOP 1 TIME: %.2f", (h1 - h0) / 100.0);
-    print_line(wa, line);
-    blankl_(wa, wa->output_stream, 1);
-  }
+  trace_seconds(wa, " SCALARIZATION LOOP 1 TIME: ", h0);
 
   int e = 0;
   buildvtypearray_p_(heap, wa, e);
@@ -347,13 +352,6 @@ void scalarizemodel_p_(int32_t *heap, EngineWorkArea *wa, int &error) {
                                            size_t(slotConstCount[i]) * sizeof(double));
     gen_cm_free(slotConsts[i]);
   }
-  if (wa->trace_level > 0) {
-    int h1 = 0;
-    getime_(h1);
-    char line[80];
-    std::snprintf(line, sizeof line, " SCALARIZATION LOOP 2 TIME: %.2f", (h1 - h0) / 100.0);
-    print_line(wa, line);
-    blankl_(wa, wa->output_stream, 1);
-  }
+  trace_seconds(wa, " SCALARIZATION LOOP 2 TIME: ", h0);
   trimconvexrows_(wa);
 }

@@ -15,7 +15,7 @@
 #include "../compiler/compiler_fixture.h"
 #include "modeling/engine/generator/scalar_rows.h"
 
-struct GenEngine : CompilerEngine {
+struct ScalarEngine : CompilerEngine {
   struct Row {
     int code, type, name;
     std::vector<int> list;
@@ -23,7 +23,7 @@ struct GenEngine : CompilerEngine {
   std::vector<Row> rows;
   std::vector<int> variables;  // elements in generated order
 
-  ~GenEngine() {
+  ~ScalarEngine() {
     freescalarlists_(wa.get());
     freeconvexrows_(wa.get());
   }

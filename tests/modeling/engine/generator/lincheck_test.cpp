@@ -13,7 +13,7 @@ struct LinCase {
 };
 
 int classify(const LinCase &c) {
-  GenEngine e;
+  ScalarEngine e;
   std::string text = std::string("MODEL:\nDATA:\n A = 5;\n P = 0;\n Z = 0;\nENDDATA\n ") + c.row + "\n Y >= 0;\nEND\n";
   if (!e.compile(text)) return -100;
   e.add_plain_rows();
@@ -66,7 +66,7 @@ TEST(LinearityChecker, TypeHelpers) {
   int bad[2] = {0, 7};
   EXPECT_EQ(check_symbolic_stack_(1, bad, 1, mx, mn, flag), -1);
 
-  GenEngine e;
+  ScalarEngine e;
   ASSERT_TRUE(e.compile("MODEL:\n X + Y >= 1;\nEND\n"));
   int x = e.scalar("X");
   int kinds[2] = {-16000, -16003}, handles[2] = {0, x};

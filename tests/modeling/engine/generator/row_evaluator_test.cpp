@@ -22,7 +22,7 @@ struct RowResult {
 };
 
 // Evaluates hand-written code as one row with exec_p_.
-RowResult run_p(GenEngine &e, const std::vector<int32_t> &code, std::vector<int> frame = {}) {
+RowResult run_p(ScalarEngine &e, const std::vector<int32_t> &code, std::vector<int> frame = {}) {
   e.load_words(code);
   RowResult r;
   int stage = 0, mark = 0, count = 0, constCount = 0;
@@ -87,7 +87,7 @@ TEST(RowEvaluatorCompute, GenerationTimeValues) {
        cat({num(0.5), num(0.2), num(0.4), num(0.4), num(10), num(20), num(30), {119, 7}}), 20},
   };
   for (const Case &c : cases) {
-    GenEngine e;
+    ScalarEngine e;
     RowResult r = run_p(e, check_value(c.expr, c.expected));
     EXPECT_EQ(r.status, 0) << c.what;
     EXPECT_EQ(r.consts, std::vector<double>{1.0}) << c.what;
@@ -108,7 +108,7 @@ TEST(RowEvaluatorCompute, DomainErrorsEndTheRow) {
       {"@LOG(0)", cat({num(0), {55}})},             {"@SQRT(-1)", cat({num(-1), {81}})},
   };
   for (const Case &c : cases) {
-    GenEngine e;
+    ScalarEngine e;
     e->gen_maps.failure_claimed = 0;
     RowResult r = run_p(e, check_value(c.expr, 0));
     EXPECT_EQ(r.status, 5) << c.what;
@@ -119,7 +119,7 @@ TEST(RowEvaluatorCompute, DomainErrorsEndTheRow) {
 
 // Texts: two texts join; a text where a number is required is status 15.
 TEST(RowEvaluatorCompute, TextOperands) {
-  GenEngine e;
+  ScalarEngine e;
   auto text = [](const char *t) {
     std::vector<int32_t> w = {13, int32_t(std::strlen(t))};
     int32_t packed[4] = {};
@@ -138,7 +138,7 @@ TEST(RowEvaluatorCompute, TextOperands) {
 // unknown opcode, and PUSHZ with an operand other than 1 (an internal stop
 // that fails the row, never the process).
 TEST(RowEvaluatorLimits, StatusesOfTheTable) {
-  GenEngine e;
+  ScalarEngine e;
   std::vector<int> frame61(61, 1), frame60(60, 1);
   EXPECT_EQ(run_p(e, {0, 0}, frame61).status, 4);
   EXPECT_EQ(run_p(e, {0, 0}, frame60).status, 0);
@@ -163,7 +163,7 @@ TEST(RowEvaluatorLimits, StatusesOfTheTable) {
 
 // A row without loops: the marker pair, then the row's instructions.
 TEST(RowEvaluatorEmit, PlainRowsOfTheTinyLp) {
-  GenEngine e;
+  ScalarEngine e;
   ASSERT_TRUE(e.compile("MODEL:\n MIN = - X1 - X2;\n [C1] X1 + 2 * X2 <= 4;\n [C2] 3 * X1 + X2 <= 6;\nEND\n"));
   e.add_plain_rows();
   ASSERT_EQ(e.rows.size(), 3u);
@@ -188,7 +188,7 @@ namespace {
 
 // The rows of a compiled model, scalarized in one thread; status and lists.
 struct Compiled {
-  GenEngine e;
+  ScalarEngine e;
   int status = -1;
   explicit Compiled(const std::string &model) {
     if (!e.compile(model)) return;
@@ -256,7 +256,7 @@ TEST(RowEvaluatorEmit, FunctionsAreWrittenWithTheirCodes) {
   EXPECT_NE(std::search(w.begin(), w.end(), pow.begin(), pow.end()), w.end()) << ::testing::PrintToString(w);
   for (int code : {1021, 1143, 1152, 1121}) EXPECT_NE(std::find(w.begin(), w.end(), code), w.end()) << code;
   // The function form of the power (opcode 82) carries the marker pair.
-  GenEngine h;
+  ScalarEngine h;
   RowResult r = run_p(h, cat({num(2), num(3), {82, 0, 0}}));
   EXPECT_EQ(r.words, (std::vector<int32_t>{1062, 0, 1062, 1, 1005, 1070, -201}));
 }

@@ -33,7 +33,7 @@ struct Library {
 };
 
 // The parallel lists loaded as one instruction-list model.
-int load_lists(GenEngine &e, pVQmodel model) {
+int load_lists(ScalarEngine &e, pVQmodel model) {
   ScalarRowList &l = e->scalar;
   int sense = l.obj_sense, objBeg = l.obj_start, objLen = l.obj_length;
   std::vector<char> conTypes(l.row_type, l.row_type + l.row_count);
@@ -54,12 +54,12 @@ struct CorpusCase {
 }  // namespace
 
 TEST(RowByRowGeneration, CorpusModelsSolveToTheirOptimaOnBothPaths) {
-  std::string c2 = GenEngine::corpus_model("C2.tvr");
+  std::string c2 = ScalarEngine::corpus_model("C2.tvr");
   if (c2.empty()) GTEST_SKIP() << "corpus not found";
   const CorpusCase models[] = {{kTinyLp, -2.8}, {c2.c_str(), 3200}};
   for (const CorpusCase &m : models) {
     for (int linear : {1, 0}) {
-      GenEngine e;
+      ScalarEngine e;
       ASSERT_TRUE(e.compile(m.text));
       e.add_plain_rows();
       e.file();
@@ -83,9 +83,9 @@ TEST(RowByRowGeneration, CorpusModelsSolveToTheirOptimaOnBothPaths) {
 // Every row written by the serial evaluator equals the parallel one, with
 // each constant operand read as its value.
 TEST(RowByRowGeneration, SerialAndParallelRowsAgree) {
-  std::string c2 = GenEngine::corpus_model("C2.tvr");
+  std::string c2 = ScalarEngine::corpus_model("C2.tvr");
   if (c2.empty()) GTEST_SKIP() << "corpus not found";
-  GenEngine e;
+  ScalarEngine e;
   ASSERT_TRUE(e.compile(c2));
   e.add_plain_rows();
   e.file();
@@ -118,7 +118,7 @@ TEST(RowByRowGeneration, SerialAndParallelRowsAgree) {
 
 // A nonlinear row stops the row-by-row load with 8 and the row's name.
 TEST(RowByRowGeneration, NonlinearRowIsRefused) {
-  GenEngine e;
+  ScalarEngine e;
   ASSERT_TRUE(e.compile("MODEL:\n MIN = X + Y;\n [CURVE] X * Y >= 1;\nEND\n"));
   e.add_plain_rows();
   e.file();

@@ -1,6 +1,8 @@
 // The parallel scalarizer: the global lists, the row directory and the
 // objective entry it assembles, the same for every thread count, and its
 // failures (C-memory mode off, frames too long, host interrupts).
+#include <cstdlib>
+
 #include "generator_fixture.h"
 #include "modeling/engine/generator/row_internal.h"
 
@@ -12,16 +14,16 @@ constexpr const char *kTinyLp =
 }  // namespace
 
 TEST(ParallelScalarizer, SameListsForOneTwoAndEightThreads) {
-  std::string c2 = GenEngine::corpus_model("C2.tvr");
+  std::string c2 = ScalarEngine::corpus_model("C2.tvr");
   if (c2.empty()) GTEST_SKIP() << "corpus not found";
-  GenEngine e;
+  ScalarEngine e;
   ASSERT_TRUE(e.compile(c2));
   e.add_plain_rows();
   ASSERT_EQ(e.rows.size(), 8u);
   e.file();
   ASSERT_EQ(e->gen_maps.generated_vars, 12);
   ASSERT_EQ(e.scalarize(1), 0);
-  GenEngine::Snapshot one = e.snapshot();
+  ScalarEngine::Snapshot one = e.snapshot();
   for (int threads : {2, 8}) {
     ASSERT_EQ(e.scalarize(threads), 0);
     EXPECT_TRUE(e.snapshot() == one) << threads;
@@ -45,7 +47,7 @@ TEST(ParallelScalarizer, SameListsForOneTwoAndEightThreads) {
 }
 
 TEST(ParallelScalarizer, DefaultObjectiveAndDummyRow) {
-  GenEngine e;
+  ScalarEngine e;
   ASSERT_TRUE(e.compile("MODEL:\n [R] X + Y >= 1;\nEND\n"));
   e.add_plain_rows();
   e.file();
@@ -60,7 +62,7 @@ TEST(ParallelScalarizer, DefaultObjectiveAndDummyRow) {
   EXPECT_EQ(l.dummy_row, 0);
 
   // Only an objective: the dummy row 1063 n holds entry 1.
-  GenEngine d;
+  ScalarEngine d;
   ASSERT_TRUE(d.compile("MODEL:\n MAX = X + Y;\nEND\n"));
   d.add_plain_rows();
   d.file();
@@ -78,7 +80,7 @@ TEST(ParallelScalarizer, DefaultObjectiveAndDummyRow) {
 // The objective is moved to the first position to generate; the rows keep
 // their order behind it.
 TEST(ParallelScalarizer, ObjectiveMovesFirst) {
-  GenEngine e;
+  ScalarEngine e;
   ASSERT_TRUE(e.compile("MODEL:\n [A] X >= 1;\n [B] Y >= 2;\n MIN = X + Y;\nEND\n"));
   e.add_plain_rows();
   e.file();
@@ -96,7 +98,7 @@ TEST(ParallelScalarizer, ObjectiveMovesFirst) {
 
 TEST(ParallelScalarizer, FailuresReleaseTheLists) {
   {
-    GenEngine e;
+    ScalarEngine e;
     ASSERT_TRUE(e.compile(kTinyLp));
     e.add_plain_rows();
     e.file();
@@ -108,7 +110,7 @@ TEST(ParallelScalarizer, FailuresReleaseTheLists) {
   // A named row's frame is the second half of its list: 122 stored values
   // are 61 and fail; 120 are 60 and pass.
   for (int stored : {120, 122}) {
-    GenEngine e;
+    ScalarEngine e;
     ASSERT_TRUE(e.compile(kTinyLp));
     e.add_plain_rows();
     e.rows[1].name = 1;
@@ -122,7 +124,7 @@ TEST(ParallelScalarizer, FailuresReleaseTheLists) {
   // Any positive interrupt state stops the rows with 9 (10 and 11 for the
   // time and iteration limits); nothing is merged.
   for (auto [state, expected] : {std::pair{1, 9}, {4, 9}, {2, 10}, {3, 11}, {7, 9}}) {
-    GenEngine e;
+    ScalarEngine e;
     ASSERT_TRUE(e.compile(kTinyLp));
     e.add_plain_rows();
     e.file();
@@ -135,7 +137,7 @@ TEST(ParallelScalarizer, FailuresReleaseTheLists) {
 
 // The list routines: growth floors and the variable types.
 TEST(ScalarRowLists, GrowthAndVariableTypes) {
-  GenEngine e;
+  ScalarEngine e;
   int err = -1;
   checkfreeins_(e.heap, e.wa.get(), 1, err);
   EXPECT_EQ(err, 0);
@@ -173,6 +175,7 @@ TEST(ScalarRowLists, GrowthAndVariableTypes) {
   }
   buildvtypearray_p_(e.heap, e.wa.get(), err);
   ASSERT_EQ(err, 0);
+  ASSERT_EQ(e->scalar.var_count, 5);
   const ScalarRowList &l = e->scalar;
   for (int k = 0; k < 5; ++k) {
     int x = e.st().get(e->gen_maps.var_order, k + 1);
@@ -186,4 +189,45 @@ TEST(ScalarRowLists, GrowthAndVariableTypes) {
   int f = e.st().get(e->gen_maps.var_position, e.scalar("F")) - 1;
   EXPECT_EQ(l.var_lower[f], -1e307);
   EXPECT_EQ(l.var_upper[f], 1e307);
+}
+
+// Rows failing side by side record where they stopped once: the position is
+// that of the failing instruction, whichever row claimed it first.
+TEST(ParallelScalarizer, FirstFailingRowRecordsItsPosition) {
+  ScalarEngine e;
+  ASSERT_TRUE(e.compile("MODEL:\nSETS:\n S / 1..40 /: X;\nENDSETS\n"
+                        " @FOR( S( I): @SUM( S( J) | @LOG( I - 20) #GT# 0: X( J)) >= 1);\nEND\n"));
+  e.add_plain_rows();
+  ASSERT_EQ(e.rows.size(), 40u);
+  e.file();
+  EXPECT_EQ(e.scalarize(8), 5);
+  const GeneratorMaps &m = e->gen_maps;
+  ASSERT_GT(m.error_position1, 0);
+  EXPECT_EQ(m.error_position1, m.error_position2);
+  EXPECT_EQ(e.st().get(e->code_block, m.error_position1), 55);  // the @LOG instruction
+  EXPECT_EQ(e->scalar.ins, nullptr);
+}
+
+// Thread counts of the parallel loops from NTHRDS; -1 reads the
+// environment's OMP_NUM_THREADS.
+TEST(ParallelScalarizer, ThreadCountFromTheSetting) {
+  ScalarEngine e;
+  const char *saved = std::getenv("OMP_NUM_THREADS");
+  std::string keep = saved ? saved : "";
+  struct Case {
+    const char *env;  // null: unset
+    int expected;
+  } cases[] = {{nullptr, 1}, {"abc", 1}, {"0", 1}, {"8", 8}, {"40", 32}, {" 6x", 6}, {"12345678901234567", 1}};
+  e->settings.NTHRDS = -1;
+  for (const Case &c : cases) {
+    if (c.env) setenv("OMP_NUM_THREADS", c.env, 1);
+    else unsetenv("OMP_NUM_THREADS");
+    EXPECT_EQ(getuserthreadlimit_(e.wa.get()), c.expected) << (c.env ? c.env : "unset");
+  }
+  if (saved) setenv("OMP_NUM_THREADS", keep.c_str(), 1);
+  else unsetenv("OMP_NUM_THREADS");
+  e->settings.NTHRDS = 5;
+  EXPECT_EQ(getuserthreadlimit_(e.wa.get()), 5);
+  e->settings.NTHRDS = -7;
+  EXPECT_EQ(getuserthreadlimit_(e.wa.get()), 1);
 }
