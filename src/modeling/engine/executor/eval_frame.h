@@ -48,6 +48,11 @@ int tvr_name_number(int32_t *heap, EngineWorkArea *wa, const char *text);
 double tvr_member_by_name(int32_t *heap, EngineWorkArea *wa, int set, bool prim, int i, const char *text);
 int tvr_member_at(int32_t *heap, EngineWorkArea *wa, int set, bool prim, const double *vals, const int *kinds, int d);
 
+// The arguments of an attribute subscript out of range: the set, the
+// attribute, the position and, up to five subscripts, their values.
+void tvr_subscript_error_args(int set, int attribute, int at, int d, const double *vals, int *intArgs,
+                              double *realArgs);
+
 struct EvalFrame {
   EvalFrame(int32_t *h, EngineWorkArea *w, int &st, double &acc, EvalReport &rep)
       : heap(h), wa(w), status(st), accumulator(acc), report(rep) {}

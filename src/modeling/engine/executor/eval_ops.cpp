@@ -22,6 +22,16 @@ constexpr double kPi = 3.141592653589793;
 
 }  // namespace
 
+void tvr_subscript_error_args(int set, int attribute, int at, int d, const double *vals, int *intArgs,
+                              double *realArgs) {
+  intArgs[0] = set;
+  intArgs[1] = attribute;
+  intArgs[2] = at;
+  intArgs[3] = d <= 5 ? 1 : 0;
+  if (d <= 5)
+    for (int i = 0; i < d; ++i) realArgs[i] = vals[i];
+}
+
 int tvr_name_number(int32_t *heap, EngineWorkArea *wa, const char *text) {
   char name[kTvrNameLength];
   std::memset(name, ' ', sizeof name);
@@ -149,12 +159,7 @@ bool EvalFrame::execute(int c) {
         fetch_variable(s[b], v);
         return true;
       }
-      report.errorIntArgs[0] = set;
-      report.errorIntArgs[1] = a;
-      report.errorIntArgs[2] = pc;
-      report.errorIntArgs[3] = d <= 5 ? 1 : 0;
-      if (d <= 5)
-        for (int i = 0; i < d; ++i) report.errorRealArgs[i] = vals[i];
+      tvr_subscript_error_args(set, a, pc, d, vals, report.errorIntArgs, report.errorRealArgs);
       set_number(s[b], 0);
       return record(s[b], kEvalSubscript);
     }

@@ -90,13 +90,18 @@ ExecStep ExecFrame::bound_outcome(int status, int v, int at) {
   return ExecStep::Continue;
 }
 
+ExecStep ExecFrame::declaration_gate(Skip skip) {
+  if (statementMode) return fail(kExecCalcFormat);
+  if (rowPass == pass - 1) return ExecStep::NoBranch;
+  depth = 0;
+  if (skip == Skip::Continue) return ExecStep::Continue;
+  p = skip == Skip::ThreeWords ? p + 3 : skip_line_marks(p + 1) + 2;
+  return ExecStep::Advance;
+}
+
 ExecStep ExecFrame::domain_declaration(int c) {
   const int at = p;
-  if (statementMode) return fail(kExecCalcFormat);
-  if (rowPass != pass - 1) {
-    depth = 0;
-    return ExecStep::Continue;
-  }
+  if (ExecStep skipped = declaration_gate(Skip::Continue); skipped != ExecStep::NoBranch) return skipped;
   err.intArgs[2] = at;
   if (depth != 1) return fail(kErrDomain);
   const int v = s[1].ref;
@@ -252,11 +257,7 @@ ExecStep ExecFrame::warning() {
 
 ExecStep ExecFrame::priority() {
   const int at = p;
-  if (statementMode) return fail(kExecCalcFormat);
-  if (rowPass != pass - 1) {
-    depth = 0;
-    return ExecStep::Continue;
-  }
+  if (ExecStep skipped = declaration_gate(Skip::Continue); skipped != ExecStep::NoBranch) return skipped;
   err.intArgs[2] = at;
   if (depth != 2 || s[1].kind != kindVariableRef || s[2].kind != kindNumber) return fail(kErrDomain);
   if (pendingCount > 0) {
@@ -292,12 +293,7 @@ ExecStep ExecFrame::priority() {
 
 ExecStep ExecFrame::block_row() {
   const int at = p;
-  if (statementMode) return fail(kExecCalcFormat);
-  if (rowPass != pass - 1) {
-    depth = 0;
-    p += 3;
-    return ExecStep::Advance;
-  }
+  if (ExecStep skipped = declaration_gate(Skip::ThreeWords); skipped != ExecStep::NoBranch) return skipped;
   err.intArgs[2] = at;
   if (depth < 1 || s[depth].kind != kindRowRef) return fail(kErrBlockRow);
   const int r = s[depth].ref;
@@ -376,12 +372,7 @@ int ExecFrame::label_number(const char *label, int length, int wanted, NameHashT
 
 ExecStep ExecFrame::special_set(int c) {
   const int at = p;
-  if (statementMode) return fail(kExecCalcFormat);
-  if (rowPass != pass - 1) {
-    depth = 0;
-    p = skip_line_marks(p + 1) + 2;
-    return ExecStep::Advance;
-  }
+  if (ExecStep skipped = declaration_gate(Skip::ToStatementEnd); skipped != ExecStep::NoBranch) return skipped;
   err.intArgs[2] = at;
   const bool alldiff = c == kCodeAllDiff;
   if (alldiff ? (depth != 2 && depth != 3) : depth != 2) return fail(kErrDomain);

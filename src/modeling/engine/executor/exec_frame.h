@@ -118,6 +118,9 @@ struct ExecFrame {
   // Operands, set loops and jumps.
   ExecStep operands(int c);
   ExecStep push_attribute_element();
+  // Copies the values and kinds of the d subscripts from b; the largest
+  // pending-error marker among them.
+  int take_subscripts(int b, int d, double *vals, int *kinds) const;
   ExecStep push_member_name();
   ExecStep push_row_reference();
   ExecStep conditional_jump();
@@ -160,6 +163,11 @@ struct ExecFrame {
   ExecStep block_row();
   ExecStep special_set(int c);
   ExecStep bound_outcome(int status, int v, int at);
+  // The start shared by the declarations: error 18 in statement mode; in a
+  // pass other than the statement's the stack is emptied and the step
+  // returned skips the declaration as `skip` says. NoBranch: apply it.
+  enum class Skip { Continue, ThreeWords, ToStatementEnd };
+  ExecStep declaration_gate(Skip skip);
   // The position after the LINEMARK pairs from q, lineMark set by them.
   int skip_line_marks(int q);
   // A variable reference or dependent value whose variables are fixed

@@ -158,6 +158,16 @@ ExecStep ExecFrame::conditional_jump() {
   return jump(p + 1, true);
 }
 
+int ExecFrame::take_subscripts(int b, int d, double *vals, int *kinds) const {
+  int mark = 0;
+  for (int i = 0; i < d; ++i) {
+    vals[i] = s[b + i].value;
+    kinds[i] = s[b + i].kind;
+    if (pendingCount > 0) mark = std::max(mark, s[b + i].pendingError);
+  }
+  return mark;
+}
+
 ExecStep ExecFrame::push_attribute_element() {
   const int at = p, a = word(p + 1), set = word(p + 2);
   p += 3;
@@ -168,12 +178,7 @@ ExecStep ExecFrame::push_attribute_element() {
   int b = depth - d + 1;
   double vals[kTvrMaxDim];
   int kinds[kTvrMaxDim];
-  int mark = 0;
-  for (int i = 0; i < d; ++i) {
-    vals[i] = s[b + i].value;
-    kinds[i] = s[b + i].kind;
-    if (pendingCount > 0) mark = std::max(mark, s[b + i].pendingError);
-  }
+  int mark = take_subscripts(b, d, vals, kinds);
   int kind = merged_kind(b, d);
   depth = b;
   if (mark > 0) {
@@ -194,12 +199,7 @@ ExecStep ExecFrame::push_attribute_element() {
     note_variable(v, at);
     return ExecStep::Advance;
   }
-  err.intArgs[0] = set;
-  err.intArgs[1] = a;
-  err.intArgs[2] = at;
-  err.intArgs[3] = d <= 5 ? 1 : 0;
-  if (d <= 5)
-    for (int i = 0; i < d; ++i) err.realArgs[i] = vals[i];
+  tvr_subscript_error_args(set, a, at, d, vals, err.intArgs, err.realArgs);
   s[b] = EvalStackEntry{0.0, kindNumber, -1, 0};
   return deferred_error(s[b], kErrSubscript);
 }
@@ -218,12 +218,7 @@ ExecStep ExecFrame::push_member_name() {
   int b = depth - d + 1;
   double vals[kTvrMaxDim];
   int kinds[kTvrMaxDim];
-  int mark = 0;
-  for (int i = 0; i < d; ++i) {
-    vals[i] = s[b + i].value;
-    kinds[i] = s[b + i].kind;
-    if (pendingCount > 0) mark = std::max(mark, s[b + i].pendingError);
-  }
+  int mark = take_subscripts(b, d, vals, kinds);
   int handle = 0, length = 0;
   int report = printsetmembername_(heap, wa, set, vals, kinds, d, 0, handle, length);
   refresh();

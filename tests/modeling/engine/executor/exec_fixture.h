@@ -58,6 +58,34 @@ struct ExecModel : CompilerEngine {
   int integer(int v) { return st().get(wa->elem_type_block, v); }
 };
 
+// A frame of its own over hand-written words, for states a run cannot reach
+// from its start (a procedure's slots, a caller's stack entries).
+struct OwnFrame {
+  int last = 0, code = 0, incomplete = 0, rows = 0, objective = 0, warn = 0, rowName = 0, mark = 0;
+  std::vector<int32_t> marks, marked;
+  GenerationLists lists;
+  ExecErrorRecord err{};
+  ExecFrame f;
+  OwnFrame(ExecModel &m, const std::vector<int32_t> &words, bool statement)
+      : marks(size_t(std::max(m->element_capacity, 1)) + 2), marked(marks.size()),
+        f{m.heap, m.wa.get(), last, statement, 1, marks.data(), marked.data(), lists, err, code, incomplete, rows,
+          objective, warn, rowName, mark} {
+    int count = int(words.size()), handle = 0, status = 0;
+    setblk_(2, count, m.heap, m.wa.get(), handle, status);
+    std::memcpy(tvr_block(m.heap, m.wa.get(), handle), words.data(), words.size() * 4);
+    last = int(words.size());
+    f.codeBlock = handle;
+    f.refresh();
+  }
+  ~OwnFrame() { release_generation_lists(lists); }
+  // Runs the words from the frame's present state.
+  int run() {
+    f.run(1);
+    f.finish();
+    return code;
+  }
+};
+
 // A packed double as two code words.
 inline std::vector<int32_t> packed(double v) {
   int32_t w[2];

@@ -139,27 +139,25 @@ TEST(ExecOperands, MemberNamesAndRowReferences) {
 // Inside a procedure PUSHX counts from the slots the call opened.
 TEST(ExecOperands, IndexPushCountsFromTheProcedureSlots) {
   ExecModel m;
-  int last = 2, code = 0, inc = 0, rows = 0, obj = 0, warn = 0, rn = 0, mark = 0;
-  std::vector<int32_t> marks(4), marked(4);
-  GenerationLists lists;
-  ExecErrorRecord err{};
-  ExecFrame f{m.heap, m.wa.get(), last, true, 1, marks.data(), marked.data(), lists, err, code, inc, rows, obj,
-              warn, rn, mark};
-  int handle = 0, status = 0, count = 2;
-  setblk_(2, count, m.heap, m.wa.get(), handle, status);
-  int32_t *w = tvr_block(m.heap, m.wa.get(), handle);
-  w[0] = 4;
-  w[1] = 1;
-  f.codeBlock = handle;
-  f.refresh();
-  f.slotCount = 3;
-  f.slots[1] = 5;
-  f.slots[2] = 7;
-  f.slotOffset = 1;
-  f.run(1);
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(f.s[1].value, 7);
-  f.finish();
+  OwnFrame o(m, {4, 1}, true);
+  o.f.slotCount = 3;
+  o.f.slots[1] = 5;
+  o.f.slots[2] = 7;
+  o.f.slotOffset = 1;
+  o.f.run(1);
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.f.s[1].value, 7);
+  o.f.finish();
+}
+
+// An omitted argument's placeholder carries the value 0.
+TEST(ExecOperands, OmittedArgumentIsZero) {
+  ExecModel m;
+  OwnFrame o(m, {170}, true);
+  o.f.s[1].value = 42;
+  EXPECT_EQ(o.run(), 0);
+  EXPECT_EQ(o.f.s[1].kind, kindOmittedArg);
+  EXPECT_EQ(o.f.s[1].value, 0);
 }
 
 }  // namespace

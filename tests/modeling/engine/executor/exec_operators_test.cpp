@@ -90,31 +90,14 @@ TEST(ExecOperators, NoAssignmentWithoutAVariableTarget) {
   Calc m;
   EXPECT_EQ(m.run_words(cat({{-1}, pushn(2), pushn(3), {32, 0, 0}}), -1), 18);
 
-  int last = 2, code = 0, inc = 0, rows = 0, obj = 0, warn = 0, rn = 0, mark = 0;
-  std::vector<int32_t> marks(8), marked(8);
-  GenerationLists lists;
-  ExecErrorRecord err{};
   int y = m.var("Y");
-  ExecFrame f{m.heap, m.wa.get(), last, true, 1, marks.data(), marked.data(), lists, err, code, inc, rows, obj,
-              warn, rn, mark};
-  int handle = 0, status = 0, count = 3;
-  setblk_(2, count, m.heap, m.wa.get(), handle, status);
-  int32_t *w = tvr_block(m.heap, m.wa.get(), handle);
-  w[0] = 32;
-  w[1] = 0;
-  w[2] = 0;
-  last = 3;
-  f.codeBlock = handle;
-  f.refresh();
+  OwnFrame o(m, {32, 0, 0}, true);
   // The two entries belong to a caller: the statement's own stack is empty.
-  f.depth = 2;
-  f.stackBase = 2;
-  f.s[1] = EvalStackEntry{0, kindVariableRef, y, 0};
-  f.s[2] = EvalStackEntry{5, kindNumber, -1, 0};
-  f.rowPass = 0;
-  f.run(1);
-  f.finish();
-  EXPECT_EQ(code, 18);
+  o.f.depth = 2;
+  o.f.stackBase = 2;
+  o.f.s[1] = EvalStackEntry{0, kindVariableRef, y, 0};
+  o.f.s[2] = EvalStackEntry{5, kindNumber, -1, 0};
+  EXPECT_EQ(o.run(), 18);
   EXPECT_NE(m.y(), 5);
 }
 
@@ -200,6 +183,20 @@ TEST(ExecValueFunctions, PowersDatesAndRounding) {
   EXPECT_EQ(m.scalar_value("Z"), 2);
   // An output that is no variable is error 18.
   EXPECT_EQ(m.run_words(cat({pushn(0), {2, z}, std::vector<int32_t>(w.begin() + 4, w.end())}), -1), 18);
+}
+
+}  // namespace
+
+namespace {
+
+// Y = Z + 1 with Z not fixed: the value depends on Z, and the assignment
+// still stores what it computes now.
+TEST(ExecOperators, AssignmentOfAValueDependingOnAnUnfixedVariable) {
+  Calc m;
+  int z = m.var("Z");
+  m.st().dput(m->var_value_block, z, 4);
+  ASSERT_EQ(m.assign(cat({{2, z}, pushn(1), {31}})), 0);
+  EXPECT_EQ(m.y(), 5);
 }
 
 }  // namespace
