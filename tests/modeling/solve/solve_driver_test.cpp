@@ -227,6 +227,26 @@ TEST_F(SolveDriver, ReducedCostSignsForMinAndMax) {
   }
 }
 
+// An infeasible and an unbounded LP: a first answer of "infeasible or
+// unbounded" is re-solved quietly once, never again from the re-solve.
+TEST_F(SolveDriver, InfeasibleAndUnboundedLps) {
+  struct Case {
+    std::vector<double> c;
+    std::vector<LpRow> rows;
+    int status;
+  } cases[] = {{{-1, -1}, {{{1, 1}, 'L', -1}}, 3}, {{-1, -1}, {{{1, -1}, 'L', 1}}, 4}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.status);
+    load(-2, k.c, k.rows);
+    solveit_(heap, wa);
+    // Presolve may leave the two apart or not; either way one answer comes back.
+    EXPECT_TRUE(wa->model_status == k.status || wa->model_status == 6) << wa->model_status;
+    EXPECT_EQ(wa->solve_depth, 0);
+    EXPECT_EQ(wa->quiet_resolve, 0);
+    EXPECT_FALSE(wa->primal_available && wa->model_status == 1);
+  }
+}
+
 TEST_F(SolveDriver, DualcoZeroLeavesNoPrices) {
   wa->settings.DUALCO = 0;
   tiny_lp(-2);
