@@ -675,6 +675,36 @@ TEST_F(SolveDriver, BlockStructurePassed) {
   EXPECT_EQ(rows, (std::vector<int>{2, 1}));
 }
 
+// Priorities go to the columns of their variables; a solved-out variable's
+// entry is dropped and a later entry for the same variable wins.
+TEST_F(SolveDriver, PrioritiesByColumn) {
+  load(-2, {1, 1}, {{{1, 1}, 'L', 4}});
+  // Engine variable 1 is solved out; 2 and 3 are columns 1 and 2.
+  solved_out(1, 3, {2, 1, 3}, {0, -2, 1}, {1, 1, 1, 1}, {});
+  wa->priority_count = 4;
+  wa->priority_var_block = block(2, 4);
+  wa->priority_value_block = block(2, 4);
+  ints(wa->priority_var_block, {1, 3, 3, 2});
+  ints(wa->priority_value_block, {9, 5, 7, 0});
+  int status = -1;
+  passprioritiestoapi_(heap, wa, status);
+  EXPECT_EQ(status, 0);
+  std::string file = std::string(testing::TempDir()) + "solve_prio.ord";
+  ASSERT_EQ(VQwriteVarPriorities(static_cast<pVQmodel>(wa->solver_model), file.c_str(), 0), 0);
+  std::FILE *f = std::fopen(file.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, f)) text += buf;
+  std::fclose(f);
+  std::remove(file.c_str());
+  char name1[16], name2[16];
+  int p1 = -1, p2 = -1;
+  ASSERT_EQ(std::sscanf(text.c_str(), "%15s %d %15s %d", name1, &p1, name2, &p2), 4) << text;
+  EXPECT_EQ(p1, 0);  // variable 2: its last entry is 0
+  EXPECT_EQ(p2, 7);  // variable 3: the later of 5 and 7
+}
+
 // IPSTRT 6 passes the integer variables' values truncated toward zero; a
 // linear model without integers gets no starting point.
 TEST_F(SolveDriver, StartingPointModes) {
