@@ -124,6 +124,7 @@ bool solvekbest_(int32_t *heap, EngineWorkArea *wa) {
 namespace {
 
 void set_up_outermost(int32_t *heap, EngineWorkArea *wa, bool &failed, bool &memory) {
+  wa->apiset_snapshot_count = -1;  // no snapshot until one is taken
   wa->interrupt_state = 0;
   wa->version_header_shown = 0;
   wa->OnceMessageCount = 0;
@@ -136,16 +137,18 @@ void set_up_outermost(int32_t *heap, EngineWorkArea *wa, bool &failed, bool &mem
   }
   wa->work_int_block_keep = wa->work_int_block;
   saveparams_(heap, wa, wa->param_snapshot_int_block, wa->param_snapshot_dbl_block);
+  // The APISET list as it is now comes back at the end; a count of -1 marks
+  // a list that could not be copied, which is then left as the run leaves it.
   wa->apiset_snapshot_block = 0;
-  wa->apiset_snapshot_count = 0;
+  wa->apiset_snapshot_count = wa->apiset_block > 0 ? -1 : wa->apiset_count;
   if (wa->apiset_block > 0) {
     int status = 0;
     cloneb_(heap, wa, wa->apiset_block, wa->apiset_snapshot_block, status);
-    if (status != 0) {
+    if (status == 0 && wa->apiset_snapshot_block > 0) {
+      wa->apiset_snapshot_count = wa->apiset_count;
+    } else {
       if (wa->apiset_snapshot_block > 0) rlsblk_(wa, wa->apiset_snapshot_block);
       wa->apiset_snapshot_block = 0;
-    } else {
-      wa->apiset_snapshot_count = wa->apiset_count;
     }
   }
   if (wa->settings.SOLVLG > 0) {
@@ -164,20 +167,18 @@ void set_up_outermost(int32_t *heap, EngineWorkArea *wa, bool &failed, bool &mem
   wa->set_lookups = wa->set_collisions = wa->set_rehashes = 0;
 }
 
-void tear_down_outermost(int32_t *heap, EngineWorkArea *wa) {
+void tear_down_outermost(int32_t *heap, EngineWorkArea *wa, bool setUp) {
   statupd_(&wa->env, 0, 1);
   shutfi_(wa, 0);
   restparams_(heap, wa, wa->param_snapshot_int_block, wa->param_snapshot_dbl_block);
-  if (wa->apiset_snapshot_block > 0 || wa->apiset_snapshot_count == 0) {
-    // The list as it was at entry comes back; settings made during the run end.
+  if (setUp && wa->apiset_snapshot_count >= 0) {
+    // Settings made during the run end with it.
     if (wa->apiset_block > 0 && wa->apiset_block != wa->apiset_snapshot_block) rlsblk_(wa, wa->apiset_block);
-    if (wa->apiset_snapshot_block > 0) {
-      wa->apiset_block = wa->apiset_snapshot_block;
-      wa->apiset_count = wa->apiset_snapshot_count;
-    }
+    wa->apiset_block = wa->apiset_snapshot_block;
+    wa->apiset_count = wa->apiset_snapshot_count;
   }
   wa->apiset_snapshot_block = 0;
-  wa->apiset_snapshot_count = 0;
+  wa->apiset_snapshot_count = -1;
   wa->OnceMessageCount = 0;
   clockstop_(wa);
   clearinterrupts_(wa);
@@ -196,7 +197,7 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
   else
     clockstart_(wa);
   int result = 0;
-  bool memory = false, ended = false;
+  bool memory = false, ended = false, setUp = false;
   const int callerWorkBlock = wa->work_int_block;
 
   if (mergedynamicsetattributes_(heap, wa, 0) != 0) memory = true;
@@ -218,6 +219,7 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
   }
   if (!memory && !ended && wa->solve_depth == 1) {
     bool failed = false;
+    setUp = true;
     set_up_outermost(heap, wa, failed, memory);
     ended = failed;
   }
@@ -248,11 +250,17 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
           cinit_(wa);
         }
         ended = true;
+      } else if (wa->generation_count > 0) {
+        // A solve nested in the generation (a procedure's @SOLVE) already
+        // did the work of this call.
+        runoutops_(heap, wa);
+        ended = true;
+        result = kTvrTrue;
       }
     }
     wa->settings.LNRISE = lnrise;
-    if (mode == 5) ended = true;
-    result = ended ? 0 : kTvrTrue;
+    if (!ended) result = kTvrTrue;
+    if (mode == 5) ended = true;  // DEBUG only needs the generated model
   }
   if (!memory && !ended && wa->settings.FORCEB > 0 && !checkvarvalues_(heap, wa)) {
     ended = true;
@@ -274,7 +282,10 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
         wa->settings.TERSEO = 3;
         wa->settings.MREGEN = 0;
         wa->settings.LCORES = 1;
+        const int quiet = wa->quiet_resolve;
+        wa->quiet_resolve = 1;
         solveit_(heap, wa);
+        wa->quiet_resolve = quiet;
         wa->settings.REDUCE = reduce;
         wa->settings.TERSEO = terse;
         wa->settings.MREGEN = mregen;
@@ -329,7 +340,7 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
   --wa->solve_depth;
   if (wa->solve_depth <= 0) {
     wa->solve_depth = 0;
-    tear_down_outermost(heap, wa);
+    tear_down_outermost(heap, wa, setUp);
   }
   statupd_(&wa->env, -8, wa->model_class);
   wa->work_int_block = callerWorkBlock > 0 ? callerWorkBlock : wa->work_int_block;

@@ -229,6 +229,26 @@ TEST_F(SolveDriver, ReducedCostSignsForMinAndMax) {
   }
 }
 
+// An infeasible and an unbounded LP: a first answer of "infeasible or
+// unbounded" is re-solved quietly once, never again from the re-solve.
+TEST_F(SolveDriver, InfeasibleAndUnboundedLps) {
+  struct Case {
+    std::vector<double> c;
+    std::vector<LpRow> rows;
+    int status;
+  } cases[] = {{{-1, -1}, {{{1, 1}, 'L', -1}}, 3}, {{-1, -1}, {{{1, -1}, 'L', 1}}, 4}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.status);
+    load(-2, k.c, k.rows);
+    solveit_(heap, wa);
+    // Presolve may leave the two apart or not; either way one answer comes back.
+    EXPECT_TRUE(wa->model_status == k.status || wa->model_status == 6) << wa->model_status;
+    EXPECT_EQ(wa->solve_depth, 0);
+    EXPECT_EQ(wa->quiet_resolve, 0);
+    EXPECT_FALSE(wa->primal_available && wa->model_status == 1);
+  }
+}
+
 TEST_F(SolveDriver, DualcoZeroLeavesNoPrices) {
   wa->settings.DUALCO = 0;
   tiny_lp(-2);
@@ -391,6 +411,36 @@ TEST_F(SolveDriver, BoundAndKbestAcceptance) {
 
 std::string miplib(const char *name) { return std::string(VARKO_SHARED_DATA) + "/miplib3/" + name + ".mps.gz"; }
 
+// Small netlib LPs reach their known optima with one core and with three
+// concurrent strategies.
+TEST_F(SolveDriver, NetlibWithOneAndThreeCores) {
+  std::map<std::string, double> optimum;
+  {
+    std::FILE *f = std::fopen((std::string(VARKO_SHARED_DATA) + "/netlib/optimal.csv").c_str(), "r");
+    if (!f) GTEST_SKIP() << "netlib not present";
+    char name[64];
+    double value = 0;
+    std::fscanf(f, "%*[^\n]\n");
+    while (std::fscanf(f, "%63[^,],%lf\n", name, &value) == 2) optimum[name] = value;
+    std::fclose(f);
+  }
+  for (const char *name : {"afiro", "sc50a", "sc50b", "adlittle", "blend", "kb2", "share2b", "sc105", "stocfor1"}) {
+    for (int cores : {1, 3}) {
+      SCOPED_TRACE(std::string(name) + " cores " + std::to_string(cores));
+      if (wa->solver_model) _FVQDELETEMODEL(&wa->solver_model);
+      if (!read_model(std::string(VARKO_SHARED_DATA) + "/netlib/" + name + ".mps.gz", false)) continue;
+      wa->settings.LCORES = cores;
+      wa->settings.LCORE1 = 3;
+      wa->settings.LCORE2 = 2;
+      wa->settings.LCORE3 = 1;
+      solveit_(heap, wa);
+      EXPECT_EQ(wa->model_status, 1);
+      double expected = optimum[name];
+      EXPECT_NEAR(wa->objective_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+    }
+  }
+}
+
 // p0033 as a MIP through the driver: status and objective from the
 // incumbent, values integral.
 TEST_F(SolveDriver, MipReachesItsOptimum) {
@@ -455,9 +505,19 @@ TEST_F(SolveDriver, DriverSolveRestoresSettingsAndWritesDumps) {
   EXPECT_TRUE(wa->model_status == 1 || wa->model_status == 8) << wa->model_status;
   EXPECT_NEAR(wa->objective_value, -2.8, kTol);
   EXPECT_EQ(present, std::vector<bool>(4, true));
-  // Without dumps the same call reports the optimum.
+  // Without dumps the same call reports the optimum, and the APISET list
+  // given before it is there afterwards.
+  wa->apiset_block = block(6, 3);
+  SolveHeap h{heap, wa};
+  h.dput(wa->apiset_block, 1, 4030);
+  h.dput(wa->apiset_block, 3, 77);
+  wa->apiset_count = 1;
   EXPECT_TRUE(solver_(heap, wa, 8, 0, nullptr, 0, 0, " ", 1, -1) & 1);
   EXPECT_EQ(wa->model_status, 1);
+  EXPECT_EQ(wa->apiset_count, 1);
+  ASSERT_GT(wa->apiset_block, 0);
+  EXPECT_EQ(dget(wa->apiset_block, 1), 4030);
+  EXPECT_EQ(dget(wa->apiset_block, 3), 77);
   EXPECT_EQ(wa->solve_depth, 0);
 }
 
@@ -617,6 +677,36 @@ TEST_F(SolveDriver, BlockStructurePassed) {
   EXPECT_EQ(wa->block_count, 3);
   EXPECT_EQ(blocks(rows), 3);
   EXPECT_EQ(rows, (std::vector<int>{2, 1}));
+}
+
+// Priorities go to the columns of their variables; a solved-out variable's
+// entry is dropped and a later entry for the same variable wins.
+TEST_F(SolveDriver, PrioritiesByColumn) {
+  load(-2, {1, 1}, {{{1, 1}, 'L', 4}});
+  // Engine variable 1 is solved out; 2 and 3 are columns 1 and 2.
+  solved_out(1, 3, {2, 1, 3}, {0, -2, 1}, {1, 1, 1, 1}, {});
+  wa->priority_count = 4;
+  wa->priority_var_block = block(2, 4);
+  wa->priority_value_block = block(2, 4);
+  ints(wa->priority_var_block, {1, 3, 3, 2});
+  ints(wa->priority_value_block, {9, 5, 7, 0});
+  int status = -1;
+  passprioritiestoapi_(heap, wa, status);
+  EXPECT_EQ(status, 0);
+  std::string file = std::string(testing::TempDir()) + "solve_prio.ord";
+  ASSERT_EQ(VQwriteVarPriorities(static_cast<pVQmodel>(wa->solver_model), file.c_str(), 0), 0);
+  std::FILE *f = std::fopen(file.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, f)) text += buf;
+  std::fclose(f);
+  std::remove(file.c_str());
+  char name1[16], name2[16];
+  int p1 = -1, p2 = -1;
+  ASSERT_EQ(std::sscanf(text.c_str(), "%15s %d %15s %d", name1, &p1, name2, &p2), 4) << text;
+  EXPECT_EQ(p1, 0);  // variable 2: its last entry is 0
+  EXPECT_EQ(p2, 7);  // variable 3: the later of 5 and 7
 }
 
 // IPSTRT 6 passes the integer variables' values truncated toward zero; a
