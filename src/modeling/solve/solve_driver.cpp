@@ -1,7 +1,7 @@
 // Entry points of the solve driver and its reports that the command
 // interpreter calls. The driver itself is not built yet: the commands that
-// need it answer numbered message 152. The status reset, the solver log
-// close and the deletion of the solver-library environment are real.
+// need it answer numbered message 152. The status reset is real; the reports,
+// the solver log and the environment's deletion live in their own files.
 #include "modeling/engine/engine.h"
 #include "modeling/engine/neighbours.h"
 #include "modeling/engine/stats.h"
@@ -34,28 +34,5 @@ void resetsolverstatus_(EngineWorkArea *wa) {
   wa->progress_int[2] = -1; // active nodes
 }
 
-__attribute__((weak)) void closesolverlog_(EngineWorkArea *wa) {
-  if (wa->solver_log_open) {
-    if (wa->solver_log_file) std::fclose(wa->solver_log_file);
-    wa->solver_log_file = nullptr;
-    wa->solver_log_open = 0;
-  }
-}
-
-__attribute__((weak)) void printheaderver_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
-__attribute__((weak)) void resultsummary_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
-__attribute__((weak)) void outsol_(int32_t *heap, EngineWorkArea *wa, int, const char *, int, const char *, int, int, int) {
-  errmsh_(heap, wa, 152);
-}
 void dormpfile_(int32_t *heap, EngineWorkArea *wa, int, int) { errmsh_(heap, wa, 152); }
-__attribute__((weak)) void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int) { errmsh_(heap, wa, 152); }
-__attribute__((weak)) void dosolverpar_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
 void range_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
-
-__attribute__((weak)) void deletevarko_(EngineWorkArea *wa) {
-  if (wa->solver_env) {
-    pVQenv env = static_cast<pVQenv>(wa->solver_env);
-    VQdeleteEnv(&env);
-    wa->solver_env = nullptr;
-  }
-}
