@@ -82,7 +82,16 @@ void prowr(glp *g, int r) {
   g->binvi->keep_input = 0;
   VQI_lu_btran(g, w, g->binvi);
   w->top = 0;
-  const double c = g->binvi->top < 0 ? g->m : g->binvi->top;
+  // The running mean chooses the form of the next backward solve; a dense
+  // result counts its actual entries, or once the mean passed the threshold
+  // every later solve would stay dense however sparse rho became.
+  const svec *rho = g->binvi;
+  double c = rho->top;
+  if (rho->top < 0) {
+    int cnt = 0;
+    for (int i = 0; i < g->m; ++i) cnt += std::fabs(rho->val[i]) > g->aijtol;
+    c = cnt;
+  }
   g->rhonz = (c + g->rhonz * g->fiter) / (g->fiter + 1.0);
   g->rhonzsum += c;
   pgetrow(g, 1);

@@ -114,6 +114,7 @@ void intmem_(int32_t *heap, EngineWorkArea *wa) {
   wa->compiled_flag = 0;
   wa->generated_flag = 0;
   wa->generated = GeneratedModel{};
+  wa->gen = GeneratorState{};
   wa->apiset_block = 0;
   wa->apiset_count = 0;
   tvr_forget_model_storage(wa);

@@ -53,6 +53,18 @@ void lprintlf_(EngineWorkArea *wa, std::FILE *unit, const char *text, int lineEn
   tvr_print_width(wa, unit, text, len, lineEnd, wa->settings.LINLEN);
 }
 
+void tvr_print_chars(EngineWorkArea *wa, std::FILE *unit, const char *text, int len) {
+  if (len <= 0) return;
+  std::lock_guard<std::recursive_mutex> guard(wa->print_lock);
+  if (wa->capture_on) {
+    int room = wa->capture_limit - wa->capture_position - 3;
+    int m = std::max(0, std::min(len, room));
+    std::memcpy(wa->capture_buffer + wa->capture_position, text, size_t(m));
+    wa->capture_position += m;
+  }
+  std::fwrite(text, 1, size_t(len), unit_or_stdout(unit));
+}
+
 void lprint_(EngineWorkArea *wa, std::FILE *unit, const char *text, int len) {
   tvr_print_width(wa, unit, text, len, 1, wa->settings.LINLEN);
 }

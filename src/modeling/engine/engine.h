@@ -24,6 +24,9 @@ void lprintlf_(EngineWorkArea *wa, std::FILE *unit, const char *text, int lineEn
 // The printer with an explicit width in place of LINLEN.
 void tvr_print_width(EngineWorkArea *wa, std::FILE *unit, const char *text, int len, int lineEnd, int width);
 void tvr_print(EngineWorkArea *wa, std::FILE *unit, const char *text);  // NUL-terminated text
+// Prints the len characters exactly as they are, blanks included, with no
+// line end.
+void tvr_print_chars(EngineWorkArea *wa, std::FILE *unit, const char *text, int len);
 void blankl_(EngineWorkArea *wa, std::FILE *unit, int count);
 void vqbpost_(EngineWorkArea *wa, const char *title, const char *text, int len);
 void setpane0lock2_(EngineWorkArea *wa, const char *text, int len);

@@ -28,4 +28,11 @@ struct GeneratedModel {
   int leading_offset = 0;        // added for rows and columns
   int objective_row_flag = 0;    // rows: adds 1 when set
   int dropped_row_flag = 0;      // rows: subtracted
+  // Read back from the solver model with the matrix above.
+  int entry_count = 0;           // entries stored
+  int entry_capacity = 0;        // room of row_numbers and coefficients
+  int lower_bounds = 0;          // n doubles
+  int bound_widths = 0;          // n doubles: upper - lower, an infinite upper kept
+  int column_nonlinear = 0;      // n ints, 1 when the column occurs nonlinearly
+  int objective_coefs = 0;       // n doubles, 1.0 for a column nonlinear in the objective
 };

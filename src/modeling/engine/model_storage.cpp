@@ -266,7 +266,14 @@ void rlsgenerated_(int32_t *, EngineWorkArea *wa) {
   for (int *h : {&g.column_starts, &g.row_numbers, &g.coefficients, &g.rhs, &g.row_types, &g.nonlinear_rows,
                  &g.saved_text, &g.row_map, &g.variable_map})
     rlsblk_(wa, *h);
+  freematrix_(wa);
   g = GeneratedModel{};
+  tvr_release_generator_state(wa);
+  GeneratorMaps &maps = wa->gen_maps;
+  for (int *h : {&maps.row_order, &maps.row_position, &maps.var_order, &maps.var_position}) rlsblk_(wa, *h);
+  int cmemory = maps.cmemory;
+  maps = GeneratorMaps{};
+  maps.cmemory = cmemory;
   freescalarlists_(wa);
   freematrix_(wa);
   releasesp_(wa);
@@ -339,6 +346,12 @@ void rlscompandgen_(int32_t *heap, EngineWorkArea *wa) {
   }
   rlsblk_(wa, wa->further_list_block);
   wa->further_list_count = 0;
+  DeclarationTables &d = wa->declarations;
+  for (int *h : {&d.semicVariable, &d.semicLower, &d.semicUpper, &d.priorityVariable, &d.priorityValue, &d.sosType,
+                 &d.sosCardinality, &d.sosMemberVariable, &d.sosMemberSet, &d.alldiffLower, &d.alldiffUpper,
+                 &d.alldiffMemberVariable, &d.alldiffMemberFixed, &d.alldiffMemberSet})
+    rlsblk_(wa, *h);
+  d = DeclarationTables{};
 
   deleteoutline_(heap, wa);
   for (int &h : wa->multi_solution_blocks) rlsblk_(wa, h);
@@ -367,9 +380,13 @@ void tvr_forget_model_storage(EngineWorkArea *wa) {
   for (int &h : wa->row_int_block) h = 0;
   for (int &h : wa->row_stoch_block) h = 0;
   wa->row_block_block = wa->row_index_block = wa->row_index_count = wa->block_count = 0;
+  for (int *h : {&wa->gen_maps.row_order, &wa->gen_maps.row_position, &wa->gen_maps.var_order,
+                 &wa->gen_maps.var_position})
+    *h = 0;
   for (int &h : wa->further_blocks) h = 0;
   for (int &c : wa->further_counts) c = 0;
   wa->further_list_block = wa->further_list_count = 0;
+  wa->declarations = DeclarationTables{};
   for (int &h : wa->multi_solution_blocks) h = 0;
   for (int &h : wa->stoch_blocks) h = 0;
 }

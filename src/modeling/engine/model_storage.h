@@ -112,6 +112,10 @@ void tvr_forget_model_storage(EngineWorkArea *wa);
 void freescalarlists_(EngineWorkArea *wa);
 void freematrix_(EngineWorkArea *wa);
 void freeconvexrows_(EngineWorkArea *wa);
+// Releases the generator's own stores (declared sets, semicontinuous and
+// priority lists, ranges, row variable lists); the saved model text, the
+// no-substitution marks and the request's counters stay.
+void tvr_release_generator_state(EngineWorkArea *wa);
 void deleteoutline_(int32_t *heap, EngineWorkArea *wa);
 
 // ---- Index and name conversion ------------------------------------------------------

@@ -485,13 +485,10 @@ void printsetmember_(int32_t *heap, EngineWorkArea *wa, int s, int member, char 
 void setdefbounds_(int32_t *heap, EngineWorkArea *wa, int element) {
   TvrStore st{heap, wa};
   if (wa->elem_lower_block > 0) st.dput(wa->elem_lower_block, element, 0.0);
-  if (wa->elem_upper_block > 0) st.dput(wa->elem_upper_block, element, wa->bound_setting == 1 ? kTvrHuge : -kTvrHuge);
+  // With NONNEG 1 a variable is non-negative by default; otherwise the pair
+  // (0, -1e307) marks it free.
+  if (wa->elem_upper_block > 0)
+    st.dput(wa->elem_upper_block, element, wa->settings.NONNEG == 1 ? kTvrHuge : -kTvrHuge);
 }
 
 void nwatsup_(EngineWorkArea *wa, const char *) { nwatsupc_(&wa->env, wa->progress_int, wa->progress_dbl); }
-
-// Release routines of the generator and the compiler's outline: they own no
-// tables yet, so there is nothing to release.
-void freescalarlists_(EngineWorkArea *) {}
-void freematrix_(EngineWorkArea *) {}
-void freeconvexrows_(EngineWorkArea *) {}

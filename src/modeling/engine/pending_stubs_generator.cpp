@@ -1,18 +1,42 @@
-// Stand-in for the model generator until its module is built: the model is
-// compiled when it must be, and nothing is generated.
-#include "modeling/engine/compiler/compiler.h"
+// Stand-ins for the routines the model generator calls in modules that are
+// not built yet: the structural analysis, the scalarizers, the solve
+// driver's parameter passing and callbacks, and some listings. Each is weak;
+// the module's own definition replaces it when it lands.
+#include "modeling/api/engine_env.h"
 #include "modeling/engine/engine.h"
-#include "modeling/engine/neighbours.h"
+#include "modeling/engine/generator/generator_internal.h"
+#include "modeling/engine/generator/scalar_rows.h"
 
-__attribute__((weak)) int genmod_(int32_t *heap, EngineWorkArea *wa, int, const int *, int noCompile, int &skipped,
-                                  int compileArg) {
-  skipped = 0;
-  savecriticalgenopts_(wa);
-  if (!(noCompile & 1) && !compile_(heap, wa, compileArg)) return 0;
-  // The displays that follow a generation at trace level 1.
-  if (wa->trace_level >= 1) {
-    shoset_(heap, wa);
-    shoins_(heap, wa);
-  }
-  return kTvrTrue;
+// No analysis: no row is collected and nothing is solved out.
+__attribute__((weak)) void struck_p_(int32_t *, EngineWorkArea *wa, int, const int *, int, int &nerr) {
+  wa->gen_maps.solved_out = 0;
+  wa->gen_maps.last_row = 0;
+  wa->gen_maps.objective_row = 0;
+  nerr = 0;
 }
+
+__attribute__((weak)) void scalarizemodel_p_(int32_t *, EngineWorkArea *, int &error) { error = 14; }
+__attribute__((weak)) void genlprowbyrow_(int32_t *, EngineWorkArea *, int &error) { error = 14; }
+
+__attribute__((weak)) int createvarko_(EngineWorkArea *wa) { return wa->solver_env ? 1 : 0; }
+__attribute__((weak)) int solverlogcallb_(EngineWorkArea *) { return 0; }
+__attribute__((weak)) void passparamstoapi_(EngineWorkArea *) {}
+__attribute__((weak)) void passapisetparams_(int32_t *, EngineWorkArea *) {}
+__attribute__((weak)) void passprioritiestoapi_(int32_t *, EngineWorkArea *, int &status) { status = 0; }
+
+__attribute__((weak)) int modelisempty_(int32_t *heap, EngineWorkArea *wa, int flag) {
+  bool empty = wa->model_text_line_count < 1 || wa->model_text_block <= 0;
+  if (empty && (flag & 1)) errmsh_(heap, wa, 5);
+  return empty ? kTvrTrue : 0;
+}
+
+__attribute__((weak)) void shoprocs_(int32_t *, EngineWorkArea *) {}
+__attribute__((weak)) void shostages_(int32_t *, EngineWorkArea *) {}
+__attribute__((weak)) void dispscalarinslists_(int32_t *, EngineWorkArea *) {}
+__attribute__((weak)) void doposd_(int32_t *, EngineWorkArea *, int &status) { status = 2; }
+
+__attribute__((weak)) int tevrcallbackgen_(pVQmodel, int, void *data) {
+  windoz_();
+  return static_cast<EngineWorkArea *>(data)->interrupt_state;
+}
+__attribute__((weak)) double CTEVRUSERINSTRUCTCALLBACK(pVQmodel, int, double *, void *) { return 0.0; }

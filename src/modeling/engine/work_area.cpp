@@ -65,6 +65,9 @@ void init_(EngineWorkArea *wa) {
   wa->set_count = wa->attribute_count = wa->variable_count = wa->row_count = 0;
   wa->compiled_flag = wa->generated_flag = 0;
   wa->generated = GeneratedModel{};
+  wa->scalar = ScalarRowList{};
+  wa->gen_maps = GeneratorMaps{};
+  wa->gen = GeneratorState{};
   wa->trace_level = 0;
   clrdbs_(wa->db_user_id, wa->db_user_id_length, 127);
   clrdbs_(wa->db_password, wa->db_password_length, 127);

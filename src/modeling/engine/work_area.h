@@ -18,8 +18,11 @@
 #include <mutex>
 
 #include "modeling/engine/compiler/compile_state.h"
+#include "modeling/engine/declaration_tables.h"
 #include "modeling/engine/engine_params.h"
 #include "modeling/engine/generated_model.h"
+#include "modeling/engine/generator/scalar_rows.h"
+#include "modeling/engine/generator/generator_state.h"
 
 struct EngineEnv;
 
@@ -302,6 +305,9 @@ struct EngineWorkArea {
   int compiled_flag;
   int generated_flag;
   GeneratedModel generated;       // the generated model and its maps
+  ScalarRowList scalar;           // the generated rows as instruction lists
+  GeneratorMaps gen_maps;         // row and variable orders left by the structural analysis
+  GeneratorState gen;             // the generator's orders, counts and declaration stores
 
   // ---- Start-up directory and outside library paths ------------------------------
   char startup_dir[1025];
@@ -360,6 +366,7 @@ struct EngineWorkArea {
   // database table, procedures); further_list_block lists per-item handles.
   int further_blocks[8], further_counts[8];
   int further_list_block, further_list_count;
+  DeclarationTables declarations;  // semicontinuous, priority, SOS and all-different tables
   int multi_solution_blocks[11];
   // Stochastic data (stochastic_mode above is the flag).
   int stoch_blocks[12], stoch_counts[6];

@@ -9,6 +9,7 @@
 #include "modeling/api/engine_env.h"
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/compiler/compiler.h"
+#include "modeling/engine/executor/statement_executor.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
@@ -187,6 +188,10 @@ void cinit_(int32_t *heap, EngineWorkArea *wa, int &err) {
   cs.condCapacity = 0;
   cs.splitLoops = 0;
   cs.userCount = 0;
+  for (int *h : {&cs.procedureArgBlock, &cs.procedureEntryBlock, &cs.procedureCodeBlock, &cs.submodelRangeBlock})
+    rlsblk_(wa, *h);
+  cs.procedureCapacity = cs.procedureCodeLength = cs.procedureCodeCapacity = cs.submodelCapacity = 0;
+  cs.statementRun = 0;
   wa->compile_index_count = 0;
   cs.BUFFPTR = 1;
   cs.bufferLength = 0;
@@ -227,6 +232,36 @@ int markasvarkomodel_(EngineWorkArea *wa) {
   char c = wa->input_cursor >= 1 && wa->input_cursor <= wa->input_length ? wa->input_line[wa->input_cursor - 1] : ' ';
   blankl_(wa, wa->console_stream, 1);
   return (c == 'Y' || c == 'y') ? kTvrTrue : 0;
+}
+
+// Appends the words first..last of the code block to the procedure code
+// block as the body of procedure p (the procedures are filed in the order
+// they are declared); false when a block cannot grow.
+static bool file_procedure(int32_t *heap, EngineWorkArea *wa, int p, int first, int last) {
+  CompileState &cs = wa->compile;
+  int words = last - first + 1;
+  if (words < 0) words = 0;
+  int need = cs.procedureCodeLength + words;
+  if (need > cs.procedureCodeCapacity || cs.procedureCodeBlock <= 0) {
+    int cap = std::max(1000, 2 * need), status = 0;
+    setblk_(2, cap, heap, wa, cs.procedureCodeBlock, status);
+    if (status) return false;
+    cs.procedureCodeCapacity = cap;
+  }
+  int entries = std::max(p + 1, wa->procedure_names.count + 1), status = 0;
+  if (cs.procedureEntryBlock <= 0 || blocksize_(wa, cs.procedureEntryBlock) < entries) {
+    int cap = std::max(16, 2 * entries);
+    setblk_(2, cap, heap, wa, cs.procedureEntryBlock, status);
+    if (status) return false;
+  }
+  int32_t *entry = tvr_block(heap, wa, cs.procedureEntryBlock);
+  entry[p - 1] = cs.procedureCodeLength + 1;
+  entry[p] = cs.procedureCodeLength + words + 1;
+  if (words > 0)
+    std::memcpy(tvr_block(heap, wa, cs.procedureCodeBlock) + cs.procedureCodeLength,
+                tvr_block(heap, wa, wa->code_block) + first - 1, size_t(words) * 4);
+  cs.procedureCodeLength = need;
+  return true;
 }
 
 int compile_(int32_t *heap, EngineWorkArea *wa, int outlineLevel) {
@@ -347,18 +382,43 @@ int compile_(int32_t *heap, EngineWorkArea *wa, int outlineLevel) {
       }
     }
     if (calc) {
-      // CALC statements run through the executor; their words leave the model.
-      --wa->code_ptr_count;
-      int e = 0;
-      cs.compiling = 0;
-      cs.executing = 1;
-      execcalc_(heap, wa, before + 1, wa->code_used, e);
-      cs.executing = 0;
-      cs.compiling = 1;
-      wa->code_used = before;
-      if (e != 0) {
-        ok = false;
-        break;
+      // CALC and procedure statements leave the model's expressions: a
+      // procedure body is filed apart, a CALC section runs at once.
+      if (words > 0) --wa->code_ptr_count;
+      if (wa->trace_level >= 1 && words > 0) {
+        shoset_(heap, wa);
+        tvr_print(wa, wa->output_stream, " CALC/PROC SECTION I-LIST:");
+        intran_(heap, wa, wa->code_block, before + 1, wa->code_used);
+      }
+      if (proc > 0) {
+        if (!file_procedure(heap, wa, proc, before + 1, wa->code_used)) {
+          errmsh_(heap, wa, 0);
+          ok = false;
+          break;
+        }
+        wa->code_used = before;
+        if (wa->trace_level >= 1) {
+          const int32_t *entry = tvr_block(heap, wa, cs.procedureEntryBlock);
+          intran_(heap, wa, cs.procedureCodeBlock, entry[proc - 1], entry[proc] - 1);
+        }
+      } else {
+        int e = 0;
+        cs.compiling = 0;
+        cs.executing = 1;
+        int divertLevel = wa->divert_level;
+        if (words > 0) execcalc_(heap, wa, before + 1, wa->code_used, e);
+        // Output a section diverted and left diverted returns to where it went before.
+        while (wa->divert_level > divertLevel) dorvrt_(wa);
+        cs.executing = 0;
+        wa->code_used = before;
+        if (e != 0) {
+          if (e == 18) wa->compile.errorColumn = errorColumn;
+          symxec_emess_(heap, wa, e);
+          cs.compiling = 0;
+          ok = false;
+          break;
+        }
+        cs.compiling = 1;
       }
     }
     if (pstate == 15) break;

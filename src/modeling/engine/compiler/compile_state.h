@@ -42,6 +42,19 @@ struct CompileState {
   int splitLoops;                  // loops split because of repeated indices
   int userCount;                   // @USER( uses
 
+  // ---- Procedures and submodels ---------------------------------------------
+  // The procedure bodies live in a code block of their own; entry p of the
+  // entry table is the first word of procedure p there and entry p + 1 one
+  // past its last. Argument counts per procedure; the submodel range table
+  // holds two words per submodel: its first and its last expression.
+  int procedureCapacity;           // entries of the per-procedure tables
+  int procedureArgBlock;           // ints: argument count of each procedure
+  int procedureEntryBlock;         // ints: procedure count + 1 entries
+  int procedureCodeBlock, procedureCodeLength, procedureCodeCapacity;
+  int submodelRangeBlock, submodelCapacity;
+  int statementRun;                // 1 while a CALC section or procedure body runs
+  int lastExecutedLine;            // source line of the last LINEMARK a run passed
+
   ObjectList objectView;           // the model as a tree for hosts
   ObjectList outline;              // objects recorded while compiling
 

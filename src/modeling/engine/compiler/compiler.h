@@ -61,9 +61,6 @@ void cmpexptvr_(int32_t *heap, EngineWorkArea *wa, int &state, int &errorColumn,
                 int &procedureStatement, int &inSubmodel, int outlineLevel, int &threadSafe, int &error);
 void cmpexpvrk_(int32_t *heap, EngineWorkArea *wa, int &state, int &errorColumn, int &result);
 
-// Statement executor run of a CALC section's words (first..last of the code
-// block); error out is the executor's error code, 0 on success.
-void execcalc_(int32_t *heap, EngineWorkArea *wa, int first, int last, int &error);
 
 // ---- Source reader --------------------------------------------------------------
 // Resets the reader to the start of the model text.

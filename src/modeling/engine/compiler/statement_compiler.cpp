@@ -23,13 +23,20 @@ constexpr int kStackLimit = 384;
 constexpr int kLoopLimit = 31;
 constexpr int kUnset = -16;
 constexpr int kUnknownCount = kTvrMaxInt;
+constexpr int kIfcLimit = 63;       // @IFC structures open at once
+constexpr int kSubmodelListLimit = 400;
+// Engine codes of the CALC statements the compiler writes itself.
+enum : int {
+  OP_PROCPTR = 140, OP_PUSHSUBM = 167, OP_EXECPROC = 254, OP_PUSHDUMMYVAR = 321, OP_ENDPROC = 322
+};
 
 // Token numbers the frame names.
 enum : int {
   T_NUMBER = 1, T_NAME = 2, T_UMINUS = 3, T_NOT = 4, T_PLUS = 5, T_MINUS = 6, T_END = 20, T_SEMI = 21,
   T_FOR = 38, T_SUM = 39, T_MAXF = 40, T_MINF = 41, T_PROD = 42, T_WRITEFOR = 43, T_PAREN = 44, T_IN = 73,
   T_IFC = 97, T_WARN = 270, T_INDEX = 281, T_INSERT = 337, T_QTEXT = 306, T_CALC1 = 309, T_CALC2 = 310,
-  T_ELSE = 319, T_SUBMODEL = 320, T_ENDSUBMODEL = 321, T_WHILE = 322, T_QUESTION = 296, T_COMMA = 31
+  T_ELSE = 319, T_SUBMODEL = 320, T_ENDSUBMODEL = 321, T_WHILE = 322, T_QUESTION = 296, T_COMMA = 31,
+  T_CLOSE_SEMI = 312, T_INTEGRAL = 360
 };
 
 int priority(int t, int unarym) {
@@ -102,6 +109,20 @@ struct Loop {
   int repeatPos[kTvrMaxDim] = {};  // per position: enclosing index position repeated, 0 none
   bool hasList = false;
   bool condOpened = false;
+  // A @WHILE( loop: the position of its BEGCND word and of the exit jump's
+  // operand; the operands of the @BREAK jumps of any CALC loop.
+  bool isWhile = false;
+  int beginPos = 0;
+  int exitJump = 0;
+  std::vector<int> breaks;
+};
+
+// An open @IFC( structure: phase 1 condition, 2 then-part, 3 else-part; the
+// operand of the jump still to be patched; the parenthesis count inside it.
+struct Ifc {
+  int phase = 0;
+  int pending = 0;
+  int parens = 0;
 };
 
 struct Column {
@@ -150,6 +171,15 @@ struct Frame {
   int loopCount = 0;
   int slotCounter = 0;
   int refPushed = 0;  // a reference frame was pushed by the last operand
+
+  // CALC sections and procedures
+  Ifc ifcs[kIfcLimit + 2];
+  int ifcCount = 0;
+  int solveCountPos = 0;          // operand of a @SOLVE-family count
+  int solveCode = 0;
+  std::vector<int> solveList;     // submodels named so far
+  int procNumber = 0;             // procedure being declared
+  int procArgs = 0;
 
   // SETS section
   int curSet = 0;
@@ -296,6 +326,28 @@ struct Frame {
   bool act_in_function();
   int read_set_name(int failCode);
   bool act_attr_index();
+  // CALC sections, control statements, procedures and submodels
+  bool act_calc_open();
+  bool act_section_close();
+  bool act_ifc();
+  bool act_else();
+  bool act_while();
+  bool act_break();
+  bool act_solve_open();
+  bool act_solve_name();
+  bool act_solve_close();
+  bool act_statement_function(int outsideCode);
+  bool act_procedure();
+  bool act_procedure_name();
+  bool act_procedure_argument();
+  bool act_procedure_body();
+  bool act_procedure_call(int n, char next);
+  bool act_submodel();
+  bool act_submodel_name();
+  bool act_submodel_end();
+  bool close_ifc();
+  bool close_while();
+  bool body_started();
   // SETS
   bool sets_start();
   bool set_name();
@@ -637,6 +689,45 @@ bool Frame::action(int s) {
       return true;
     case 129:
       return true;
+    case 99:
+      return act_calc_open();
+    case 100:
+      return act_section_close();
+    case 105:
+      return act_solve_open();
+    case 106:
+      return act_else();
+    case 108:
+      return act_solve_name();
+    case 109:
+      return act_solve_close();
+    case 110:
+      return act_submodel();
+    case 111:
+      return act_submodel_end();
+    case 112:
+      return act_submodel_name();
+    case 113:
+      return act_while();
+    case 116:
+      return act_statement_function(243);
+    case 117:
+    case 139:
+      return act_statement_function(236);
+    case 122:
+      return act_break();
+    case 125:
+      return act_ifc();
+    case 143:
+      return act_procedure();
+    case 144:
+      return act_section_close();
+    case 145:
+      return act_procedure_name();
+    case 157:
+      return act_procedure_argument();
+    case 160:
+      return act_procedure_body();
     default:
       // CALC sections, procedures, submodels, data links and the statement
       // functions of CALC come with their own compilers.
@@ -718,7 +809,8 @@ bool Frame::act_operand() {
       return true;
     }
     case 2: {
-      if (!inSets) {
+      // Rows are named in SETS sections and CALC statements (after a solve).
+      if (!inSets && !calcStatement) {
         error = 18;
         return false;
       }
@@ -733,8 +825,23 @@ bool Frame::act_operand() {
       return true;
     }
     case 6:
-      error = 237;
-      return false;
+      if (!calcStatement) {
+        error = 237;
+        return false;
+      }
+      if (!emit2(OP_PUSHSUBM, n)) return false;
+      lastCode = OP_PUSHSUBM;
+      return true;
+    case 11:
+      return act_procedure_call(n, next);
+    case 12:
+      if (!calcStatement) {
+        error = 1;
+        return false;
+      }
+      if (!emit2(OP_PUSHDUMMYVAR, n)) return false;
+      lastCode = OP_PUSHDUMMYVAR;
+      return true;
     default:
       error = 1;
       return false;
@@ -789,7 +896,7 @@ bool Frame::act_close() {
   int args = 0;
   if (empty) {
     // A function that needs arguments may not be written with an empty list.
-    if (fk == 0 && cmp_token_args(fv) > 0) {
+    if ((fk == 0 && cmp_token_args(fv) > 0) || fk == 5) {
       error = 13;
       return false;
     }
@@ -805,7 +912,13 @@ bool Frame::act_close() {
   }
   depth -= 2;
   --parens;
-  if (fk == 1 || fk == 2 || fk == 3 || fk == 5) return close_reference(fk, fv);
+  if (fk == 5) {
+    // A procedure call with its arguments on the stack.
+    if (!emit2(OP_EXECPROC, fv)) return false;
+    lastCode = OP_EXECPROC;
+    return true;
+  }
+  if (fk == 1 || fk == 2 || fk == 3) return close_reference(fk, fv);
   int t = fv;
   tok = t;
   if (t == T_PAREN) {
@@ -880,7 +993,7 @@ bool Frame::act_close() {
       }
       if (t == 72) ++cs.userCount;
       if (!emit(args)) return false;
-    } else if (in_list(t, {92, 99, 100, 117, 280, 332, 333}) || (t >= 340 && t <= 359)) {
+    } else if (in_list(t, {92, 98, 99, 100, 101, 102, 104, 117, 213, 280, 332, 333}) || (t >= 340 && t <= 359)) {
       if (!emit(args)) return false;
     } else if (in_list(t, {82, 266, 267, 268, 269})) {
       if (!emit2(OP_NOPCLOSE, t)) return false;
@@ -918,6 +1031,9 @@ bool Frame::close_reference(int k, int value) {
 bool Frame::end_row(bool atClose) {
   if (atClose ? statement_code_at_close(lastCode) : statement_code_at_semi(lastCode)) return true;
   if (rel == kUnset) {
+    // Outside the model a statement needs no relational operator: output
+    // and calls end in their own code.
+    if (calcStatement) return true;
     error = 5;
     return false;
   }
@@ -928,6 +1044,8 @@ bool Frame::end_row(bool atClose) {
 }
 
 bool Frame::close_loop(int t) {
+  if (t == T_IFC) return close_ifc();
+  if (t == T_WHILE) return close_while();
   Loop &L = loops[loopCount];
   if (t == T_FOR) {
     char c = cmp_peek_char(heap, wa);
@@ -961,11 +1079,18 @@ bool Frame::close_loop(int t) {
     default:
       break;
   }
+  if (!L.breaks.empty() && t != T_FOR) {
+    error = 250;
+    return false;
+  }
   // Innermost loop first: the extra loops of a split, then the head's.
   for (int e = L.extra; e >= 0; --e) {
     int g = e == 0 ? L.getnext : L.extraGetnext[e - 1];
     int popAt = wa->code_used + 3;
     patch(g, popAt - g);
+    // A @BREAK leaves the loop at its POPSET.
+    if (e == 0)
+      for (int b : L.breaks) patch(b, popAt - b);
     int gotoOperand = wa->code_used + 2;
     if (!emit2(OP_GOTO, (g - 1) - gotoOperand) || !emit(OP_POPSET)) return false;
     lastCode = OP_POPSET;
@@ -997,7 +1122,13 @@ bool Frame::act_statement_end() {
   bool inLoop = false;
   if (depth > 0) {
     int t = val[depth];
-    if (kind[depth] == 0 && (is_loop_token(t) || t == T_WHILE) && loopCount > 0) {
+    if (kind[depth] == 0 && t == T_IFC && ifcCount > 0 && parens == ifcs[ifcCount].parens) {
+      if (ifcs[ifcCount].phase == 1) {
+        error = 1;
+        return false;
+      }
+      inLoop = true;
+    } else if (kind[depth] == 0 && (is_loop_token(t) || t == T_WHILE) && loopCount > 0) {
       if (loops[loopCount].getnext < 0) {
         error = 1;
         return false;
@@ -1022,7 +1153,9 @@ bool Frame::act_statement_end() {
     }
   }
   rel = kUnset;
-  if (!inLoop) {
+  // A model statement ends the call; a CALC section or procedure goes on
+  // with its next statement, as does the body of a block.
+  if (!inLoop && !calcStatement) {
     error = depth > 0 ? 1 : (parens > 0 ? 2 : 0);
     return false;
   }
@@ -1223,6 +1356,27 @@ bool Frame::act_colon() {
     state = 41;
     return true;
   }
+  if (depth >= 1 && kind[depth] == 0 && (val[depth] == T_IFC || val[depth] == T_WHILE)) {
+    const bool ifc = val[depth] == T_IFC;
+    if (ifc ? (ifcCount < 1 || ifcs[ifcCount].phase != 1) : (loopCount < 1 || !loops[loopCount].isWhile)) {
+      error = ifc ? 232 : 1;
+      return false;
+    }
+    if (parens != (ifc ? ifcs[ifcCount].parens : loops[loopCount].parens)) {
+      error = 2;
+      return false;
+    }
+    if (!emit(OP_ENDCND) || !emit2(OP_IFGOTO, -1)) return false;
+    if (ifc) {
+      ifcs[ifcCount].phase = 2;
+      ifcs[ifcCount].pending = wa->code_used;
+      state = 1;
+    } else {
+      loops[loopCount].exitJump = wa->code_used;
+      loops[loopCount].getnext = 0;
+    }
+    return body_started();
+  }
   if (depth < 1 || kind[depth] != 0 || !is_loop_token(val[depth]) || loopCount == 0) {
     error = 1;
     return false;
@@ -1314,6 +1468,442 @@ bool Frame::act_row_name() {
   if (!emit(r)) return false;
   lastCode = OP_ROWNAME;
   return true;
+}
+
+// ---- CALC sections, control statements, procedures and submodels -------------------
+
+// The first statement of a block body gets its own BEGROW.
+bool Frame::body_started() {
+  suppress = false;
+  started = false;
+  rel = kUnset;
+  lastCode = -1024;
+  return true;
+}
+
+bool Frame::act_calc_open() {
+  if (calcStatement) {
+    error = 342;
+    return false;
+  }
+  if (tok == T_CALC2) {
+    // "CALC name:" names the section in the model outline only.
+    static const short kName[1] = {2};
+    LexValue nv;
+    int lerr = 0;
+    if (outlineLevel < 1 || getsym_(heap, wa, kName, 1, nv, 1, lerr) != 1 || cmp_next_char(wa) != ':') {
+      error = 1;
+      return false;
+    }
+  }
+  if (parens > 0) {
+    error = 2;
+    return false;
+  }
+  if (depth > 0 || inSubmodel > 0 || inData || inInit) {
+    error = 1;
+    return false;
+  }
+  calcStatement = 1;
+  state = 1;
+  return body_started();
+}
+
+// ENDCALC and ENDPROCEDURE: the section's unit ends here.
+bool Frame::act_section_close() {
+  const bool procedure = tok != 311;
+  if (!calcStatement || (procedure && procedureStatement <= 0)) {
+    error = 1;
+    return false;
+  }
+  if (ifcCount > 0) {
+    error = 235;
+    return false;
+  }
+  if (loopCount > 0 || parens > 0 || depth > 0) {
+    error = 2;
+    return false;
+  }
+  if (procedure) {
+    if (!emit(OP_ENDPROC)) return false;
+    lastCode = OP_ENDPROC;
+    // Argument names are local to their procedure.
+    tvr_free_name_list(wa, wa->procarg_names);
+    procNumber = 0;
+    state = 100;
+  }
+  return false;
+}
+
+bool Frame::act_ifc() {
+  if (!calcStatement) {
+    error = 246;
+    return false;
+  }
+  if (depth >= 1 && kind[depth] == 0 && val[depth] == T_IFC && ifcCount > 0 && ifcs[ifcCount].phase == 1) {
+    error = 232;
+    return false;
+  }
+  if (ifcCount >= kIfcLimit) {
+    wa->MessageInt1 = kIfcLimit;
+    error = 231;
+    return false;
+  }
+  if (!emit(OP_BEGCND) || !push(0, 1) || !push(0, T_IFC)) return false;
+  ++parens;
+  Ifc &I = ifcs[++ifcCount];
+  I = Ifc{1, 0, parens};
+  state = 7;
+  return true;
+}
+
+bool Frame::act_else() {
+  if (!(depth >= 2 && kind[depth] == 0 && val[depth] == T_IFC && ifcCount > 0 && ifcs[ifcCount].phase == 2)) {
+    error = 232;
+    return false;
+  }
+  Ifc &I = ifcs[ifcCount];
+  if (parens != I.parens) {
+    error = 2;
+    return false;
+  }
+  // A then-part whose last statement was not ended by ";" ends here.
+  if (started || rel != kUnset) {
+    if (!pop_operators() || !end_row(true)) return false;
+  }
+  I.phase = 3;
+  if (!emit2(OP_GOTO, -1)) return false;
+  const int placeholder = wa->code_used;
+  patch(I.pending, placeholder - I.pending + 1);
+  I.pending = placeholder;
+  return body_started();
+}
+
+bool Frame::close_ifc() {
+  char c = cmp_peek_char(heap, wa);
+  if (c != ')' && c != ';') {
+    error = 1;
+    return false;
+  }
+  Ifc &I = ifcs[ifcCount];
+  if (ifcCount < 1 || I.phase == 1) {
+    error = 232;
+    return false;
+  }
+  if (started || rel != kUnset) {
+    if (!pop_operators() || !end_row(true)) return false;
+  }
+  patch(I.pending, wa->code_used + 1 - I.pending);
+  --ifcCount;
+  rel = kUnset;
+  started = false;
+  suppress = true;  // the block wrote no BEGROW of its own
+  lastCode = OP_GOTO;
+  return true;
+}
+
+bool Frame::act_while() {
+  if (!calcStatement) {
+    error = 246;
+    return false;
+  }
+  if (loopCount >= kLoopLimit) {
+    error = 8;
+    return false;
+  }
+  if (!emit(OP_BEGCND)) return false;
+  const int begin = wa->code_used;
+  if (!push(0, 1) || !push(0, T_WHILE)) return false;
+  ++parens;
+  Loop &L = loops[++loopCount];
+  L = Loop{};
+  L.token = T_WHILE;
+  L.isWhile = true;
+  L.beginPos = begin;
+  L.getnext = -1;  // the condition is open
+  L.slotRestore = slotCounter;
+  L.indexBase = index_count();
+  L.parens = parens;
+  state = 7;
+  return true;
+}
+
+bool Frame::close_while() {
+  Loop &L = loops[loopCount];
+  if (started || rel != kUnset) {
+    if (!pop_operators() || !end_row(true)) return false;
+  }
+  rel = kUnset;
+  started = false;
+  if (L.getnext < 0) {
+    error = 34;
+    return false;
+  }
+  const int operand = wa->code_used + 2;
+  if (!emit2(OP_GOTO, L.beginPos - operand)) return false;
+  const int exit = wa->code_used + 1;
+  patch(L.exitJump, exit - L.exitJump);
+  for (int b : L.breaks) patch(b, exit - b);
+  wa->compile_index_count = L.indexBase;
+  slotCounter = L.slotRestore;
+  --loopCount;
+  suppress = true;
+  lastCode = OP_GOTO;
+  return true;
+}
+
+bool Frame::act_break() {
+  if (!calcStatement || loopCount < 1) {
+    error = 250;
+    return false;
+  }
+  Loop &L = loops[loopCount];
+  if (!L.isWhile && L.token != T_FOR) {
+    error = 250;
+    return false;
+  }
+  if (!emit2(OP_GOTO, -1)) return false;
+  L.breaks.push_back(wa->code_used);
+  lastCode = OP_GOTO;
+  return true;
+}
+
+bool Frame::act_solve_open() {
+  if (!calcStatement) {
+    error = 236;
+    return false;
+  }
+  switch (tok) {
+    case 313: solveCode = 17; break;   // @SOLVE(
+    case 314: solveCode = 150; break;  // @DEBUG(
+    case 315: solveCode = 153; break;  // @GEN(
+    case 316: solveCode = 151; break;  // @PIC(
+    case 327: solveCode = 164; break;  // @GENDUAL(
+    case 328: solveCode = 163; break;  // @GENXDET(
+    default: solveCode = 168; break;   // @STATS(
+  }
+  // The statement's line is marked before its words, never between them.
+  if (!linemark() || !emit2(solveCode, -1)) return false;
+  solveCountPos = wa->code_used;
+  solveList.clear();
+  started = true;
+  lastCode = solveCode;
+  return true;
+}
+
+bool Frame::act_solve_name() {
+  int m = find_name_hash_(heap, wa, wa->submodel_names, v.name, v.nameLength);
+  if (m < 1 || m > wa->submodel_names.count) {
+    message_name(v.name, v.nameLength);
+    error = 240;
+    return false;
+  }
+  if (int(solveList.size()) >= kSubmodelListLimit) {
+    error = 4;
+    return false;
+  }
+  solveList.push_back(m);
+  return true;
+}
+
+bool Frame::act_solve_close() {
+  patch(solveCountPos, int(solveList.size()));
+  for (int m : solveList)
+    if (!emit(m)) return false;
+  solveList.clear();
+  lastCode = solveCode;
+  rel = 4;
+  state = 1;
+  return act_statement_end();
+}
+
+// Statement-level functions of CALC sections: @SET(, @DIVERT(, @SOLU(, ...
+bool Frame::act_statement_function(int outsideCode) {
+  if (!calcStatement) {
+    error = outsideCode;
+    return false;
+  }
+  if (tok == 332 || (tok >= 340 && tok <= 359)) {
+    error = 322;  // charts need a host that draws them
+    return false;
+  }
+  if (rel != kUnset || depth > 0) {
+    error = 1;
+    return false;
+  }
+  rel = 4;
+  if (!act_function_open()) return false;
+  state = 7;
+  return true;
+}
+
+bool Frame::act_procedure() {
+  if (calcStatement || procedureStatement > 0) {
+    error = 342;
+    return false;
+  }
+  procArgs = 0;
+  return true;
+}
+
+bool Frame::act_procedure_name() {
+  int k = 0, n = 0;
+  lookup(v.name, k, n);
+  if (k != 0) {
+    message_name(v.name, v.nameLength);
+    error = 238;
+    return false;
+  }
+  if (add_name_hash_(heap, wa, wa->procedure_names, v.name, v.nameLength) != 0) {
+    error = 41;
+    return false;
+  }
+  procNumber = wa->procedure_names.count;
+  if (procNumber + 1 > cs.procedureCapacity) {
+    int cap = std::max(16, 2 * (procNumber + 1)), status = 0;
+    setblk_(2, cap, heap, wa, cs.procedureArgBlock, status);
+    if (status) {
+      error = 41;
+      return false;
+    }
+    cs.procedureCapacity = cap;
+  }
+  st().put(cs.procedureArgBlock, procNumber, 0);
+  tvr_free_name_list(wa, wa->procarg_names);
+  return true;
+}
+
+bool Frame::act_procedure_argument() {
+  if (find_name_hash_(heap, wa, wa->procarg_names, v.name, v.nameLength) >= 1) {
+    message_name(v.name, v.nameLength);
+    error = 238;
+    return false;
+  }
+  if (add_name_hash_(heap, wa, wa->procarg_names, v.name, v.nameLength) != 0) {
+    error = 41;
+    return false;
+  }
+  ++procArgs;
+  return true;
+}
+
+bool Frame::act_procedure_body() {
+  if (procNumber < 1) {
+    error = 1;
+    return false;
+  }
+  if (parens > 0) {
+    error = 2;
+    return false;
+  }
+  if (depth > 0 || inSubmodel > 0 || inData || inInit) {
+    error = 1;
+    return false;
+  }
+  st().put(cs.procedureArgBlock, procNumber, procArgs);
+  procedureStatement = procNumber;
+  calcStatement = 1;
+  state = 1;
+  return body_started();
+}
+
+// A procedure named in a CALC statement: called as a statement of its own,
+// or passed as an argument.
+bool Frame::act_procedure_call(int n, char next) {
+  if (!calcStatement) {
+    error = 350;
+    return false;
+  }
+  const bool argument = prevState == 17 || (depth >= 1 && kind[depth] == 0 && val[depth] == T_INTEGRAL);
+  if (argument) {
+    if (!emit2(OP_PROCPTR, n)) return false;
+    lastCode = OP_PROCPTR;
+    return true;
+  }
+  if (lastCode != -1 && lastCode != -1024) {
+    error = 350;
+    return false;
+  }
+  const int args = cs.procedureArgBlock > 0 ? st().get(cs.procedureArgBlock, n) : 0;
+  if ((args > 0) != (next == '(')) {
+    error = 13;
+    return false;
+  }
+  if (args > 0) {
+    cmp_next_char(wa);  // the "(" of the argument list
+    if (!push(5, args) || !push(5, n)) return false;
+    ++parens;
+    state = 7;
+    return true;
+  }
+  if (!emit2(OP_EXECPROC, n)) return false;
+  lastCode = OP_EXECPROC;
+  state = 1;
+  return true;
+}
+
+bool Frame::act_submodel() {
+  if (calcStatement || procedureStatement > 0 || inSubmodel > 0 || inData || inInit) {
+    error = 239;
+    return false;
+  }
+  if (parens > 0) {
+    error = 2;
+    return false;
+  }
+  if (depth > 0) {
+    error = 1;
+    return false;
+  }
+  return true;
+}
+
+bool Frame::act_submodel_name() {
+  int k = 0, n = 0;
+  lookup(v.name, k, n);
+  if (k != 0) {
+    message_name(v.name, v.nameLength);
+    error = 238;
+    return false;
+  }
+  if (add_name_hash_(heap, wa, wa->submodel_names, v.name, v.nameLength) != 0) {
+    error = 41;
+    return false;
+  }
+  const int m = wa->submodel_names.count;
+  if (m > cs.submodelCapacity) {
+    int cap = std::max(8, 2 * m), status = 0, words = 2 * cap;
+    setblk_(2, words, heap, wa, cs.submodelRangeBlock, status);
+    if (status) {
+      error = 41;
+      return false;
+    }
+    cs.submodelCapacity = cap;
+  }
+  st().put(cs.submodelRangeBlock, 2 * m - 1, wa->code_ptr_count + 1);
+  st().put(cs.submodelRangeBlock, 2 * m, wa->code_ptr_count);
+  if (cmp_next_char(wa) != ':') {
+    error = 1;
+    return false;
+  }
+  inSubmodel = m;
+  state = 1;
+  return false;  // the header is a unit of its own
+}
+
+bool Frame::act_submodel_end() {
+  if (inSubmodel <= 0) {
+    error = 1;
+    return false;
+  }
+  if (loopCount > 0 || parens > 0 || depth > 0) {
+    error = 2;
+    return false;
+  }
+  st().put(cs.submodelRangeBlock, 2 * inSubmodel, wa->code_ptr_count);
+  inSubmodel = 0;
+  state = 1;
+  return false;
 }
 
 bool Frame::act_attr_index() {

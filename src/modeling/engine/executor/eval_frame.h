@@ -21,6 +21,33 @@ struct SetLoop {
   bool primitive;
 };
 
+// Builds set when it is not built yet; the variable references among the
+// stack entries 1..depth follow the attribute elements that building moves.
+// False when the set could not be built.
+bool tvr_build_set(int32_t *heap, EngineWorkArea *wa, int set, EvalStackEntry *stack, int depth);
+// Opens a loop over set (SETUP) with its index slots set to "no index";
+// 1 when the loops or slots would pass their limits, else 0.
+int tvr_open_set_loop(int32_t *heap, EngineWorkArea *wa, int set, SetLoop *loops, int &loopCount, int loopLimit,
+                      int *slots, int &slotCount, int slotLimit);
+// Moves loop L to its next member (GETNEXT) and fills its index slots;
+// false when the loop has run through its members.
+bool tvr_next_set_member(int32_t *heap, EngineWorkArea *wa, SetLoop &L, int *slots);
+
+// Appends the n characters of text block y to the m characters of block x,
+// which grows to m + n + 1; y shrinks to an empty text. False when a block
+// cannot be resized.
+bool tvr_join_text_blocks(int32_t *heap, EngineWorkArea *wa, int x, int64_t m, int y, int64_t n);
+// Repeats the text of block y in place as often as the whole part of count
+// says (none when negative); length out. False when the block cannot grow.
+bool tvr_repeat_text_block(int32_t *heap, EngineWorkArea *wa, int y, double count, int64_t &length);
+
+// @IN and @INDEX: the number of a name given as a text (the form without a
+// set); the position of a member name in the i-th primitive set of set (0
+// none); the member of set at the index values (0 none).
+int tvr_name_number(int32_t *heap, EngineWorkArea *wa, const char *text);
+double tvr_member_by_name(int32_t *heap, EngineWorkArea *wa, int set, bool prim, int i, const char *text);
+int tvr_member_at(int32_t *heap, EngineWorkArea *wa, int set, bool prim, const double *vals, const int *kinds, int d);
+
 struct EvalFrame {
   EvalFrame(int32_t *h, EngineWorkArea *w, int &st, double &acc, EvalReport &rep)
       : heap(h), wa(w), status(st), accumulator(acc), report(rep) {}
@@ -73,7 +100,6 @@ struct EvalFrame {
   // The count word of a function of c numeric arguments and the first of
   // them; false when the evaluation ended (a text, too few entries).
   bool counted_arguments(int c, int &n, int &b);
-  bool power(EvalStackEntry &e, double x, double y, bool signedPower);
   bool multinv();
   bool distribution(int c);
   bool text_opcode(int c);

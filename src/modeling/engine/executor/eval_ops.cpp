@@ -11,67 +11,49 @@
 #include "clib/nlp/interval/special_functions.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/executor/eval_frame.h"
+#include "modeling/engine/executor/eval_math.h"
 #include "modeling/engine/executor/numeric/numeric.h"
 #include "modeling/engine/model_storage.h"
 #include "varko.h"
 
 namespace {
 
-constexpr double kTiny = 1e-30;
 constexpr double kPi = 3.141592653589793;
 
-// Distribution opcodes: the sampler's distribution code and parameter count.
-struct DistributionCode {
-  int code, params;
-};
-constexpr DistributionCode kDistributions[24] = {
-    {801, 2}, {802, 2}, {803, 1}, {804, 1}, {805, 2}, {806, 2}, {807, 2}, {808, 2}, {810, 2}, {809, 2}, {811, 2}, {812, 2},
-    {814, 1}, {815, 3}, {816, 2}, {817, 2}, {701, 2}, {705, 1}, {708, 3}, {707, 1}, {704, 2}, {706, 1}, {819, 3}, {820, 1}};
-
-// Distribution, function kind (1 density, 2 distribution function, 3
-// inverse) of a distribution opcode; false for other codes.
-bool distribution_of(int c, int &index, int &kind) {
-  if (c == 67) c = 227;
-  if (c == 68) c = 217;
-  if (c == 69) c = 219;
-  if (c >= 171 && c <= 236) {
-    index = (c - 171) % 22;
-    kind = c <= 192 ? 1 : (c <= 214 ? 3 : 2);
-    return true;
-  }
-  if (c >= 237 && c <= 242) {
-    index = 22 + (c - 237) / 3;
-    int r = (c - 237) % 3;
-    kind = r == 0 ? 1 : (r == 1 ? 3 : 2);
-    return true;
-  }
-  return false;
-}
-
-// Functions of one argument defined everywhere, by engine code.
-using PlainFunction = double (*)(double);
-PlainFunction plain_function(int c) {
-  static const struct {
-    int code;
-    PlainFunction fn;
-  } kPlain[] = {{51, [](double x) { return std::fabs(x); }},  {52, [](double x) { return std::sin(x); }},
-                {53, [](double x) { return std::cos(x); }},   {54, [](double x) { return std::tan(x); }},
-                {111, [](double x) { return std::atan(x); }}, {112, [](double x) { return std::asin(x); }},
-                {113, [](double x) { return std::acos(x); }}, {120, [](double x) { return std::sinh(x); }},
-                {121, [](double x) { return std::cosh(x); }}, {122, [](double x) { return std::tanh(x); }},
-                {123, [](double x) { return ASinh(x); }}};
-  for (const auto &f : kPlain)
-    if (f.code == c) return f.fn;
-  return nullptr;
-}
-
-double floor_part(double x) {
-  double r = 0;
-  CalcFloor(&x, &r, nullptr);
-  return r;
-}
-
 }  // namespace
+
+int tvr_name_number(int32_t *heap, EngineWorkArea *wa, const char *text) {
+  char name[kTvrNameLength];
+  std::memset(name, ' ', sizeof name);
+  for (int i = 0; i < kTvrNameLength && text[i]; ++i) name[i] = upper_(text[i]);
+  int which = 0;
+  return psendx_(heap, wa, name, which);
+}
+
+double tvr_member_by_name(int32_t *heap, EngineWorkArea *wa, int set, bool prim, int i, const char *text) {
+  TvrStore st{heap, wa};
+  // A text names a member of the matching primitive set.
+  int ps = prim ? set : st.get(wa->sets.prim_list, st.sf(&SetTable::prim_start, set) + i);
+  char name[kTvrNameLength];
+  std::memset(name, ' ', sizeof name);
+  int len = 0;
+  for (; len < kTvrNameLength && text[len]; ++len) name[len] = upper_(text[len]);
+  int firstMember = st.sf(&SetTable::first_member, ps), count = st.sf(&SetTable::member_count, ps);
+  int found = count > 0 ? find_name_rng_hash_(heap, wa, wa->member_names, name, std::max(len, 1), firstMember,
+                                              firstMember + count - 1)
+                        : 0;
+  return found >= firstMember && found < firstMember + count ? double(found - firstMember + 1) : 0.0;
+}
+
+int tvr_member_at(int32_t *heap, EngineWorkArea *wa, int set, bool prim, const double *vals, const int *kinds, int d) {
+  if (prim) {
+    double r = std::round(vals[0]);
+    return r >= 1 && r <= TvrStore{heap, wa}.sf(&SetTable::member_count, set) ? int(r) : 0;
+  }
+  int j = 0;
+  getvecvarindex_(heap, wa, 0, set, 0, vals, kinds, d, j);
+  return j >= 1 ? (j - 1 + d) / d : 0;
+}
 
 bool EvalFrame::execute(int c) {
   // Functions of one numeric argument share their checks: a text ends the
@@ -106,14 +88,19 @@ bool EvalFrame::execute(int c) {
     set_number(e, v);
     return true;
   };
-  // A probability routine's value: a negative one reports invalid arguments.
-  auto probability = [&](EvalStackEntry &e, double r, double aux) {
-    if (r < 0) return domain(e, r - 1);
-    accumulator += aux;
-    return result(e, r);
-  };
-
-  if (PlainFunction fn = plain_function(c)) return unary([&](EvalStackEntry &e, double x) { return result(e, fn(x)); });
+  // The numeric functions compute through the shared arithmetic; the power
+  // and the LMTD functions record a text operand instead of ending.
+  if (int n = tvr_function_arity(c)) {
+    auto value = [&](EvalStackEntry &e, const double *a) {
+      double r = 0, measure = 0, aux = 0;
+      bool ok = tvr_function_value(wa, c, a, r, measure, aux);
+      accumulator += aux;
+      return ok ? result(e, r) : domain(e, measure);
+    };
+    if (n == 1) return unary([&](EvalStackEntry &e, double x) { return value(e, &x); });
+    bool textRecords = c == 35 || c == 82 || c == 332 || c == 330 || c == 331;
+    return nary(n, 1, textRecords, value);
+  }
   switch (c) {
     // ---- Operands ---------------------------------------------------------------------
     case 1: {  // PUSHN
@@ -234,12 +221,7 @@ bool EvalFrame::execute(int c) {
         if (!need(1)) return false;
         EvalStackEntry &e = s[depth];
         if (e.kind != kindText) return fail(kEvalNumberExpected), false;
-        char name[kTvrNameLength];
-        std::memset(name, ' ', sizeof name);
-        const char *t = text_chars(e.ref);
-        for (int i = 0; i < kTvrNameLength && t[i]; ++i) name[i] = upper_(t[i]);
-        int which = 0;
-        int j = psendx_(heap, wa, name, which);
+        int j = tvr_name_number(heap, wa, text_chars(e.ref));
         if (textCount > 0 && texts[textCount - 1] == e.ref) release_text(e.ref);
         set_number(e, j);
         return true;
@@ -251,7 +233,6 @@ bool EvalFrame::execute(int c) {
       if (!need(d)) return false;
       int b = depth - d + 1;
       if (!built) return set_not_built(b, set);
-      TvrStore st{heap, wa};
       double vals[kTvrMaxDim];
       int kinds[kTvrMaxDim];
       for (int i = 0; i < d; ++i) {
@@ -259,30 +240,11 @@ bool EvalFrame::execute(int c) {
         kinds[i] = e.kind;
         vals[i] = e.value;
         if (e.kind != kindText) continue;
-        // A text names a member of the matching primitive set.
-        int ps = prim ? set : st.get(wa->sets.prim_list, st.sf(&SetTable::prim_start, set) + i);
-        char name[kTvrNameLength];
-        std::memset(name, ' ', sizeof name);
-        const char *t = text_chars(e.ref);
-        int len = 0;
-        for (; len < kTvrNameLength && t[len]; ++len) name[len] = upper_(t[len]);
-        int firstMember = st.sf(&SetTable::first_member, ps), count = st.sf(&SetTable::member_count, ps);
-        int found = count > 0 ? find_name_rng_hash_(heap, wa, wa->member_names, name, std::max(len, 1), firstMember,
-                                                    firstMember + count - 1)
-                              : 0;
-        vals[i] = found >= firstMember && found < firstMember + count ? double(found - firstMember + 1) : 0.0;
+        vals[i] = tvr_member_by_name(heap, wa, set, prim, i, text_chars(e.ref));
         kinds[i] = kindNumber;
         if (textCount > 0 && texts[textCount - 1] == e.ref) release_text(e.ref);
       }
-      int member = 0;
-      if (prim) {
-        double r = std::round(vals[0]);
-        if (r >= 1 && r <= set_members(set)) member = int(r);
-      } else {
-        int j = 0;
-        getvecvarindex_(heap, wa, 0, set, 0, vals, kinds, d, j);
-        if (j >= 1) member = (j - 1 + d) / d;
-      }
+      int member = tvr_member_at(heap, wa, set, prim, vals, kinds, d);
       depth = b;
       set_number(s[b], c == 79 ? (member >= 1 ? 1.0 : 0.0) : double(member));
       return true;
@@ -370,54 +332,14 @@ bool EvalFrame::execute(int c) {
     }
 
     // ---- Elementary functions ---------------------------------------------------------------
-    case 55:
-      return unary([&](EvalStackEntry &e, double x) { return x < kTiny ? domain(e, x - 1) : result(e, std::log(x)); });
-    case 108:
-      return unary([&](EvalStackEntry &e, double x) { return x < kTiny ? domain(e, x - 1) : result(e, std::log10(x)); });
     case 56:
       return unary([&](EvalStackEntry &e, double x) {
         double h = wa->engine_log_infinity;
         return result(e, x <= -h ? 1 / wa->engine_infinity : (x >= h ? wa->engine_infinity : std::exp(x)));
       });
-    case 70:
-      return unary([&](EvalStackEntry &e, double x) {
-        double v = 0, aux = 0;
-        logama_(x, v, aux);
-        if (aux != 0) return domain(e, -std::fabs(aux) - 1);
-        return result(e, v);
-      });
-    case 71:
-      return unary([&](EvalStackEntry &e, double x) {
-        accumulator += x;
-        return result(e, x > 0 ? 1.0 : (x == 0 ? 0.0 : -1.0));
-      });
-    case 72:
-      return unary([&](EvalStackEntry &e, double x) { return result(e, floor_part(x)); });
-    case 296:
-      // The largest integer not above x, with the integer part's tolerance.
-      return unary([&](EvalStackEntry &e, double x) {
-        double t = floor_part(x);
-        return result(e, x < t ? t - 1 : t);
-      });
-    case 81:
-      return unary([&](EvalStackEntry &e, double x) { return x < 0 ? domain(e, x - 1) : result(e, std::sqrt(x)); });
     case 109:
       p += 1;
       return push(kPi);
-    case 124:
-      // Defined from 1 on, as in the statement executor.
-      return unary([&](EvalStackEntry &e, double x) { return x < 1 ? domain(e, x - 1.1) : result(e, ACosh(x)); });
-    case 125:
-      return unary([&](EvalStackEntry &e, double x) {
-        return std::fabs(x) >= 1 ? domain(e, -std::fabs(x)) : result(e, ATanh(x));
-      });
-    case 74:
-      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double i = a[0], n = a[1];
-        if (n < kTiny) return domain(e, n - 1);
-        double r = std::fmod(i - 1, n) + 1;
-        return result(e, r < 1 ? r + n : r);
-      });
     case 75:
     case 76: {  // SMAX, SMIN
       int n = 0, b = 0;
@@ -437,42 +359,6 @@ bool EvalFrame::execute(int c) {
       }
       return true;
     }
-    case 35:
-    case 82:
-      return nary(2, 1, true, [&](EvalStackEntry &e, const double *a) { return power(e, a[0], a[1], false); });
-    case 332:
-      return nary(2, 1, true, [&](EvalStackEntry &e, const double *a) { return power(e, a[0], a[1], true); });
-    case 110:
-      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
-        if (a[0] == 0 && a[1] == 0) return domain(e, -std::fabs(a[1] - 1) - std::fabs(a[0] - 1));
-        return result(e, std::atan2(a[1], a[0]));
-      });
-    case 126:
-      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double x = a[0], b = a[1];
-        if (x > 0 && b > 0 && b != 1) return result(e, std::log(x) / std::log(b));
-        double m = std::min(x, 0.0) + std::min(b, 0.0);
-        if (b == 1) m -= std::fabs(b - 2);
-        return domain(e, m);
-      });
-    case 297:
-    case 298:
-    case 299:
-      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double r = 0;
-        if (c == 297) CalcRound(&r, a[0], a[1]);
-        else if (c == 298) CalcRoundUp(&r, a[0], a[1]);
-        else CalcRoundDown(&r, a[0], a[1]);
-        return result(e, r);
-      });
-    case 330:
-    case 331:
-      return nary(2, 1, true, [&](EvalStackEntry &e, const double *a) {
-        double args[2] = {a[0], a[1]}, out = 0;
-        if (VQcomputeFunction(c == 330 ? 1178 : 1179, args, &out) != 0)
-          return domain(e, -std::fabs(a[0] - a[1]) - std::fabs(std::min(a[0], 0.0)) - std::fabs(std::min(a[1], 0.0)));
-        return result(e, out);
-      });
     case 250:
     case 251:
     case 252:
@@ -480,129 +366,6 @@ bool EvalFrame::execute(int c) {
       return true;
 
     // ---- Financial, probability and inverse functions --------------------------------------
-    case 57:
-    case 58:
-      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double i = a[0], n = a[1];
-        if (n < 0 || i < 0) return domain(e, -std::fabs(n - 0.1) - std::fabs(i - 0.1));
-        if (c == 58) return result(e, std::pow(1 + i, -n));
-        return result(e, i == 0 ? n : (1 - std::pow(1 + i, -n)) / i);
-      });
-    case 59:
-      return unary([&](EvalStackEntry &e, double x) {
-        double cdf = 0, aux = 0;
-        psnrml_(x, cdf, aux);
-        accumulator += aux;
-        return result(e, cdf);
-      });
-    case 60:
-      return unary([&](EvalStackEntry &e, double x) {
-        double cdf = 0, aux = 0;
-        psnrml_(x, cdf, aux);
-        return result(e, 0.3989422803 * std::exp(-x * x / 2) - x * (1 - cdf));
-      });
-    case 61:
-    case 66:
-      return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double r = 0, aux = 0;
-        if (c == 61)
-          cumbin_(a[1], a[0], a[2], r, aux);
-        else
-          finsrc_(a[1], a[2], a[0], r, aux);
-        return probability(e, r, aux);
-      });
-    case 62:
-    case 63:
-    case 64:
-    case 65:
-      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double r = 0, aux = 0;
-        if (c == 62) {
-          erlngl_(a[0], a[1], r, aux);
-        } else if (c == 63) {
-          erlngb_(a[0], a[1], r, aux);
-        } else {
-          double cdf, lp, wp, loss;
-          cumpoi_(a[0], a[1], cdf, lp, wp, loss, aux);
-          r = c == 64 ? cdf : loss;
-        }
-        accumulator += aux;
-        if (r <= -kTiny) return domain(e, r - 1);
-        return result(e, r);
-      });
-    case 73:
-      return nary(4, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double r = 0, aux = 0;
-        cumhyg_(a[0], a[1], a[2], a[3], r, aux);
-        if (r > -kTiny) {
-          accumulator += aux;
-          return result(e, r);
-        }
-        return domain(e, -std::fabs(r) - 1);
-      });
-    case 77:
-      return unary([&](EvalStackEntry &e, double x) {
-        double seed = x, v = 0;
-        randlf_(seed, v);
-        return result(e, v);
-      });
-    case 107:
-      return unary([&](EvalStackEntry &e, double x) {
-        if (x < 0) return domain(e, x - 0.5);
-        if (x > 1) return domain(e, 0.5 - x);
-        double mean = 0, dev = 1, z = 0;
-        CalcNormInv(1, &x, &mean, &dev, nullptr, nullptr, nullptr, &z, nullptr);
-        return result(e, z);
-      });
-    case 114:
-      return unary([&](EvalStackEntry &e, double x) {
-        double pdf = 0;
-        CalcPSNrml(&x, nullptr, &pdf, nullptr);
-        return result(e, pdf);
-      });
-    case 115:
-      return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double pr = a[0], mean = a[1], dev = a[2], z = 0;
-        if (pr < 0) return domain(e, -std::fabs(pr - 0.5));
-        if (pr > 1) return domain(e, -std::fabs(0.5 - pr));
-        if (dev < 0) return domain(e, dev - 1);
-        if (CalcNormInv(1, &pr, &mean, &dev, nullptr, nullptr, nullptr, &z, nullptr) != 0)
-          return domain(e, -std::fabs(pr - 0.5) - std::fabs(dev - 1) - std::fabs(0.5 - pr));
-        return result(e, z);
-      });
-    case 116:
-      return nary(4, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double pr = a[0], L = a[1], M = a[2], H = a[3], m = 0;
-        if (pr < 0) m += pr - 0.5;
-        if (pr > 1) m += 0.5 - pr;
-        if (L > H) m += H - L;
-        if (L > M) m += M - L;
-        if (M > H) m += H - M;
-        if (m != 0) return domain(e, m);
-        double r = 0;
-        CalcTriaInv(1, pr, L, M, H, &r);
-        return result(e, r);
-      });
-    case 117:
-      return nary(2, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double pr = a[0], mean = a[1];
-        double m = std::min(pr, 0.0) + std::min(mean, 0.0);
-        if (pr < 0 || mean < 0) return domain(e, m);
-        double r = 0;
-        if (CalcExpoInv(1, pr, mean, &r) != 0) return domain(e, m);
-        return result(e, r);
-      });
-    case 118:
-      return nary(3, 1, false, [&](EvalStackEntry &e, const double *a) {
-        double pr = a[0], lo = a[1], hi = a[2], m = 0;
-        if (lo > hi) m += hi - lo;
-        if (pr > 1) m += 0.5 - pr;
-        if (pr < 0) m += pr - 0.5;
-        if (m != 0) return domain(e, m);
-        double r = 0;
-        CalcUnifInv(1, pr, lo, hi, &r);
-        return result(e, r);
-      });
     case 119:
       return multinv();
 
@@ -729,7 +492,7 @@ bool EvalFrame::execute(int c) {
       break;
   }
   int index = 0, kind = 0;
-  if (distribution_of(c, index, kind)) return distribution(c);
+  if (tvr_distribution_of(c, index, kind)) return distribution(c);
   invalid_code(c);
   return false;
 }
@@ -742,40 +505,6 @@ bool EvalFrame::counted_arguments(int c, int &n, int &b) {
   b = depth - n + 1;
   for (int i = b; i <= depth; ++i)
     if (s[i].kind == kindText) return fail(kEvalNumberExpected), false;
-  return true;
-}
-
-bool EvalFrame::power(EvalStackEntry &e, double x, double y, bool signedPower) {
-  bool negate = false;
-  if (signedPower && x < 0) {
-    negate = true;
-    x = -x;
-  }
-  if (x == 0) {
-    if (y > 0) return set_number(e, 0), true;
-    return domain(e, -std::fabs(x - 1) - std::fabs(y - 1));
-  }
-  if (x < 0) {
-    double r = std::fmod(y, 2.0);
-    if (std::fabs(r) == 1) {
-      negate = true;
-    } else if (r != 0) {
-      return domain(e, -std::fabs(1 - std::fabs(x)) - std::fabs(1 - y));
-    }
-    x = -x;
-  }
-  if (std::fabs(y) > 1) {
-    double t = x < 1 ? 1 / x : x;
-    double sc = std::fabs(y) / wa->engine_log_infinity;
-    if ((0.25 * t + 1) * sc > 1 && sc * std::log(t) > 1) {
-      bool large = (x > 1 && y > 0) || (x < 1 && y < 0);
-      if (large) return domain(e, -2 * std::fabs(y - 1));
-      set_number(e, 0);
-      return true;
-    }
-  }
-  double v = std::pow(x, y);
-  set_number(e, negate ? -v : v);
   return true;
 }
 
@@ -819,36 +548,10 @@ bool EvalFrame::binary_operator(int c) {
     return record(s[depth], kEvalTextOperand);
   }
   if (merge(2)) return true;
-  double a = x.value, b = y.value, r = 0;
+  double a = x.value, b = y.value, r = 0, measure = 0;
   --depth;
   EvalStackEntry &e = s[depth];
-  switch (c) {
-    case 31: r = a + b; break;
-    case 32: r = a - b; break;
-    case 33: r = a * b; break;
-    case 34:
-      if (std::fabs(b) >= 1 || std::fabs(a) <= wa->engine_infinity * std::fabs(b) || std::isnan(a) || std::isnan(b)) {
-        r = a / b;
-        break;
-      }
-      return domain(e, -std::fabs(1 - b));
-    case 36: r = a == b; break;
-    case 37: r = a != b; break;
-    case 38: r = a <= b; break;
-    case 39: r = a >= b; break;
-    case 40: r = a < b; break;
-    case 41: r = a > b; break;
-    case 42: r = (a != 0) && (b != 0); break;
-    case 43: r = (a != 0) || (b != 0); break;
-    case 44: r = a > b ? a : b; break;
-    case 45: r = a < b ? a : b; break;
-    case 84:
-      if (std::fabs(b) < kTiny) return domain(e, -std::fabs(b - 1));
-      // x - y floor(x / y): a multiple of y gives 0 whatever the signs.
-      r = a - b * std::floor(a / b);
-      break;
-    default: break;
-  }
+  if (!tvr_operator_value(wa, c, a, b, r, measure)) return domain(e, measure);
   set_number(e, r);
   return true;
 }
@@ -907,8 +610,8 @@ bool EvalFrame::multinv() {
 
 bool EvalFrame::distribution(int c) {
   int index = 0, kind = 0;
-  distribution_of(c, index, kind);
-  int k = kDistributions[index].params;
+  tvr_distribution_of(c, index, kind);
+  int k = tvr_distribution_code(index, true);
   if (!need(k + 1)) return false;
   p += 1;
   int b = depth - k;
@@ -925,7 +628,7 @@ bool EvalFrame::distribution(int c) {
     if (a[1] < 0) return domain(e, a[1] - 1);
   }
   int err = 0;
-  double v = evaldist_(wa, kDistributions[index].code, a, kind, x, err);
+  double v = evaldist_(wa, tvr_distribution_code(index, false), a, kind, x, err);
   if (err == 1) return fail(kEvalDistribution), false;
   if (err != 0) return domain(e, -std::fabs(0.5 - a[0]) - std::fabs(0.5 - a[1]) - std::fabs(0.5 - a[2]));
   set_number(e, v);

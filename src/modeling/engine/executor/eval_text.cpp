@@ -40,8 +40,6 @@ int hstrcmpw_(int32_t *heap, EngineWorkArea *wa, int first, int second) {
   }
 }
 
-namespace {
-
 // Accepts "%", flags among " #+-", a width of at most two digits, "." and a
 // precision of at most two digits, and one conversion letter.
 bool formatok_(const char *f, bool numeric) {
@@ -63,7 +61,7 @@ bool formatok_(const char *f, bool numeric) {
 }
 
 // The format text of a template: "%" and at most 30 body characters.
-void template_text(const char *t, char *out) {
+void format_template_text(const char *t, char *out) {
   char head[33] = {};
   std::strncpy(head, t, 32);
   const char *b = head;
@@ -79,6 +77,8 @@ void template_text(const char *t, char *out) {
   if (n > 1 && out[n - 1] == 'S') out[n - 1] = 's';
 }
 
+namespace {
+
 template <typename T>
 bool grow(T *&block, int64_t &capacity, int64_t needed) {
   if (needed <= capacity) return true;
@@ -92,18 +92,56 @@ bool grow(T *&block, int64_t &capacity, int64_t needed) {
 
 }  // namespace
 
+namespace {
+
+// Resizes a text block in place; false when it cannot keep its handle.
+bool resize_block(int32_t *heap, EngineWorkArea *wa, int handle, int64_t characters) {
+  if (characters > int64_t(kTvrMaxInt) || characters < 1) return false;
+  int count = int(characters), st = 0, h = handle;
+  setblk_(1, count, heap, wa, h, st);
+  return st == 0 && h == handle;
+}
+
+char *block_chars(int32_t *heap, EngineWorkArea *wa, int handle) {
+  return reinterpret_cast<char *>(tvr_block(heap, wa, handle));
+}
+
+}  // namespace
+
+bool tvr_join_text_blocks(int32_t *heap, EngineWorkArea *wa, int x, int64_t m, int y, int64_t n) {
+  if (!resize_block(heap, wa, x, m + n + 1)) return false;
+  char *a = block_chars(heap, wa, x);
+  const char *b = block_chars(heap, wa, y);
+  std::memcpy(a + m, b, size_t(n));
+  a[m + n] = '\0';
+  if (!resize_block(heap, wa, y, 1)) return false;
+  block_chars(heap, wa, y)[0] = '\0';
+  return true;
+}
+
+bool tvr_repeat_text_block(int32_t *heap, EngineWorkArea *wa, int y, double count, int64_t &length) {
+  double kx = std::trunc(count);
+  int64_t L = heapstringlength_(heap, wa, y);
+  int64_t k = kx < 0 || std::isnan(kx) ? 0 : (kx > double(kTvrMaxInt) ? int64_t(kTvrMaxInt) + 1 : int64_t(kx));
+  // Sized in 64 bits: a result beyond the heap's largest block is refused.
+  int64_t total = k * L + 1;
+  if (L > 0 && (k > int64_t(kTvrMaxInt) || total > int64_t(kTvrMaxInt) || total > wa->free_words * 4)) return false;
+  if (total > L + 1 && !resize_block(heap, wa, y, total)) return false;
+  char *t = block_chars(heap, wa, y);
+  for (int64_t j = 2; j <= k; ++j) std::memcpy(t + (j - 1) * L, t, size_t(L));
+  t[k * L] = '\0';
+  length = k * L;
+  return true;
+}
+
 bool EvalFrame::join_texts() {
   EvalStackEntry &x = s[depth - 1];
   EvalStackEntry &y = s[depth];
   if (merge(2)) return true;
   int64_t m = int64_t(x.value), n = int64_t(y.value);
-  if (!resize_text(x.ref, m + n + 1)) return false;
-  char *a = text_chars(x.ref);
-  const char *b = text_chars(y.ref);
-  std::memcpy(a + m, b, size_t(n));
-  a[m + n] = '\0';
-  if (!resize_text(y.ref, 1)) return false;
-  text_chars(y.ref)[0] = '\0';
+  bool ok = tvr_join_text_blocks(heap, wa, x.ref, m, y.ref, n);
+  refresh();
+  if (!ok) return fail(kEvalMemory), false;
   x.value = double(m + n);
   --depth;
   return true;
@@ -113,22 +151,13 @@ bool EvalFrame::repeat_text() {
   EvalStackEntry &x = s[depth - 1];
   EvalStackEntry &y = s[depth];
   if (merge(2)) return true;
-  double kx = std::trunc(x.value);
-  int64_t L = heapstringlength_(heap, wa, y.ref);
-  int64_t k = kx < 0 || std::isnan(kx) ? 0 : (kx > double(kTvrMaxInt) ? int64_t(kTvrMaxInt) + 1 : int64_t(kx));
-  // Sized in 64 bits: a result beyond the heap's largest block is refused.
-  int64_t total = k * L + 1;
-  if (L > 0 && (k > int64_t(kTvrMaxInt) || total > int64_t(kTvrMaxInt) || total > wa->free_words * 4)) {
-    fail(kEvalMemory);
-    return false;
-  }
-  if (total > L + 1 && !resize_text(y.ref, total)) return false;
-  char *t = text_chars(y.ref);
-  for (int64_t j = 2; j <= k; ++j) std::memcpy(t + (j - 1) * L, t, size_t(L));
-  t[k * L] = '\0';
+  int64_t length = 0;
+  bool ok = tvr_repeat_text_block(heap, wa, y.ref, x.value, length);
+  refresh();
+  if (!ok) return fail(kEvalMemory), false;
   int handle = y.ref;
   --depth;
-  s[depth] = EvalStackEntry{double(k * L), kindText, handle, 0};
+  s[depth] = EvalStackEntry{double(length), kindText, handle, 0};
   return true;
 }
 
@@ -202,7 +231,7 @@ bool EvalFrame::format() {
   char f[40];
   for (int attempt = 0;; ++attempt) {
     if (!pending.empty() && tmpl->pendingError > 0) return fail(kEvalFormat), false;
-    template_text(text_chars(tmpl->ref), f);
+    format_template_text(text_chars(tmpl->ref), f);
     if (formatok_(f, !textMode)) break;
     if (!textMode || attempt > 0) return fail(kEvalFormat), false;
     std::swap(value, tmpl);

@@ -142,7 +142,7 @@ void EvalFrame::unpack() {
 
 // ---- Sets ----------------------------------------------------------------------------
 
-bool EvalFrame::ensure_set(int set) {
+bool tvr_build_set(int32_t *heap, EngineWorkArea *wa, int set, EvalStackEntry *stack, int depth) {
   if (set < 1 || set > wa->set_count) return false;
   TvrStore st{heap, wa};
   if (st.sf(&SetTable::allocated, set) > 0) return true;
@@ -150,12 +150,50 @@ bool EvalFrame::ensure_set(int set) {
   // elements at its top: references on the stack follow them.
   int capacity = wa->element_capacity, boundary = wa->element_capacity - wa->set_elements;
   int failed = allocset_(heap, wa, set);
-  refresh();
   int shift = wa->element_capacity - capacity;
   if (shift != 0)
     for (int i = 1; i <= depth; ++i)
-      if (s[i].kind == kindVariableRef && s[i].ref > boundary) s[i].ref += shift;
+      if (stack[i].kind == kindVariableRef && stack[i].ref > boundary) stack[i].ref += shift;
   return failed == 0;
+}
+
+int tvr_open_set_loop(int32_t *heap, EngineWorkArea *wa, int set, SetLoop *loops, int &loopCount, int loopLimit,
+                      int *slots, int &slotCount, int slotLimit) {
+  if (loopCount >= loopLimit) return 1;
+  bool valid = set >= 1 && set <= wa->set_count;
+  int m = valid ? TvrStore{heap, wa}.sf(&SetTable::member_count, set) : 0;
+  int d = valid ? numberofdindices_(heap, wa, set) : 1;
+  bool prim = !valid || isprim_(heap, wa, set);
+  int slotsNeeded = prim ? 1 : std::max(d, 1);
+  if (slotCount + slotsNeeded > slotLimit) return 1;
+  SetLoop &L = loops[++loopCount];
+  L.set = set;
+  L.members = std::max(m, 0);
+  L.dim = prim ? 1 : d;
+  L.primitive = prim;
+  L.position = 0;
+  L.slotBase = slotCount;
+  for (int i = 1; i <= slotsNeeded; ++i) slots[++slotCount] = kEvalNoIndex;
+  return 0;
+}
+
+bool tvr_next_set_member(int32_t *heap, EngineWorkArea *wa, SetLoop &L, int *slots) {
+  ++L.position;
+  if (L.position > L.members) return false;
+  if (L.primitive) {
+    slots[L.slotBase + 1] = L.position;
+  } else {
+    int tuple[kTvrMaxDim];
+    int n = getderivedsetelement_(heap, wa, L.set, L.position, tuple);
+    for (int i = 0; i < L.dim; ++i) slots[L.slotBase + 1 + i] = i < n ? tuple[i] : kEvalNoIndex;
+  }
+  return true;
+}
+
+bool EvalFrame::ensure_set(int set) {
+  bool built = tvr_build_set(heap, wa, set, s, depth);
+  refresh();
+  return built;
 }
 
 int EvalFrame::set_members(int set) {
@@ -227,35 +265,13 @@ bool EvalFrame::loop_opcode(int c) {
         }
         if (!record(s[depth], kEvalSetBuild)) return false;
       }
-      if (loopCount >= kEvalLoopLimit) return stack_overflow(), false;
-      bool valid = set >= 1 && set <= wa->set_count;
-      int m = valid ? set_members(set) : 0;
-      int d = valid ? numberofdindices_(heap, wa, set) : 1;
-      bool prim = !valid || isprim_(heap, wa, set);
-      int slotsNeeded = prim ? 1 : std::max(d, 1);
-      if (slotCount + slotsNeeded > kEvalSlotLimit) return stack_overflow(), false;
-      SetLoop &L = loops[++loopCount];
-      L.set = set;
-      L.members = std::max(m, 0);
-      L.dim = prim ? 1 : d;
-      L.primitive = prim;
-      L.position = 0;
-      L.slotBase = slotCount;
-      for (int i = 1; i <= slotsNeeded; ++i) slots[++slotCount] = kEvalNoIndex;
+      if (tvr_open_set_loop(heap, wa, set, loops, loopCount, kEvalLoopLimit, slots, slotCount, kEvalSlotLimit))
+        return stack_overflow(), false;
       return true;
     }
     case 7: {  // GETNEXT
       if (loopCount < 1) return invalid_code(c), false;
-      SetLoop &L = loops[loopCount];
-      ++L.position;
-      if (L.position > L.members) return jump(p + 1);
-      if (L.primitive) {
-        slots[L.slotBase + 1] = L.position;
-      } else {
-        int tuple[kTvrMaxDim];
-        int n = getderivedsetelement_(heap, wa, L.set, L.position, tuple);
-        for (int i = 0; i < L.dim; ++i) slots[L.slotBase + 1 + i] = i < n ? tuple[i] : kEvalNoIndex;
-      }
+      if (!tvr_next_set_member(heap, wa, loops[loopCount], slots)) return jump(p + 1);
       p += 2;
       return true;
     }

@@ -93,5 +93,10 @@ int xecute_words(int32_t *heap, EngineWorkArea *wa, const int32_t *words, int fi
 int heapstringlength_(int32_t *heap, EngineWorkArea *wa, int block);
 int hstrcmpw_(int32_t *heap, EngineWorkArea *wa, int first, int second);
 char upper_(char c);
+// The format text of a @FORMAT template: "%" and at most 30 body characters
+// (out holds 32), with the conversion letter in lower case.
+void format_template_text(const char *t, char *out);
+// True when a format text holds exactly one conversion of the right kind.
+bool formatok_(const char *f, bool numeric);
 // Releases the blocks of the output item list.
 void tvr_release_output_list(EngineWorkArea *wa, EvalOutputList &list);

@@ -31,7 +31,30 @@ enum ExecError : int {
   kExecTextHandles = 21,     // more temporary texts than the call may hold
   kExecGeneratorMemory = 22, // a declaration table or the pending-error blocks
   kExecUnsupportedCode = 58, // a code word without a branch
-  kExecStackOverflow = 100   // value stack too deep at an instruction start
+  kExecStackOverflow = 100,  // value stack too deep at an instruction start
+  // Raised by the statement branches.
+  kExecTextOperand = 4,      // a text where a number is needed
+  kExecProcedureDepth = 7,   // procedure calls nested too deep
+  kExecInterrupt = 10,       // the user interrupted the run
+  kExecRangesOnInteger = 17, // range analysis of an integer model
+  kExecDualsOff = 20,        // a dual value while dual computations are off
+  kExecNumberExpected = 23,  // a prefix function expected a number
+  kExecRangesOff = 24,       // range values while range analysis is off
+  kExecReferenceExpected = 25,  // a variable or row reference expected
+  kExecFormat = 26,          // unusable @FORMAT arguments
+  kExecTextExpected = 27,    // a prefix function expected a text
+  kExecSetArgument = 29,     // a bad @SET argument
+  kExecStop = 30,            // a STOP statement
+  kExecRelease = 31,         // @RELEASE of anything but a variable
+  kExecTimeLimit = 32,       // the solver time limit
+  kExecIterationLimit = 33,  // the solver iteration limit
+  kExecApiSetArgument = 34,  // a bad @APISET argument
+  kExecSetBuild = 51,        // a set could not be built
+  kExecDivertNesting = 73,   // too many nested divert files
+  kExecDivertOpen = 74,      // a divert file could not be opened
+  kExecSoluUsage = 79,       // a bad @SOLU argument list
+  kExecSubmodelName = 115,   // a submodel name in an assignment
+  kExecProcedureReference = 136  // a procedure argument of an unusable kind
 };
 
 constexpr int kExecErrorCount = 147;  // execution errors 1..147

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
+#include "modeling/engine/executor/eval_frame.h"
 #include "modeling/engine/executor/evaluator.h"
 #include "modeling/engine/executor/statement_executor.h"
 
@@ -75,6 +78,12 @@ struct ExecFrame {
   int loopCount = 0;
   // Base of the current procedure call's stack (0: no call).
   int stackBase = 0;
+  // The open set loops, and the index slots of the innermost running
+  // procedure call, which PUSHX counts from.
+  SetLoop loops[kExecLoopLimit + 1] = {};
+  int slotOffset = 0;
+  // Jumps since the last interrupt poll.
+  int jumpCount = 0;
 
   // Temporary texts.
   int texts[kExecTextLimit] = {};
@@ -88,9 +97,26 @@ struct ExecFrame {
   bool deferErrors = true;
 
   // Procedure calls: the code block in force before the first call of the
-  // run, and the call depth.
+  // run, the call depth and one record per depth.
   int callDepth = 0;
   int savedCodeBlock = 0;
+  struct ProcedureCall {
+    int procedure;
+    int savedCodeBlock;
+    int argumentBase;    // depth below the first argument
+    int returnPosition;  // position of the call's operand word
+    int savedIndexCount;
+    int savedLast;
+    int savedStackBase;
+  };
+  ProcedureCall calls[kExecCallLimit + 1] = {};
+  // Last word of the running stretch: the body of the innermost procedure
+  // call, else the caller's last.
+  int runLast = 0;
+  int run_end() const { return callDepth > 0 ? runLast : last; }
+  // Entries of the current statement: above the arguments of the innermost
+  // procedure call, the whole stack outside calls.
+  int local_stack_size() const { return depth - stackBase; }
 
   // Refreshes the address of the code words; called after every allocation.
   void refresh();
@@ -100,11 +126,107 @@ struct ExecFrame {
   ExecStep branch(int c);
   // The statement framing codes.
   ExecStep framing(int c);
+  // Pushes a plain entry; false (error 100) past the checked depth.
+  bool push_value(double value, int kind, int ref) { return push(EvalStackEntry{value, kind, ref, 0}); }
+  // Procedure calls and the pushes of whole-object references.
+  ExecStep procedures(int c);
+  ExecStep call_procedure();
+  ExecStep return_from_procedure();
+  // Texts and console output.
+  ExecStep output(int c);
+  ExecStep write_items(int c);
+  ExecStep format_text();
+  ExecStep new_line();
+  ExecStep name_text();
+  // Script control and parameter statements.
+  ExecStep control(int c);
+  ExecStep solve_submodels(int c);
+  ExecStep stop_message(int c);
+  ExecStep divert();
+  ExecStep set_parameter();
+  ExecStep api_parameter();
+  // Solution queries and the solution report.
+  ExecStep queries(int c);
+  char *text_chars(int handle) { return reinterpret_cast<char *>(tvr_block(heap, wa, handle)); }
+  // Releases handle when it is the newest temporary text.
+  void release_newest(int handle);
+  // Records execution error `error` as a pending error of entry e (raise
+  // flag set) while errors are deferred, else ends the run with it.
+  ExecStep defer_or_fail(EvalStackEntry &e, int error);
+  // Raises the pending error entry e carries: it becomes the top entry and
+  // the run ends with its record.
+  ExecStep raise_pending(int k);
   ExecStep begin_row();
   ExecStep end_row();
   ExecStep end_condition();
   bool append_frame();
   void finish();
+
+  // Operands, set loops and jumps.
+  ExecStep operands(int c);
+  ExecStep push_attribute_element();
+  ExecStep push_member_name();
+  ExecStep push_row_reference();
+  ExecStep conditional_jump();
+  // Moves p to the target of the offset word at q; poll: count the jump and
+  // ask the host for interrupts every thousand jumps.
+  ExecStep jump(int q, bool poll);
+  // Pushes an entry; false (error 100) past the checked depth.
+  bool push(const EvalStackEntry &e);
+  // The kind of the n entries from b taken as one value: variable-dependent
+  // when one depends on a variable the solve still determines, else number.
+  int merged_kind(int b, int n) const;
+  // The variable bookkeeping of a statement in generation mode.
+  void note_variable(int v, int at);
+  // Builds a set on demand; false with error 51 when it cannot be built.
+  bool build_set(int set);
+  // A new temporary text of the n characters; 0 with error 21 or 22.
+  int new_text(const char *chars, int64_t n);
+  // Execution error `error` with the error record as filled: recorded on
+  // entry e while errors are deferred (the run goes on), else the run ends.
+  ExecStep deferred_error(EvalStackEntry &e, int error);
+  // Stack overflow: message 85 and error 100.
+  ExecStep overflow();
+
+  // Operators and functions.
+  ExecStep operators(int c);
+  ExecStep one_argument(int c);
+  ExecStep fixed_arguments(int c, int k);
+  ExecStep join_or_repeat(int c, EvalStackEntry &x, EvalStackEntry &y);
+  ExecStep subtraction();
+  ExecStep counted_function(int c);
+  ExecStep choose();
+  ExecStep membership(int c);
+  // Declarations.
+  ExecStep declarations(int c);
+  ExecStep domain_declaration(int c);
+  ExecStep range_declaration(int c);
+  ExecStep simple_bound(int c);
+  ExecStep warning();
+  ExecStep priority();
+  ExecStep block_row();
+  ExecStep special_set(int c);
+  ExecStep bound_outcome(int status, int v, int at);
+  // The position after the LINEMARK pairs from q, lineMark set by them.
+  int skip_line_marks(int q);
+  // A variable reference or dependent value whose variables are fixed
+  // becomes a plain number.
+  void make_plain(EvalStackEntry &e);
+  // Resizes heap blocks (handle, element code) to capacity entries; false
+  // (error 22) when one cannot grow.
+  bool resize_table(int capacity, std::initializer_list<std::pair<int *, int>> blocks);
+  bool set_label(const EvalStackEntry &e, bool commas, char *label, int &length);
+  int label_number(const char *label, int length, int wanted, NameHashTable &names, int &count);
+
+  // Value functions.
+  ExecStep values(int c);
+  ExecStep distribution_function(int c);
+  int distribution_check(int index, int kind, int k, int b, double &bad) const;
+  ExecStep date_function(int c);
+  ExecStep lmtd(int c);
+  // The arithmetic-error path: error 5 at position at, recorded on e with
+  // its raise flag while errors are deferred, else the run ends.
+  ExecStep arithmetic_error(EvalStackEntry &e, bool raise, int at);
 
   // Ends the run with an execution error.
   ExecStep fail(int error) {

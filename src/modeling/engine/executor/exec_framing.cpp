@@ -3,6 +3,7 @@
 // of conditions and computed subscripts, and the codes without effect. The
 // statement end stores a CALC assignment in statement mode and defines a row
 // in the generation lists in generation mode.
+#include <algorithm>
 #include <cstdio>
 
 #include "modeling/engine/block_memory.h"
@@ -88,6 +89,12 @@ ExecStep ExecFrame::begin_row() {
 ExecStep ExecFrame::end_condition() {
   const int at = p;
   if (conditionDepth > 0) --conditionDepth;
+  // A variable whose value is fixed is a plain number here.
+  if (depth >= 1 && (s[depth].kind == kindVariableRef || s[depth].kind == kindVariableDependent) &&
+      merged_kind(depth, 1) == kindNumber) {
+    s[depth].kind = kindNumber;
+    s[depth].ref = -1;
+  }
   bool known = depth < 1 || s[depth].kind == kindNumber;
   if (!known && !statementMode) {
     incomplete = kTvrTrue;
@@ -159,11 +166,15 @@ ExecStep ExecFrame::end_row() {
   if (statementMode) {
     // Only an assignment to a real variable stores anything; a target that
     // is no variable reference makes the statement no assignment.
-    if (!assignmentPending || target < 1 || target > wa->variable_count || wa->var_value_block <= 0 ||
+    // While the model compiles the variable count is not final yet: the
+    // element storage bounds the variable numbers then.
+    const int variables = std::max(wa->variable_count, wa->element_capacity);
+    if (!assignmentPending || target < 1 || target > variables || wa->var_value_block <= 0 ||
         wa->var_kind_block <= 0)
       return fail(kExecCalcFormat);
     _DPUT(tvr_block(heap, wa, wa->var_value_block), target, assignmentValue);
     _IPUT(tvr_block(heap, wa, wa->var_kind_block), target, kStatusCalcValue);
+    if (wa->elem_mark_block > 0) _IPUT(tvr_block(heap, wa, wa->elem_mark_block), target, pass - 1);
     assignmentPending = false;
     notDefinable = false;
     return ExecStep::Continue;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "modeling/engine/block_memory.h"
@@ -132,10 +133,43 @@ bool ExecFrame::unpack_pending(int k) {
   return raise == 1.0;
 }
 
+void ExecFrame::release_newest(int handle) {
+  if (textCount > 0 && handle > 0 && texts[textCount - 1] == handle) {
+    rlsblk_(wa, texts[--textCount]);
+    refresh();
+  }
+}
+
+ExecStep ExecFrame::defer_or_fail(EvalStackEntry &e, int error) {
+  e.kind = kindPendingError;
+  ExecStep step = deferred_error(e, error);
+  return step == ExecStep::Advance ? ExecStep::Continue : step;
+}
+
+ExecStep ExecFrame::raise_pending(int k) {
+  if (k >= 1 && k <= depth) {
+    s[depth] = s[k];
+    unpack_pending(s[depth].pendingError);
+  }
+  return ExecStep::End;
+}
+
 ExecStep ExecFrame::branch(int c) {
   // The statement branches are dispatched here by code; a code without a
   // branch of its own is unsupported.
   ExecStep step = framing(c);
+  if (step != ExecStep::NoBranch) return step;
+  if ((step = declarations(c)) != ExecStep::NoBranch) return step;
+  if ((step = operands(c)) != ExecStep::NoBranch) return step;
+  if ((step = operators(c)) != ExecStep::NoBranch) return step;
+  if ((step = values(c)) != ExecStep::NoBranch) return step;
+  step = procedures(c);
+  if (step != ExecStep::NoBranch) return step;
+  step = output(c);
+  if (step != ExecStep::NoBranch) return step;
+  step = control(c);
+  if (step != ExecStep::NoBranch) return step;
+  step = queries(c);
   if (step != ExecStep::NoBranch) return step;
   return unsupported(c);
 }
@@ -151,7 +185,7 @@ void ExecFrame::run(int first) {
   for (;;) {
     if (!advanced) ++p;
     advanced = false;
-    if (p > last) {
+    if (p > run_end()) {
       errorCode = 0;
       return;
     }

@@ -41,6 +41,7 @@ constexpr int kExecLevelLimit = 32;     // @FOR nesting levels
 constexpr int kExecSlotLimit = 60;     // index slots of the open set loops
 constexpr int kExecLoopLimit = 20;     // open set loops
 constexpr int kExecTextLimit = 128;     // temporary text blocks of one call
+constexpr int kExecCallLimit = 32;      // nested procedure calls
 constexpr int kExecSkipWord = 1070;     // skipped together with the word after it
 constexpr int kExecFirstCode = -67;
 constexpr int kExecLastCode = 336;
@@ -59,3 +60,13 @@ void xecutes_p_(int32_t *heap, EngineWorkArea *wa, int first, const int &last, i
                 int &rowCount, int32_t *variableMarks, int32_t *markedVariables, int &objectiveRow,
                 int &warnPostponed, int pass, double &result, int &currentRowName, GenerationLists &lists,
                 int &lineMark, ExecErrorRecord &errorRecord, int &errorCode);
+
+// Runs the words first..last of the current code block in statement mode
+// (a CALC section); error is the executor's error code, 0 on success, and
+// its arguments are copied into the message arguments of the work area.
+void execcalc_(int32_t *heap, EngineWorkArea *wa, int first, int last, int &error);
+// Runs procedure p's body from the procedure code block; the current code
+// block is the same afterwards whatever the result.
+void execproc_(int32_t *heap, EngineWorkArea *wa, int procedure, int &error);
+// The position of the first word of the current code block.
+void updateptrs_(EngineWorkArea *wa, int &position);

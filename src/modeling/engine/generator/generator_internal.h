@@ -1,0 +1,40 @@
+// Routines the generation driver and its loading phases call in other
+// modules: the structural analysis, the solve driver's bindings and
+// parameter passing, and the listings. Each lives with its module; where
+// that module is not built yet a weak stand-in answers (see
+// pending_stubs_generator.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "modeling/engine/work_area.h"
+#include "varko.h"
+
+// Structural analysis: collects and orders the rows and solves out the
+// fixed variables; nerr 0 on success, else its error code.
+void struck_p_(int32_t *heap, EngineWorkArea *wa, int submodelCount, const int *submodels, int unused, int &nerr);
+// The solver environment rebuilt: 1 success, 0 failure.
+int createvarko_(EngineWorkArea *wa);
+// Solver log callbacks installed on the model: 0, or 1 after recording the
+// error code and "VQsetModelLogfunc".
+int solverlogcallb_(EngineWorkArea *wa);
+void passparamstoapi_(EngineWorkArea *wa);
+void passapisetparams_(int32_t *heap, EngineWorkArea *wa);
+// Status 0, 1 out of memory, 2 solver failure (code and name recorded).
+void passprioritiestoapi_(int32_t *heap, EngineWorkArea *wa, int &status);
+// True when there is no model text; with bit 0 of flag set, message 5.
+int modelisempty_(int32_t *heap, EngineWorkArea *wa, int flag);
+void shoprocs_(int32_t *heap, EngineWorkArea *wa);
+void shostages_(int32_t *heap, EngineWorkArea *wa);
+void dispscalarinslists_(int32_t *heap, EngineWorkArea *wa);
+// Semidefinite rows appended to the scalar lists: 0, 1 out of memory, 2
+// invalid use.
+void doposd_(int32_t *heap, EngineWorkArea *wa, int &status);
+// The engine's generic solver callback and its user-instruction routine.
+int tevrcallbackgen_(pVQmodel model, int location, void *workArea);
+double CTEVRUSERINSTRUCTCALLBACK(pVQmodel model, int nArgs, double *args, void *workArea);
+
+// The loading phases of a generation: rows generated and loaded, sets,
+// counts, class, read-back and the semicontinuous variables. False after
+// the failure's message was raised.
+bool tvr_load_generated(int32_t *heap, EngineWorkArea *wa);
