@@ -69,8 +69,11 @@ TEST(GenPresolveNonlinear, ReducedEvaluationsMatchTheCallersAtMappedBackPoints) 
     SCOPED_TRACE(instr ? "instruction list" : "user callbacks");
     TestEnv te;
     Model *m = te.model();
+    // The instruction list also gives second derivatives.
+    VQsetModelIntParameter(m, VQ_IPARAM_NLP_AUTOHESS, instr ? 1 : 0);
     ASSERT_EQ(instr ? load_instruction_model(m, p, 1) : load_callback_model(m, p, 1, true), 0);
     ASSERT_GT(m->nNLPnnz + m->nNLPobj, 0);
+    ASSERT_EQ(m->hessFunc != nullptr, instr);
     Presolved pre;
     presolve(m, pre);
     ASSERT_EQ(pre.rc, 0);
@@ -108,6 +111,17 @@ TEST(GenPresolveNonlinear, ReducedEvaluationsMatchTheCallersAtMappedBackPoints) 
       value(red, 1, xr, &gr);
       value(m, 1, x, &gm);
       for (int t = 0; t < 3; ++t) EXPECT_NEAR(gr[t], gm[t + 1], 1e-9) << "row 1, column " << t;
+      // Second derivatives along a direction, where the caller has them.
+      ASSERT_EQ(red->hessFunc != nullptr, m->hessFunc != nullptr);
+      if (m->hessFunc) {
+        std::vector<double> dr = {0.3, -0.7, 0.2}, dm = {0, 0.3, -0.7, 0.2}, hr(3), hm(3);
+        int vr[] = {0, 1, 2}, vm[] = {1, 2, 3};
+        ASSERT_EQ(red->hessFunc(red, red->hessData, 1, xr.data(), dr.data(), red->padL, red->padU, 1, 3, vr,
+                                hr.data()),
+                  0);
+        ASSERT_EQ(m->hessFunc(m, m->hessData, 1, x.data(), dm.data(), m->padL, m->padU, 1, 3, vm, hm.data()), 0);
+        for (int t = 0; t < 3; ++t) EXPECT_NEAR(hr[t], hm[t], 1e-9) << "row 1 second derivative " << t;
+      }
     }
   }
 }
@@ -148,4 +162,39 @@ TEST(GenPresolveNonlinear, ReducedOptimumPostsolvesToTheCallersOptimum) {
     for (int j = 1; j < 4; ++j)
       if (x[j] > p.lo[j] + 1e-4 && x[j] < p.up[j] - 1e-4) EXPECT_NEAR(d[j], 0, 1e-4) << j;
   }
+}
+
+// The objective's only nonlinear column is fixed: its value moves into the
+// reduced objective's constant, and the postsolved objective is the caller's.
+TEST(GenPresolveNonlinear, FixedNonlinearObjectiveBecomesAConstant) {
+  // x0 fixed at 1; min exp(x0) + x1 + 2 x2 subject to x1 + x2 >= 2, x1 + 3 x2 <= 5.
+  const Problem p{"nlobj", 3, {1, 0, 0}, {1, 4, 4}, {1, 1, 1}, ex(X(0)) + X(1) + 2 * X(2),
+                  {{X(1) + X(2), 'G', 2}, {X(1) + 3 * X(2), 'L', 5}}, std::exp(1.0) + 2};
+  TestEnv te;
+  Model *m = te.model();
+  ASSERT_EQ(load_instruction_model(m, p, 1), 0);
+  ASSERT_GT(m->nNLPobj, 0);
+  VQsetModelIntParameter(m, VQ_IPARAM_NLP_PRINTLEVEL, 0);
+  ASSERT_EQ(VQallocateSolution(m), 0);
+  Presolved pre;
+  presolve(m, pre);
+  ASSERT_EQ(pre.rc, 0);
+  ASSERT_TRUE(pre.st == 1 || pre.st == 2) << pre.st;
+  int rc = 0;
+  if (pre.red) {
+    EXPECT_EQ(pre.red->nNLPobj, 0);
+    EXPECT_NEAR(pre.red->dObjConst, std::exp(1.0), 1e-12);
+    VQsetModelIntParameter(pre.red, VQ_IPARAM_NLP_PRINTLEVEL, 0);
+    int rs = 0;
+    rc = VQoptimize(pre.red, VQ_METHOD_FREE, &rs);
+    ASSERT_EQ(rc, 0);
+  }
+  ASSERT_EQ(genpre_postsolv_prob(pre.red, m, &pre.P, rc), 0);
+  double obj = 0;
+  std::vector<double> x(3);
+  VQgetInfo(m, VQ_DINFO_POBJ, &obj);
+  VQgetPrimalSolution(m, x.data());
+  EXPECT_NEAR(obj, p.fstar, 1e-7);
+  EXPECT_NEAR(x[1], 2, 1e-7);
+  EXPECT_NEAR(x[2], 0, 1e-7);
 }

@@ -231,6 +231,8 @@ int genpre_setup_bridge(Model *red, Model *model, poststack *stack, GenPresolveC
                         const std::vector<int> &rowinv, const std::vector<int> &colinv);
 int FDE_gen_presolve(Model *red, void *data, int base, int row, int mode, double *x, int changed, int *vars,
                      int count, double *f, double *partials, int *nfail);
+int Hessdccalc_gen_presolve(Model *red, void *data, int row, double *x, double *dir, double *lb, double *ub,
+                            int newPoint, int count, int *vars, double *out);
 void genpre_free_bridge(GenPresolveBridge *bridge);
 // Reduced costs of a nonlinear model at (x, y) from its callback's
 // gradients: 0, or 2001 when the model has no callback.

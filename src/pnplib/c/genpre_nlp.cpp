@@ -25,7 +25,7 @@ struct GenPresolveBridge {
   // eliminations of linear columns added (their chain-rule share of the
   // objective gradient, which the caller's callback does not see).
   std::vector<double> costShift;
-  std::vector<double> last, x, slack, grad;
+  std::vector<double> last, x, slack, grad, dir;
   std::vector<int> vars;
   bool haveLast = false;
 };
@@ -119,7 +119,61 @@ int genpre_setup_bridge(Model *red, Model *model, poststack *stack, GenPresolveC
   b->slack.assign(static_cast<size_t>(model->nCons) + 1, 0.0);
   b->grad.assign(static_cast<size_t>(n) + 1, 0.0);
   b->last.assign(static_cast<size_t>(h), 0.0);
-  const int rc = VQsetFDECallback(red, FDE_gen_presolve, b);
+  int rc = VQsetFDECallback(red, FDE_gen_presolve, b);
+  if (!rc && model->hessFunc) {
+    b->dir.assign(static_cast<size_t>(n) + 1, 0.0);
+    rc = VQsetHessdccalc(red, Hessdccalc_gen_presolve, b);
+  }
+  return rc;
+}
+
+namespace {
+
+// Maps reduced point x into the caller's space when it differs from the
+// last one seen; false when the walk fails.
+bool map_point(GenPresolveBridge *b, const double *x, bool fresh) {
+  const int h = static_cast<int>(b->colinv.size());
+  if (!fresh && b->haveLast)
+    for (int t = 0; t < h && !fresh; ++t) fresh = x[t] != b->last[static_cast<size_t>(t)];
+  if (!fresh && b->haveLast) return true;
+  std::copy(x, x + h, b->last.begin());
+  b->haveLast = true;
+  std::vector<double> xe(2 * static_cast<size_t>(b->stack->nextra) + 1, 0.0);
+  if (!gen_undo_pre_stack_no_dual(b->stack, b->caller, b->x.data(), b->slack.data(), x, xe.data())) {
+    b->haveLast = false;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int Hessdccalc_gen_presolve(Model *red, void *data, int row, double *x, double *dir, double *lb, double *ub,
+                            int newPoint, int count, int *vars, double *out) {
+  (void)lb;
+  (void)ub;
+  GenPresolveBridge *b = static_cast<GenPresolveBridge *>(data);
+  if (!b || !red || !x || !dir) return 1;
+  Model *m = b->caller;
+  const int h = static_cast<int>(b->colinv.size()), n = m->nVars;
+  if (!map_point(b, x, newPoint != 0)) return 1;
+  // The direction in the caller's space: removed columns do not move.
+  std::fill(b->dir.begin(), b->dir.end(), 0.0);
+  for (int t = 0; t < h; ++t) {
+    const int j = b->colinv[static_cast<size_t>(t)];
+    if (j < n) b->dir[static_cast<size_t>(j)] = dir[t];
+  }
+  b->vars.clear();
+  for (int k = 0; k < count && vars; ++k) {
+    const int j = b->colinv[static_cast<size_t>(vars[k])];
+    b->vars.push_back(j < n ? j : 0);
+  }
+  const int crow = row < 0 ? -1 : b->rowinv[static_cast<size_t>(row)];
+  SolutionRecord *saved = m->sol;
+  m->sol = nullptr;
+  const int rc = m->hessFunc(m, m->hessData, crow, b->x.data(), b->dir.data(), m->padL, m->padU, 1, count,
+                             b->vars.empty() ? nullptr : b->vars.data(), out);
+  m->sol = saved;
   return rc;
 }
 
@@ -133,15 +187,9 @@ int FDE_gen_presolve(Model *red, void *data, int base, int row, int mode, double
   bool fresh = changed != 0 || !b->haveLast;
   if (!fresh)
     for (int t = 0; t < h && !fresh; ++t) fresh = x[t] != b->last[static_cast<size_t>(t)];
-  if (fresh) {
-    std::copy(x, x + h, b->last.begin());
-    b->haveLast = true;
-    std::vector<double> xe(2 * static_cast<size_t>(b->stack->nextra) + 1, 0.0);
-    if (!gen_undo_pre_stack_no_dual(b->stack, m, b->x.data(), b->slack.data(), x, xe.data())) {
-      b->haveLast = false;
-      if (nfail) ++*nfail;
-      return 1;
-    }
+  if (!map_point(b, x, fresh)) {
+    if (nfail) ++*nfail;
+    return 1;
   }
   const int crow = r < 0 ? -1 : b->rowinv[static_cast<size_t>(r)];
   // The caller's columns behind the listed reduced columns; slack columns
