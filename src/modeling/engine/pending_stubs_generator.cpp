@@ -128,7 +128,6 @@ __attribute__((weak)) void struck_p_(int32_t *heap, EngineWorkArea *wa, int, con
 }
 
 
-__attribute__((weak)) int solverlogcallb_(EngineWorkArea *) { return 0; }
 
 __attribute__((weak)) int modelisempty_(int32_t *heap, EngineWorkArea *wa, int flag) {
   bool empty = wa->model_text_line_count < 1 || wa->model_text_block <= 0;

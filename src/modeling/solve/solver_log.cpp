@@ -12,7 +12,9 @@
 #include "modeling/engine/engine.h"
 #include "modeling/engine/neighbours.h"
 #include "modeling/solve/param_passing.h"
-#include "modeling/solve/pending_bindings.h"
+#include "modeling/solve/solve_bindings.h"
+#include "modeling/solve/solve_driver.h"
+#include "varko.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 
 #include "modeling/engine/engine.h"
 #include "modeling/engine/neighbours.h"
-#include "modeling/solve/pending_bindings.h"
+#include "modeling/solve/solve_bindings.h"
+#include "modeling/solve/solve_driver.h"
+#include "varko.h"
 #include "modeling/solve/reports/reports.h"
 #include "modeling/solve/solve_bindings.h"
 
