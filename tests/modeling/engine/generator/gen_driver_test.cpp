@@ -163,7 +163,7 @@ TEST(GenerationDriver, NonlinearModelRowByRowGivesMessage235) {
 }
 
 TEST(GenerationDriver, TransportModelSolvesToItsOptimum) {
-  std::string c2 = GenEngine::corpus_model("C2.tvr");
+  std::string c2 = ScalarEngine::corpus_model("C2.tvr");
   if (c2.empty()) GTEST_SKIP() << "corpus not found";
   for (int linear : {0, 1}) {
     DriverEngine e;
