@@ -1,8 +1,8 @@
 // Stand-ins for the routines the model generator calls in modules that are
 // not built yet: the structural analysis (a serial collection of the rows
-// without fixed-variable reduction), the solve
-// driver's parameter passing and callbacks, and some listings. Each is weak;
-// the module's own definition replaces it when it lands.
+// without fixed-variable reduction), the solver-log callbacks, the check
+// for a model text and some listings. Each is weak; the module's own
+// definition replaces it when it lands.
 #include <algorithm>
 #include <vector>
 
@@ -128,7 +128,6 @@ __attribute__((weak)) void struck_p_(int32_t *heap, EngineWorkArea *wa, int, con
 }
 
 
-
 __attribute__((weak)) int modelisempty_(int32_t *heap, EngineWorkArea *wa, int flag) {
   bool empty = wa->model_text_line_count < 1 || wa->model_text_block <= 0;
   if (empty && (flag & 1)) errmsh_(heap, wa, 5);
@@ -138,4 +137,3 @@ __attribute__((weak)) int modelisempty_(int32_t *heap, EngineWorkArea *wa, int f
 __attribute__((weak)) void shoprocs_(int32_t *, EngineWorkArea *) {}
 __attribute__((weak)) void shostages_(int32_t *, EngineWorkArea *) {}
 __attribute__((weak)) void dispscalarinslists_(int32_t *, EngineWorkArea *) {}
-
