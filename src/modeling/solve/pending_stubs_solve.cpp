@@ -14,7 +14,6 @@
 TVR_PENDING void printheaderver_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
 TVR_PENDING void resultsummary_(int32_t *, EngineWorkArea *) {}
 TVR_PENDING void outsol_(int32_t *, EngineWorkArea *, int, const char *, int, const char *, int, int, int) {}
-TVR_PENDING void dormpfile_(int32_t *heap, EngineWorkArea *wa, int, int) { errmsh_(heap, wa, 152); }
 TVR_PENDING void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int) { errmsh_(heap, wa, 152); }
 TVR_PENDING void dosolverpar_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
 TVR_PENDING void range_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
