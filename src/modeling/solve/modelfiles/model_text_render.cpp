@@ -576,7 +576,9 @@ int model2textnl_(int32_t *heap, EngineWorkArea *wa, std::vector<std::string> &l
 
 int installmod_(int32_t *heap, EngineWorkArea *wa, const std::vector<std::string> &lines) {
   wa->model_status = 12;
-  rlsgenerated_(heap, wa);
+  // The compiled and generated forms of the old text go with it, so the next
+  // GO compiles the new text.
+  rlscompandgen_(heap, wa);
   std::string text;
   int stored = 0;
   try {
