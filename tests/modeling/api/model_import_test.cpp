@@ -79,4 +79,26 @@ TEST_F(ModelImport, FailedImportsSayWhy) {
   EXPECT_NE(text.find("asked.mps"), std::string::npos) << text;
 }
 
+// An instruction-list model from a file: every operand of -, *, / and ^
+// that is itself an operation gets parentheses, a constraint ends in "rel 0",
+// functions and negation keep their forms, and a convex row keeps its mark.
+TEST_F(ModelImport, InstructionListsRenderAsInfixText) {
+  write("nl.mpi",
+        "BEGINMODEL nl\nNUMOBJS 1\nNUMVARS 2\nVARIABLES\n  X 1 1 10 C\n  Y 0 1 10 C\n"
+        "OBJECTIVES\n  OBJ MINIMIZE\n    EP_PUSH_VAR X\n    EP_SQRT\n    EP_PUSH_VAR X\n    EP_PUSH_VAR Y\n"
+        "    EP_ATAN2\n    EP_PLUS\n    EP_PI\n    EP_NEGATE\n    EP_PLUS\n"
+        "CONSTRAINTS\n  R G\n    EP_PUSH_VAR X\n    EP_PUSH_VAR Y\n    EP_PUSH_NUM 2\n    EP_PLUS\n"
+        "    EP_MULTIPLY\n    EP_PUSH_NUM 3\n    EP_PUSH_VAR X\n    EP_DIVIDE\n    EP_MINUS\n"
+        "    EP_PUSH_NUM 1\n    EP_MINUS\n"
+        "  Q L CONVEX\n    EP_PUSH_VAR X\n    EP_PUSH_NUM 2\n    EP_POWER\n    EP_PUSH_NUM 4\n    EP_MINUS\n"
+        "ENDMODEL\n");
+  EXPECT_EQ(run("SET LINLEN 200\nRMPI nl.mpi\nLOOK ALL\nQUIT\n"), TVR_OK);
+  EXPECT_EQ(codes(), std::vector<int>{});
+  std::string text = log();
+  EXPECT_NE(text.find("1] TITLE nl;\n2] [OBJ] MIN= @SQRT( X) + @ATAN2( X,  Y) + - ( @PI());\n"
+                      "3] [R] ( ( X * ( Y + 2)) - ( 3 / X)) - 1 >= 0;\n4] [Q] ( X ^ 2) - 4 <C= 0;\n"),
+            std::string::npos)
+      << text;
+}
+
 }  // namespace

@@ -139,6 +139,10 @@ struct ModelData {
   std::vector<int> rowStart, rowCols;
   std::vector<double> rowVals;
   std::string title, objName;
+  // Instruction lists of a nonlinear model.
+  std::vector<int> code, conStart, conLength;
+  std::vector<double> constants;
+  int objStart = 0, objLength = 0;
   std::vector<std::string> varNames, rowNames;
 };
 
@@ -216,6 +220,26 @@ void readModel(Renderer &r, ModelData &d, int scenario) {
     };
     d.rowNames = split(rowEnds, rowText, d.m);
     d.varNames = split(varEnds, varText, d.n);
+  }
+  if (d.nlpnz > 0 || d.nlpobj > 0) {
+    int words = 0, numbers = 0;
+    int rc = _FVQGETINFOI(model, 11057, &words);
+    if (rc == 0) rc = _FVQGETINFOI(model, 11058, &numbers);
+    if (rc != 0) r.fail(191, 6, rc, "VQgetInfo");
+    d.code.assign(size_t(std::max(words, 0)) + 1, 0);
+    d.constants.assign(size_t(std::max(numbers, 0)) + 1, 0.0);
+    d.conStart.assign(size_t(d.m) + 1, 0);
+    d.conLength.assign(size_t(d.m) + 1, 0);
+    rc = _FVQGETINSTRUCT(model, d.code.data(), d.constants.data(), &d.objStart, &d.objLength, d.conStart.data(),
+                         d.conLength.data());
+    if (rc != 0) r.fail(191, 6, rc, "VQgetInstruct");
+    if (r.wa->debug_level >= 3) {
+      tvr_print(r.wa, r.wa->output_stream, " CONSTANT LIST: ");
+      for (int k = 0; k < numbers; ++k) {
+        std::string line = "   " + std::to_string(k + 1) + ". " + num(d.constants[size_t(k)]);
+        tvr_print(r.wa, r.wa->output_stream, line.c_str());
+      }
+    }
   }
   if (scenario >= 1 && r.wa->stochastic_mode >= 0) {
     std::string t = d.title.substr(0, 255);
@@ -295,6 +319,35 @@ struct RowWriter {
     return !first;
   }
 
+  // Writes the text of a row's instruction list token by token; the text
+  // holds the relation and right-hand side of a constraint.
+  void instructions(int rowNumber, int start, int length, int kind) {
+    std::string text;
+    int detail = 0;
+    int st = inslisttotextnl3_(r.model, r.wa->objective_row, rowNumber, d.code, d.constants, start + 1, length, text,
+                               kind, d.varNames, detail);
+    if (st == 4) r.fail(191, 6, detail, "VQgetConstraintProperty");
+    if (st == 3) {
+      r.wa->MessageInt0 = detail;
+      r.fail(327, 3);
+    }
+    if (st == 5) r.fail(85, 7);
+    if (st != 0) r.fail(175, 1);
+    size_t p = 0;
+    while (p < text.size()) {
+      size_t q = text.find_first_not_of(' ', p);
+      if (q == std::string::npos) q = text.size();
+      size_t e = text.find(' ', q);
+      e = e == std::string::npos ? text.size() : e + 1;
+      std::string token = text.substr(p, e - p);
+      bool had = !r.line.empty();
+      r.ask(int(token.size()), true);
+      if (had && r.line.empty()) r.put(" ");
+      r.put(token);
+      p = e;
+    }
+  }
+
   void rhs(double v, bool objective) {
     if (objective && v == 0.0) return;
     std::string t = num(std::fabs(v));
@@ -328,10 +381,14 @@ struct RowWriter {
       for (int k = 0; k < qcount && !any; ++k) any = qv[size_t(k)] != 0.0;
       if (!any) return;
     }
-    if (nonlinear) r.fail(327, 3);
     if (!d.objName.empty()) r.put("[" + d.objName + "]");
     r.ask(6, true);
     r.put(d.sense == 1 ? " MIN=" : " MAX=");
+    if (nonlinear) {
+      instructions(1, d.objStart, d.objLength, d.sense == 1 ? 4 : 5);
+      close();
+      return;
+    }
     if (!linear(cols.data(), d.c.data(), d.n, true, qcount)) {
       r.ask(2, true);
       r.put(" 0");
@@ -343,12 +400,21 @@ struct RowWriter {
   void constraint(int i) {
     char type = d.types[size_t(i)];
     if (type != 'E' && type != 'G' && type != 'L') return;  // a free row has no relation to write
+    bool isNonlinear = false;
     if (d.nlpnz > 0) {
       char t = 0, nl = 0;
       double b = 0;
       int rc = _FVQGETCONSTRAINTDATAI(r.model, i, &t, &nl, &b);
       if (rc != 0) r.fail(191, 6, rc, "VQgetConstraintDatai");
-      if (nl) r.fail(327, 3);
+      isNonlinear = nl != 0;
+    }
+    if (isNonlinear) {
+      r.name(d.rowNames[size_t(i)]);
+      r.line[r.line.size() - d.rowNames[size_t(i)].size() - 1] = '[';
+      r.put("]");
+      instructions(i + 2, d.conStart[size_t(i)], d.conLength[size_t(i)], type == 'L' ? 1 : type == 'E' ? 2 : 3);
+      close();
+      return;
     }
     int qcount = 0;
     quadratic(i, qcount);

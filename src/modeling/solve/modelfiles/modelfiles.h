@@ -28,3 +28,12 @@ int getcomfil_(EngineWorkArea *wa, std::string &name);
 // 3 file error, 4 file not opened, 5 text not installed, 6 library error,
 // or the renderer's status.
 int loadmpfile_(int32_t *heap, EngineWorkArea *wa, const char *file, int type, int mpsFormat);
+
+// Writes the instruction list of one row (code words start..start+length-1,
+// 1-based) as infix text. rowNumber counts the objective as row 1 when
+// objectiveRow is not 0; rowKind 1 L, 2 E, 3 G, 4 MIN, 5 MAX. Returns 0, or
+// 3 an instruction that cannot be written, 4 the row's property unreadable,
+// 5 more than 2048 pending sub-expressions; detail holds the code.
+int inslisttotextnl3_(void *model, int objectiveRow, int rowNumber, const std::vector<int> &code,
+                      const std::vector<double> &constants, int start, int length, std::string &out, int rowKind,
+                      const std::vector<std::string> &varNames, int &detail);
