@@ -409,18 +409,14 @@ struct RowWriter {
       isNonlinear = nl != 0;
     }
     if (isNonlinear) {
-      r.name(d.rowNames[size_t(i)]);
-      r.line[r.line.size() - d.rowNames[size_t(i)].size() - 1] = '[';
-      r.put("]");
+      rowName(i);
       instructions(i + 2, d.conStart[size_t(i)], d.conLength[size_t(i)], type == 'L' ? 1 : type == 'E' ? 2 : 3);
       close();
       return;
     }
     int qcount = 0;
     quadratic(i, qcount);
-    r.name(d.rowNames[size_t(i)]);
-    r.line[r.line.size() - d.rowNames[size_t(i)].size() - 1] = '[';
-    r.put("]");
+    rowName(i);
     int s = d.rowStart[size_t(i)], e = d.rowStart[size_t(i) + 1];
     if (!linear(d.rowCols.data() + s, d.rowVals.data() + s, e - s, false, qcount)) {
       r.ask(2, true);
@@ -435,6 +431,15 @@ struct RowWriter {
     relation(type, property);
     rhs(d.b[size_t(i)], false);
     close();
+  }
+
+  // "[" name "]": the name written with its blank, the blank made "[".
+  void rowName(int i) {
+    const std::string &n = d.rowNames[size_t(i)];
+    r.name(n);
+    size_t at = r.line.size() >= n.size() + 1 ? r.line.size() - n.size() - 1 : 0;
+    if (at < r.line.size()) r.line[at] = '[';
+    r.put("]");
   }
 
   void relation(char type, int property) {
