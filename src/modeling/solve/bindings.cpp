@@ -128,6 +128,11 @@ int _FVQGETCONENAMEI(void *model, int cone, char *name) { return VQgetConeNamei(
 int _FVQGETCONSTRAINTPROPERTY(void *model, int row, int *property) {
   return VQgetConstraintProperty(M(model), row, property);
 }
+int _FVQGETINSTRUCT(void *model, int *code, double *constants, int *objStart, int *objLength, int *rowStarts,
+                    int *rowLengths) {
+  return VQgetInstruct(M(model), nullptr, nullptr, nullptr, code, constants, nullptr, objStart, objLength, rowStarts,
+                       rowLengths, nullptr, nullptr);
+}
 int _FVQGETSEMICONTDATA(void *model, int *count, int *vars, double *lower, double *upper) {
   return VQgetSemiContData(M(model), count, vars, lower, upper);
 }

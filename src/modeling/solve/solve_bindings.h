@@ -85,6 +85,10 @@ int _FVQGETNLPDATA(void *model, int *starts, int *counts, double *values, int *r
                    double *objValues, char *rowKinds);
 int _FVQGETQCDATA(void *model, int *rows, int *cols1, int *cols2, double *values);
 int _FVQGETQCDATAI(void *model, int row, int *count, int *cols1, int *cols2, double *values);
+// The instruction lists: code words, constants, objective and row starts
+// (0-based) and lengths.
+int _FVQGETINSTRUCT(void *model, int *code, double *constants, int *objStart, int *objLength, int *rowStarts,
+                    int *rowLengths);
 int _FVQGETVARTYPE(void *model, char *types);
 int _FVQGETVARIABLETYPES(void *model, char *types);
 int _FVQGETCONSTRAINTDATAI(void *model, int row, char *type, char *special, double *rhs);
