@@ -16,6 +16,7 @@
 #include "modeling/api/engine_env.h"
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/engine.h"
+#include "modeling/engine/generator/generator.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
 #include "modeling/solve/solve_bindings.h"
@@ -248,7 +249,9 @@ bool getsolution_(int32_t *heap, EngineWorkArea *wa) {
   if (!haveSlacks) std::fill(slacks.begin(), slacks.end(), 0.0);
   if (!haveDuals) std::fill(duals.begin(), duals.end(), 0.0);
 
-  int rowCount = wa->fixed_var_count + wa->num_rows + wa->sdp_constraint_count + 1;
+  // Entries are indexed by engine row, which may run past the generated
+  // rows (rows of submodels not selected).
+  int rowCount = std::max(wa->fixed_var_count + wa->num_rows + wa->sdp_constraint_count, wa->row_count) + 1;
   if (!tvr_sized_block(heap, wa, 6, rowCount, wa->row_slack_block) ||
       !tvr_sized_block(heap, wa, 6, rowCount, wa->row_dual_block)) {
     errmsh_(heap, wa, 0);
@@ -262,11 +265,11 @@ bool getsolution_(int32_t *heap, EngineWorkArea *wa) {
     h.dput(wa->row_dual_block, wa->objective_row, 1.0);
   }
   const bool negateDuals = hasObjective && senseCode == -2;
-  for (int i = 1; i <= wa->num_rows - wa->dummy_column_flag - 1 && i <= R; ++i) {
-    int p = wa->fixed_var_count + (hasObjective ? 1 : 0) + i;
-    int r = p <= wa->generated_row_count ? h.iget(wa->row_order_block, p) : i + wa->fixed_var_count + 1;
-    // A row the engine has no place for is left out rather than written
-    // over another row's entry.
+  for (int i = 1; i <= wa->num_rows - 1 && i <= R; ++i) {
+    // The engine row of solver row i, past the dummy row's place; a row the
+    // engine has no place for (the dummy row included) is left out rather
+    // than written over another row's entry.
+    int r = tvr_engine_row_of_solver_row(heap, wa, i - 1);
     if (r < 1 || r >= rowCount || (hasObjective && r == wa->objective_row)) continue;
     h.dput(wa->row_slack_block, r, slacks[size_t(i - 1)]);
     h.dput(wa->row_dual_block, r, negateDuals ? -duals[size_t(i - 1)] : duals[size_t(i - 1)]);

@@ -377,6 +377,46 @@ int tvr_engine_row_of_solver_row(int32_t *heap, EngineWorkArea *wa, int r) {
   return TvrStore{heap, wa}.get(maps.row_order, p);
 }
 
+void tvr_publish_generated(EngineWorkArea *wa) {
+  const GeneratorState &g = wa->gen;
+  const GeneratorMaps &maps = wa->gen_maps;
+  // Variables after compression: the scalars, then the attributes' elements.
+  wa->scalar_var_count = wa->scalar_elements;
+  wa->attr_var_count = wa->set_elements;
+  wa->var_count = wa->scalar_var_count + wa->attr_var_count;
+  wa->num_vars = g.solver_vars;
+  wa->num_rows = g.solver_rows;
+  wa->num_int_vars = g.integer_count;
+  wa->binary_var_count = wa->generated.binary_count;
+  wa->num_nonlinear_vars = g.nonlinear_vars;
+  wa->num_nonlinear_rows = g.nonlinear_rows;
+  wa->model_class = g.model_class;
+  wa->gen_nonzero_count = g.nonzeros;
+  wa->num_nonlinear_nonzeros = g.nonlinear_nonzeros;
+  wa->engine_int_var_count = g.integer_count;
+  wa->added_int_col_count = wa->added_int_col_count_gen = 0;
+  wa->fixed_var_count = maps.solved_out;
+  wa->generated_column_count = maps.generated_vars;
+  wa->generated_row_count = maps.last_row;
+  wa->objective_row = maps.objective_row;
+  wa->dummy_column_flag = wa->scalar.dummy_row ? 1 : 0;
+  wa->sdp_constraint_count = g.posd_count;
+  wa->posd_row_count = g.symmetry_rows;
+  // The driver reads the generator's own blocks; they are released with the
+  // generated model, and the views with them.
+  wa->var_order_block = maps.var_order;
+  wa->row_order_block = maps.row_order;
+  wa->var_column_block = maps.var_position;
+  wa->var_redcost_block = wa->elem_redcost_block;
+  wa->var_lower_bound_block = wa->elem_lower_block;
+  wa->var_upper_bound_block = wa->elem_upper_block;
+  wa->var_integer_block = wa->elem_type_block;
+  wa->row_sense_block = wa->row_int_block[kRowFieldType];
+  wa->row_fixed_start_block = g.row_var_start;
+  wa->row_fixed_var_block = g.row_var_list;
+  wa->gen_col_start_block = wa->generated.column_starts;
+}
+
 bool tvr_load_generated(int32_t *heap, EngineWorkArea *wa) {
   Loader L{heap, wa};
   GeneratorState &g = wa->gen;
@@ -427,5 +467,6 @@ bool tvr_load_generated(int32_t *heap, EngineWorkArea *wa) {
     checkscale_(heap, wa, st.dbls(gm.coefficients), st.ints(gm.column_starts), st.ints(gm.row_numbers),
                 st.dbls(gm.rhs), 1, largest, lr, lc, smallest, sr, sc);
   }
+  tvr_publish_generated(wa);
   return true;
 }
