@@ -66,9 +66,10 @@ const ScriptCase kCommands[] = {
      {" Bound on integer solution:       100.00000\n", " Bound on integer solution:      -5.0000000\n",
       " Bound on integer solution: NONE\n"}},
     {"range_checks", "RANGE\nMODEL\nx;\nEND\nRANGE\nQUIT", {5, 88}, {}},
-    // Without a model the driver says so; with one that generated nothing
-    // the statistics report does.
-    {"stats_without_generated_model", "STATS\nMODEL\nMIN = X;\nEND\nSTATS\nQUIT", {5, 104}, {}},
+    // Without a model the driver says so; a model of one objective row
+    // and one variable generates, and the statistics report describes it.
+    {"stats_without_generated_model", "STATS\nMODEL\nMIN = X;\nEND\nSTATS\nQUIT", {5},
+     {"  Integer vars=       0 Binary vars=       0", "Obj= MIN"}},
     // A parameter without a row of its own: no row marked, but the note.
     {"help_set_note_for_unlisted_parameter", "SET 138 3\nHELP SET\nQUIT", {},
      {"  (*) Tolerance not at default setting."}, {"\n  *"}},
