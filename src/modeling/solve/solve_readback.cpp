@@ -85,6 +85,19 @@ bool old_value_acceptable(const SolveHeap &h, const EngineWorkArea *wa, int k) {
   return !integer || std::fabs(x - std::nearbyint(x)) <= wa->settings.ABSINT;
 }
 
+// The engine row of 0-based solver row k: the dummy row (the generator's
+// place for it) has none; the rows after it follow the fixed rows and the
+// objective in the generated row order. 0 for a row outside that order.
+int engine_row_of_solver_row(const SolveHeap &h, const EngineWorkArea *wa, int k) {
+  if (wa->dummy_column_flag) {
+    int d = std::max(tvr_dummy_row_index(wa), 0);
+    if (k == d) return 0;
+    if (k > d) --k;
+  }
+  int p = wa->fixed_var_count + (wa->objective_row > 0 ? 1 : 0) + 1 + k;
+  return k >= 0 && p <= wa->generated_row_count ? h.iget(wa->row_order_block, p) : 0;
+}
+
 int objective_sense_code(const SolveHeap &h, const EngineWorkArea *wa) {
   if (wa->objective_row <= 0 || wa->row_sense_block <= 0) return 0;
   return h.iget(wa->row_sense_block, wa->objective_row);
@@ -269,7 +282,7 @@ bool getsolution_(int32_t *heap, EngineWorkArea *wa) {
     // The engine row of solver row i, past the dummy row's place; a row the
     // engine has no place for (the dummy row included) is left out rather
     // than written over another row's entry.
-    int r = tvr_engine_row_of_solver_row(heap, wa, i - 1);
+    int r = engine_row_of_solver_row(h, wa, i - 1);
     if (r < 1 || r >= rowCount || (hasObjective && r == wa->objective_row)) continue;
     h.dput(wa->row_slack_block, r, slacks[size_t(i - 1)]);
     h.dput(wa->row_dual_block, r, negateDuals ? -duals[size_t(i - 1)] : duals[size_t(i - 1)]);
