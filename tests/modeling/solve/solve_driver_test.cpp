@@ -451,8 +451,10 @@ TEST_F(SolveDriver, KbestRunOnP0033) {
   EXPECT_NE(e.output().find(" K-Best termination cause: Solution limit reached."), std::string::npos);
 }
 
-// @SOLVE through the driver: the solve runs and the debug dumps keep
-// separate names (the MPI form no longer overwrites the MPS one).
+// A solve through the driver of the model loaded in the library (mode -1:
+// mode 8 would generate the engine's own model first): the solve runs and
+// the debug dumps keep separate names (the MPI form no longer overwrites
+// the MPS one).
 TEST_F(SolveDriver, DriverSolveRestoresSettingsAndWritesDumps) {
   tiny_lp(-2);
   char dir[] = "/tmp/solve_dumpsXXXXXX";
@@ -462,7 +464,7 @@ TEST_F(SolveDriver, DriverSolveRestoresSettingsAndWritesDumps) {
   ASSERT_EQ(chdir(dir), 0);
   wa->trace_level = 1;
   wa->settings.TERSEO = 1;
-  int r = solver_(heap, wa, 8, 0, nullptr, 0, 0, " ", 1, -1);
+  int r = solver_(heap, wa, -1, 0, nullptr, 0, 0, " ", 1, -1);
   wa->trace_level = 0;
   std::vector<std::string> names = {"TEVRO.MPS", "TEVRO.MPI", "TEVRO.VTX", "TEVRO.PAR"};
   std::vector<bool> present;
@@ -488,7 +490,7 @@ TEST_F(SolveDriver, DriverSolveRestoresSettingsAndWritesDumps) {
   h.dput(wa->apiset_block, 1, 4030);
   h.dput(wa->apiset_block, 3, 77);
   wa->apiset_count = 1;
-  EXPECT_TRUE(solver_(heap, wa, 8, 0, nullptr, 0, 0, " ", 1, -1) & 1);
+  EXPECT_TRUE(solver_(heap, wa, -1, 0, nullptr, 0, 0, " ", 1, -1) & 1);
   EXPECT_EQ(wa->model_status, 1);
   EXPECT_EQ(wa->apiset_count, 1);
   ASSERT_GT(wa->apiset_block, 0);
