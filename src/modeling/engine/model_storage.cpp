@@ -259,6 +259,15 @@ void releasesp_(EngineWorkArea *wa) {
   for (double &r : wa->stoch_results) r = -kTvrHuge;
 }
 
+void tvr_release_declarations(EngineWorkArea *wa) {
+  DeclarationTables &d = wa->declarations;
+  for (int *h : {&d.semicVariable, &d.semicLower, &d.semicUpper, &d.priorityVariable, &d.priorityValue, &d.sosType,
+                 &d.sosCardinality, &d.sosMemberVariable, &d.sosMemberSet, &d.alldiffLower, &d.alldiffUpper,
+                 &d.alldiffMemberVariable, &d.alldiffMemberFixed, &d.alldiffMemberSet})
+    rlsblk_(wa, *h);
+  d = DeclarationTables{};
+}
+
 void rlsgenerated_(int32_t *, EngineWorkArea *wa) {
   EngineHeapLock lock;
   wa->generated_flag = 0;
@@ -280,17 +289,6 @@ void rlsgenerated_(int32_t *, EngineWorkArea *wa) {
   freeconvexrows_(wa);
   wa->block_count = 0;
   rlsblk_(wa, wa->row_block_block);
-  // The solve driver's view of the generated model goes with it.
-  wa->num_rows = wa->num_vars = wa->num_int_vars = wa->num_nonlinear_vars = wa->num_nonlinear_rows = 0;
-  wa->binary_var_count = wa->fixed_var_count = wa->generated_column_count = wa->generated_row_count = 0;
-  wa->objective_row = wa->dummy_column_flag = wa->sdp_constraint_count = wa->posd_row_count = 0;
-  wa->engine_int_var_count = wa->added_int_col_count = wa->added_int_col_count_gen = 0;
-  wa->gen_nonzero_count = wa->num_nonlinear_nonzeros = 0;
-  for (int *h : {&wa->var_order_block, &wa->row_order_block, &wa->var_column_block, &wa->var_redcost_block,
-                 &wa->var_lower_bound_block, &wa->var_upper_bound_block, &wa->var_integer_block,
-                 &wa->row_sense_block, &wa->row_fixed_start_block, &wa->row_fixed_var_block,
-                 &wa->gen_col_start_block})
-    *h = 0;
 }
 
 void rlscompandgen_(int32_t *heap, EngineWorkArea *wa) {
@@ -357,12 +355,7 @@ void rlscompandgen_(int32_t *heap, EngineWorkArea *wa) {
   }
   rlsblk_(wa, wa->further_list_block);
   wa->further_list_count = 0;
-  DeclarationTables &d = wa->declarations;
-  for (int *h : {&d.semicVariable, &d.semicLower, &d.semicUpper, &d.priorityVariable, &d.priorityValue, &d.sosType,
-                 &d.sosCardinality, &d.sosMemberVariable, &d.sosMemberSet, &d.alldiffLower, &d.alldiffUpper,
-                 &d.alldiffMemberVariable, &d.alldiffMemberFixed, &d.alldiffMemberSet})
-    rlsblk_(wa, *h);
-  d = DeclarationTables{};
+  tvr_release_declarations(wa);
 
   deleteoutline_(heap, wa);
   for (int &h : wa->multi_solution_blocks) rlsblk_(wa, h);

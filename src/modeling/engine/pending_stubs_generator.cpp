@@ -1,8 +1,8 @@
 // Stand-ins for the routines the model generator calls in modules that are
 // not built yet: the structural analysis (a serial collection of the rows
-// without fixed-variable reduction), the solve
-// driver's parameter passing and callbacks, and some listings. Each is weak;
-// the module's own definition replaces it when it lands.
+// without fixed-variable reduction), the solver-log callbacks, the check
+// for a model text and some listings. Each is weak; the module's own
+// definition replaces it when it lands.
 #include <algorithm>
 #include <vector>
 
@@ -127,11 +127,7 @@ __attribute__((weak)) void struck_p_(int32_t *heap, EngineWorkArea *wa, int, con
   maps.last_row = m;
 }
 
-
 __attribute__((weak)) int solverlogcallb_(EngineWorkArea *) { return 0; }
-__attribute__((weak)) void passparamstoapi_(EngineWorkArea *) {}
-__attribute__((weak)) void passapisetparams_(int32_t *, EngineWorkArea *) {}
-__attribute__((weak)) void passprioritiestoapi_(int32_t *, EngineWorkArea *, int &status) { status = 0; }
 
 __attribute__((weak)) int modelisempty_(int32_t *heap, EngineWorkArea *wa, int flag) {
   bool empty = wa->model_text_line_count < 1 || wa->model_text_block <= 0;
@@ -142,9 +138,3 @@ __attribute__((weak)) int modelisempty_(int32_t *heap, EngineWorkArea *wa, int f
 __attribute__((weak)) void shoprocs_(int32_t *, EngineWorkArea *) {}
 __attribute__((weak)) void shostages_(int32_t *, EngineWorkArea *) {}
 __attribute__((weak)) void dispscalarinslists_(int32_t *, EngineWorkArea *) {}
-
-__attribute__((weak)) int tevrcallbackgen_(pVQmodel, int, void *data) {
-  windoz_();
-  return static_cast<EngineWorkArea *>(data)->interrupt_state;
-}
-__attribute__((weak)) double CTEVRUSERINSTRUCTCALLBACK(pVQmodel, int, double *, void *) { return 0.0; }
