@@ -235,7 +235,8 @@ void stats_(int32_t *heap, EngineWorkArea *wa, int mode, const double *coef, con
 
 void statsdrvr_(int32_t *heap, EngineWorkArea *wa, int mode, int &status) {
   const GeneratedModel &g = wa->generated;
-  if (g.saved_text <= 0) {
+  // The generator's saved copy of the model text marks a generated model.
+  if (wa->gen.saved_text_block <= 0) {
     status = 1;
     return;
   }

@@ -48,7 +48,8 @@ bool generates_now(int mode) {
   }
 }
 
-void print_report(int32_t *heap, EngineWorkArea *wa) { outsol_(heap, wa, 1, " ", 1, " ", 1, 0, 1); }
+// The full report: zeros included, no heading, no name list, messages on.
+void print_report(int32_t *heap, EngineWorkArea *wa) { outsol_(heap, wa, 1, "", 0, "", 0, kTvrTrue, 0); }
 
 bool report_after_solve(const EngineWorkArea *wa, int mode) {
   int s = wa->model_status;

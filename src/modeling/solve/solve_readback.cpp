@@ -16,6 +16,7 @@
 #include "modeling/api/engine_env.h"
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/engine.h"
+#include "modeling/engine/generator/generator.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
 #include "modeling/solve/solve_bindings.h"
@@ -82,6 +83,19 @@ bool old_value_acceptable(const SolveHeap &h, const EngineWorkArea *wa, int k) {
   if (x < lo || x > up) return false;
   bool integer = wa->var_integer_block > 0 && h.iget(wa->var_integer_block, k) != 0;
   return !integer || std::fabs(x - std::nearbyint(x)) <= wa->settings.ABSINT;
+}
+
+// The engine row of 0-based solver row k: the dummy row (the generator's
+// place for it) has none; the rows after it follow the fixed rows and the
+// objective in the generated row order. 0 for a row outside that order.
+int engine_row_of_solver_row(const SolveHeap &h, const EngineWorkArea *wa, int k) {
+  if (wa->dummy_column_flag) {
+    int d = std::max(tvr_dummy_row_index(wa), 0);
+    if (k == d) return 0;
+    if (k > d) --k;
+  }
+  int p = wa->fixed_var_count + (wa->objective_row > 0 ? 1 : 0) + 1 + k;
+  return k >= 0 && p <= wa->generated_row_count ? h.iget(wa->row_order_block, p) : 0;
 }
 
 int objective_sense_code(const SolveHeap &h, const EngineWorkArea *wa) {
@@ -248,7 +262,9 @@ bool getsolution_(int32_t *heap, EngineWorkArea *wa) {
   if (!haveSlacks) std::fill(slacks.begin(), slacks.end(), 0.0);
   if (!haveDuals) std::fill(duals.begin(), duals.end(), 0.0);
 
-  int rowCount = wa->fixed_var_count + wa->num_rows + wa->sdp_constraint_count + 1;
+  // Entries are indexed by engine row, which may run past the generated
+  // rows (rows of submodels not selected).
+  int rowCount = std::max(wa->fixed_var_count + wa->num_rows + wa->sdp_constraint_count, wa->row_count) + 1;
   if (!tvr_sized_block(heap, wa, 6, rowCount, wa->row_slack_block) ||
       !tvr_sized_block(heap, wa, 6, rowCount, wa->row_dual_block)) {
     errmsh_(heap, wa, 0);
@@ -262,11 +278,11 @@ bool getsolution_(int32_t *heap, EngineWorkArea *wa) {
     h.dput(wa->row_dual_block, wa->objective_row, 1.0);
   }
   const bool negateDuals = hasObjective && senseCode == -2;
-  for (int i = 1; i <= wa->num_rows - wa->dummy_column_flag - 1 && i <= R; ++i) {
-    int p = wa->fixed_var_count + (hasObjective ? 1 : 0) + i;
-    int r = p <= wa->generated_row_count ? h.iget(wa->row_order_block, p) : i + wa->fixed_var_count + 1;
-    // A row the engine has no place for is left out rather than written
-    // over another row's entry.
+  for (int i = 1; i <= wa->num_rows - 1 && i <= R; ++i) {
+    // The engine row of solver row i, past the dummy row's place; a row the
+    // engine has no place for (the dummy row included) is left out rather
+    // than written over another row's entry.
+    int r = engine_row_of_solver_row(h, wa, i - 1);
     if (r < 1 || r >= rowCount || (hasObjective && r == wa->objective_row)) continue;
     h.dput(wa->row_slack_block, r, slacks[size_t(i - 1)]);
     h.dput(wa->row_dual_block, r, negateDuals ? -duals[size_t(i - 1)] : duals[size_t(i - 1)]);

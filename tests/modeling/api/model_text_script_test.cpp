@@ -66,9 +66,10 @@ const ScriptCase kCommands[] = {
      {" Bound on integer solution:       100.00000\n", " Bound on integer solution:      -5.0000000\n",
       " Bound on integer solution: NONE\n"}},
     {"range_checks", "RANGE\nMODEL\nx;\nEND\nRANGE\nQUIT", {5, 88}, {}},
-    // Without a model the driver says so; with one, STATS generates it and
-    // reports on it.
-    {"stats_without_generated_model", "STATS\nMODEL\nMIN = X;\nEND\nSTATS\nQUIT", {5}, {}},
+    // Without a model the driver says so; a model of one objective row
+    // and one variable generates, and the statistics report describes it.
+    {"stats_without_generated_model", "STATS\nMODEL\nMIN = X;\nEND\nSTATS\nQUIT", {5},
+     {"  Integer vars=       0 Binary vars=       0", "Obj= MIN"}},
     // The tiny LP generates, loads and solves with no numbered message, and
     // the unchanged model is not generated again by the second GO.
     {"tiny_lp_generates_and_solves",

@@ -64,7 +64,7 @@ void load(TestEngine &e, const Fixture &f) {
   g.rhs = put(e, 6, f.rhs);
   g.row_types = put(e, 2, f.types);
   g.nonlinear_rows = put(e, 2, f.nonlinear);
-  g.saved_text = put(e, 1, std::vector<char>{'x'});
+  e->gen.saved_text_block = put(e, 1, std::vector<char>{'x'});  // the generator's saved text
 }
 
 std::string report(const Fixture &f, double scalew = 1e12) {

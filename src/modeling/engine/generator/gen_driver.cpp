@@ -461,9 +461,12 @@ void tvr_release_generator_state(EngineWorkArea *wa) {
   // The solve driver's view of the model points into the released blocks.
   for (int *h : {&wa->var_order_block, &wa->var_column_block, &wa->row_order_block, &wa->row_sense_block,
                  &wa->var_integer_block, &wa->var_lower_bound_block, &wa->var_upper_bound_block,
-                 &wa->var_redcost_block, &wa->gen_col_start_block})
+                 &wa->var_redcost_block, &wa->gen_col_start_block, &wa->row_fixed_start_block,
+                 &wa->row_fixed_var_block})
     *h = 0;
   wa->num_vars = wa->num_rows = wa->num_int_vars = wa->binary_var_count = 0;
+  wa->num_nonlinear_vars = wa->num_nonlinear_rows = wa->gen_nonzero_count = wa->num_nonlinear_nonzeros = 0;
+  wa->engine_int_var_count = wa->added_int_col_count = wa->added_int_col_count_gen = 0;
   wa->fixed_var_count = wa->generated_column_count = wa->generated_row_count = wa->objective_row = 0;
   wa->dummy_column_flag = 0;
   // The declarations are gathered again while the model's statements run.

@@ -410,6 +410,13 @@ void publish(int32_t *, EngineWorkArea *wa) {
   wa->var_upper_bound_block = wa->elem_upper_block;
   wa->var_redcost_block = wa->elem_redcost_block;
   wa->gen_col_start_block = wa->generated.column_starts;
+  // The fixed variables of each row, for the duals of the solved-out rows.
+  wa->row_fixed_start_block = g.row_var_start;
+  wa->row_fixed_var_block = g.row_var_list;
+  wa->gen_nonzero_count = g.nonzeros;
+  wa->num_nonlinear_nonzeros = g.nonlinear_nonzeros;
+  wa->engine_int_var_count = g.integer_count;
+  wa->added_int_col_count = wa->added_int_col_count_gen = 0;
 }
 
 }  // namespace
