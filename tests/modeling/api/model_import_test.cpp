@@ -65,6 +65,18 @@ TEST_F(ModelImport, PatchesNamesAndWritesEdgeForms) {
   EXPECT_EQ(text.find("SPARE"), std::string::npos);
 }
 
+// Rows and variables share one name space in model text: a row named like a
+// column gets a suffix, so the rendered model compiles and solves.
+TEST_F(ModelImport, RowNamedLikeAColumnStillSolves) {
+  write("clash.mps", "NAME\nROWS\n N obj\n L x\nCOLUMNS\n x obj -1 x 1\nRHS\n RHS x 4\nENDATA\n");
+  EXPECT_EQ(run("SET LINLEN 200\nFRMPS clash.mps\nLOOK ALL\nTERSE\nGO\nQUIT\n"), TVR_OK);
+  EXPECT_EQ(codes(), std::vector<int>{179});
+  std::string text = log();
+  EXPECT_NE(text.find("[X_1] X <= 4;"), std::string::npos) << text;
+  EXPECT_NE(text.find("Objective value:"), std::string::npos) << text;
+  EXPECT_NE(text.find("-4.0"), std::string::npos) << text;
+}
+
 TEST_F(ModelImport, FailedImportsSayWhy) {
   write("bad.mps", "NAME BAD\nROWS\n N obj\n L r1\nCOLUMNS\n x obj 1 r1 1\n x zzz 2\nRHS\nENDATA\n");
   write("bad.lp", "min: 3 x +;\nc1: x >= ;\n");

@@ -85,12 +85,12 @@ struct Renderer {
   }
 };
 
-// Legalises every name of a table and makes them unique; returns how many
-// names changed.
-int patchnames(std::vector<std::string> &names, char fallback) {
+// Legalises every name of a table and makes it unique among the names
+// already in `sorted` (the names of the tables patched before, kept sorted):
+// rows and variables share one name space in model text, so a row named as a
+// variable would not compile. Returns how many names changed.
+int patchnames(std::vector<std::string> &names, char fallback, std::vector<std::string> &sorted) {
   int patched = 0;
-  std::vector<std::string> seen;
-  std::vector<std::string> sorted;
   auto taken = [&](const std::string &s) { return std::binary_search(sorted.begin(), sorted.end(), s); };
   auto take = [&](const std::string &s) { sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), s), s); };
   for (size_t j = 0; j < names.size(); ++j) {
@@ -609,12 +609,13 @@ int model2textnl_(int32_t *heap, EngineWorkArea *wa, std::vector<std::string> &l
     readModel(r, d, scenario);
     Patched p;
     if (wa->settings.RCMPSN != 1) {
-      p.vars = patchnames(d.varNames, 'C');
-      p.rows = patchnames(d.rowNames, 'R');
+      std::vector<std::string> taken;
+      p.vars = patchnames(d.varNames, 'C', taken);
+      p.rows = patchnames(d.rowNames, 'R', taken);
       while (!d.objName.empty() && d.objName.back() == ' ') d.objName.pop_back();
       if (!d.objName.empty()) {
         std::vector<std::string> one{d.objName};
-        p.rows += patchnames(one, 'R');
+        p.rows += patchnames(one, 'R', taken);
         d.objName = one[0];
       }
     }
