@@ -15,22 +15,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 TLIM=${1:-60}
 shift || true
-MIPLIB=${MIPLIB:-../shared/data/miplib3}
-MIPBENCH=${MIPBENCH:-build/bench/mip_bench}
-export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1
-[ -x "$MIPBENCH" ] || { echo "error: $MIPBENCH not built (cmake --build build --target mip_bench)" >&2; exit 1; }
-if ! command -v cbc >/dev/null; then
-  s=""; [ "$(id -u)" -ne 0 ] && s=sudo
-  $s apt-get install -y -qq coinor-cbc >/dev/null 2>&1 || { echo "error: cbc not available" >&2; exit 1; }
-fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-now() { date +%s.%N; }
-
-names=("$@")
-if [ ${#names[@]} -eq 0 ]; then
-  mapfile -t names < <(tail -n +2 "$MIPLIB/optimal.csv" | cut -d, -f1)
-fi
+# shellcheck source=bench/miplib_common.sh
+. bench/miplib_common.sh "$@"
+[ "$CBC" = 1 ] || { echo "error: cbc not available" >&2; exit 1; }
 
 # One cbc run: "status root_bound cuts cut_seconds seconds". The root bound
 # and cut count are those of cbc's root summary line; the cut seconds sum

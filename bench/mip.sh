@@ -17,23 +17,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 TLIM=${1:-60}
 shift || true
-MIPLIB=${MIPLIB:-../shared/data/miplib3}
-MIPBENCH=${MIPBENCH:-build/bench/mip_bench}
-CBC=${CBC:-1}
-export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1
-[ -x "$MIPBENCH" ] || { echo "error: $MIPBENCH not built (cmake --build build --target mip_bench)" >&2; exit 1; }
-if [ "$CBC" = 1 ] && ! command -v cbc >/dev/null; then
-  s=""; [ "$(id -u)" -ne 0 ] && s=sudo
-  $s apt-get install -y -qq coinor-cbc >/dev/null 2>&1 || { echo "warning: cbc not available, skipped" >&2; CBC=0; }
-fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-now() { date +%s.%N; }
-
-names=("$@")
-if [ ${#names[@]} -eq 0 ]; then
-  mapfile -t names < <(tail -n +2 "$MIPLIB/optimal.csv" | cut -d, -f1)
-fi
+# shellcheck source=bench/miplib_common.sh
+. bench/miplib_common.sh "$@"
 
 # One cbc run: prints "status objective bound seconds nodes".
 run_cbc() {

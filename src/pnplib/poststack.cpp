@@ -5,6 +5,7 @@
 #include <cstring>
 
 void genpre_deinstall_par_model_post_stack(poststack *stack, Model **workers);
+void genpre_free_bridge(GenPresolveBridge *bridge);
 
 namespace {
 
@@ -56,6 +57,7 @@ void deallocate_poststack(poststack *s) {
   std::free(s->cb_x);
   std::free(s->cb_row_map);
   std::free(s->cb_par_idx);
+  genpre_free_bridge(s->nlbridge);
   std::memset(s, 0, sizeof(*s));
 }
 

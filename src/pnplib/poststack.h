@@ -10,6 +10,7 @@
 #pragma once
 
 struct Model;
+struct GenPresolveBridge;
 
 struct poststack {
   // The two stacks.
@@ -50,6 +51,9 @@ struct poststack {
   int cbdoublelen;  // per-worker length
   int *cbint;
   int cbintlen;  // per-worker length
+
+  // The reduced model's evaluation bridge to the caller (nonlinear models).
+  GenPresolveBridge *nlbridge;
 
   // Parallel use: worker count and per-worker slices.
   int nworkers;

@@ -98,7 +98,10 @@ int bnb_coef_tight_cuts(BnbContext *ctx, int delete_redundant, int derive_bounds
   std::vector<int> redundant;
   int result = 0, err = 0;
   bool zeroed = false;
-  for (int c = 0; c < k; ++c) {
+  // The cuts the model's pool held before the search are the caller's: the
+  // search's bounds may be tighter than the model's own, so they stay as
+  // they are.
+  for (int c = std::max(ctx->pool_cuts_at_load, 0); c < k; ++c) {
     unsigned char flags = 0;
     VQgetCutsFlag(m, 1, &c, &flags);
     signed char state = 0;

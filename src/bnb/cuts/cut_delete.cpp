@@ -132,6 +132,10 @@ int delete_slack_cuts(BnbContext *ctx, const double *x, int max_off, double tol,
   std::vector<CutSlackPair> found(std::max(std::min(cap, k), 1));
   int count = 0;
   cp_check_for_inactive_cuts(m, x, m->padL, m->padU, found.data(), &count, tol, (int)found.size(), 1);
+  // The caller's own cuts (in the pool before the search) keep their state.
+  count = (int)(std::remove_if(found.begin(), found.begin() + count,
+                               [&](const CutSlackPair &p) { return p.k < ctx->pool_cuts_at_load; }) -
+                found.begin());
   if (count <= 0) return 0;
   if (max_off >= 0 && max_off < count && count < ctx->lp.ncols) {
     std::stable_sort(found.begin(), found.begin() + count,

@@ -414,6 +414,7 @@ int bnb_solve(BnbContext *ctx, int top_level) {
   // The cuts of this search serve its own bounds: they leave the pool at the
   // end, so that a later solve of the model starts from the same pool.
   const int pool_at_start = cp_num_cuts(m);
+  ctx->pool_cuts_at_load = pool_at_start;
   // Symmetry of a model with a matrix: the group the orbital fixing of the
   // tree works with.
   if (m->nAnnz > 0 && (err = bnb_initialize_symmetry(ctx)) != 0) goto common_end;

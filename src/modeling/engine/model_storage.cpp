@@ -259,6 +259,15 @@ void releasesp_(EngineWorkArea *wa) {
   for (double &r : wa->stoch_results) r = -kTvrHuge;
 }
 
+void tvr_release_declarations(EngineWorkArea *wa) {
+  DeclarationTables &d = wa->declarations;
+  for (int *h : {&d.semicVariable, &d.semicLower, &d.semicUpper, &d.priorityVariable, &d.priorityValue, &d.sosType,
+                 &d.sosCardinality, &d.sosMemberVariable, &d.sosMemberSet, &d.alldiffLower, &d.alldiffUpper,
+                 &d.alldiffMemberVariable, &d.alldiffMemberFixed, &d.alldiffMemberSet})
+    rlsblk_(wa, *h);
+  d = DeclarationTables{};
+}
+
 void rlsgenerated_(int32_t *, EngineWorkArea *wa) {
   EngineHeapLock lock;
   wa->generated_flag = 0;
@@ -346,12 +355,7 @@ void rlscompandgen_(int32_t *heap, EngineWorkArea *wa) {
   }
   rlsblk_(wa, wa->further_list_block);
   wa->further_list_count = 0;
-  DeclarationTables &d = wa->declarations;
-  for (int *h : {&d.semicVariable, &d.semicLower, &d.semicUpper, &d.priorityVariable, &d.priorityValue, &d.sosType,
-                 &d.sosCardinality, &d.sosMemberVariable, &d.sosMemberSet, &d.alldiffLower, &d.alldiffUpper,
-                 &d.alldiffMemberVariable, &d.alldiffMemberFixed, &d.alldiffMemberSet})
-    rlsblk_(wa, *h);
-  d = DeclarationTables{};
+  tvr_release_declarations(wa);
 
   deleteoutline_(heap, wa);
   for (int &h : wa->multi_solution_blocks) rlsblk_(wa, h);

@@ -116,6 +116,9 @@ void freeconvexrows_(EngineWorkArea *wa);
 // priority lists, ranges, row variable lists); the saved model text, the
 // no-substitution marks and the request's counters stay.
 void tvr_release_generator_state(EngineWorkArea *wa);
+// Releases the executor's declaration tables (semicontinuous, priorities,
+// SOS/cardinality and all-different sets) and empties them.
+void tvr_release_declarations(EngineWorkArea *wa);
 void deleteoutline_(int32_t *heap, EngineWorkArea *wa);
 
 // ---- Index and name conversion ------------------------------------------------------

@@ -490,4 +490,3 @@ void setdefbounds_(int32_t *heap, EngineWorkArea *wa, int element) {
   if (wa->elem_upper_block > 0)
     st.dput(wa->elem_upper_block, element, wa->settings.NONNEG == 1 ? kTvrHuge : -kTvrHuge);
 }
-

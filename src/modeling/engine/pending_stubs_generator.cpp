@@ -7,9 +7,6 @@
 #include "modeling/engine/generator/generator_internal.h"
 
 __attribute__((weak)) int solverlogcallb_(EngineWorkArea *) { return 0; }
-__attribute__((weak)) void passparamstoapi_(EngineWorkArea *) {}
-__attribute__((weak)) void passapisetparams_(int32_t *, EngineWorkArea *) {}
-__attribute__((weak)) void passprioritiestoapi_(int32_t *, EngineWorkArea *, int &status) { status = 0; }
 
 __attribute__((weak)) int modelisempty_(int32_t *heap, EngineWorkArea *wa, int flag) {
   bool empty = wa->model_text_line_count < 1 || wa->model_text_block <= 0;
@@ -21,8 +18,3 @@ __attribute__((weak)) void shoprocs_(int32_t *, EngineWorkArea *) {}
 __attribute__((weak)) void shostages_(int32_t *, EngineWorkArea *) {}
 __attribute__((weak)) void dispscalarinslists_(int32_t *, EngineWorkArea *) {}
 
-__attribute__((weak)) int tevrcallbackgen_(pVQmodel, int, void *data) {
-  windoz_();
-  return static_cast<EngineWorkArea *>(data)->interrupt_state;
-}
-__attribute__((weak)) double CTEVRUSERINSTRUCTCALLBACK(pVQmodel, int, double *, void *) { return 0.0; }

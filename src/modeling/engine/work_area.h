@@ -397,6 +397,7 @@ struct EngineWorkArea {
   // ---- Solve driver ------------------------------------------------------------------
   int solve_depth;                // nesting of solver_; 1 is the outermost call
   int generation_count;           // generations during the current solver_ call
+  int quiet_resolve;              // set while the quiet re-solve runs (it never re-solves again)
   int kbest_index;                // K-best solutions stored or reported
   int work_int_block, work_int_block_keep;
   int param_snapshot_int_block, param_snapshot_dbl_block;

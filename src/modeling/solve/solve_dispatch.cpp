@@ -215,7 +215,9 @@ bool solve_continuous(int32_t *heap, EngineWorkArea *wa, int &result) {
     tvr_api_failure(heap, wa, wa->solver_in_use == 1 ? "VQsolveGOP" : "VQoptimize", result);
     return false;
   }
-  if (_FVQGETSOLUTIONSTATUS(wa->solver_model, &status) == 0 && status == 6) {
+  // One quiet re-solve at most: a re-solve that answers the same again
+  // keeps that answer.
+  if (!wa->quiet_resolve && _FVQGETSOLUTIONSTATUS(wa->solver_model, &status) == 0 && status == 6) {
     int mregen = wa->settings.MREGEN;
     wa->settings.MREGEN = 0;
     solver_(heap, wa, -1, 0, 0, 0, 0, " ", 1, 0);

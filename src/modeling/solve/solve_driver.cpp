@@ -282,7 +282,10 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
         wa->settings.TERSEO = 3;
         wa->settings.MREGEN = 0;
         wa->settings.LCORES = 1;
+        const int quiet = wa->quiet_resolve;
+        wa->quiet_resolve = 1;
         solveit_(heap, wa);
+        wa->quiet_resolve = quiet;
         wa->settings.REDUCE = reduce;
         wa->settings.TERSEO = terse;
         wa->settings.MREGEN = mregen;

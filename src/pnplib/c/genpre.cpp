@@ -48,6 +48,11 @@ int check_rows(GenPresolveContext *ctx, poststack *stack, GenPresolveStats *st, 
   bool changed = false, again = false;
   std::vector<int> sing;
   for (int i = 0; i < lp.nrows; ++i) {
+    if (ctx->nonlinear) {
+      const int r = genpre_linearise_row(ctx, i);
+      if (r < 0) return -1;
+      if (r > 0) changed = true;
+    }
     if (lp.rflag[i] & (GP_RF_DELETED | GP_RF_NONLIN)) continue;
     const int t = lp.rtype[i];
     if (t == GP_ROW_N) {

@@ -89,6 +89,12 @@ struct GenPresolveContext {
   int nlprotect = 0;
   GenPresolveQpTerms qp;
   int level = 0;
+  // Nonlinear models: per row the columns that occur nonlinearly in it, and
+  // the caller's model whose callback evaluates rows; nonlinear is 1 when
+  // such rows or a nonlinear objective are presolved.
+  std::vector<std::vector<int>> nlcols;
+  Model *model = nullptr;
+  int nonlinear = 0;
   // Tolerances read once: feasibility, tol0 = max(1e-10, aij zero tol), optimality.
   double tol = 1e-7, tol0 = 1e-10, otol = 1e-7;
   // Storage behind the arrays above.
@@ -208,6 +214,29 @@ int genpre_use_pre_stack_red_x(poststack *stack, double *xred, const double *x, 
 // its reduced model: 0 done, 1 when the model keeps no general presolve or
 // the point cannot be mapped.
 int genpre_map_start_point(Model *model, const double *x);
+
+// ---- Nonlinear models ----------------------------------------------------------
+// Marks the nonlinear rows and columns of a model evaluated through its
+// callback (and every column of a nonlinear row) and records per row its
+// nonlinear columns.
+void genpre_mark_nonlinear(GenPresolveContext *ctx, Model *model);
+// Turns nonlinear row i into a linear one once all its nonlinear columns are
+// fixed: its right-hand side takes the callback's value at the fixed point.
+// 1 done, 0 not applicable, -1 the evaluation failed.
+int genpre_linearise_row(GenPresolveContext *ctx, int i);
+// Installs on the reduced model the callback that evaluates it through the
+// caller's callback; rowinv and colinv map reduced rows to caller rows and
+// reduced columns to presolve columns. 0 or 2001.
+int genpre_setup_bridge(Model *red, Model *model, poststack *stack, GenPresolveContext *ctx,
+                        const std::vector<int> &rowinv, const std::vector<int> &colinv);
+int FDE_gen_presolve(Model *red, void *data, int base, int row, int mode, double *x, int changed, int *vars,
+                     int count, double *f, double *partials, int *nfail);
+int Hessdccalc_gen_presolve(Model *red, void *data, int row, double *x, double *dir, double *lb, double *ub,
+                            int newPoint, int count, int *vars, double *out);
+void genpre_free_bridge(GenPresolveBridge *bridge);
+// Reduced costs of a nonlinear model at (x, y) from its callback's
+// gradients: 0, or 2001 when the model has no callback.
+int cal_z_NLP(Model *M, const double *x, double *d, const double *y);
 
 // ---- Postsolve ---------------------------------------------------------------
 int gen_undo_pre_stack(poststack *stack, Model *model, double *x, double *slack, double *y, double *d, int *cs,

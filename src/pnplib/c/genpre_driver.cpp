@@ -89,11 +89,15 @@ int gen_pre(Model *model, Model **reduced, poststack *stack, int level, int fill
   if (!model->logFunc) printlevel = 0;
   stack->level = level;
   stack->linonly = linonly;
-  // Conic and general nonlinear data are not reduced here: such a model is
-  // solved as it stands. Quadratic terms mark their rows and columns, which
-  // the reductions then leave alone; fixed columns are folded out of the
-  // terms when the reduced model is built.
-  if (model->nCones > 0 || model->nNLPnnz + model->nNLPobj > 0 || model->nPOSD > 0) return 0;
+  // Conic data are not reduced here: such a model is solved as it stands,
+  // and so is a nonlinear one that is to be treated as linear or that has no
+  // evaluation callback. Quadratic and nonlinear terms mark their rows and
+  // columns, which the reductions then leave alone; fixed columns are folded
+  // out of quadratic terms when the reduced model is built, and nonlinear
+  // rows are evaluated at points mapped back into the caller's space.
+  const bool nonlinear = model->nNLPnnz + model->nNLPobj > 0;
+  if (model->nCones > 0 || model->nPOSD > 0 || (nonlinear && (linonly || !model->fdeFunc || model->nQCnnz > 0)))
+    return 0;
   int E = 0;
   for (int i = 0; i < m; ++i)
     if (!model->pszConTypes || model->pszConTypes[i] != 'E') ++E;
@@ -107,6 +111,7 @@ int gen_pre(Model *model, Model **reduced, poststack *stack, int level, int fill
     ctx.lp.cflag[model->paiQCcols2[k]] |= GP_RF_NONLIN;
     if (model->paiQCrows[k] >= 0) ctx.lp.rflag[model->paiQCrows[k]] |= GP_RF_NONLIN;
   }
+  if (nonlinear) genpre_mark_nonlinear(&ctx, model);
   ctx.tol0 = zt;
   ctx.tol = vqi_model_dou(model, VQ_DPARAM_SOLVER_FEASTOL, 1e-7);
   ctx.otol = vqi_model_dou(model, VQ_DPARAM_SOLVER_OPTTOL, 1e-7);

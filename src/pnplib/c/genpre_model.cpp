@@ -140,11 +140,56 @@ int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolve
     u[t] = ctx->ub[j];
   }
   beg[h] = static_cast<int>(idx.size());
+  // A nonlinear row keeps the caller's right-hand side: the caller's
+  // callback gives its whole value, fixed and eliminated columns included.
+  auto nlrow = [&](int i) {
+    return ctx->nonlinear && (lp.rflag[i] & GP_RF_NONLIN) && !ctx->nlcols[static_cast<size_t>(i)].empty();
+  };
   for (int t = 0; t < k; ++t) {
     const int i = rowinv[t];
-    b[t] = ctx->rhs[i];
+    b[t] = nlrow(i) ? (model->padB ? model->padB[i] : 0.0) : ctx->rhs[i];
     const int ty = lp.rtype[i];
     types[t] = ty == GP_ROW_L ? 'L' : ty == GP_ROW_G ? 'G' : ty == GP_ROW_N ? 'N' : 'E';
+  }
+  // The nonlinear pattern of the reduced model: the caller's nonlinear
+  // entries of kept columns in kept nonlinear rows, and the kept columns of
+  // a nonlinear objective. An objective whose nonlinear columns were all
+  // fixed is evaluated once and becomes part of the constant.
+  std::vector<int> nlb, nlc, nlr, nlobj;
+  bool nlmodel = false;
+  if (ctx->nonlinear) {
+    const int n = model->nVars;
+    for (int t = 0; t < h; ++t) {
+      const int j = colinv[t];
+      nlb.push_back(static_cast<int>(nlr.size()));
+      for (int q = 0; j < n && model->panNLPcols && q < model->panNLPcols[j]; ++q) {
+        const int r = model->paiArows[model->paiAcols[j] + model->paiNLProws[model->paiNLPcols[j] + q]];
+        if (rowmap[r] >= 0 && nlrow(r)) nlr.push_back(rowmap[r]);
+      }
+      nlc.push_back(static_cast<int>(nlr.size()) - nlb.back());
+    }
+    nlb.push_back(static_cast<int>(nlr.size()));
+    std::vector<double> p(static_cast<size_t>(n) + 1, 0.0);
+    bool fixedonly = model->nNLPobj > 0;
+    for (int q = 0; q < model->nNLPobj; ++q) {
+      const int j = model->paiNLPobj[q];
+      if (colmap[j] >= 0) {
+        nlobj.push_back(colmap[j]);
+        fixedonly = false;
+      }
+      p[static_cast<size_t>(j)] = ctx->lb[j];
+    }
+    if (fixedonly) {
+      double v = 0.0;
+      int nfail = 0;
+      const int rc = model->fdeFunc(model, model->fdeData, 0, -1, 1, p.data(), 1, nullptr, 0, &v, nullptr, &nfail);
+      if (rc || nfail) {
+        *result = -2;
+        return 0;
+      }
+      lp.objconst += v;
+    }
+    nlmodel = !nlr.empty() || !nlobj.empty();
   }
   // Column map under row map, one block: the row map is undone first.
   int *ip = get_post_stack_ispace(stack, h + k + 4);
@@ -173,6 +218,13 @@ int setup_red_model(Model **reduced, Model *model, poststack *stack, GenPresolve
   }
   if (!err && !qv.empty())
     err = VQloadQCData(red, static_cast<int>(qv.size()), qr.data(), q1.data(), q2.data(), qv.data());
+  if (!err && nlmodel) {
+    nlr.push_back(0);
+    nlobj.push_back(0);
+    err = VQloadNLPData(red, nlb.data(), nlc.data(), nullptr, nlr.data(), static_cast<int>(nlobj.size()) - 1,
+                        nlobj.data(), nullptr);
+    if (!err) err = genpre_setup_bridge(red, model, stack, ctx, rowinv, colinv);
+  }
   if (!err && ctx->cstat) {
     std::vector<int> cs(h), rs(k);
     for (int t = 0; t < h; ++t) cs[t] = ctx->cstat[colinv[t]] >= 0 ? 0 : ctx->cstat[colinv[t]];

@@ -611,6 +611,9 @@ int gen_undo_pre_stack(poststack *P, Model *M, double *x, double *slack, double 
     d[j] = v;
   }
   if (M->nQCnnz > 0 && !P->linonly) update_z_with_QC(M, x, d, y);
+  // A nonlinear model's reduced costs come from its callback's gradients;
+  // the primal-only walk (no reduced duals) needs none.
+  if (ok && yr && !P->linonly && (M->nNLPnnz > 0 || M->nNLPobj > 0) && cal_z_NLP(M, x, d, y)) ok = 0;
   return ok;
 }
 

@@ -387,6 +387,24 @@ TEST(RootCutsMiplibSlow, BoundAfterTheCutPhaseStaysValid) {
   }
 }
 
+// The CI subset of MIPLIB 3 reaches its optima without root cuts as well
+// (the default levels are checked by the MIP solve suite).
+TEST(RootCutsMiplibSlow, CiSubsetWithoutCuts) {
+  if (!miplib_present()) GTEST_SKIP() << "no MIPLIB 3 data at " << miplib_dir();
+  auto opt = miplib_optima();
+  for (const char *name : {"p0033", "p0201", "stein27"}) {
+    TestEnvModel t;
+    ASSERT_EQ(read_miplib(t.model, name), 0) << name;
+    ASSERT_EQ(VQsetModelIntParameter(t.model, VQ_IPARAM_MIP_CUTLEVEL_TOP, 0), 0);
+    int status = 0;
+    ASSERT_EQ(VQsolveMIP(t.model, &status), 0) << name;
+    EXPECT_EQ(status, VQ_STATUS_OPTIMAL) << name;
+    double obj = 0;
+    VQgetInfo(t.model, VQ_DINFO_MIP_OBJ, &obj);
+    EXPECT_NEAR(obj, opt[name], 1e-6 * std::max(1.0, std::fabs(opt[name]))) << name;
+  }
+}
+
 int failing_solve(BnbContext *, int) { return 20; }
 
 TEST(AllDisaggPass, FailedResolveLeavesThePoolAsBefore) {

@@ -66,9 +66,15 @@ const ScriptCase kCommands[] = {
      {" Bound on integer solution:       100.00000\n", " Bound on integer solution:      -5.0000000\n",
       " Bound on integer solution: NONE\n"}},
     {"range_checks", "RANGE\nMODEL\nx;\nEND\nRANGE\nQUIT", {5, 88}, {}},
-    // Without a model the driver says so; with one that generated nothing
-    // the statistics report does.
-    {"stats_without_generated_model", "STATS\nMODEL\nMIN = X;\nEND\nSTATS\nQUIT", {5, 104}, {}},
+    // Without a model the driver says so; with one, STATS generates it and
+    // reports on it.
+    {"stats_without_generated_model", "STATS\nMODEL\nMIN = X;\nEND\nSTATS\nQUIT", {5}, {}},
+    // The tiny LP generates, loads and solves with no numbered message, and
+    // the unchanged model is not generated again by the second GO.
+    {"tiny_lp_generates_and_solves",
+     "MODEL:\n TITLE 'Tiny LP';\n MIN = - X1 - X2;\n [C1] X1 + 2 * X2 <= 4;\n [C2] 3 * X1 + X2 <= 6;\nEND\n"
+     "SET MREGEN 0\nGO\nTRACE 2\nGO\nQUIT",
+     {}, {"MODELS COMPARE ... SKIPPING MODEL GENERATION..."}},
     // A parameter without a row of its own: no row marked, but the note.
     {"help_set_note_for_unlisted_parameter", "SET 138 3\nHELP SET\nQUIT", {},
      {"  (*) Tolerance not at default setting."}, {"\n  *"}},

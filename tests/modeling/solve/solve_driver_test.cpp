@@ -17,6 +17,8 @@
 #include "../engine/engine_fixture.h"
 #include "modeling/api/engine_env.h"
 #include "modeling/engine/block_memory.h"
+#include "modeling/engine/compiler/compiler.h"
+#include "modeling/engine/model_text.h"
 #include "modeling/engine/neighbours.h"
 #include "modeling/solve/solve_bindings.h"
 #include "modeling/solve/solve_driver.h"
@@ -224,6 +226,26 @@ TEST_F(SolveDriver, ReducedCostSignsForMinAndMax) {
     EXPECT_GT(std::fabs(library[2]), 0.1);
     EXPECT_NEAR(dget(wa->var_redcost_block, 3), sense == 2 ? -library[2] : library[2], kTol);
     _FVQDELETEMODEL(&wa->solver_model);
+  }
+}
+
+// An infeasible and an unbounded LP: a first answer of "infeasible or
+// unbounded" is re-solved quietly once, never again from the re-solve.
+TEST_F(SolveDriver, InfeasibleAndUnboundedLps) {
+  struct Case {
+    std::vector<double> c;
+    std::vector<LpRow> rows;
+    int status;
+  } cases[] = {{{-1, -1}, {{{1, 1}, 'L', -1}}, 3}, {{-1, -1}, {{{1, -1}, 'L', 1}}, 4}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.status);
+    load(-2, k.c, k.rows);
+    solveit_(heap, wa);
+    // Presolve may leave the two apart or not; either way one answer comes back.
+    EXPECT_TRUE(wa->model_status == k.status || wa->model_status == 6) << wa->model_status;
+    EXPECT_EQ(wa->solve_depth, 0);
+    EXPECT_EQ(wa->quiet_resolve, 0);
+    EXPECT_FALSE(wa->primal_available && wa->model_status == 1);
   }
 }
 
@@ -454,7 +476,10 @@ TEST_F(SolveDriver, KbestRunOnP0033) {
 // @SOLVE through the driver: the solve runs and the debug dumps keep
 // separate names (the MPI form no longer overwrites the MPS one).
 TEST_F(SolveDriver, DriverSolveRestoresSettingsAndWritesDumps) {
-  tiny_lp(-2);
+  // @SOLVE generates the model from its text.
+  std::string text = "MODEL:\r\n MIN = - X1 - X2;\r\n [C1] X1 + 2 * X2 <= 4;\r\n [C2] 3 * X1 + X2 <= 6;\r\nEND\r\n";
+  loadmodel_(heap, wa, text.data(), int(text.size()));
+  ASSERT_TRUE(compile_(heap, wa, 0)) << e.output();
   char dir[] = "/tmp/solve_dumpsXXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   char cwd[4096];
@@ -482,7 +507,6 @@ TEST_F(SolveDriver, DriverSolveRestoresSettingsAndWritesDumps) {
   EXPECT_EQ(present, std::vector<bool>(4, true));
   // Without dumps the same call reports the optimum, and the APISET list
   // given before it is there afterwards.
-  tiny_lp(-2);
   wa->apiset_block = block(6, 3);
   SolveHeap h{heap, wa};
   h.dput(wa->apiset_block, 1, 4030);
@@ -653,6 +677,36 @@ TEST_F(SolveDriver, BlockStructurePassed) {
   EXPECT_EQ(wa->block_count, 3);
   EXPECT_EQ(blocks(rows), 3);
   EXPECT_EQ(rows, (std::vector<int>{2, 1}));
+}
+
+// Priorities go to the columns of their variables; a solved-out variable's
+// entry is dropped and a later entry for the same variable wins.
+TEST_F(SolveDriver, PrioritiesByColumn) {
+  load(-2, {1, 1}, {{{1, 1}, 'L', 4}});
+  // Engine variable 1 is solved out; 2 and 3 are columns 1 and 2.
+  solved_out(1, 3, {2, 1, 3}, {0, -2, 1}, {1, 1, 1, 1}, {});
+  wa->priority_count = 4;
+  wa->priority_var_block = block(2, 4);
+  wa->priority_value_block = block(2, 4);
+  ints(wa->priority_var_block, {1, 3, 3, 2});
+  ints(wa->priority_value_block, {9, 5, 7, 0});
+  int status = -1;
+  passprioritiestoapi_(heap, wa, status);
+  EXPECT_EQ(status, 0);
+  std::string file = std::string(testing::TempDir()) + "solve_prio.ord";
+  ASSERT_EQ(VQwriteVarPriorities(static_cast<pVQmodel>(wa->solver_model), file.c_str(), 0), 0);
+  std::FILE *f = std::fopen(file.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, f)) text += buf;
+  std::fclose(f);
+  std::remove(file.c_str());
+  char name1[16], name2[16];
+  int p1 = -1, p2 = -1;
+  ASSERT_EQ(std::sscanf(text.c_str(), "%15s %d %15s %d", name1, &p1, name2, &p2), 4) << text;
+  EXPECT_EQ(p1, 0);  // variable 2: its last entry is 0
+  EXPECT_EQ(p2, 7);  // variable 3: the later of 5 and 7
 }
 
 // IPSTRT 6 passes the integer variables' values truncated toward zero; a

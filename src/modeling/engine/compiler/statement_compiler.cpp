@@ -179,6 +179,7 @@ struct Frame {
   int solveCode = 0;
   std::vector<int> solveList;     // submodels named so far
   int procNumber = 0;             // procedure being declared
+  int linkKind = 0;               // token of the statement's data link, 0 none
   int procArgs = 0;
 
   // SETS section
@@ -349,6 +350,8 @@ struct Frame {
   bool close_while();
   bool body_started();
   bool section_may_open();
+  bool act_link_open(int s);
+  bool act_null_set();
   int register_new_name(NameHashTable &table);
   // SETS
   bool sets_start();
@@ -718,6 +721,12 @@ bool Frame::action(int s) {
       return act_statement_function(236);
     case 122:
       return act_break();
+    case 134:
+    case 135:
+    case 151:
+      return act_link_open(s);
+    case 166:
+      return act_null_set();
     case 125:
       return act_ifc();
     case 143:
@@ -1146,6 +1155,7 @@ bool Frame::act_statement_end() {
   }
   bool wasStarted = started;
   started = suppress = false;
+  linkKind = 0;
   if (!statement_code_at_semi(lastCode)) {
     bool empty = lastCode == -1 || lastCode == -1024 || !wasStarted;
     if (empty && rel == kUnset) {
@@ -1508,6 +1518,67 @@ int Frame::register_new_name(NameHashTable &table) {
     return 0;
   }
   return table.count;
+}
+
+// Data links and the functions that fill a whole object from the right of
+// an assignment: [134] right-hand links, [135] a statement's output link,
+// [151] right-hand functions. The platform offers no spreadsheet, database
+// or R link.
+bool Frame::act_link_open(int s) {
+  const bool ole = tok == 273, odbc = tok == 274, r = tok == 279;
+  const bool platform = wa->host_kind >= 11 && wa->host_kind <= 14;
+  if (!platform && (ole || odbc || (r && s == 134))) {
+    error = ole ? 138 : odbc ? 140 : 142;
+    return false;
+  }
+  if (s == 151) {
+    if (!calcStatement || rel != 0) {
+      error = 1;
+      return false;
+    }
+  } else {
+    if (!calcStatement) {
+      error = 271;
+      return false;
+    }
+    if (s == 134) {
+      if (rel == kUnset) {
+        error = 270;
+        return false;
+      }
+      if (rel != 0 || prevState != 6) {
+        error = 1;
+        return false;
+      }
+      ++cs.volatileReferenceCount;
+    } else {
+      if (linkKind != 0) {
+        error = 1;
+        return false;
+      }
+      linkKind = tok;
+    }
+  }
+  if (!act_function_open()) return false;
+  state = 7;
+  return true;
+}
+
+// @NULLSET( name ): empties a derived set at run time.
+bool Frame::act_null_set() {
+  static const short kName[1] = {2};
+  LexValue nv;
+  int lerr = 0;
+  int set = 0;
+  if (getsym_(heap, wa, kName, 1, nv, 1, lerr) == 1)
+    set = find_name_hash_(heap, wa, wa->set_names, nv.name, nv.nameLength);
+  if (!calcStatement || set < 1 || set > wa->set_count || is_primitive(set) || cmp_peek_char(heap, wa) != ')') {
+    error = 375;
+    return false;
+  }
+  if (!emit2(334, set)) return false;
+  lastCode = 334;
+  return true;
 }
 
 bool Frame::act_calc_open() {

@@ -62,6 +62,7 @@ ExecStep ExecFrame::queries(int c) {
     case kCodeRangeDown: {
       if (depth < 1) return fail(kExecUnsupportedCode);
       EvalStackEntry &e = s[depth];
+      if (wa->generated.integer_count + wa->generated.binary_count > 0) return fail(kExecRangesOnInteger);
       if (wa->settings.DUALCO != 2) {
         e.ref = 0;
         return defer_or_fail(e, kExecRangesOff);

@@ -242,8 +242,7 @@ bool GenerateRun::run(int submodelCount, const int *submodels) {
     g.nosub_marks = 0;
     rlsgenerated_(heap, wa);
     g.nosub_marks = keepMarks;
-    // The solver environment is rebuilt on request, and created when the
-    // engine has none yet.
+    // The solver environment is made on first use; CLRAPI rebuilds it.
     if (wa->settings.CLRAPI >= 1 || !wa->solver_env) {
       if (createvarko_(wa) == 0) {
         tvr_set_message_text(wa->MessageText2, "VQcreateEnv", 11);
@@ -415,7 +414,6 @@ int generate_(int32_t *heap, EngineWorkArea *wa, int submodelCount, const int *s
   g.error_row = 0;
   g.in_generation = 0;
   if (ok) {
-    ++g.generation_done;
     wa->generated_flag = 1;
     if (wa->settings.LNRISE > 1 && wa->stage_count >= 1) errmsh_(heap, wa, 308);
   }
@@ -439,7 +437,8 @@ int genmod_(int32_t *heap, EngineWorkArea *wa, int submodelCount, const int *sub
   wa->gen.force_regeneration = 0;
   savecriticalgenopts_(wa);
   if (!(noCompile & 1) && !compile_(heap, wa, compileArg)) return 0;
-  if (wa->gen.generation_done < 1 && !generate_(heap, wa, submodelCount, submodels)) return 0;
+  // The solve driver counts the generations of its request.
+  if (wa->generation_count < 1 && !generate_(heap, wa, submodelCount, submodels)) return 0;
   if (wa->trace_level >= 1) {
     blankl_(wa, wa->output_stream, 1);
     print(wa, "   STAGE DETERMINATION AFTER COMPILATION:");
@@ -460,11 +459,14 @@ void tvr_release_generator_state(EngineWorkArea *wa) {
   g.solver_vars = g.solver_rows = g.nonzeros = g.quadratic_nonzeros = g.nonlinear_nonzeros = 0;
   g.integer_count = g.nonlinear_rows = g.nonlinear_vars = g.model_class = g.empty_columns = 0;
   g.symmetry_rows = 0;
+  // The solve driver's view of the model points into the released blocks.
+  for (int *h : {&wa->var_order_block, &wa->var_column_block, &wa->row_order_block, &wa->row_sense_block,
+                 &wa->var_integer_block, &wa->var_lower_bound_block, &wa->var_upper_bound_block,
+                 &wa->var_redcost_block, &wa->gen_col_start_block})
+    *h = 0;
+  wa->num_vars = wa->num_rows = wa->num_int_vars = wa->binary_var_count = 0;
+  wa->fixed_var_count = wa->generated_column_count = wa->generated_row_count = wa->objective_row = 0;
+  wa->dummy_column_flag = 0;
   // The declarations are gathered again while the model's statements run.
-  DeclarationTables &d = wa->declarations;
-  for (int *h : {&d.semicVariable, &d.semicLower, &d.semicUpper, &d.priorityVariable, &d.priorityValue, &d.sosType,
-                 &d.sosCardinality, &d.sosMemberVariable, &d.sosMemberSet, &d.alldiffLower, &d.alldiffUpper,
-                 &d.alldiffMemberVariable, &d.alldiffMemberFixed, &d.alldiffMemberSet})
-    rlsblk_(wa, *h);
-  d = DeclarationTables{};
+  tvr_release_declarations(wa);
 }

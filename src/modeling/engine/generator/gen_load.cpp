@@ -24,6 +24,12 @@
 
 namespace {
 
+// The engine's callbacks, in the library's callback types.
+int generic_callback(pVQmodel model, int location, void *wa) { return tevrcallbackgen_(model, location, wa); }
+double user_instruction(pVQmodel model, int n, double *args, void *wa) {
+  return CTEVRUSERINSTRUCTCALLBACK(model, n, args, wa);
+}
+
 struct Loader {
   int32_t *heap;
   EngineWorkArea *wa;
@@ -66,11 +72,18 @@ bool Loader::generate_rows(bool &loaded) {
   g.in_generation = 1;
   loaded = false;
   int error = 0;
+  // The routines below record the error value (a library code or a row) in
+  // the first or the second integer argument; the messages read the first.
+  wa->MessageInt0 = wa->MessageInt1 = 0;
+  auto take_value = [&] {
+    if (wa->MessageInt0 == 0) wa->MessageInt0 = wa->MessageInt1;
+  };
   if (wa->settings.LINEAR >= 1) {
     genlprowbyrow_(heap, wa, error);
     int m = tvr_scalarizer_message(error, true);
     if (m != 0 || error == 1) {
       if (error == 16) g.error_row = -1;
+      if (error == 7 || error == 16) take_value();
       return fail(error == 1 ? 0 : m);
     }
     loaded = true;
@@ -80,7 +93,10 @@ bool Loader::generate_rows(bool &loaded) {
   if (wa->trace_level >= 1) getime_(t0);
   scalarizemodel_p_(heap, wa, error);
   int m = tvr_scalarizer_message(error, false);
-  if (m != 0 || error == 1) return fail(error == 1 ? 0 : m);
+  if (m != 0 || error == 1) {
+    if (error == 7) take_value();
+    return fail(error == 1 ? 0 : m);
+  }
   if (g.posd_count > 0) {
     int s = 0;
     doposd_(heap, wa, s);
@@ -116,7 +132,7 @@ bool Loader::load_lists() {
     }
   }
   vqbpost_(wa, "", " Generating nonzero matrix ...", 30);
-  int rc = VQsetUsercalc(model(), CTEVRUSERINSTRUCTCALLBACK, wa);
+  int rc = VQsetUsercalc(model(), user_instruction, wa);
   if (rc != 0) return api_fail(rc, "VQsetUsercalc");
   double t0 = clockgetruntime_(wa);
   int nCons = explicit_rows() - (has_objective() ? 1 : 0) + D + wa->gen.posd_count + wa->gen.symmetry_rows;
@@ -363,6 +379,39 @@ bool Loader::semicontinuous() {
   return true;
 }
 
+// The counts, orders and blocks of the loaded model in the fields the solve
+// driver reads them from. The blocks stay the generator's and storage's.
+void publish(int32_t *, EngineWorkArea *wa) {
+  const GeneratorState &g = wa->gen;
+  const GeneratorMaps &maps = wa->gen_maps;
+  wa->num_vars = g.solver_vars;
+  wa->num_rows = g.solver_rows;
+  wa->num_int_vars = g.integer_count;
+  wa->binary_var_count = wa->generated.binary_count;
+  wa->num_nonlinear_vars = g.nonlinear_vars;
+  wa->num_nonlinear_rows = g.nonlinear_rows;
+  wa->model_class = g.model_class;
+  wa->var_count = wa->variable_count;
+  wa->scalar_var_count = wa->scalar_elements;
+  wa->attr_var_count = wa->set_elements;
+  wa->fixed_var_count = maps.solved_out;
+  wa->generated_column_count = maps.generated_vars;
+  wa->generated_row_count = maps.last_row;
+  wa->objective_row = maps.objective_row;
+  wa->dummy_column_flag = wa->scalar.dummy_row ? 1 : 0;
+  wa->posd_row_count = g.posd_count;
+  wa->sdp_constraint_count = g.symmetry_rows;
+  wa->var_order_block = maps.var_order;
+  wa->var_column_block = maps.var_position;
+  wa->row_order_block = maps.row_order;
+  wa->row_sense_block = wa->row_int_block[kRowFieldType];
+  wa->var_integer_block = wa->elem_type_block;
+  wa->var_lower_bound_block = wa->elem_lower_block;
+  wa->var_upper_bound_block = wa->elem_upper_block;
+  wa->var_redcost_block = wa->elem_redcost_block;
+  wa->gen_col_start_block = wa->generated.column_starts;
+}
+
 }  // namespace
 
 int tvr_engine_row_of_solver_row(int32_t *heap, EngineWorkArea *wa, int r) {
@@ -384,7 +433,7 @@ bool tvr_load_generated(int32_t *heap, EngineWorkArea *wa) {
   g.nonlinear_vars = g.nonlinear_rows = g.quadratic_nonzeros = g.nonlinear_nonzeros = 0;
   passparamstoapi_(wa);
   passapisetparams_(heap, wa);
-  int rc = VQsetCallback(L.model(), tevrcallbackgen_, wa);
+  int rc = VQsetCallback(L.model(), generic_callback, wa);
   if (rc != 0) return L.api_fail(rc, "VQsetCallback");
   windoz_();
   VQsetModelIntParameter(L.model(), VQ_IPARAM_INSTRUCT_LOADTYPE, g.load_type);
@@ -418,6 +467,7 @@ bool tvr_load_generated(int32_t *heap, EngineWorkArea *wa) {
                      g.model_class};
     L.status(-code, values[code - 1]);
   }
+  publish(heap, wa);
   GeneratedModel &gm = wa->generated;
   if (gm.m > 0 && gm.n > 0 && gm.column_starts > 0) {
     double largest = 0, smallest = 0;

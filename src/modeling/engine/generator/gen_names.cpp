@@ -4,8 +4,9 @@
 // short generic ones); loadranges_ reads the sensitivity ranges of the last
 // solution back for the range report; loadconvexrows_ passes the rows the
 // model declared convex or concave. The dummy constraint, when a generation
-// added one, is the first constraint of the solver model on every load
-// path, and every mapping here and in the loader takes it from one place.
+// added one, is the last constraint row of the solver model on every load
+// path (before any semidefinite rows), and every mapping here and in the
+// loader takes its place from tvr_dummy_row_index.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -73,7 +74,11 @@ int range_callback(pVQmodel, int, void *data) {
 
 }  // namespace
 
-int tvr_dummy_row_index(const EngineWorkArea *wa) { return wa->scalar.dummy_row ? 0 : -1; }
+int tvr_dummy_row_index(const EngineWorkArea *wa) {
+  if (!wa->scalar.dummy_row) return -1;
+  const GeneratorMaps &maps = wa->gen_maps;
+  return std::max(0, maps.last_row - maps.solved_out - (maps.objective_row != 0 ? 1 : 0));
+}
 
 bool tvr_build_row_maps(int32_t *heap, EngineWorkArea *wa) {
   const GeneratorMaps &maps = wa->gen_maps;
@@ -95,18 +100,18 @@ bool tvr_build_row_maps(int32_t *heap, EngineWorkArea *wa) {
   if (status != 0) return false;
   EngineHeapLock lock;
   TvrStore st{heap, wa};
-  int next = D + 1;  // 1-based solver rows; the dummy row is row 1
+  int next = 1;  // 1-based solver rows; the dummy row follows the real ones
   for (int k = 1; k <= rows; ++k) {
     int r = maps.row_order > 0 ? st.get(maps.row_order, maps.solved_out + k) : 0;
     l.solver_row_map[k - 1] = (r == maps.objective_row && r != 0) ? 0 : next++;
     st.put(g.row_map, k, r);
   }
-  if (D) l.solver_row_map[rows] = 1;
+  if (D) l.solver_row_map[rows] = tvr_dummy_row_index(wa) + 1;
   for (int j = 1; j <= cols; ++j)
     st.put(g.variable_map, j, maps.var_order > 0 ? st.get(maps.var_order, maps.solved_out + j) : j);
   g.leading_offset = 0;
   g.objective_row_flag = maps.objective_row != 0 ? 1 : 0;
-  g.dropped_row_flag = D;
+  g.dropped_row_flag = 0;
   return true;
 }
 
@@ -174,12 +179,14 @@ void loadnames_(int32_t *heap, EngineWorkArea *wa, int mode, int &status) {
     objective = "<Dummy_Objective>";
   }
   if (!load(nullptr, objective.data(), nullptr, nullptr)) return;
-  // Constraints: the dummy constraint first; generic numbers count every
-  // slot, so no two rows share a generic name.
+  // Constraints in solver order: the real rows, then the dummy row. Generic
+  // names count the slots, so every generic name is unique.
   NameList cons;
-  if (D) cons.add(gen ? generic(wa, "R", wa->row_name_width, 1) : std::string("<Dummy_Constraint>"));
   const int positions = C + (maps.objective_row != 0 ? 1 : 0) - D;
   for (int i = 1; i <= positions && int(cons.starts.size()) < C; ++i) {
+    if (D && int(cons.starts.size()) == tvr_dummy_row_index(wa))
+      cons.add(gen ? generic(wa, "R", wa->row_name_width, int(cons.starts.size()) + 1)
+                   : std::string("<Dummy_Constraint>"));
     int row = maps.solved_out + i;
     if (i <= maps.last_row - maps.solved_out && maps.row_order > 0) {
       EngineHeapLock lock;
@@ -194,6 +201,9 @@ void loadnames_(int32_t *heap, EngineWorkArea *wa, int mode, int &status) {
       cons.add(name, std::max(0, std::min(len, 799)));
     }
   }
+  if (D && int(cons.starts.size()) == tvr_dummy_row_index(wa) && int(cons.starts.size()) < C)
+    cons.add(gen ? generic(wa, "R", wa->row_name_width, int(cons.starts.size()) + 1)
+                 : std::string("<Dummy_Constraint>"));
   if (C > 0) {
     std::vector<char *> p = cons.pointers();
     p.resize(size_t(C), nullptr);
@@ -208,8 +218,8 @@ void freeranges_(EngineWorkArea *wa) {
   for (int *h : {&g.range_obj_inc, &g.range_obj_dec, &g.range_rhs_inc, &g.range_rhs_dec}) rlsblk_(wa, *h);
 }
 
-void loadranges_(int32_t *heap, EngineWorkArea *wa, int &status) {
-  status = 0;
+int loadranges_(int32_t *heap, EngineWorkArea *wa) {
+  int status = 0;
   GeneratorState &g = wa->gen;
   pVQmodel model = static_cast<pVQmodel>(wa->solver_model);
   VQsetCallback(model, range_callback, wa);
@@ -219,7 +229,7 @@ void loadranges_(int32_t *heap, EngineWorkArea *wa, int &status) {
     // No ranges exist for a quadratic model: the blocks stay absent, which
     // the range report reads as unavailable.
     VQsetCallback(model, nullptr, nullptr);
-    return;
+    return 0;
   }
   if (stage_range_block(heap, wa, g.range_obj_inc, V) || stage_range_block(heap, wa, g.range_obj_dec, V) ||
       stage_range_block(heap, wa, g.range_rhs_inc, R) || stage_range_block(heap, wa, g.range_rhs_dec, R)) {
@@ -258,6 +268,7 @@ void loadranges_(int32_t *heap, EngineWorkArea *wa, int &status) {
   }
   if (status != 0) freeranges_(wa);
   VQsetCallback(model, nullptr, nullptr);
+  return status;
 }
 
 void loadconvexrows_(int32_t *heap, EngineWorkArea *wa, int &status) {
@@ -265,7 +276,6 @@ void loadconvexrows_(int32_t *heap, EngineWorkArea *wa, int &status) {
   const ScalarRowList &l = wa->scalar;
   const GeneratorMaps &maps = wa->gen_maps;
   pVQmodel model = static_cast<pVQmodel>(wa->solver_model);
-  const int D = tvr_dummy_row_index(wa) >= 0 ? 1 : 0;
   for (int k = 0; k < l.convex_count; ++k) {
     int row = l.convex_rows[k], shape = l.convex_shapes[k];
     int p = 0;
@@ -274,10 +284,7 @@ void loadconvexrows_(int32_t *heap, EngineWorkArea *wa, int &status) {
       p = TvrStore{heap, wa}.get(maps.row_position, row);
     }
     int index = p - maps.solved_out - (maps.objective_row != 0 ? 1 : 0) - 1;
-    if (row == maps.objective_row && row != 0)
-      index = -1;
-    else
-      index += D;  // constraints follow the dummy row
+    if (row == maps.objective_row && row != 0) index = -1;
     int property = shape == 1 ? 3 : shape == 2 ? 4 : -100;
     int rc = VQsetConstraintProperty(model, index, property);
     if (rc > 0) {

@@ -40,8 +40,8 @@ void freesosarrays_(EngineWorkArea *wa);
 // ---- Names, ranges and convex rows -------------------------------------------
 // Mode 1: generic names. Status 0, 1 out of memory, 2 a library call failed.
 void loadnames_(int32_t *heap, EngineWorkArea *wa, int mode, int &status);
-// Status 0, 1 out of memory, 3 a range call failed.
-void loadranges_(int32_t *heap, EngineWorkArea *wa, int &status);
+// Status: 0, 1 out of memory, 3 a range call failed.
+int loadranges_(int32_t *heap, EngineWorkArea *wa);
 void freeranges_(EngineWorkArea *wa);
 // Status 0 or the library's code of the first failing call.
 void loadconvexrows_(int32_t *heap, EngineWorkArea *wa, int &status);

@@ -13,13 +13,13 @@
 // Structural analysis: collects and orders the rows and solves out the
 // fixed variables; nerr 0 on success, else its error code.
 void struck_p_(int32_t *heap, EngineWorkArea *wa, int submodelCount, const int *submodels, int unused, int &nerr);
-// The solver environment rebuilt: 1 success, 0 failure.
+// The solver environment rebuilt: non-zero on success, 0 on failure.
 int createvarko_(EngineWorkArea *wa);
 // Solver log callbacks installed on the model: 0, or 1 after recording the
 // error code and "VQsetModelLogfunc".
 int solverlogcallb_(EngineWorkArea *wa);
 void passparamstoapi_(EngineWorkArea *wa);
-void passapisetparams_(int32_t *heap, EngineWorkArea *wa);
+int passapisetparams_(int32_t *heap, EngineWorkArea *wa);
 // Status 0, 1 out of memory, 2 solver failure (code and name recorded).
 void passprioritiestoapi_(int32_t *heap, EngineWorkArea *wa, int &status);
 // True when there is no model text; with bit 0 of flag set, message 5.
@@ -31,8 +31,8 @@ void dispscalarinslists_(int32_t *heap, EngineWorkArea *wa);
 // invalid use.
 void doposd_(int32_t *heap, EngineWorkArea *wa, int &status);
 // The engine's generic solver callback and its user-instruction routine.
-int tevrcallbackgen_(pVQmodel model, int location, void *workArea);
-double CTEVRUSERINSTRUCTCALLBACK(pVQmodel model, int nArgs, double *args, void *workArea);
+int tevrcallbackgen_(void *model, int location, void *workArea);
+double CTEVRUSERINSTRUCTCALLBACK(void *model, int nArgs, double *args, void *workArea);
 
 // The loading phases of a generation: rows generated and loaded, sets,
 // counts, class, read-back and the semicontinuous variables. False after

@@ -41,7 +41,6 @@ struct GeneratorState {
   // Flags.
   int in_generation = 0;               // messages about rows carry no text pointer
   int error_row = 0;                   // -1: the error value names a row
-  int generation_done = 0;             // generations of the current request
   int load_type = 0;                   // instruction-list load type of the solver model
   int force_regeneration = 0;          // the next request regenerates whatever changed
   int symmetry_rows = 0;               // rows appended beside the semidefinite rows

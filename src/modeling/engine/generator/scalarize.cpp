@@ -280,10 +280,12 @@ void scalarizemodel_p_(int32_t *heap, EngineWorkArea *wa, int &error) {
   }
   int constraints = R - (hasObjective ? 1 : 0);
   l.dummy_row = (n < 1 || constraints < 1) ? 1 : 0;
+  // The dummy row is the last constraint on both load paths (the row-wise
+  // path can only append it), so constraint i is solver row i - 1 either way.
   if (l.dummy_row) {
-    l.row_start[0] = l.ins_count;
-    l.row_length[0] = 2;
-    l.row_type[0] = 'E';
+    l.row_start[constraints] = l.ins_count;
+    l.row_length[constraints] = 2;
+    l.row_type[constraints] = 'E';
     if (l.ins_count + 2 > l.ins_capacity && !gen_cm_grow(l.ins, 2, l.ins_capacity, l.ins_count + 2)) return fail(6);
     l.ins[l.ins_count++] = 1063;
     l.ins[l.ins_count++] = n;
@@ -341,7 +343,7 @@ void scalarizemodel_p_(int32_t *heap, EngineWorkArea *wa, int &error) {
       l.obj_start = int(wordStart[size_t(k)] - 1);
       l.obj_sense = t == -2 ? 1 : -1;
     } else {
-      int d = k + l.dummy_row - (k > j0 ? 1 : 0);
+      int d = k - (k > j0 ? 1 : 0);
       l.row_start[d - 1] = int(wordStart[size_t(k)] - 1);
       l.row_length[d - 1] = cnt;
       l.row_type[d - 1] = type_letter(t);

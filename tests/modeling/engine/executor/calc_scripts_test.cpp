@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../compiler/compiler_fixture.h"
+#include "modeling/engine/executor/statement_executor.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ TEST(CalcStatements, ErrorsEndTheRunWithTheirMessages) {
       {calc("@APISET( 1, 'long', 5);"), 262, "@APISET("},
       {calc("@RELEASE( 3);"), 261, "@RELEASE( X)"},
       {calc("@DIVERT( 3);"), 216, "expected a text argument"},
+      {calc("X = @OLE( 'book.xls');"), 148, "not supported on this platform"},
+      {"MODEL:\nSETS:\n S / A B /;\nENDSETS\nCALC:\n @NULLSET( S);\nENDCALC\nEND\n", 385, "@NULLSET"},
       {calc("PROCEDURE P: X = 1; ENDPROCEDURE"), 352, "Nested CALC and/or PROCEDURE"},
       {"MODEL:\nPROCEDURE P:\n P;\nENDPROCEDURE\nCALC:\n P;\nENDCALC\nEND\n", 353,
        "recursive procedure calls is:           32"},
@@ -254,15 +257,24 @@ TEST(CalcStatements, ParametersAndDiversion) {
   std::remove(file.c_str());
 }
 
-// Long loops ask the host for interrupts: a pending user interrupt ends the
-// loop with its message.
+// Long loops ask the host for interrupts: a pending user interrupt ends a
+// procedure's loop after a thousand jumps or so, with the run's error.
 TEST(CalcStatements, LongLoopsStopOnAnInterrupt) {
   Script s;
+  ASSERT_TRUE(s.compile("MODEL:\nPROCEDURE LOOP:\n I = 0; @WHILE( I #LT# 5000: I = I + 1; );\nENDPROCEDURE\nEND\n"));
+  const int model = s->code_block;
   s->interrupt_state = 1;
-  std::string out = s.run(calc("I = 0; @WHILE( I #LT# 5000: I = I + 1; );"));
-  EXPECT_FALSE(s.ok);
-  EXPECT_EQ(s->LastMessageNumber, 73) << out;
-  EXPECT_LT(s.scalar_value("I"), 5000);
+  int error = 0;
+  execproc_(s.heap, s.wa.get(), 1, error);
+  EXPECT_EQ(error, kExecInterrupt);
+  EXPECT_GT(s.scalar_value("I"), 900);
+  EXPECT_LT(s.scalar_value("I"), 1100);
+  EXPECT_EQ(s->code_block, model);
+  // Without the interrupt the loop runs to its end.
+  s->interrupt_state = 0;
+  execproc_(s.heap, s.wa.get(), 1, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(s.scalar_value("I"), 5000);
 }
 
 }  // namespace

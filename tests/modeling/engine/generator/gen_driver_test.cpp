@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "generator_fixture.h"
 #include "load_fixture.h"
 #include "modeling/engine/model_text.h"
 
@@ -27,7 +28,7 @@ struct DriverEngine : LoadEngine {
   }
   // One solve request: the counter of the request starts at 0.
   bool request(int &skipped) {
-    wa->gen.generation_done = 0;
+    wa->generation_count = 0;
     wa->LastMessageNumber = -1;
     return genmod_(heap, wa.get(), 0, nullptr, 0, skipped, 0) != 0;
   }
@@ -41,15 +42,6 @@ struct DriverEngine : LoadEngine {
     return ss.str();
   }
 };
-
-std::string corpus_model(const char *name) {
-  std::ifstream f(std::string(VARKO_SHARED_DATA) + "/../tevro-corpus/" + name);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string t = ss.str();
-  size_t end = t.find("END\n");
-  return end == std::string::npos ? std::string() : t.substr(0, end + 4);
-}
 
 std::vector<std::string> sorted_lines(const std::string &text) {
   std::vector<std::string> lines;
@@ -161,8 +153,24 @@ TEST(GenerationDriver, AFailureMakesTheNextRequestGenerate) {
   EXPECT_EQ(skipped, 0);
 }
 
+// A nonlinear model asked to load row by row fails with message 235, and the
+// next request (on the instruction-list path) generates it.
+TEST(GenerationDriver, NonlinearModelRowByRowGivesMessage235) {
+  DriverEngine e;
+  e->settings.MREGEN = 0;
+  e->settings.LINEAR = 1;
+  e.store("MODEL:\n MIN = X * Y;\n X + Y >= 1;\nEND\n");
+  int skipped = 0;
+  EXPECT_FALSE(e.request(skipped));
+  EXPECT_EQ(e->LastMessageNumber, 235);
+  e->settings.LINEAR = 0;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  EXPECT_EQ(skipped, 0);
+  EXPECT_EQ(e->gen.model_class, kClassQP);  // the library keeps x * y as a quadratic term
+}
+
 TEST(GenerationDriver, TransportModelSolvesToItsOptimum) {
-  std::string c2 = corpus_model("C2.tvr");
+  std::string c2 = ScalarEngine::corpus_model("C2.tvr");
   if (c2.empty()) GTEST_SKIP() << "corpus not found";
   for (int linear : {0, 1}) {
     DriverEngine e;

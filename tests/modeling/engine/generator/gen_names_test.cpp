@@ -28,7 +28,7 @@ std::string objective_name(LoadEngine &e) {
 }
 
 // Generic names with a dummy row among real rows: the dummy constraint is
-// the first row and every generic row name stays unique.
+// the last row and every generic row name stays unique.
 TEST(GeneratedNames, GenericNamesStayUniqueWithTheDummyRow) {
   LoadEngine e;
   e.load_lp(1, {1, 1, 0}, {{0, 0, 1}, {1, 1, 0}, {1, 0, 0}}, "EGL", {0, 1, 2});
@@ -73,23 +73,21 @@ TEST(GeneratedRanges, QuadraticModelsMarkRangesUnavailable) {
   e->gen.nonlinear_vars = 2;
   e->gen.quadratic_nonzeros = 1;
   e->gen.range_obj_inc = 0;
-  int status = -1;
-  loadranges_(e.heap, e.w(), status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(loadranges_(e.heap, e.w()), 0);
   EXPECT_EQ(e->gen.range_obj_inc, 0);
   EXPECT_EQ(e->gen.range_rhs_dec, 0);
 }
 
 // Convex marks: the objective row goes as -1, constraints by their solver
-// row, after the dummy row when there is one.
+// row (the dummy row, when there is one, comes after them).
 TEST(ConvexRows, MarksReachTheirSolverRows) {
   LoadEngine e;
-  // Objective x; the dummy row y = 0; x * y <= 1 (nonlinear, so the
-  // instruction lists are kept).
-  int sense = 1, ins[] = {1063, 0, 1063, 1, 1063, 0, 1063, 1, 1003};
-  int objBeg = 0, objLen = 2, conBeg[] = {2, 4}, conLen[] = {2, 5};
+  // Objective x; x * y <= 1 (nonlinear, so the instruction lists are
+  // kept); the dummy row y = 0 last.
+  int sense = 1, ins[] = {1063, 0, 1063, 0, 1063, 1, 1003, 1063, 1};
+  int objBeg = 0, objLen = 2, conBeg[] = {2, 7}, conLen[] = {5, 2};
   double lo[] = {0, 0}, up[] = {1e30, 1e30}, nums[] = {0};
-  char conTypes[] = "EL", varTypes[] = "CC";
+  char conTypes[] = "LE", varTypes[] = "CC";
   ASSERT_EQ(VQloadNLPCode(e.model(), 2, 1, 2, 0, &sense, conTypes, varTypes, ins, 9, nullptr, nums, nullptr, &objBeg,
                           &objLen, conBeg, conLen, lo, up),
             0);
@@ -105,10 +103,30 @@ TEST(ConvexRows, MarksReachTheirSolverRows) {
   e->scalar.convex_count = 0;
   ASSERT_EQ(status, 0);
   int p = 0;
-  EXPECT_EQ(VQgetConstraintProperty(e.model(), 1, &p), 0);
+  EXPECT_EQ(VQgetConstraintProperty(e.model(), 0, &p), 0);
   EXPECT_EQ(p, 4);
   EXPECT_EQ(VQgetConstraintProperty(e.model(), -1, &p), 0);
   EXPECT_EQ(p, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// One place for the dummy row: after the real constraints, so a solver row
+// maps back to the same engine row whichever path loaded the model.
+TEST(DummyRow, SolverRowsMapBackAroundTheDummyRow) {
+  LoadEngine e;
+  e.identity_orders(1, {-2, 1, 1}, 1);
+  e->scalar.dummy_row = 1;
+  EXPECT_EQ(tvr_dummy_row_index(e.w()), 2);
+  struct Case {
+    int solverRow, engineRow;
+  } cases[] = {{-1, 1}, {0, 2}, {1, 3}, {2, 0}, {3, 0}};
+  for (const Case &c : cases) EXPECT_EQ(tvr_engine_row_of_solver_row(e.heap, e.w(), c.solverRow), c.engineRow);
+  e->scalar.dummy_row = 0;
+  EXPECT_EQ(tvr_dummy_row_index(e.w()), -1);
+  EXPECT_EQ(tvr_engine_row_of_solver_row(e.heap, e.w(), 1), 3);
 }
 
 }  // namespace
