@@ -233,16 +233,33 @@ TEST(GenerationDriver, ChainOfDefinedVariablesIsSolvedOut) {
 // variable marked, so it stays in the model; a variable of an all-different
 // list is never solved for.
 TEST(GenerationDriver, NonUniqueRootsAndMarkedVariablesStayInTheModel) {
-  const char *models[] = {"MODEL:\n MIN = W;\n X * ( X - 0.1) = 0;\n W >= X;\nEND\n"};
-  for (const char *m : models) {
+  DriverEngine e;
+  e->settings.SUBOUT = 1;
+  e->trace_level = 1;
+  e.store("MODEL:\n MIN = W;\n X * ( X - 0.1) = 0;\n W >= X;\nEND\n");
+  int skipped = 0;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  auto [vars, cons] = dimensions(e.model());
+  EXPECT_EQ(vars, 2);
+  EXPECT_EQ(cons, 2);
+  EXPECT_EQ(e->gen_maps.solved_out, 0);
+  EXPECT_NE(e.output().find("DUE TO NON-UNIQUE ROOTS"), std::string::npos);
+}
+
+// Linear-only reduction: a row nonlinear in its variable stays in the model.
+TEST(GenerationDriver, LinearOnlyReductionKeepsNonlinearDefinitions) {
+  struct Case {
+    int subout, vars, cons, solvedOut;
+  };
+  for (const Case c : {Case{1, 1, 1, 2}, Case{3, 2, 2, 1}, Case{0, 3, 3, 0}}) {
     DriverEngine e;
-    e->settings.SUBOUT = 1;
-    e.store(m);
+    e->settings.SUBOUT = c.subout;
+    e.store("MODEL:\n MIN = W;\n X = 1;\n Y * Y = X + 3;\n W >= X + Y;\nEND\n");
     int skipped = 0;
     ASSERT_TRUE(e.request(skipped)) << e.output();
     auto [vars, cons] = dimensions(e.model());
-    EXPECT_EQ(vars, 2);
-    EXPECT_EQ(cons, 2);
-    EXPECT_EQ(e->gen_maps.solved_out, 0);
+    EXPECT_EQ(vars, c.vars) << "SUBOUT " << c.subout;
+    EXPECT_EQ(cons, c.cons) << "SUBOUT " << c.subout;
+    EXPECT_EQ(e->gen_maps.solved_out, c.solvedOut) << "SUBOUT " << c.subout;
   }
 }
