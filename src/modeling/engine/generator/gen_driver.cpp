@@ -452,7 +452,8 @@ void tvr_release_generator_state(EngineWorkArea *wa) {
   GeneratorState &g = wa->gen;
   freesosarrays_(wa);
   freeranges_(wa);
-  for (int *h : {&g.row_var_list, &g.row_var_start, &g.nonunique_block}) rlsblk_(wa, *h);
+  for (int *h : {&g.row_var_list, &g.row_var_start, &g.nonunique_block, &g.posd_marks, &g.alldiff_marks})
+    rlsblk_(wa, *h);
   g.nonunique_count = 0;
   g.parameter_count = 0;
   g.solver_vars = g.solver_rows = g.nonzeros = g.quadratic_nonzeros = g.nonlinear_nonzeros = 0;

@@ -33,6 +33,10 @@ struct GeneratorState {
   int nosub_count = 0;
   int nonunique_block = 0;
   int nonunique_count = 0;
+  // Variables of semidefinite matrices and of all-different lists (bytes,
+  // one per variable, 1 = never solved for), built by the reduction.
+  int posd_marks = 0;
+  int alldiff_marks = 0;
 
   // Flags.
   int in_generation = 0;               // messages about rows carry no text pointer

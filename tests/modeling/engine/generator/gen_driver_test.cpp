@@ -51,6 +51,13 @@ std::vector<std::string> sorted_lines(const std::string &text) {
   return lines;
 }
 
+// Variables and constraints of the loaded model.
+std::pair<int, int> dimensions(pVQmodel m) {
+  int vars = 0, cons = 0;
+  VQgetDimensions(m, &vars, &cons, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  return {vars, cons};
+}
+
 double solve(pVQmodel m) {
   int status = 0;
   if (VQoptimize(m, VQ_METHOD_FREE, &status) != 0) return 1e99;
@@ -171,9 +178,7 @@ TEST(GenerationDriver, TransportModelSolvesToItsOptimum) {
     e.store(c2);
     int skipped = 0;
     ASSERT_TRUE(e.request(skipped)) << e.output();
-    int vars = 0, cons = 0;
-    VQgetDimensions(e.model(), &vars, &cons, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                    nullptr);
+    auto [vars, cons] = dimensions(e.model());
     EXPECT_EQ(vars, 12);
     EXPECT_EQ(cons, 7);
     EXPECT_NEAR(solve(e.model()), 3200, 1e-6);
@@ -197,3 +202,64 @@ TEST(GenerationDriver, MessageTables) {
 }
 
 }  // namespace
+
+// A chain of defined variables: with the reduction X, Y and Z are solved
+// out in that order and only W is left; without it all four stay.
+TEST(GenerationDriver, ChainOfDefinedVariablesIsSolvedOut) {
+  constexpr const char *kChain = "MODEL:\n MIN = Z + W;\n X = 1;\n Y = X + 1;\n Z = X + Y;\n W >= Z;\nEND\n";
+  for (int subout : {0, 1})
+    for (int linear : {0, 1}) {
+      DriverEngine e;
+      e->settings.SUBOUT = subout;
+      e->settings.LINEAR = linear;
+      e.store(kChain);
+      int skipped = 0;
+      ASSERT_TRUE(e.request(skipped)) << e.output();
+      auto [vars, cons] = dimensions(e.model());
+      EXPECT_EQ(vars, subout ? 1 : 4) << "SUBOUT " << subout << " LINEAR " << linear;
+      EXPECT_EQ(cons, subout ? 1 : 4);
+      EXPECT_EQ(e->gen_maps.solved_out, subout ? 3 : 0);
+      if (subout) {
+        // Solving order X, Y, Z with their values.
+        std::vector<int> order = e.ints(e->gen_maps.var_order, 3);
+        const double values[] = {1, 2, 3};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(e.st().dget(e->var_value_block, order[size_t(k)]), values[k], 1e-12);
+      }
+      EXPECT_NEAR(solve(e.model()), 6.0, 1e-9);
+    }
+}
+
+// A fixed row with a second root nearby: the generation restarts with the
+// variable marked, so it stays in the model; a variable of an all-different
+// list is never solved for.
+TEST(GenerationDriver, NonUniqueRootsAndMarkedVariablesStayInTheModel) {
+  DriverEngine e;
+  e->settings.SUBOUT = 1;
+  e->trace_level = 1;
+  e.store("MODEL:\n MIN = W;\n X * ( X - 0.1) = 0;\n W >= X;\nEND\n");
+  int skipped = 0;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  auto [vars, cons] = dimensions(e.model());
+  EXPECT_EQ(vars, 2);
+  EXPECT_EQ(cons, 2);
+  EXPECT_EQ(e->gen_maps.solved_out, 0);
+  EXPECT_NE(e.output().find("DUE TO NON-UNIQUE ROOTS"), std::string::npos);
+}
+
+// Linear-only reduction: a row nonlinear in its variable stays in the model.
+TEST(GenerationDriver, LinearOnlyReductionKeepsNonlinearDefinitions) {
+  struct Case {
+    int subout, vars, cons, solvedOut;
+  };
+  for (const Case c : {Case{1, 1, 1, 2}, Case{3, 2, 2, 1}, Case{0, 3, 3, 0}}) {
+    DriverEngine e;
+    e->settings.SUBOUT = c.subout;
+    e.store("MODEL:\n MIN = W;\n X = 1;\n Y * Y = X + 3;\n W >= X + Y;\nEND\n");
+    int skipped = 0;
+    ASSERT_TRUE(e.request(skipped)) << e.output();
+    auto [vars, cons] = dimensions(e.model());
+    EXPECT_EQ(vars, c.vars) << "SUBOUT " << c.subout;
+    EXPECT_EQ(cons, c.cons) << "SUBOUT " << c.subout;
+    EXPECT_EQ(e->gen_maps.solved_out, c.solvedOut) << "SUBOUT " << c.subout;
+  }
+}
