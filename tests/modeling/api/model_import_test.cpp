@@ -77,6 +77,18 @@ TEST_F(ModelImport, RowNamedLikeAColumnStillSolves) {
   EXPECT_NE(text.find("-4.0"), std::string::npos) << text;
 }
 
+// Rows with several numbers load alike through the instruction lists and the
+// row-by-row build (the row-by-row numbers once overran a one-word index).
+TEST_F(ModelImport, RowsWithSeveralNumbersSolveOnBothLoadPaths) {
+  write("two.mps", "NAME\nROWS\n N obj\n L c1\n L c2\nCOLUMNS\n x obj -1 c1 1.5\n x c2 2.5\n"
+                   " y obj -2 c1 3.5\n y c2 0.5\nRHS\n RHS c1 10 c2 8\nENDATA\n");
+  EXPECT_EQ(run("FRMPS two.mps\nTERSE\nSET LINEAR 0\nGO\nSET LINEAR 1\nGO\nQUIT\n"), TVR_OK);
+  std::string text = log();
+  size_t first = text.find("-6.125");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find("-6.125", first + 1), std::string::npos) << text;
+}
+
 TEST_F(ModelImport, FailedImportsSayWhy) {
   write("bad.mps", "NAME BAD\nROWS\n N obj\n L r1\nCOLUMNS\n x obj 1 r1 1\n x zzz 2\nRHS\nENDATA\n");
   write("bad.lp", "min: 3 x +;\nc1: x >= ;\n");

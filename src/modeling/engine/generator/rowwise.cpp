@@ -90,7 +90,10 @@ int generate_rows(int32_t *heap, EngineWorkArea *wa) {
     if (e > 0) return e;
     int index = 0;
     if (l.const_count > 0) {
-      code = VQaddLRWNumbers(model, l.const_count, l.consts, &index);
+      // The numbers' positions follow from const_base; the per-number index
+      // list is not needed (one int here would be overrun by a row with
+      // several numbers).
+      code = VQaddLRWNumbers(model, l.const_count, l.consts, nullptr);
       if (code != 0) return solver_failure(wa, "VQaddLRWNumbers", code);
     }
     if (p == s + 1 && hasObjective) {
