@@ -26,7 +26,10 @@
 #include "modeling/engine/generator/scalar_rows.h"
 #include "modeling/engine/model_storage.h"
 
-thread_local std::shared_mutex *tl_gen_shared_lock = nullptr;
+std::shared_mutex *&gen_shared_lock_slot() {
+  static thread_local std::shared_mutex *slot = nullptr;
+  return slot;
+}
 
 void gen_record_failure(EngineWorkArea *wa, int position1, int position2, int set) {
   std::atomic_ref<int> claimed(wa->gen_maps.failure_claimed);
@@ -188,7 +191,7 @@ struct RowEval {
     // Allocating a set may move heap blocks: rows running beside this one
     // read the heap under the shared lock, so the allocation waits for them.
     int failed = 0;
-    if (std::shared_mutex *rw = tl_gen_shared_lock) {
+    if (std::shared_mutex *rw = gen_shared_lock_slot()) {
       rw->unlock_shared();
       {
         std::unique_lock<std::shared_mutex> exclusive(*rw);

@@ -15,7 +15,9 @@ constexpr int kGenInternalStop = 90;
 // Set while the calling thread evaluates a row beside others: the rows read
 // the heap under this lock held shared, and a row that must allocate a set
 // takes it exclusively.
-extern thread_local std::shared_mutex *tl_gen_shared_lock;
+// The heap lock a parallel row holds shared on this thread (null outside the
+// parallel scalarizer); one slot per thread.
+std::shared_mutex *&gen_shared_lock_slot();
 
 // Records where a row failed, once: the first row to fail wins, so the
 // message names a row that really failed.

@@ -122,7 +122,7 @@ void scalarize_row_p_(int32_t *heap, EngineWorkArea *wa, int row, int &rowStage,
   constCount = 0;
   int frame[60], length = 0, codeStart = 0;
   std::shared_lock<std::shared_mutex> shared(rows_heap_lock());
-  tl_gen_shared_lock = &rows_heap_lock();
+  gen_shared_lock_slot() = &rows_heap_lock();
   error = 0;
   if (gen_load_frame(heap, wa, row, frame, length, codeStart, error)) {
     if (wa->trace_level > 0) {
@@ -138,7 +138,7 @@ void scalarize_row_p_(int32_t *heap, EngineWorkArea *wa, int row, int &rowStage,
     exec_p_(heap, wa, codeStart, frame, length, rowStage, rowShape, randomMark, list, count, constants, constCount,
             error);
   }
-  tl_gen_shared_lock = nullptr;
+  gen_shared_lock_slot() = nullptr;
 }
 
 void scalarizemodel_p_(int32_t *heap, EngineWorkArea *wa, int &error) {

@@ -19,6 +19,9 @@ struct LoadEngine : CompilerEngine {
     wa->solver_model = VQcreateModel(static_cast<pVQenv>(wa->solver_env), &rc);
   }
   ~LoadEngine() {
+    // The generated model's C-memory lists go with it, as the engine's own
+    // release does.
+    rlsgenerated_(heap, wa.get());
     pVQmodel m = model();
     if (m) VQdeleteModel(&m);
     pVQenv e = static_cast<pVQenv>(wa->solver_env);
