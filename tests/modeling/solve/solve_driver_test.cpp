@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "../engine/engine_fixture.h"
+#include "modeling/engine/model_storage.h"
 #include "modeling/api/engine_env.h"
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/compiler/compiler.h"
@@ -60,6 +61,7 @@ class SolveDriver : public ::testing::Test {
     wa->model_text_line_count = 1;
   }
   void TearDown() override {
+    rlsgenerated_(heap, wa);
     if (wa->solver_model) _FVQDELETEMODEL(&wa->solver_model);
     deletevarko_(wa);
     g_derivatives.clear();
