@@ -343,10 +343,7 @@ bool ExecFrame::set_label(const EvalStackEntry &e, bool commas, char *label, int
   }
   label[length] = '\0';
   // The label's text is given up when it is the newest one.
-  if (textCount > 0 && texts[textCount - 1] == e.ref) {
-    rlsblk_(wa, texts[--textCount]);
-    refresh();
-  }
+  release_newest(e.ref);
   return true;
 }
 

@@ -114,10 +114,7 @@ ExecStep ExecFrame::join_or_repeat(int c, EvalStackEntry &x, EvalStackEntry &y) 
     if (!ok) return fail(kExecGeneratorMemory);
     x.value = double(m + n);
     // The appended text is given up when it is the newest one.
-    if (textCount > 0 && texts[textCount - 1] == y.ref) {
-      rlsblk_(wa, texts[--textCount]);
-      refresh();
-    }
+    release_newest(y.ref);
     return ExecStep::Continue;
   }
   if (c == OP_MUL && !xt && yt) {
