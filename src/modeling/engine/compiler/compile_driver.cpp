@@ -192,6 +192,8 @@ void cinit_(int32_t *heap, EngineWorkArea *wa, int &err) {
     rlsblk_(wa, *h);
   cs.procedureCapacity = cs.procedureCodeLength = cs.procedureCodeCapacity = cs.submodelCapacity = 0;
   cs.statementRun = 0;
+  rlsblk_(wa, wa->gen.posd_attrs);
+  wa->gen.posd_count = 0;
   wa->compile_index_count = 0;
   cs.BUFFPTR = 1;
   cs.bufferLength = 0;

@@ -27,7 +27,7 @@ constexpr int kIfcLimit = 63;       // @IFC structures open at once
 constexpr int kSubmodelListLimit = 400;
 // Engine codes of the CALC statements the compiler writes itself.
 enum : int {
-  OP_PROCPTR = 140, OP_PUSHSUBM = 167, OP_EXECPROC = 254, OP_PUSHDUMMYVAR = 321, OP_ENDPROC = 322
+  OP_PROCPTR = 140, OP_PUSHSUBM = 167, OP_PUSHDEFARG = 170, OP_EXECPROC = 254, OP_PUSHDUMMYVAR = 321, OP_ENDPROC = 322
 };
 
 // Token numbers the frame names.
@@ -36,7 +36,7 @@ enum : int {
   T_FOR = 38, T_SUM = 39, T_MAXF = 40, T_MINF = 41, T_PROD = 42, T_WRITEFOR = 43, T_PAREN = 44, T_IN = 73,
   T_IFC = 97, T_WARN = 270, T_INDEX = 281, T_INSERT = 337, T_QTEXT = 306, T_CALC1 = 309, T_CALC2 = 310,
   T_ELSE = 319, T_SUBMODEL = 320, T_ENDSUBMODEL = 321, T_WHILE = 322, T_QUESTION = 296, T_COMMA = 31,
-  T_CLOSE_SEMI = 312, T_INTEGRAL = 360
+  T_CLOSE_SEMI = 312, T_INTEGRAL = 360, T_WRITE = 92, T_CHART = 332
 };
 
 int priority(int t, int unarym) {
@@ -180,6 +180,7 @@ struct Frame {
   std::vector<int> solveList;     // submodels named so far
   int procNumber = 0;             // procedure being declared
   int linkKind = 0;               // token of the statement's data link, 0 none
+  int omittedTargets = 0;         // assignment targets left out with a leading ","
   int procArgs = 0;
 
   // SETS section
@@ -352,6 +353,9 @@ struct Frame {
   bool section_may_open();
   bool act_link_open(int s);
   bool act_null_set();
+  bool act_omitted(int s);
+  bool act_posd_open();
+  bool act_posd_name();
   int register_new_name(NameHashTable &table);
   // SETS
   bool sets_start();
@@ -727,6 +731,19 @@ bool Frame::action(int s) {
       return act_link_open(s);
     case 166:
       return act_null_set();
+    case 141:
+    case 142:
+    case 152:
+      return act_omitted(s);
+    case 146:
+      return act_posd_open();
+    case 147:
+      return act_posd_name();
+    case 149:
+      // "@POSD( name);" wrote no code: it ends like a model statement.
+      rel = kUnset;
+      started = suppress = false;
+      return false;
     case 125:
       return act_ifc();
     case 143:
@@ -882,6 +899,11 @@ bool Frame::act_function_open() {
 
 bool Frame::act_comma() {
   if (!pop_operators()) return false;
+  // After an omitted target, a "," at the statement's level (or directly
+  // inside a block) separates assignment targets.
+  if (omittedTargets > 0 && calcStatement && rel == kUnset &&
+      (depth < 2 || (kind[depth] == 0 && (val[depth] == T_FOR || val[depth] == T_IFC || val[depth] == T_WHILE))))
+    return true;
   if (depth < 2) {
     error = 1;
     return false;
@@ -1156,6 +1178,7 @@ bool Frame::act_statement_end() {
   bool wasStarted = started;
   started = suppress = false;
   linkKind = 0;
+  omittedTargets = 0;
   if (!statement_code_at_semi(lastCode)) {
     bool empty = lastCode == -1 || lastCode == -1024 || !wasStarted;
     if (empty && rel == kUnset) {
@@ -1561,6 +1584,73 @@ bool Frame::act_link_open(int s) {
   }
   if (!act_function_open()) return false;
   state = 7;
+  return true;
+}
+
+// An omitted item in a CALC statement: a "," at the start of a statement,
+// after a statement-level opener or after another ",", and a ")" or "="
+// directly after ",". A placeholder is pushed in its place; the separator
+// itself is then compiled as usual.
+bool Frame::act_omitted(int s) {
+  if (!calcStatement) {
+    error = 1;
+    return false;
+  }
+  if (!emit(OP_PUSHDEFARG)) return false;
+  lastCode = OP_PUSHDEFARG;
+  const bool top = depth < 2;
+  const int t = top ? 0 : val[depth];
+  const bool outputFrame = !top && kind[depth] == 0 && (t == T_WRITE || t == T_CHART || (t >= 340 && t <= 359));
+  if (!outputFrame) {
+    if (rel != kUnset) {
+      error = 1;
+      return false;
+    }
+    if (top || (kind[depth] == 0 && (t == T_FOR || t == T_IFC || t == T_WHILE))) ++omittedTargets;
+  }
+  switch (s) {
+    case 141:
+      state = 17;
+      return act_comma();
+    case 142:
+      state = 18;
+      return act_close();
+    default:
+      state = 6;
+      return act_relational();
+  }
+}
+
+// @POSD( name ); a statement of its own in a model section: the attribute,
+// over a two-dimensional set, is a matrix the generator keeps positive
+// semidefinite. It writes no code; the attribute joins the model's list.
+bool Frame::act_posd_open() {
+  if (calcStatement || rel != kUnset || depth > 0) {
+    error = 352;
+    return false;
+  }
+  return true;
+}
+
+bool Frame::act_posd_name() {
+  int k = 0, n = 0;
+  lookup(v.name, k, n);
+  if (k != 4 || set_dim(attr_set(n)) != 2) {
+    error = 352;
+    return false;
+  }
+  GeneratorState &g = wa->gen;
+  const int need = g.posd_count + 1;
+  if (g.posd_attrs <= 0 || blocksize_(wa, g.posd_attrs) < need) {
+    int cap = std::max(8, 2 * need), status = 0;
+    setblk_(2, cap, heap, wa, g.posd_attrs, status);
+    if (status) {
+      error = 41;
+      return false;
+    }
+  }
+  st().put(g.posd_attrs, need, n);
+  g.posd_count = need;
   return true;
 }
 

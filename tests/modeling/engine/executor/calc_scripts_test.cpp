@@ -108,6 +108,25 @@ TEST(CalcStatements, ErrorsEndTheRunWithTheirMessages) {
       {"MODEL:\nSUBMODEL A: X >= 1; ENDSUBMODEL\nSUBMODEL A: Y >= 1; ENDSUBMODEL\nEND\n", 248,
        "Submodel names must be unique."},
       {"MODEL:\nCALC:\n @SOLVE( B);\nENDCALC\nEND\n", 250, "Submodel not defined yet."},
+      // Omitted items: only CALC statements have them, and a procedure
+      // refuses the placeholder as an argument before its body runs.
+      {"MODEL:\nMAX = @SMAX( X, , Y);\nEND\n", 11, "syntax error"},
+      {"MODEL:\nPROCEDURE P( A, B, C):\n @WRITE( 'body');\nENDPROCEDURE\nCALC:\n P( 1, , 3);\nENDCALC\nEND\n", 360,
+       "Invalid procedure reference."},
+      {calc("@WRITE( @FORMAT( 1, , ));"), 23, "Improper number of arguments."},
+      {calc("@SET( 'TIMLIM', , 5);"), 11, "syntax error"},
+      // An open SUBMODEL at END is a syntax error there; a text that ends
+      // without END reports the unterminated SUBMODEL.
+      {"MODEL:\nSUBMODEL M: X >= 1;\nEND\n", 11, "syntax error"},
+      {"MODEL:\nSUBMODEL M: X >= 1;\n", 251, "unterminated SUBMODEL"},
+      // @POSD( takes an attribute of a two-dimensional set, in a statement
+      // of its own outside CALC.
+      {"MODEL:\nSETS:\n I / 1..2 /: V;\nENDSETS\n@POSD( V);\nEND\n", 362, "Invalid use of @POSD"},
+      {"MODEL:\nSETS:\n I / 1..2 /;\n M( I, I): X;\nENDSETS\nCALC:\n @POSD( X);\nENDCALC\nEND\n", 362,
+       "Invalid use of @POSD"},
+      {"MODEL:\nSETS:\n I / 1..2 /;\n M( I, I): X;\nENDSETS\nY = 1 + @POSD( X);\nEND\n", 11, "syntax error"},
+      // A solve outside CALC is refused by the model-section check first.
+      {"MODEL:\n@SOLVE();\nEND\n", 83, "not valid in a model section"},
   };
   for (const Case &c : cases) {
     Script s;
@@ -116,6 +135,30 @@ TEST(CalcStatements, ErrorsEndTheRunWithTheirMessages) {
     EXPECT_EQ(s->LastMessageNumber, c.message) << c.text << out;
     EXPECT_NE(out.find(c.shown), std::string::npos) << c.text << out;
   }
+}
+
+// An omitted output item prints nothing; the items around it keep their
+// places. Omitted procedure arguments are compiled as placeholders between
+// the written ones.
+TEST(CalcStatements, OmittedItemsArePlaceholders) {
+  Script s;
+  std::string out = s.run(calc("@WRITE( 'a', , 'b', , 1, @NEWLINE( 1));"));
+  EXPECT_TRUE(s.ok) << out;
+  EXPECT_EQ(out, "ab1\n");
+
+  Script t;
+  ASSERT_TRUE(t.compile("MODEL:\nPROCEDURE P( A, B, C):\nENDPROCEDURE\nPROCEDURE Q:\n P( 1, , 3); P( 1, 2, );\n"
+                        "ENDPROCEDURE\nEND\n"));
+  const CompileState &cs = t->compile;
+  const int32_t *entry = tvr_block(t.heap, t.wa.get(), cs.procedureEntryBlock);
+  const int32_t *w = tvr_block(t.heap, t.wa.get(), cs.procedureCodeBlock);
+  std::vector<int32_t> codes;
+  for (int k = entry[1]; k < entry[2];) {
+    const int c = w[k - 1];
+    if (c == 1 || c == 170 || c == 254) codes.push_back(c);
+    k += std::max(cmp_instruction_words(w, k), 1);
+  }
+  EXPECT_EQ(codes, (std::vector<int32_t>{1, 170, 1, 254, 1, 1, 170, 254}));
 }
 
 // A procedure that calls itself runs 32 deep; the 33rd call ends the run and

@@ -107,6 +107,26 @@ TEST(GenerationDriver, TinyLpLoadsOnBothPaths) {
   }
 }
 
+// "@POSD( X);" records the matrix for the generator, which appends one
+// semidefinite row (and the symmetry rows of a dense matrix) to the loaded
+// model; a new compile forgets the list.
+TEST(GenerationDriver, SemidefiniteStatementsReachTheGeneratedModel) {
+  DriverEngine e;
+  e.store("MODEL:\nSETS:\n I / 1..2 /;\n M( I, I): X;\nENDSETS\n MIN = @SUM( M: X);\n X( 1, 1) >= 1;\n"
+          " @FOR( M: @FREE( X));\n@POSD( X);\nEND\n");
+  int skipped = 1;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  ASSERT_EQ(e->gen.posd_count, 1);
+  EXPECT_EQ(e.st().get(e->gen.posd_attrs, 1), 1);
+  EXPECT_EQ(e->posd_row_count, 1);
+  EXPECT_EQ(e->gen.symmetry_rows, 1);
+  // Objective, the bound row, the semidefinite row and one symmetry row.
+  EXPECT_EQ(dimensions(e.model()), (std::pair<int, int>{4, 3}));
+  e.store("MODEL:\n MIN = X;\n X >= 1;\nEND\n");
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  EXPECT_EQ(e->gen.posd_count, 0);
+}
+
 // The same request again is skipped; LOWMEM 1, a changed critical
 // parameter or a changed text generates again.
 TEST(GenerationDriver, AnUnchangedModelIsSkipped) {
