@@ -13,6 +13,7 @@
 #include "modeling/engine/generator/row_internal.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
+#include "modeling/solve/solve_driver.h"
 
 namespace {
 
@@ -392,6 +393,24 @@ void secslv_(int32_t *heap, EngineWorkArea *wa, int row, int var, int &domainErr
     std::snprintf(line, sizeof line, " EXIT SECSLV, NOSOLN, X, F(X):%3d%20.10g%20.10g", status, x[0], f[0]);
     trace_line(wa, line);
   }
+}
+
+// The solve driver's form, used to carry duals back through solved-out
+// rows after a solve: the row is evaluated at the current values and with
+// the variable moved, since the stored row value belongs to the generation.
+// Weak, so the solve driver's unit tests can give known derivatives.
+__attribute__((weak)) double cmprtl_(int32_t *heap, EngineWorkArea *wa, int row, int var, int &error) {
+  constexpr double h = 0.000244140625;
+  TvrStore st{heap, wa};
+  const double x = st.dget(wa->var_value_block, var);
+  double base = 0, moved = 0, aux = 0;
+  int s1 = 0, s2 = 0;
+  gcomp2_(heap, wa, row, base, s1, aux);
+  st.dput(wa->var_value_block, var, x + h);
+  gcomp2_(heap, wa, row, moved, s2, aux);
+  st.dput(wa->var_value_block, var, x);
+  error = (s1 > 0 || s2 > 0 || !std::isfinite(base) || !std::isfinite(moved)) ? 1 : 0;
+  return error ? 0.0 : (moved - base) / h;
 }
 
 void cmprtl_(int32_t *heap, EngineWorkArea *wa, int row, int var, double &derivative, int &status) {
