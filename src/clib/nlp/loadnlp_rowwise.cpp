@@ -230,6 +230,33 @@ int add_row(Model *m, int list, int sense, char type, int nInstruct, const int *
   return 0;
 }
 
+// The in-place transpose leaves a column's entries in the order its cycles
+// visited them; the model loaded row-wise must equal the one loaded from
+// the same rows column-wise, so each column is put in row order.
+void sort_columns_by_row(int nCols, const int *colStart, int *idx, int *flags, double *vals) {
+  std::vector<int> order;
+  std::vector<int> rows, marks;
+  std::vector<double> values;
+  for (int j = 0; j < nCols; ++j) {
+    const int b = colStart[j], e = colStart[j + 1];
+    if (std::is_sorted(idx + b, idx + e)) continue;
+    order.resize(size_t(e - b));
+    for (int k = 0; k < e - b; ++k) order[size_t(k)] = b + k;
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return idx[x] < idx[y]; });
+    rows.clear();
+    marks.clear();
+    values.clear();
+    for (int k : order) {
+      rows.push_back(idx[k]);
+      marks.push_back(flags[k]);
+      values.push_back(vals[k]);
+    }
+    std::copy(rows.begin(), rows.end(), idx + b);
+    std::copy(marks.begin(), marks.end(), flags + b);
+    std::copy(values.begin(), values.end(), vals + b);
+  }
+}
+
 int build_body(Model *m) {
   InstructionList *il = m->instrList;
   RowWiseLoad *rw = il->rowWise;
@@ -249,6 +276,7 @@ int build_body(Model *m) {
   if (int rc = vqi_load_progress(m, 9)) return rc;
   VQTransM(n, nc, il->conLinCount.data, il->conColStart.data, il->conLinRow.data, il->conLinNonlin.data,
            il->conLinVal.data, il->objTransWork.data);
+  sort_columns_by_row(n, il->conColStart.data, il->conLinRow.data, il->conLinNonlin.data, il->conLinVal.data);
   if (int rc = vqi_load_progress(m, 9)) return rc;
   for (int i = 0; i < nc; ++i) cl.rowConst[i] = il->conConst.data[i];
   std::vector<char> types(cl.rowType, cl.rowType + nc);

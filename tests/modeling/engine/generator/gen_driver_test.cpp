@@ -43,14 +43,6 @@ struct DriverEngine : LoadEngine {
   }
 };
 
-std::vector<std::string> sorted_lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::stringstream ss(text);
-  for (std::string line; std::getline(ss, line);) lines.push_back(line);
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
 // Variables and constraints of the loaded model.
 std::pair<int, int> dimensions(pVQmodel m) {
   int vars = 0, cons = 0;
@@ -97,12 +89,7 @@ TEST(GenerationDriver, TinyLpLoadsOnBothPaths) {
     int status = 0;
     loadnames_(e.heap, e.w(), 0, status);
     ASSERT_EQ(status, 0);
-    // The row-wise build of the library orders a column's entries by the
-    // rows' arrival; the same lines then come in another order.
-    if (linear == 0)
-      EXPECT_EQ(e.mps(), kTinyLpMps);
-    else
-      EXPECT_EQ(sorted_lines(e.mps()), sorted_lines(kTinyLpMps));
+    EXPECT_EQ(e.mps(), kTinyLpMps);
     EXPECT_NEAR(solve(e.model()), -2.8, 1e-9);
   }
 }
@@ -202,6 +189,39 @@ TEST(GenerationDriver, TransportModelSolvesToItsOptimum) {
     EXPECT_EQ(vars, 12);
     EXPECT_EQ(cons, 7);
     EXPECT_NEAR(solve(e.model()), 3200, 1e-6);
+  }
+}
+
+// The generated model does not depend on the load path or the thread
+// count: the library writes the same MPS text for LINEAR 0 and 1 and for
+// 1, 2 and 8 threads, for the corpus's linear models and a model whose
+// rows reach each column in a mixed order.
+TEST(GenerationDriver, SameModelForEveryLoadPathAndThreadCount) {
+  std::vector<std::pair<std::string, std::string>> models = {
+      {"mixed", "MODEL:\nSETS:\n S / 1..6 /: X;\nENDSETS\n MIN = @SUM( S( I): I * X( I));\n"
+                " @FOR( S( I): [R] @SUM( S( J) | J #GE# 7 - I: X( J)) + X( I) >= I);\nEND\n"}};
+  for (const char *name : {"C1.tvr", "C2.tvr", "C3.tvr", "C4.tvr", "C5.tvr"}) {
+    std::string text = ScalarEngine::corpus_model(name);
+    if (!text.empty()) models.emplace_back(name, text);
+  }
+  for (const auto &[name, text] : models) {
+    std::string first;
+    for (int linear : {0, 1})
+      for (int threads : {1, 2, 8}) {
+        DriverEngine e;
+        e->settings.LINEAR = linear;
+        e->settings.NTHRDS = threads;
+        e.store(text);
+        int skipped = 0;
+        ASSERT_TRUE(e.request(skipped)) << name << e.output();
+        int status = 0;
+        loadnames_(e.heap, e.w(), 0, status);
+        ASSERT_EQ(status, 0);
+        std::string mps = e.mps();
+        ASSERT_FALSE(mps.empty()) << name;
+        if (first.empty()) first = mps;
+        else EXPECT_EQ(mps, first) << name << " LINEAR " << linear << " NTHRDS " << threads;
+      }
   }
 }
 
