@@ -154,8 +154,8 @@ void printt_(int32_t *heap, EngineWorkArea *wa, std::FILE *unit, int style) {
   std::string line;
   if (style == 1) line = " Model Title: ";
   else if (style == 2) line = "NAME          ";
-  else line = "TITLE ";
-  int room = width - (style == 3 ? 7 : 14);
+  else line = " TITLE ";
+  int room = width - (style == 3 ? 8 : 14);
   if (room < 0) room = 0;
   line += title.substr(0, size_t(room));
   if (style == 3) line += ";";
