@@ -257,6 +257,16 @@ void releasesp_(EngineWorkArea *wa) {
   rlsblk_(wa, wa->elem_stoch3_block);
   for (int &h : wa->row_stoch_block) rlsblk_(wa, h);
   for (double &r : wa->stoch_results) r = -kTvrHuge;
+  // The declared stochastic structure goes with the generated model: the
+  // next generation declares it again from its first stage.
+  StochasticTables &t = wa->stochastic;
+  for (int *h : {&t.correlationList, &t.distributionStart, &t.distributionParams, &t.bindingStart, &t.bindingList,
+                 &t.chanceRelation, &t.chanceProbability, &t.chanceObjective, &wa->stage_sample_block})
+    rlsblk_(wa, *h);
+  t = StochasticTables{};
+  for (NameHashTable *names : {&wa->distribution_names, &wa->live_distribution_names, &wa->ccp_names})
+    tvr_free_name_list(wa, *names);
+  wa->stage_count = 0;
 }
 
 void tvr_release_declarations(EngineWorkArea *wa) {

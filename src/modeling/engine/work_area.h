@@ -23,6 +23,7 @@
 #include "modeling/engine/generated_model.h"
 #include "modeling/engine/generator/scalar_rows.h"
 #include "modeling/engine/generator/generator_state.h"
+#include "modeling/engine/stochastic_tables.h"
 
 struct EngineEnv;
 
@@ -370,6 +371,7 @@ struct EngineWorkArea {
   int multi_solution_blocks[11];
   // Stochastic data (stochastic_mode above is the flag).
   int stoch_blocks[12], stoch_counts[6];
+  StochasticTables stochastic;     // stages, distributions, correlations and chance sets declared
   double stoch_results[6];
   int solve_kind;                 // 5 while DEBUG analyses
   int solver_log_hold;            // keeps the solver log open across DEBUG's calls

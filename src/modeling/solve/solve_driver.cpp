@@ -10,6 +10,7 @@
 #include "modeling/api/engine_env.h"
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/compiler/compiler.h"
+#include "modeling/engine/generator/model_display.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
@@ -318,6 +319,12 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
         break;
       }
       case 2: case 13: case 25:
+        break;
+      case 1:
+        displaygeneratedmodel_(heap, wa, 0);
+        break;
+      case 22:
+        displaygeneratedmodel_(heap, wa, -1);
         break;
       case 4: case 21:
         dostats_(heap, wa);

@@ -154,11 +154,16 @@ void printt_(int32_t *heap, EngineWorkArea *wa, std::FILE *unit, int style) {
   std::string line;
   if (style == 1) line = " Model Title: ";
   else if (style == 2) line = "NAME          ";
-  else line = "TITLE ";
-  int room = width - (style == 3 ? 7 : 14);
+  else line = " TITLE ";
+  int room = width - (style == 3 ? 8 : 14);
   if (room < 0) room = 0;
-  line += title.substr(0, size_t(room));
-  if (style == 3) line += ";";
+  if (style == 3) {
+    // Quoted, so that a title with commas or blanks reads back as a title.
+    char quote = title.find('\'') == std::string::npos ? '\'' : '"';
+    line += quote + title.substr(0, size_t(std::max(room - 2, 0))) + quote + ";";
+  } else {
+    line += title.substr(0, size_t(room));
+  }
   lprint_(wa, unit, line.data(), int(line.size()));
 }
 

@@ -26,7 +26,12 @@ void passprioritiestoapi_(int32_t *heap, EngineWorkArea *wa, int &status);
 int modelisempty_(int32_t *heap, EngineWorkArea *wa, int flag);
 void shoprocs_(int32_t *heap, EngineWorkArea *wa);
 void shostages_(int32_t *heap, EngineWorkArea *wa);
+// Trace listings of the scalar row lists: the full listing (which runs the
+// raw dump first), the raw word dump, and the translation of the words
+// start + 1 .. start + length (start 0-based) one instruction per line.
 void dispscalarinslists_(int32_t *heap, EngineWorkArea *wa);
+void dumpscalarlists_(int32_t *heap, EngineWorkArea *wa);
+void translatescalarlist_(int32_t *heap, EngineWorkArea *wa, int start, int length);
 // Semidefinite rows appended to the scalar lists: 0, 1 out of memory, 2
 // invalid use.
 void doposd_(int32_t *heap, EngineWorkArea *wa, int &status);
