@@ -360,6 +360,7 @@ struct Frame {
   bool data_link_comma();
   bool data_link_close();
   bool data_text_input();
+  int text_table_form();
   bool act_null_set();
   int register_new_name(NameHashTable &table);
   // SETS
@@ -2897,7 +2898,7 @@ bool Frame::data_link_open() {
         error = 150;
         return false;
       }
-      if (differentParents) {
+      if (differentParents && !text_table_form()) {
         error = 6;
         return false;
       }
@@ -2948,6 +2949,18 @@ bool Frame::data_link_close() {
   }
 }
 
+// The table form of a text read: a new primitive set S and an attribute
+// over (S, T), T having members; the member count of T, else 0.
+int Frame::text_table_form() {
+  if (cols.size() != 2 || cols[0].kind != NTSETP || cols[1].objKind != 4) return 0;
+  int d2 = cols[1].set;
+  if (is_primitive(d2) || set_dim(d2) != 2) return 0;
+  int ps = st().sf(&SetTable::prim_start, d2);
+  int s1 = st().get(wa->sets.prim_list, ps), s2 = st().get(wa->sets.prim_list, ps + 1);
+  if (s1 != cols[0].object || members(d2) != 0 || members(s1) != 0) return 0;
+  return members(s2);
+}
+
 // The values of a data statement from a text file, fed to the statement's
 // columns in the order read, as if the model text held them.
 bool Frame::data_text_input() {
@@ -2957,17 +2970,10 @@ bool Frame::data_text_input() {
     type.push_back(c.kind == NTSETP ? kColumnPrimitiveName : c.kind == NTSETD ? kColumnDerivedName : kColumnNumber);
   int64_t E = expected == kUnknownCount ? kLinkCountOpen : expected;
   // A set and an attribute over it and a second set: one record per member.
-  if (cols.size() == 2 && cols[0].kind == NTSETP && cols[1].objKind == 4) {
-    int d2 = cols[1].set;
-    if (!is_primitive(d2) && set_dim(d2) == 2) {
-      int ps = st().sf(&SetTable::prim_start, d2);
-      int s1 = st().get(wa->sets.prim_list, ps), s2 = st().get(wa->sets.prim_list, ps + 1);
-      if (s1 == cols[0].object && members(d2) == 0 && members(s1) == 0 && members(s2) > 0) {
-        type.assign(size_t(1 + members(s2)), kColumnNumber);
-        type[0] = kColumnPrimitiveName;
-        E = kLinkCountOpen;
-      }
-    }
+  if (int k = text_table_form(); k > 0) {
+    type.assign(size_t(1 + k), kColumnNumber);
+    type[0] = kColumnPrimitiveName;
+    E = kLinkCountOpen;
   }
   const int C = int(type.size());
   if (C == 0) {
