@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/compiler/compiler_fixture.h"
+#include "../../engine/executor/exec_fixture.h"
 #include "modeling/solve/links/text_links.h"
 
 namespace {
 
 // A compiler engine working in a fresh temporary folder that holds the
 // fixture files.
-struct TextEngine : CompilerEngine {
+struct TextEngine : ExecModel {
   std::filesystem::path dir, saved;
   TextEngine() {
     saved = std::filesystem::current_path();
@@ -224,6 +224,33 @@ TEST(TextLinks, WriterOfOutputLists) {
   ASSERT_EQ(textwritewithilist_(e.heap, e.wa.get(), "p.txt", 'W'), 0);
   EXPECT_EQ(e.read("p.txt"), std::string(798, 'z') + "\n" + std::string(798, 'z') + "\n" + std::string(104, 'z') + "\n");
   EXPECT_EQ(textwritewithilist_(e.heap, e.wa.get(), "no/such/dir/o.txt", 'W'), 1);
+}
+
+// An output link whose values come from an embedded expression evaluates
+// that expression up to its statement's end: the statement after it runs on
+// its own and writes nothing into the file.
+TEST(TextLinks, OutputExpressionEndsWithItsStatement) {
+  TextEngine e;
+  ASSERT_TRUE(e.compile("MODEL:\nEND\n"));
+  auto text = [](std::vector<int32_t> &w, const std::string &t) {
+    w.push_back(OP_PUSHSTR);
+    w.push_back(int32_t(t.size()));
+    std::vector<int32_t> packed((t.size() + 3) / 4, 0);
+    std::memcpy(packed.data(), t.data(), t.size());
+    w.insert(w.end(), packed.begin(), packed.end());
+  };
+  // @TEXT( 'o.txt') = @WRITE( 'v=', 'x'); then @WRITE( 'after');
+  std::vector<int32_t> words = {OP_BEGROW};
+  text(words, "o.txt");
+  words.insert(words.end(), {143, 1, 1, 0});
+  text(words, "v=");
+  text(words, "x");
+  words.insert(words.end(), {94, 2, OP_BEGROW});
+  text(words, "after");
+  words.insert(words.end(), {94, 1});
+  ASSERT_EQ(e.run_words(words, -1), 0);
+  EXPECT_EQ(e.read("o.txt"), "v=x\n");
+  EXPECT_EQ(e.output(), "after");
 }
 
 }  // namespace
