@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "modeling/engine/compiler/compile_state.h"
 #include "modeling/engine/declaration_tables.h"
@@ -255,6 +256,17 @@ struct EngineWorkArea {
   int include_free;
   int include_capacity;
   int reader_line_counters[3];
+  // The same slots form the list of open text data files of the data links:
+  // include_top is the newest open file, include_prev leads to older ones,
+  // include_next chains the free slots. Names are kept whole.
+  std::string open_file_name[kTvrIncludeSlots + 1];
+  std::string open_file_saved_line[kTvrIncludeSlots + 1];  // rest of a line left by a record-marker read
+  int open_file_saved_position[kTvrIncludeSlots + 1];
+  int open_file_comment[kTvrIncludeSlots + 1];             // 1 inside a "!" comment
+  int current_text_file;          // slot read last, 0 none
+  std::string text_line;          // line the text reader tokenises, of any length
+  int text_line_position;         // next character of text_line (0-based)
+  int text_line_width;            // width of text output lines, 800
 
   // ---- Database link texts ------------------------------------------------------
   char db_user_id[128];
@@ -281,6 +293,7 @@ struct EngineWorkArea {
   int user_function_entry;
   int user_function_state;
   int64_t r_link_handle;
+  int64_t r_link_context;         // context data of the open R link, 0 none
   double user_function_value;     // the answer @USER returns for the rest of the run
   int user_function_given;        // a value was given in this run
   EvalOutputList eval_output;     // items of the last evaluation's @WRITE
