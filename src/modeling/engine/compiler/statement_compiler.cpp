@@ -181,6 +181,12 @@ struct Frame {
   int procNumber = 0;             // procedure being declared
   int linkKind = 0;               // token of the statement's data link, 0 none
   int procArgs = 0;
+  // @RANK( and @SORT(: the code to write, the target attribute's set, the
+  // (object, signed kind) pairs so far and the descending mark.
+  int wholeAttribute = 0;         // attribute of the last PSHATREF written
+  int rankCode = 0, rankSet = 0;
+  bool rankDescending = false, rankBySet = false;
+  std::vector<int> rankPairs;
 
   // SETS section
   int curSet = 0;
@@ -352,6 +358,10 @@ struct Frame {
   bool section_may_open();
   bool act_link_open(int s);
   bool act_null_set();
+  bool ranking_follows();
+  bool act_rank_open();
+  bool act_rank_argument();
+  bool act_rank_close();
   int register_new_name(NameHashTable &table);
   // SETS
   bool sets_start();
@@ -727,6 +737,18 @@ bool Frame::action(int s) {
       return act_link_open(s);
     case 166:
       return act_null_set();
+    case 130:
+      return act_rank_open();
+    case 131:
+      return act_rank_argument();
+    case 132:
+      rankDescending = false;
+      return true;
+    case 150:
+      rankDescending = true;
+      return true;
+    case 133:
+      return act_rank_close();
     case 125:
       return act_ifc();
     case 143:
@@ -808,6 +830,13 @@ bool Frame::act_operand() {
       if (next == '(') {
         if (!push(0, set_dim(s)) || !push(2, n)) return false;
         refPushed = 2;
+        return true;
+      }
+      if (calcStatement && rel == kUnset && depth == 0 && next == '=' && ranking_follows()) {
+        // The target of @RANK( or @SORT( is the whole attribute.
+        if (!emit2(OP_PSHATREF, n)) return false;
+        lastCode = OP_PSHATREF;
+        wholeAttribute = n;
         return true;
       }
       if (index_count() == 0) {
@@ -1578,6 +1607,74 @@ bool Frame::act_null_set() {
   }
   if (!emit2(334, set)) return false;
   lastCode = 334;
+  return true;
+}
+
+// Whether "= @RANK(" or "= @SORT(" follows in the line buffer.
+bool Frame::ranking_follows() {
+  std::string word;
+  bool equals = false;
+  for (int p = cs.BUFFPTR + 1; p <= cs.bufferLength && word.size() < 6; ++p) {
+    char c = cs.buffer[p];
+    if (c == ' ') continue;
+    if (!equals) {
+      if (c != '=') return false;
+      equals = true;
+      continue;
+    }
+    word += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+  }
+  return word == "@RANK(" || word == "@SORT(";
+}
+
+// target = @RANK( / @SORT( args ): only in CALC, on the right of "=" whose
+// left side is one whole attribute.
+bool Frame::act_rank_open() {
+  if (!calcStatement || rel != 0 || lastCode != OP_PSHATREF || wholeAttribute < 1) {
+    error = 275;
+    return false;
+  }
+  rankCode = tok == 326 ? 305 : 154;
+  rankSet = attr_set(wholeAttribute);
+  rankPairs.clear();
+  rankDescending = rankBySet = false;
+  return true;
+}
+
+// An argument: an attribute of the target's set, or (first and alone) the
+// set itself, whose member names order the members.
+bool Frame::act_rank_argument() {
+  int k = 0, n = 0;
+  lookup(v.name, k, n);
+  if (rankBySet || (k != 4 && k != 1) || (k == 1 && !rankPairs.empty())) {
+    error = 275;
+    return false;
+  }
+  if ((k == 4 ? attr_set(n) : n) != rankSet) {
+    error = 6;
+    return false;
+  }
+  if (rankPairs.size() >= size_t(kStackLimit)) {
+    error = 4;
+    return false;
+  }
+  rankBySet = k == 1;
+  const int kind = k == 4 ? 4 : 1;
+  rankPairs.push_back(n);
+  rankPairs.push_back(rankDescending ? -kind : kind);
+  return true;
+}
+
+bool Frame::act_rank_close() {
+  if (rankPairs.empty()) {
+    error = 275;
+    return false;
+  }
+  if (!emit2(rankCode, int(rankPairs.size() / 2))) return false;
+  for (int w : rankPairs)
+    if (!emit(w)) return false;
+  rankPairs.clear();
+  lastCode = rankCode;
   return true;
 }
 

@@ -171,6 +171,10 @@ ExecStep ExecFrame::branch(int c) {
   if (step != ExecStep::NoBranch) return step;
   step = queries(c);
   if (step != ExecStep::NoBranch) return step;
+  if ((step = stochastic(c)) != ExecStep::NoBranch) return step;
+  if ((step = set_changes(c)) != ExecStep::NoBranch) return step;
+  if ((step = model_commands(c)) != ExecStep::NoBranch) return step;
+  if ((step = matrix(c)) != ExecStep::NoBranch) return step;
   return unsupported(c);
 }
 
