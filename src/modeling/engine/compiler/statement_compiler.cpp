@@ -36,7 +36,7 @@ enum : int {
   T_FOR = 38, T_SUM = 39, T_MAXF = 40, T_MINF = 41, T_PROD = 42, T_WRITEFOR = 43, T_PAREN = 44, T_IN = 73,
   T_IFC = 97, T_WARN = 270, T_INDEX = 281, T_INSERT = 337, T_QTEXT = 306, T_CALC1 = 309, T_CALC2 = 310,
   T_ELSE = 319, T_SUBMODEL = 320, T_ENDSUBMODEL = 321, T_WHILE = 322, T_QUESTION = 296, T_COMMA = 31,
-  T_CLOSE_SEMI = 312, T_INTEGRAL = 360
+  T_CLOSE_SEMI = 312, T_INTEGRAL = 360, T_SPDISTTABLE = 263
 };
 
 int priority(int t, int unarym) {
@@ -359,6 +359,13 @@ struct Frame {
   bool act_link_open(int s);
   bool act_null_set();
   bool ranking_follows();
+  bool act_table_declaration_open();
+  // Whether the innermost open frame is that of @SPDISTTABLE(.
+  bool in_table_declaration() const {
+    for (int d = depth; d >= 2; --d)
+      if (is_bracket(d)) return kind[d] == 4 && val[d] == T_SPDISTTABLE;
+    return false;
+  }
   bool act_rank_open();
   bool act_rank_argument();
   bool act_rank_close();
@@ -737,6 +744,8 @@ bool Frame::action(int s) {
       return act_link_open(s);
     case 166:
       return act_null_set();
+    case 140:
+      return act_table_declaration_open();
     case 130:
       return act_rank_open();
     case 131:
@@ -830,6 +839,12 @@ bool Frame::act_operand() {
       if (next == '(') {
         if (!push(0, set_dim(s)) || !push(2, n)) return false;
         refPushed = 2;
+        return true;
+      }
+      if (in_table_declaration() && (next == ',' || next == ')')) {
+        // @SPDISTTABLE( takes its attributes whole.
+        if (!emit2(OP_PSHATREF, n)) return false;
+        lastCode = OP_PSHATREF;
         return true;
       }
       if (calcStatement && rel == kUnset && depth == 0 && next == '=' && ranking_follows()) {
@@ -1607,6 +1622,19 @@ bool Frame::act_null_set() {
   }
   if (!emit2(334, set)) return false;
   lastCode = 334;
+  return true;
+}
+
+// @SPDISTTABLE( starts a model statement of its own; its frame is marked
+// so that its attribute arguments are passed whole.
+bool Frame::act_table_declaration_open() {
+  if (calcStatement || inSets || inData || inInit || rel != kUnset || depth > 0) {
+    error = 1;
+    return false;
+  }
+  if (!push(4, cmp_token_args(tok)) || !push(4, tok)) return false;
+  ++parens;
+  state = 7;
   return true;
 }
 

@@ -198,9 +198,16 @@ ExecStep insert_member(ExecFrame &f) {
       break;
     case 1:
       return f.fail(kExecGeneratorMemory);
-    case 2:
-      err315setup_(f.heap, wa, s, 0);
+    case 2: {
+      // The message shows the member and the set.
+      int m = 0;
+      set_hash_lookup_member_(f.heap, wa, s, tuple, m);
+      err315setup_(f.heap, wa, s, m);
+      std::memcpy(f.err.text1, wa->MessageText1, std::min(sizeof f.err.text1, sizeof wa->MessageText1));
+      f.err.intArgs[0] = wa->MessageInt0;
+      f.err.intArgs[2] = wa->MessageInt2;
       return f.fail(kErrDuplicateMember);
+    }
     case 3:
       return f.fail(kExecSetBuild);
     case 4:

@@ -14,7 +14,7 @@ const char *kModel =
     "MODEL:\nSETS:\n S / C A B/: V, W, RK, SR;\n T / X1 X2/;\n LINKS( S, T) | &1 #GT# 5;\n"
     " R / 1..2/;\n K / 1..3/;\n RK2( R, K): A, AT2;\n KR( K, R): AT;\n RR( R, R): SQ, INV;\n"
     " KK( K, K): CK;\n PAIRS( R, K) | &1 #LE# &2: SP;\n OB / 1..4/: Y;\n OX( OB, K): X;\n"
-    " EMP( OB) | &1 #GT# 10: YE;\n EK( EMP, K): QE;\nENDSETS\n"
+    " EMP( OB) | &1 #GT# 10: YE;\n EK( EMP, K): QE;\n E;\n F;\n LK( S, T) | &1 #GT# 5: LV;\nENDSETS\n"
     "MIN = ERR + D;\nEND\n";
 
 struct Calc : ExecModel {
@@ -100,12 +100,56 @@ TEST(ExecSets, InsertIntoADerivedSet) {
     EXPECT_EQ(m.size("LINKS"), count);
   }
   EXPECT_EQ(m.members("LINKS"), (std::vector<std::string>{"(A,X2)", "(C,X2)"}));
+  // The duplicate's message names the member.
+  EXPECT_EQ(m.calc(cat({pushstr("c"), pushstr("x2"), {255, links}})), 116);
+  EXPECT_EQ(std::string(m.err.text1, 6), "(C,X2)");
   // A primitive set refuses; @NULLSET of a primitive set does nothing.
   EXPECT_EQ(m.calc(cat({pushstr("D"), {255, m.set("S")}})), 118);
   EXPECT_EQ(m.calc({334, m.set("S")}), 0);
   EXPECT_EQ(m.size("S"), 3);
   EXPECT_EQ(m.calc({334, links}), 0);
   EXPECT_EQ(m.size("LINKS"), 0);
+}
+
+// An inserted member's attribute elements are fresh and found by index.
+TEST(ExecSets, InsertedMembersHaveAttributeElements) {
+  Calc m;
+  const int lk = m.set("LK");
+  const int before = m->element_capacity;
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(m.calc(cat({pushn(i), pushn(2), {255, lk}})), 0);
+  ASSERT_EQ(m.size("LK"), 3);
+  std::vector<int> seen;
+  for (int i = 1; i <= 3; ++i) {
+    double idx[2] = {double(i), 2};
+    int kinds[2] = {kindNumber, kindNumber}, e = 0;
+    getvecvarindex_(m.heap, m.wa.get(), 1, lk, 0, idx, kinds, 2, e);
+    ASSERT_GE(e, 1);
+    EXPECT_LE(e, m->element_capacity);
+    EXPECT_EQ(m.st().get(m->elem_mark_block, e), kTvrMaxInt);
+    seen.push_back(e);
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_NE(seen[1], seen[2]);
+  EXPECT_GE(m->element_capacity, before);
+}
+
+// A run-time range fills an empty set; a set with members, or a range that
+// cannot be made, ends the run with an execution error.
+TEST(ExecSets, RunTimeRanges) {
+  Calc m;
+  auto packed_text = [](const std::string &t) {
+    std::vector<int32_t> w = pushstr(t);
+    return std::vector<int32_t>(w.begin() + 1, w.end());
+  };
+  auto range = [&](const std::string &set, const std::string &a, const std::string &b) {
+    const int s = m.set(set);
+    return m.calc(cat({{156, s, 323, s}, packed_text(a), packed_text(b)}));
+  };
+  EXPECT_EQ(range("E", "1", "3"), 0);
+  EXPECT_EQ(m.members("E"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(range("E", "1", "4"), 137);
+  EXPECT_EQ(range("F", "5", "7"), 117);
+  EXPECT_EQ(m.size("F"), 0);
 }
 
 // A loop running over the set when a member is inserted also visits it.

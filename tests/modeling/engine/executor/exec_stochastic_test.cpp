@@ -283,6 +283,30 @@ TEST(ExecStochastic, AttributeTables) {
   EXPECT_EQ(m.table(cat({m.a("V")}), 1), 103);
 }
 
+// The newsvendor's declarations, compiled and run as the generator runs
+// them, fill the tables the solve driver reads.
+TEST(ExecStochastic, CompiledNewsvendorDeclarations) {
+  ExecModel m;
+  ASSERT_TRUE(m.compile(
+      "MODEL:\nSETS:\n OUTCOME / 1..3 /: DVAL;\nENDSETS\nDATA:\n DVAL = 50 100 150;\nENDDATA\n"
+      " MAX = 3 * SOLD - Q;\n [CAPQ] SOLD <= Q;\n [CAPD] SOLD <= D;\n @SPSTGVAR( 0, Q);\n"
+      " @SPSTGRNDV( 1, D);\n @SPSTGVAR( 1, SOLD);\n @SPDISTTABLE( DVAL, D);\nEND\n"));
+  for (int i = 1; i <= m.expressions(); ++i) ASSERT_EQ(m.run_expression(i), 0) << i;
+  const int q = m.var("Q"), d = m.var("D"), sold = m.var("SOLD");
+  TvrStore st = m.st();
+  EXPECT_EQ(st.get(m->elem_stage_block, q), 0);
+  EXPECT_EQ(st.get(m->elem_stage_block, d), -2);
+  EXPECT_EQ(st.get(m->elem_stage_block, sold), 1);
+  EXPECT_EQ(m->stage_count, 2);
+  ASSERT_EQ(m->distribution_names.count, 1);
+  EXPECT_EQ(m.name(m->distribution_names, 1), "DVAL");
+  EXPECT_EQ(m.name(m->live_distribution_names, 1), "DVAL_1");
+  EXPECT_EQ(st.dget(m->stochastic.distributionParams, 1), 0);
+  EXPECT_EQ(st.dget(m->stochastic.distributionParams, 2), m.attr("DVAL"));
+  EXPECT_EQ(st.get(m->stochastic.bindingList, 2), -d);
+  EXPECT_EQ(st.get(m->elem_stoch2_block, d), 1);
+}
+
 TEST(ExecStochastic, ChanceConstrainedSets) {
   Stoc m;
   const int r = 1;  // the row name C
@@ -310,6 +334,12 @@ TEST(ExecStochastic, ChanceConstrainedSets) {
   EXPECT_EQ(m.run_words(cat({{-1, -16, 5}, pushstr("CC1"), pushn(2), {16, r, 253, 2, 0, 3}}), 0), 0);
   EXPECT_EQ(m.list(kListChance), (std::vector<int32_t>{r, 1, 2, 5}));
   EXPECT_EQ(m.run_words(cat({{-1}, pushstr("CC9"), pushn(2), {16, r, 253, 2, 0, 3}}), 0), 113);
+  // A run that fails after a record was appended keeps no chance list.
+  EXPECT_EQ(m.run_words(cat({{-1}, pushstr("CC1"), pushn(2), {16, r, 253, 2, 0, 3},
+                             {-1}, pushstr("CC9"), pushn(2), {16, r, 253, 2, 0, 3}}),
+                        0),
+            113);
+  EXPECT_EQ(m.lists.list[kListChance], nullptr);
   // A subscript that is no whole number is refused before any word is
   // appended.
   EXPECT_EQ(m.run_words(cat({{-1}, pushstr("CC1"), pushn(2.5), {16, r, 253, 2, 0, 3}}), 0), 111);
