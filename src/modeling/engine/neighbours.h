@@ -27,12 +27,30 @@ void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int flag);              // 
 void dosolverpar_(int32_t *heap, EngineWorkArea *wa);                        // message 152
 void deletevarko_(EngineWorkArea *wa);
 void range_(int32_t *heap, EngineWorkArea *wa);                              // message 152
+// Statistics of variable (kind 1) or row (kind 2) `number` over the scenarios
+// of the last stochastic solve: mean, standard deviation, minimum, maximum.
+// error 1 heap exhausted, 2 a failed solver-library call, 3 undefined.
+void getspstats_(int32_t *heap, EngineWorkArea *wa, int kind, int number, int flags, double stats[4], int &error);
 
 // Bindings of the solver library (src/modeling/solve/bindings.cpp).
 int _FVQGETVERSIONINFO(char *version, char *build);
 int _FVQDELETEMODEL(void **model);
 int _FVQGETERRORMESSAGE(void *env, int code, char *text);
 int _FVQDATESETBASEDATE(int year, int month, int day);
+// Dense-matrix routines of the solver library on row-by-row n x n (m x n)
+// matrices; each returns the library's error code (2018: not positive
+// definite) and a status.
+int _FVQGETEIGG(int n, char option, const double *a, double *realValues, double *imagValues, double *realVectors,
+                double *imagVectors, double *spare, double *spare2, int &status);
+int _FVQGETMATRIXCHOLFACTOR(int n, char option, const double *a, double *factor, int &status);
+int _FVQGETMATRIXINVERSE(int n, const double *a, double *inverse, int &status);
+int _FVQGETMATRIXQRFACTOR(int m, int n, const double *a, double *q, double *r, int &status);
+int _FVQGETMATRIXDETERMINANT(int n, const double *a, double &determinant, int &status);
+// Linear regression of y (nobs) on x (nobs x npar): coefficients, the
+// intercept (fitted when it is 1.0 on entry), residuals, and r-squared, F,
+// p and the residual variance.
+int _FVQREGRESS(int nobs, int npar, const double *y, const double *x, double *coefficients, double &intercept,
+                double *residuals, double stats[4]);
 
 // ---- Model generator ----------------------------------------------------------
 // Compiles the model when it must (unless bit 0 of noCompile is set) and

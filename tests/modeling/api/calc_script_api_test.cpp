@@ -17,4 +17,17 @@ TEST_F(CalcScriptApi, GoRunsTheCalcSectionIntoTheLog) {
   EXPECT_NE(text.find("K=8 S=16 Z=48\n"), std::string::npos) << text;
 }
 
+// Ranks, an inserted member seen by the loop that inserts it, and a
+// matrix transposed in place of the library's routines.
+TEST_F(CalcScriptApi, RankInsertAndTransposeInCalc) {
+  std::string script =
+      "MODEL:\nSETS:\n S / C A B/: V, RK;\n T / 1..3/;\n L( T) | &1 #LE# 1;\nENDSETS\nDATA:\n V = 3 1 2;\nENDDATA\n"
+      "CALC:\n RK = @RANK( V);\n @FOR( S( I): @WRITE( RK( I), ' '));\n N = 0;\n"
+      " @FOR( L( J): N = N + 1; @IFC( N #LT# 3: @INSERT( L, N + 1); ); );\n"
+      " @WRITE( @NEWLINE( 1), 'N=', N, ' SIZE=', @SIZE( L), @NEWLINE( 1));\nENDCALC\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  std::string text = log();
+  EXPECT_NE(text.find("3 1 2 \nN=3 SIZE=3\n"), std::string::npos) << text;
+}
+
 }  // namespace

@@ -37,7 +37,7 @@ enum : int {
   T_FOR = 38, T_SUM = 39, T_MAXF = 40, T_MINF = 41, T_PROD = 42, T_WRITEFOR = 43, T_PAREN = 44, T_IN = 73,
   T_IFC = 97, T_WARN = 270, T_INDEX = 281, T_INSERT = 337, T_QTEXT = 306, T_CALC1 = 309, T_CALC2 = 310,
   T_ELSE = 319, T_SUBMODEL = 320, T_ENDSUBMODEL = 321, T_WHILE = 322, T_QUESTION = 296, T_COMMA = 31,
-  T_CLOSE_SEMI = 312, T_INTEGRAL = 360, T_WRITE = 92, T_CHART = 332
+  T_CLOSE_SEMI = 312, T_INTEGRAL = 360, T_WRITE = 92, T_CHART = 332, T_SPDISTTABLE = 263
 };
 
 int priority(int t, int unarym) {
@@ -184,6 +184,12 @@ struct Frame {
   int omittedTargets = 0;         // assignment targets left out with a leading ","
   int calcTargets = 0;            // assignment targets left of a CALC statement's "="
   int procArgs = 0;
+  // @RANK( and @SORT(: the code to write, the target attribute's set, the
+  // (object, signed kind) pairs so far and the descending mark.
+  int wholeAttribute = 0;         // attribute of the last PSHATREF written
+  int rankCode = 0, rankSet = 0;
+  bool rankDescending = false, rankBySet = false;
+  std::vector<int> rankPairs;
 
   // SETS section
   int curSet = 0;
@@ -366,6 +372,17 @@ struct Frame {
   bool act_omitted(int s);
   bool act_posd_open();
   bool act_posd_name();
+  bool ranking_follows();
+  bool act_table_declaration_open();
+  // Whether the innermost open frame is that of @SPDISTTABLE(.
+  bool in_table_declaration() const {
+    for (int d = depth; d >= 2; --d)
+      if (is_bracket(d)) return kind[d] == 4 && val[d] == T_SPDISTTABLE;
+    return false;
+  }
+  bool act_rank_open();
+  bool act_rank_argument();
+  bool act_rank_close();
   int register_new_name(NameHashTable &table);
   // SETS
   bool sets_start();
@@ -763,6 +780,20 @@ bool Frame::action(int s) {
       rel = kUnset;
       started = suppress = false;
       return false;
+    case 140:
+      return act_table_declaration_open();
+    case 130:
+      return act_rank_open();
+    case 131:
+      return act_rank_argument();
+    case 132:
+      rankDescending = false;
+      return true;
+    case 150:
+      rankDescending = true;
+      return true;
+    case 133:
+      return act_rank_close();
     case 125:
       return act_ifc();
     case 143:
@@ -856,6 +887,19 @@ bool Frame::act_operand() {
       if (next == '(') {
         if (!push(0, set_dim(s)) || !push(2, n)) return false;
         refPushed = 2;
+        return true;
+      }
+      if (in_table_declaration() && (next == ',' || next == ')')) {
+        // @SPDISTTABLE( takes its attributes whole.
+        if (!emit2(OP_PSHATREF, n)) return false;
+        lastCode = OP_PSHATREF;
+        return true;
+      }
+      if (calcStatement && rel == kUnset && depth == 0 && next == '=' && ranking_follows()) {
+        // The target of @RANK( or @SORT( is the whole attribute.
+        if (!emit2(OP_PSHATREF, n)) return false;
+        lastCode = OP_PSHATREF;
+        wholeAttribute = n;
         return true;
       }
       if (index_count() == 0) {
@@ -1709,6 +1753,87 @@ bool Frame::act_null_set() {
   }
   if (!emit2(334, set)) return false;
   lastCode = 334;
+  return true;
+}
+
+// @SPDISTTABLE( starts a model statement of its own; its frame is marked
+// so that its attribute arguments are passed whole.
+bool Frame::act_table_declaration_open() {
+  if (calcStatement || inSets || inData || inInit || rel != kUnset || depth > 0) {
+    error = 1;
+    return false;
+  }
+  if (!push(4, cmp_token_args(tok)) || !push(4, tok)) return false;
+  ++parens;
+  state = 7;
+  return true;
+}
+
+// Whether "= @RANK(" or "= @SORT(" follows in the line buffer.
+bool Frame::ranking_follows() {
+  std::string word;
+  bool equals = false;
+  for (int p = cs.BUFFPTR + 1; p <= cs.bufferLength && word.size() < 6; ++p) {
+    char c = cs.buffer[p];
+    if (c == ' ') continue;
+    if (!equals) {
+      if (c != '=') return false;
+      equals = true;
+      continue;
+    }
+    word += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+  }
+  return word == "@RANK(" || word == "@SORT(";
+}
+
+// target = @RANK( / @SORT( args ): only in CALC, on the right of "=" whose
+// left side is one whole attribute.
+bool Frame::act_rank_open() {
+  if (!calcStatement || rel != 0 || lastCode != OP_PSHATREF || wholeAttribute < 1) {
+    error = 275;
+    return false;
+  }
+  rankCode = tok == 326 ? 305 : 154;
+  rankSet = attr_set(wholeAttribute);
+  rankPairs.clear();
+  rankDescending = rankBySet = false;
+  return true;
+}
+
+// An argument: an attribute of the target's set, or (first and alone) the
+// set itself, whose member names order the members.
+bool Frame::act_rank_argument() {
+  int k = 0, n = 0;
+  lookup(v.name, k, n);
+  if (rankBySet || (k != 4 && k != 1) || (k == 1 && !rankPairs.empty())) {
+    error = 275;
+    return false;
+  }
+  if ((k == 4 ? attr_set(n) : n) != rankSet) {
+    error = 6;
+    return false;
+  }
+  if (rankPairs.size() >= size_t(kStackLimit)) {
+    error = 4;
+    return false;
+  }
+  rankBySet = k == 1;
+  const int kind = k == 4 ? 4 : 1;
+  rankPairs.push_back(n);
+  rankPairs.push_back(rankDescending ? -kind : kind);
+  return true;
+}
+
+bool Frame::act_rank_close() {
+  if (rankPairs.empty()) {
+    error = 275;
+    return false;
+  }
+  if (!emit2(rankCode, int(rankPairs.size() / 2))) return false;
+  for (int w : rankPairs)
+    if (!emit(w)) return false;
+  rankPairs.clear();
+  lastCode = rankCode;
   return true;
 }
 

@@ -235,6 +235,20 @@ struct ExecFrame {
   bool set_label(const EvalStackEntry &e, bool commas, char *label, int &length);
   int label_number(const char *label, int length, int wanted, NameHashTable &names, int &count);
 
+  // Stochastic declarations and scenario statistics.
+  ExecStep stochastic(int c);
+  // The set that owns attribute a (0 none) and the element of its member j
+  // (0 none), members counted in set order, run-time insertions included.
+  int attribute_set(int a) const;
+  int attribute_element(int a, int j) const;
+
+  // Ranking and sorting, and run-time set changes.
+  ExecStep set_changes(int c);
+  // Model commands handed to the solve driver.
+  ExecStep model_commands(int c);
+  // Matrix functions and quasi-random fills of attributes.
+  ExecStep matrix(int c);
+
   // Value functions.
   ExecStep values(int c);
   ExecStep distribution_function(int c);

@@ -172,6 +172,10 @@ ExecStep ExecFrame::branch(int c) {
   step = queries(c);
   if (step != ExecStep::NoBranch) return step;
   if ((step = links(c)) != ExecStep::NoBranch) return step;
+  if ((step = stochastic(c)) != ExecStep::NoBranch) return step;
+  if ((step = set_changes(c)) != ExecStep::NoBranch) return step;
+  if ((step = model_commands(c)) != ExecStep::NoBranch) return step;
+  if ((step = matrix(c)) != ExecStep::NoBranch) return step;
   return unsupported(c);
 }
 
@@ -222,7 +226,9 @@ void ExecFrame::finish() {
   markedCount = 0;
   if (!statementMode) {
     if (errorCode != 0) {
-      for (int k = kListRowStarts; k <= kListStageRows; ++k) {
+      // Every list goes, the chance records included: the generator files
+      // nothing of a failed run.
+      for (int k = kListRowStarts; k <= kListChance; ++k) {
         rlsblkcm_(reinterpret_cast<void *&>(lists.list[k]));
         lists.count[k] = lists.capacity[k] = 0;
       }
@@ -232,7 +238,7 @@ void ExecFrame::finish() {
       for (int k : {kListRowFrameEnds, kListRowStarts, kListRowNames, kListRowTypes, kListRowVariableEnds})
         cut_list(lists, k, perRow);
       cut_list(lists, kListRowVariables, lists.count[kListRowVariables] + 1);
-      for (int k : {kListBlockRows, kListStageRows})
+      for (int k : {kListBlockRows, kListStageRows, kListChance})
         if (lists.count[k] > 0) cut_list(lists, k, lists.count[k] + 1);
     }
   }
