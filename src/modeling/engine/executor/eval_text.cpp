@@ -40,26 +40,6 @@ int hstrcmpw_(int32_t *heap, EngineWorkArea *wa, int first, int second) {
   }
 }
 
-// Accepts "%", flags among " #+-", a width of at most two digits, "." and a
-// precision of at most two digits, and one conversion letter.
-bool formatok_(const char *f, bool numeric) {
-  if (*f++ != '%') return false;
-  while (*f == ' ' || *f == '#' || *f == '+' || *f == '-') ++f;
-  int digits = 0;
-  while (*f >= '0' && *f <= '9') ++f, ++digits;
-  if (digits > 2) return false;
-  if (*f == '.') {
-    ++f;
-    digits = 0;
-    while (*f >= '0' && *f <= '9') ++f, ++digits;
-    if (digits > 2) return false;
-  }
-  char c = *f++;
-  if (*f != '\0') return false;
-  if (numeric) return c == 'e' || c == 'f' || c == 'g' || c == 'E' || c == 'G' || c == 'F';
-  return c == 's' || c == 'S';
-}
-
 // The format text of a template: "%" and at most 30 body characters.
 void format_template_text(const char *t, char *out) {
   char head[33] = {};
