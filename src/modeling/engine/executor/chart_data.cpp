@@ -12,6 +12,7 @@
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/executor/charts.h"
 #include "modeling/engine/executor/evaluator.h"
+#include "modeling/engine/executor/exec_services.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/solve/links/links.h"
 
@@ -24,20 +25,8 @@ enum Status { kOk = 0, kInvalid = 1, kHost = 2, kMemory = 3 };
 
 bool valid_set(const EngineWorkArea *wa, int s) { return s >= 1 && s <= wa->set_count && wa->sets.prim_start > 0; }
 
-int attribute_set(int32_t *heap, EngineWorkArea *wa, int a) {
-  if (a < 1 || a > wa->attr_names.count || wa->attr_set_block <= 0) return 0;
-  EngineHeapLock lock;
-  int s = TvrStore{heap, wa}.get(wa->attr_set_block, a);
-  return valid_set(wa, s) ? s : 0;
-}
-
-// Index set at position r (from 1) of a set.
-int index_set(int32_t *heap, EngineWorkArea *wa, int s, int r) {
-  if (isprim_(heap, wa, s)) return s;
-  EngineHeapLock lock;
-  TvrStore st{heap, wa};
-  return st.get(wa->sets.prim_list, st.sf(&SetTable::prim_start, s) + r - 1);
-}
+int attribute_set(int32_t *heap, EngineWorkArea *wa, int a) { return tvr_attribute_set(heap, wa, a); }
+int index_set(int32_t *heap, EngineWorkArea *wa, int s, int r) { return tvr_index_set(heap, wa, s, r); }
 
 // The member names of a set, each ended by a NUL (no closing extra one).
 bool member_names(int32_t *heap, EngineWorkArea *wa, int s, std::string &out) {
@@ -492,6 +481,17 @@ int send_title(ChartHost &host, ChartHandle chart, int32_t *heap, EngineWorkArea
   return wrongKind;
 }
 
+// The start shared by the stacked-bar and Gantt charts: the type, then with
+// `titled` arguments the title and axis titles; any other count is invalid.
+int typed_prologue(int32_t *heap, EngineWorkArea *wa, ChartHandle chart, const char *type, int n, int titled,
+                   int bare, const int32_t *handles, const int32_t *kinds) {
+  if (!tvr_chart_host().chart2_type(chart, type)) return kHost;
+  if (n != titled && n != bare) return kInvalid;
+  int status = kOk;
+  if (n == titled) loadtitleandaxes_(heap, wa, chart, n, handles, kinds, status);
+  return status;
+}
+
 }  // namespace
 
 void appendattrname_(int32_t *heap, EngineWorkArea *wa, int attribute, char *text, int capacity, int &length) {
@@ -533,19 +533,8 @@ void loadtitleandaxes_(int32_t *heap, EngineWorkArea *wa, ChartHandle chart, int
 void loadstackedbar_(int32_t *heap, EngineWorkArea *wa, ChartHandle chart, int direction, int n,
                      const double *, const int32_t *handles, const int32_t *kinds, int &status) {
   ChartHost &host = tvr_chart_host();
-  status = kOk;
-  if (!host.chart2_type(chart, "STBAR")) {
-    status = kHost;
-    return;
-  }
-  if (n != 4 && n != 1) {
-    status = kInvalid;
-    return;
-  }
-  if (n == 4) {
-    loadtitleandaxes_(heap, wa, chart, n, handles, kinds, status);
-    if (status != kOk) return;
-  }
+  status = typed_prologue(heap, wa, chart, "STBAR", n, 4, 1, handles, kinds);
+  if (status != kOk) return;
   host.chart2_stackedbardir(chart, direction);
   if (kinds[n - 1] != kindAttributeRef) {
     status = kInvalid;
@@ -600,19 +589,8 @@ void loadstackedbar_(int32_t *heap, EngineWorkArea *wa, ChartHandle chart, int d
 void loadgantt_(int32_t *heap, EngineWorkArea *wa, ChartHandle chart, int n, const int32_t *handles,
                 const int32_t *kinds, int &status) {
   ChartHost &host = tvr_chart_host();
-  status = kOk;
-  if (!host.chart2_type(chart, "GANTT")) {
-    status = kHost;
-    return;
-  }
-  if (n != 5 && n != 2) {
-    status = kInvalid;
-    return;
-  }
-  if (n == 5) {
-    loadtitleandaxes_(heap, wa, chart, n, handles, kinds, status);
-    if (status != kOk) return;
-  }
+  status = typed_prologue(heap, wa, chart, "GANTT", n, 5, 2, handles, kinds);
+  if (status != kOk) return;
   if (kinds[n - 2] != kindAttributeRef || kinds[n - 1] != kindAttributeRef) {
     status = kInvalid;
     return;

@@ -89,6 +89,10 @@ int issymmetric_(int32_t *heap, EngineWorkArea *wa, int attribute);
 // Member count of index set r of the set (of the set itself when primitive
 // and r = 1); -1 for r outside 1..d or an invalid set.
 int getdimensionlength_(int32_t *heap, EngineWorkArea *wa, int set, int r);
+// The set an attribute is declared over (0 for no such attribute), and the
+// index set at position r (from 1) of a set (the set itself when primitive).
+int tvr_attribute_set(int32_t *heap, EngineWorkArea *wa, int a);
+int tvr_index_set(int32_t *heap, EngineWorkArea *wa, int s, int r);
 // True when every combination of the index sets' members is a member.
 bool tvr_set_is_dense(int32_t *heap, EngineWorkArea *wa, int set);
 int seedqrand_(double value);

@@ -21,20 +21,8 @@ constexpr int kTextLimit = 800;
 
 bool valid_set(const EngineWorkArea *wa, int s) { return s >= 1 && s <= wa->set_count && wa->sets.prim_start > 0; }
 
-int attribute_set(int32_t *heap, EngineWorkArea *wa, int a) {
-  if (a < 1 || a > wa->attr_names.count || wa->attr_set_block <= 0) return 0;
-  EngineHeapLock lock;
-  int s = TvrStore{heap, wa}.get(wa->attr_set_block, a);
-  return valid_set(wa, s) ? s : 0;
-}
-
-// Index set at position r (1-based) of a set with d index positions.
-int index_set(int32_t *heap, EngineWorkArea *wa, int s, int r) {
-  if (isprim_(heap, wa, s)) return s;
-  EngineHeapLock lock;
-  TvrStore st{heap, wa};
-  return st.get(wa->sets.prim_list, st.sf(&SetTable::prim_start, s) + r - 1);
-}
+int attribute_set(int32_t *heap, EngineWorkArea *wa, int a) { return tvr_attribute_set(heap, wa, a); }
+int index_set(int32_t *heap, EngineWorkArea *wa, int s, int r) { return tvr_index_set(heap, wa, s, r); }
 
 bool is_number(int kind) { return kind == kindNumber || kind == kindVariableRef; }
 
@@ -51,6 +39,20 @@ void set_variable(int32_t *heap, EngineWorkArea *wa, int slot, double v) {
 }
 
 }  // namespace
+
+int tvr_attribute_set(int32_t *heap, EngineWorkArea *wa, int a) {
+  if (a < 1 || a > wa->attr_names.count || wa->attr_set_block <= 0) return 0;
+  EngineHeapLock lock;
+  int s = TvrStore{heap, wa}.get(wa->attr_set_block, a);
+  return valid_set(wa, s) ? s : 0;
+}
+
+int tvr_index_set(int32_t *heap, EngineWorkArea *wa, int s, int r) {
+  if (isprim_(heap, wa, s)) return s;
+  EngineHeapLock lock;
+  TvrStore st{heap, wa};
+  return st.get(wa->sets.prim_list, st.sf(&SetTable::prim_start, s) + r - 1);
+}
 
 int isparentofset_(int32_t *heap, EngineWorkArea *wa, int set, int candidate, int &position) {
   position = 0;

@@ -31,6 +31,7 @@ struct RecordingHost : ChartHost {
   bool type(ChartHandle, const char *t) override { log(std::string("ttype ") + t); return true; }
   bool header(ChartHandle, const char *t) override { log(std::string("header ") + t); return true; }
   bool legend(ChartHandle, int m, const char *t) override { log("legend " + std::to_string(m) + t); return true; }
+  bool axis_labels(ChartHandle, int m, const char *t) override { log("axis " + std::to_string(m) + t); return true; }
   bool histo_bins(ChartHandle, int b) override { log("tbins " + std::to_string(b)); return true; }
   bool display(ChartHandle) override { log("display"); return true; }
   bool destroy(ChartHandle) override { log("destroy"); return true; }
@@ -299,6 +300,19 @@ TEST(ChartStatements, ExecutorHandsArgumentsToTheHost) {
   i.host.calls.clear();
   EXPECT_EQ(m.run_words(cat({pushstr("T"), pushstr("BAR"), pushstr("none"), pushn(5), {169, 4}}), -1), 110);
   EXPECT_EQ(i.host.calls, (std::vector<std::string>{"tcreate", "template T", "ttype BAR", "header ", "destroy"}));
+  // Bin counts: a negative one is 0, a huge one the integer limit.
+  for (auto [bins, sent] : {std::pair{-4.0, "tbins 0"}, std::pair{1e12, "tbins 2147483640"}}) {
+    i.host.calls.clear();
+    EXPECT_EQ(m.run_words(cat({pushstr("T"), pushstr("BAR"), pushstr("H"), pushstr("L"), pushstr("A"), pushn(bins),
+                               {169, 6}}),
+                          -1),
+              0);
+    EXPECT_TRUE(i.host.has(sent)) << sent;
+  }
+  // A pending error on an argument is reported before the chart is tried.
+  i.host.calls.clear();
+  EXPECT_EQ(m.run_words(cat({pushn(1), pushn(0), {34, 256, 1}}), -1), 5);
+  EXPECT_TRUE(i.host.calls.empty());
 }
 
 }  // namespace

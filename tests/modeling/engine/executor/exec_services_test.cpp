@@ -275,6 +275,22 @@ TEST(ExecutorStatements, IntegralRunsItsProcedureAndRestoresXAndY) {
   EXPECT_EQ(e.scalar_value("Y"), 7.0);
 }
 
+// The number of procedure runs shows the refinements: a constant stops
+// after the second estimate (3 + 2 runs); a step never converges and stops
+// after the twelfth (3 + 2 + 4 + ... + 4096 runs).
+TEST(ExecutorStatements, IntegralRefinesAtLeastOnceAndAtMostElevenTimes) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile("MODEL:\nPROCEDURE ONE:\n N = N + 1;\n Y = 1;\nENDPROCEDURE\nPROCEDURE STEP:\n"
+                        " M = M + 1;\n Y = @IF( X #GT# 0.3, 1, 0);\nENDPROCEDURE\nCALC:\n N = 0;\n M = 0;\n"
+                        " X = 0;\n Y = 0;\n R = @INTEGRAL( ONE, X, 0, 2, Y);\n S = @INTEGRAL( STEP, X, 0, 1, Y);\n"
+                        "ENDCALC\nEND\n"))
+      << e.output();
+  EXPECT_DOUBLE_EQ(e.scalar_value("R"), 2.0);
+  EXPECT_EQ(e.scalar_value("N"), 5);
+  EXPECT_EQ(e.scalar_value("M"), 8193);
+  EXPECT_NEAR(e.scalar_value("S"), 0.7, 1e-3);
+}
+
 TEST(ExecutorStatements, DateVectorFillsAWholeAttribute) {
   ExecModel m;
   ASSERT_TRUE(m.compile("MODEL:\nSETS:\nD /1..7/: P;\nENDSETS\nEND\n")) << m.output();
