@@ -191,6 +191,25 @@ TEST(MatrixHelpers, ProductShapesAndSymmetry) {
   getattrvalues_(e.heap, e.w(), B, 0, count, v, status);
   EXPECT_EQ(count, 6);
   EXPECT_EQ(v[5], 6);
+  // With the non-zero option only values reaching CUTOFF are kept.
+  const double tiny[6] = {1e-12, 0, 3, -1e-10, 0, -2};
+  loadattribute_(e.heap, e.w(), B, tiny, 6, 0);
+  getattrvalues_(e.heap, e.w(), B, 1, count, v, status);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(v[0], 3);
+  EXPECT_EQ(v[1], -2);
+}
+
+TEST(MatrixHelpers, VariableReferencesAboveTheScalarsFollowTheBlocks) {
+  CompilerEngine e;
+  ASSERT_TRUE(e.compile(kMatrixModel)) << e.output();
+  const int scalars = e.w()->scalar_elements;
+  EvalStackEntry s[4] = {{}, {0, kindVariableRef, scalars, 0}, {0, kindVariableRef, scalars + 3, 0},
+                         {0, kindNumber, scalars + 3, 0}};
+  updatevarindexstack_(e.heap, e.w(), s, 3, 256);
+  EXPECT_EQ(s[1].ref, scalars);
+  EXPECT_EQ(s[2].ref, scalars + 259);
+  EXPECT_EQ(s[3].ref, scalars + 3);
 }
 
 TEST(MatrixHelpers, TransposeTurnsRecordsIntoRuns) {
@@ -289,6 +308,13 @@ TEST(ExecutorStatements, IntegralRefinesAtLeastOnceAndAtMostElevenTimes) {
   EXPECT_EQ(e.scalar_value("N"), 5);
   EXPECT_EQ(e.scalar_value("M"), 8193);
   EXPECT_NEAR(e.scalar_value("S"), 0.7, 1e-3);
+}
+
+TEST(ExecutorStatements, IntegralOfAConstantXIsAUsageError) {
+  CompilerEngine e;
+  EXPECT_FALSE(e.compile("MODEL:\nPROCEDURE SQ:\n Y = X * X;\nENDPROCEDURE\nCALC:\n Y = 0;\n"
+                         " R = @INTEGRAL( SQ, 3, 0, 1, Y);\nENDCALC\nEND\n"));
+  EXPECT_NE(e.output().find("Invalid use of @INTEGRAL."), std::string::npos) << e.output();
 }
 
 TEST(ExecutorStatements, DateVectorFillsAWholeAttribute) {
