@@ -221,11 +221,11 @@ bool EvalFrame::format() {
   if (textMode) {
     char v[801] = {};
     std::strncpy(v, text_chars(value->ref), 800);
-    n = std::snprintf(out, sizeof out, f, v);
+    n = _SPRINTFS(out, int(sizeof out), f, v);
   } else {
-    double v = value->value;
-    if (v == 0) v = 0;  // no negative zero
-    n = std::snprintf(out, sizeof out, f, v);
+    // The checked printers refuse a format that holds no conversion of the
+    // value's kind (the format check accepts one that ends early).
+    n = _SPRINTFD(out, int(sizeof out), f, value->value);
   }
   n = std::clamp(n, 0, int(sizeof out) - 1);
   int tmplHandle = tmpl->ref, valueHandle = textMode ? value->ref : 0;
