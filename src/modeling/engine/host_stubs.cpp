@@ -23,33 +23,6 @@ void ebox_(int) {}
 void gotolf_(int) {}
 void more_() {}
 
-// Chart interfaces of the executor: charts are not offered by the library.
-int chartdisplay_() { return 0; }
-int charttype_() { return 0; }
-int chartheader_() { return 0; }
-int chartlegend_() { return 0; }
-int chartaxislabels_() { return 0; }
-int charthistobins_() { return 0; }
-int charttemplatestring_() { return 0; }
-int chartdelete_() { return 0; }
-int chart2create_() { return 0; }
-int chart2delete_() { return 0; }
-int chart2show_() { return 0; }
-int chart2type_() { return 0; }
-int chart2title_() { return 0; }
-int chart2xaxistitle_() { return 0; }
-int chart2yaxistitle_() { return 0; }
-int chart2zaxistitle_() { return 0; }
-int chart2labels_() { return 0; }
-int chart2legends_() { return 0; }
-int chart2yaxislabels_() { return 0; }
-int chart2loaddata_() { return 0; }
-int chart2loadgroupdata_() { return 0; }
-int chart2loadobjectdata_() { return 0; }
-int chart2histobins_() { return 0; }
-int chart2tornadobase_() { return 0; }
-int chart2gantttasks_() { return 0; }
-void chart2stackedbardir_() {}
 int qv_() { return 0; }
 
 // Progress box, status window and buttons of a desktop host.

@@ -417,16 +417,19 @@ int get2dimsetexpanded2_(int32_t *heap, EngineWorkArea *wa, int s, int &handle, 
   TvrStore st{heap, wa};
   int n = st.sf(&SetTable::member_count, s);
   int p1 = prim_of(st, s, 0), p2 = prim_of(st, s, 1);
-  std::string out;
+  // All from-names, then all to-names, each ended by a NUL, and a closing NUL.
+  std::string out, second;
   for (int k = 1; k <= n; ++k) {
     int t[kTvrMaxDim];
     if (getderivedsetelement_(heap, wa, s, k, t) != 2) return 0;
     char name[kTvrNameLength];
     out.append(name, size_t(member_name(heap, wa, p1, t[0], name)));
     out.push_back('\0');
-    out.append(name, size_t(member_name(heap, wa, p2, t[1], name)));
-    out.push_back('\0');
+    second.append(name, size_t(member_name(heap, wa, p2, t[1], name)));
+    second.push_back('\0');
   }
+  out += second;
+  out.push_back('\0');
   int count = std::max<int>(1, int(out.size())), status = 0;
   setblk_(1, count, heap, wa, handle, status);
   if (status != 0 || handle <= 0) {

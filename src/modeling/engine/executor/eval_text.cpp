@@ -40,26 +40,6 @@ int hstrcmpw_(int32_t *heap, EngineWorkArea *wa, int first, int second) {
   }
 }
 
-// Accepts "%", flags among " #+-", a width of at most two digits, "." and a
-// precision of at most two digits, and one conversion letter.
-bool formatok_(const char *f, bool numeric) {
-  if (*f++ != '%') return false;
-  while (*f == ' ' || *f == '#' || *f == '+' || *f == '-') ++f;
-  int digits = 0;
-  while (*f >= '0' && *f <= '9') ++f, ++digits;
-  if (digits > 2) return false;
-  if (*f == '.') {
-    ++f;
-    digits = 0;
-    while (*f >= '0' && *f <= '9') ++f, ++digits;
-    if (digits > 2) return false;
-  }
-  char c = *f++;
-  if (*f != '\0') return false;
-  if (numeric) return c == 'e' || c == 'f' || c == 'g' || c == 'E' || c == 'G' || c == 'F';
-  return c == 's' || c == 'S';
-}
-
 // The format text of a template: "%" and at most 30 body characters.
 void format_template_text(const char *t, char *out) {
   char head[33] = {};
@@ -241,11 +221,11 @@ bool EvalFrame::format() {
   if (textMode) {
     char v[801] = {};
     std::strncpy(v, text_chars(value->ref), 800);
-    n = std::snprintf(out, sizeof out, f, v);
+    n = _SPRINTFS(out, int(sizeof out), f, v);
   } else {
-    double v = value->value;
-    if (v == 0) v = 0;  // no negative zero
-    n = std::snprintf(out, sizeof out, f, v);
+    // The checked printers refuse a format that holds no conversion of the
+    // value's kind (the format check accepts one that ends early).
+    n = _SPRINTFD(out, int(sizeof out), f, value->value);
   }
   n = std::clamp(n, 0, int(sizeof out) - 1);
   int tmplHandle = tmpl->ref, valueHandle = textMode ? value->ref : 0;

@@ -96,7 +96,8 @@ char upper_(char c);
 // The format text of a @FORMAT template: "%" and at most 30 body characters
 // (out holds 32), with the conversion letter in lower case.
 void format_template_text(const char *t, char *out);
-// True when a format text holds exactly one conversion of the right kind.
-bool formatok_(const char *f, bool numeric);
+// True when a format text is usable for a number (numeric) or a text; F and
+// S are rewritten in place as f and s (defined with the executor services).
+bool formatok_(char *text, bool numeric);
 // Releases the blocks of the output item list.
 void tvr_release_output_list(EngineWorkArea *wa, EvalOutputList &list);

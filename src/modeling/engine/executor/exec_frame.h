@@ -259,6 +259,14 @@ struct ExecFrame {
   // its raise flag while errors are deferred, else the run ends.
   ExecStep arithmetic_error(EvalStackEntry &e, bool raise, int at);
 
+  // Chart statements and @INTEGRAL.
+  ExecStep charts(int c);
+  ExecStep template_chart(int n);
+  ExecStep integral();
+  // When pending errors exist: the argument among the top c with the
+  // largest marker raises its error (End); NoBranch when none carries one.
+  ExecStep raise_largest_pending(int c);
+
   // Ends the run with an execution error.
   ExecStep fail(int error) {
     errorCode = error;

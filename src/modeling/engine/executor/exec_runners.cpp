@@ -7,31 +7,8 @@
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/compiler/compiler.h"
 #include "modeling/engine/engine.h"
+#include "modeling/engine/executor/exec_services.h"
 #include "modeling/engine/executor/statement_executor.h"
-
-namespace {
-
-// Copies the arguments of an execution error into the message arguments of
-// the work area, field by field where the record holds something, so that
-// the numbered message that follows shows them.
-void copy_error_arguments(EngineWorkArea *wa, const ExecErrorRecord &e) {
-  int *ints[4] = {&wa->MessageInt0, &wa->MessageInt1, &wa->MessageInt2, &wa->MessageInt3};
-  for (int i = 0; i < 4; ++i)
-    if (e.intArgs[i] != 0) *ints[i] = e.intArgs[i];
-  double *reals[5] = {&wa->MessageReal1, &wa->MessageReal2, &wa->MessageReal3, &wa->MessageReal4,
-                      &wa->MessageReal5};
-  for (int i = 0; i < 5; ++i)
-    if (e.realArgs[i] != 0.0) *reals[i] = e.realArgs[i];
-  auto blank = [](const char *t) {
-    for (int i = 0; i < kTvrMaxLine; ++i)
-      if (t[i] != ' ' && t[i] != '\0') return false;
-    return true;
-  };
-  if (!blank(e.text1)) std::memcpy(wa->MessageText1, e.text1, sizeof wa->MessageText1);
-  if (!blank(e.text2)) std::memcpy(wa->MessageText2, e.text2, sizeof wa->MessageText2);
-}
-
-}  // namespace
 
 void execcalc_(int32_t *heap, EngineWorkArea *wa, int first, int last, int &error) {
   ExecErrorRecord record;
@@ -47,7 +24,7 @@ void execcalc_(int32_t *heap, EngineWorkArea *wa, int first, int last, int &erro
   xecutes_p_(heap, wa, first, last, -1, incomplete, rowCount, marks, marked, objectiveRow, warnPostponed, 1,
              result, currentRowName, lists, lineMark, record, error);
   cs.statementRun = outer ? 1 : 0;
-  if (error != 0) copy_error_arguments(wa, record);
+  if (error != 0) eerrtolerrconditional_(heap, wa, record);
   cs.lastExecutedLine = lineMark;
   cs.executionLine = lineMark;
   wa->ExecLineNumber = lineMark;

@@ -10,6 +10,7 @@
 #include "modeling/engine/engine.h"
 #include "modeling/engine/executor/eval_math.h"
 #include "modeling/engine/executor/exec_frame.h"
+#include "modeling/engine/executor/exec_services.h"
 #include "modeling/engine/executor/numeric/numeric.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
@@ -193,6 +194,13 @@ ExecStep ExecFrame::date_function(int c) {
   }
   const double vector[7] = {double(y), double(mo), double(d), double(wd), double(h), double(mi), sec};
   const int b = depth - n;
+  if (n == 1 && s[b].kind == kindAttributeRef) {
+    // One whole attribute receives the seven values.
+    loadattribute_(heap, wa, s[b].ref, vector, 7, pass - 1);
+    refresh();
+    depth = b - 1;
+    return done;
+  }
   TvrStore st{heap, wa};
   for (int i = 0; i < n && i < 7; ++i) {
     const EvalStackEntry &o = s[b + i];

@@ -5,23 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/executor/exec_frame.h"
+#include "modeling/engine/executor/exec_services.h"
 
 namespace {
 
 constexpr int kIntBlock = 2;  // C-memory element code of 4-byte integers
-constexpr int kDoubleBlock = 6;
-
-// Recording a pending error may move heap blocks; the runs of several
-// threads record one at a time.
-std::mutex &recerr_01() {
-  static std::mutex m;
-  return m;
-}
 
 // Cuts a list to n words; n = 0 releases it.
 void cut_list(GenerationLists &lists, int k, int n) {
@@ -96,41 +88,23 @@ void ExecFrame::release_texts() {
 
 bool ExecFrame::record_pending(EvalStackEntry &e, int error, const int32_t intArgs[4], const double realArgs[5],
                                bool raise) {
-  std::lock_guard<std::mutex> guard(recerr_01());
-  int n = pendingCount;
-  if (6 * n + 22 >= pendingCapacity) {
-    int size = 24 * (n + 1);
-    int status = 0, ints = size, reals = size;
-    setblkcm_(kIntBlock, ints, pendingInts, status);
-    if (status == 0) setblkcm_(kDoubleBlock, reals, pendingReals, status);
-    if (status != 0) {
-      errorCode = kExecGeneratorMemory;
-      return false;
-    }
-    pendingCapacity = std::min(ints, reals);
+  MessageArgs r = err;
+  for (int i = 0; i < 4; ++i) r.intArgs[i] = intArgs[i];
+  for (int i = 0; i < 5; ++i) r.realArgs[i] = realArgs[i];
+  if (!recordpenderr3_(heap, wa, r, lineMark, error, pendingInts, pendingReals, pendingCount, pendingCapacity,
+                       e.pendingError, raise ? 1 : 0)) {
+    errorCode = kExecGeneratorMemory;
+    return false;
   }
-  int base = 6 * n;
-  _IPUT(pendingInts, base + 1, error);
-  for (int i = 0; i < 4; ++i) _IPUT(pendingInts, base + 2 + i, intArgs[i]);
-  _IPUT(pendingInts, base + 6, lineMark);
-  for (int i = 0; i < 5; ++i) _DPUT(pendingReals, base + 1 + i, realArgs[i]);
-  _DPUT(pendingReals, base + 6, raise ? 1.0 : 0.0);
-  pendingCount = n + 1;
-  e.pendingError = pendingCount;
   refresh();
   return true;
 }
 
 bool ExecFrame::unpack_pending(int k) {
   if (k < 1 || k > pendingCount) return false;
-  int base = 6 * (k - 1);
-  _IGET(pendingInts, base + 1, errorCode);
-  for (int i = 0; i < 4; ++i) _IGET(pendingInts, base + 2 + i, err.intArgs[i]);
-  _IGET(pendingInts, base + 6, lineMark);
-  for (int i = 0; i < 5; ++i) _DGET(pendingReals, base + 1 + i, err.realArgs[i]);
-  double raise = 0;
-  _DGET(pendingReals, base + 6, raise);
-  return raise == 1.0;
+  int flag = 0;
+  unpackpenderr3_(heap, wa, err, lineMark, errorCode, pendingInts, pendingReals, k, flag);
+  return flag >= 1;
 }
 
 void ExecFrame::release_newest(int handle) {
@@ -176,6 +150,7 @@ ExecStep ExecFrame::branch(int c) {
   if ((step = set_changes(c)) != ExecStep::NoBranch) return step;
   if ((step = model_commands(c)) != ExecStep::NoBranch) return step;
   if ((step = matrix(c)) != ExecStep::NoBranch) return step;
+  if ((step = charts(c)) != ExecStep::NoBranch) return step;
   return unsupported(c);
 }
 

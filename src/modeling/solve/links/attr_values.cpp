@@ -1,0 +1,97 @@
+// Plain-array access to the values of one attribute, and the heap-text and
+// block tools the links share: the variables of element r of attribute A of
+// set S lie at the set's first slot + (A - first attribute of S) + (r - 1) x
+// (attributes of S).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "modeling/engine/block_memory.h"
+#include "modeling/engine/model_storage.h"
+#include "modeling/solve/links/links.h"
+
+namespace {
+
+constexpr int kTextLimit = 800;
+constexpr int kDoubleCode = 6;
+
+int attribute_set(const TvrStore &st, int attribute) {
+  const EngineWorkArea *wa = st.wa;
+  if (attribute < 1 || attribute > wa->attr_names.count || wa->attr_set_block <= 0) return 0;
+  int s = st.get(wa->attr_set_block, attribute);
+  return s >= 1 && s <= wa->set_count ? s : 0;
+}
+
+}  // namespace
+
+void strfrmhp_(int32_t *heap, EngineWorkArea *wa, int block, int start, char *buffer, int &length) {
+  length = 0;
+  buffer[0] = '\0';
+  if (block <= 0 || start < 1) return;
+  EngineHeapLock lock;
+  const int64_t room = wa->blk_length[block] * 4;
+  const char *t = reinterpret_cast<const char *>(tvr_block(heap, wa, block));
+  int n = 0;
+  for (int64_t i = start - 1; i < room && n < kTextLimit - 1 && t[i] != '\0'; ++i) buffer[n++] = t[i];
+  buffer[n] = '\0';
+  length = n;
+}
+
+void transpose_(int32_t *heap, EngineWorkArea *wa, int &block, int p, int q, int &result) {
+  result = 0;
+  if (p <= 1 || q <= 1 || block <= 0) return;
+  EngineHeapLock lock;
+  int64_t n64 = int64_t(p) * q;
+  int handle = 0, status = 0, count = int(std::min<int64_t>(n64, kTvrMaxInt));
+  if (n64 > kTvrMaxInt) {
+    result = 1;
+    return;
+  }
+  setblk_(kDoubleCode, count, heap, wa, handle, status);
+  if (status != 0 || handle <= 0) {
+    rlsblk_(wa, handle);
+    result = 1;
+    return;
+  }
+  const double *from = reinterpret_cast<const double *>(tvr_block(heap, wa, block));
+  double *to = reinterpret_cast<double *>(tvr_block(heap, wa, handle));
+  for (int i = 1; i <= p; ++i)
+    for (int j = 1; j <= q; ++j) to[int64_t(j - 1) * p + i - 1] = from[int64_t(i - 1) * q + j - 1];
+  rlsblk_(wa, block);
+  block = handle;
+}
+
+int getattrlength2_(int32_t *heap, EngineWorkArea *wa, int attribute) {
+  EngineHeapLock lock;
+  TvrStore st{heap, wa};
+  int s = attribute_set(st, attribute);
+  return s > 0 ? st.sf(&SetTable::member_count, s) : 0;
+}
+
+void getattrvalues_(int32_t *heap, EngineWorkArea *wa, int attribute, int flags, int &count, double *values,
+                    int &status) {
+  count = 0;
+  status = 0;
+  if (mergedynamicsetattributes_(heap, wa, 0) != 0) {
+    status = 1;
+    return;
+  }
+  EngineHeapLock lock;
+  TvrStore st{heap, wa};
+  int s = attribute_set(st, attribute);
+  if (s == 0 || wa->var_value_block <= 0) return;
+  const int members = st.sf(&SetTable::member_count, s);
+  const int first = st.sf(&SetTable::attr_start, s);
+  const int na = st.sf(&SetTable::attr_start, s + 1) - first;
+  const int base = st.sf(&SetTable::attr_base, s);
+  if (members <= 0 || base <= 0 || na <= 0) return;
+  const bool nonzero = (flags & 1) != 0;
+  const double cutoff = wa->settings.CUTOFF;
+  for (int r = 1; r <= members; ++r) {
+    int64_t v = base + int64_t(attribute - first) + int64_t(r - 1) * na;
+    if (v < 1 || v > wa->element_capacity) break;
+    double x = st.dget(wa->var_value_block, int(v));
+    if (nonzero && !(std::fabs(x) >= cutoff)) continue;
+    values[count++] = x;
+  }
+}
