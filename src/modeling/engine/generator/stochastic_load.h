@@ -1,0 +1,38 @@
+// Loading the stochastic part of a generated model into the solver
+// library: stages, random variables, distributions, correlations, chance
+// constraints and sample sizes. The solver library's stochastic functions
+// are reached through one interface, so that a library without them answers
+// "not supported" and tests can record the lists the engine passes.
+#pragma once
+
+#include <cstdint>
+
+#include "modeling/engine/work_area.h"
+
+struct StochasticLibrary {
+  virtual ~StochasticLibrary() = default;
+  virtual int setNumStages(void *model, int stages);
+  virtual int loadVariableStages(void *model, const int *stages);
+  virtual int loadConstraintStages(void *model, const int *stages);
+  virtual int loadStocParData(void *model, const int *stages, const double *values);
+  virtual int getVariableStages(void *model, int *stages);
+  virtual int getConstraintStages(void *model, int *stages);
+  // One outcome table: outcome probabilities and starts (outcomes + 1), the
+  // stochastic indices and values of each outcome; modify rule 0.
+  virtual int addDiscreteBlocks(void *model, int stage, int outcomes, const double *probabilities, const int *starts,
+                                const int *indices, const double *values);
+  // One parametric distribution of one random variable; row and column -1.
+  virtual int addParamDistIndep(void *model, int index, int code, int count, const double *parameters);
+  virtual int loadCorrelationMatrix(void *model, int dimension, int type, int pairs, const int *first,
+                                    const int *second, const double *coefficients);
+  virtual int addChanceConstraint(void *model, int sense, int rows, const int *list, double probability,
+                                  double weight);
+  virtual int loadSampleSizes(void *model, const int *sizes);
+};
+
+// The interface in use (null restores the library's own).
+void tvr_set_stochastic_library(StochasticLibrary *library);
+
+// Passes the stochastic data of the generated model. False after the
+// failure's numbered message was raised.
+bool loadstochastic_(int32_t *heap, EngineWorkArea *wa);
