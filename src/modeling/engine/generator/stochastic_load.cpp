@@ -43,6 +43,23 @@ int StochasticLibrary::addChanceConstraint(void *, int, int, const int *, double
   return VQERR_NOT_SUPPORTED;
 }
 int StochasticLibrary::loadSampleSizes(void *, const int *) { return VQERR_NOT_SUPPORTED; }
+int StochasticLibrary::correlationSize(void *, int &count) {
+  count = 0;
+  return VQERR_NOT_SUPPORTED;
+}
+int StochasticLibrary::correlation(void *, int *, int *, double *) { return VQERR_NOT_SUPPORTED; }
+int StochasticLibrary::chanceSetCount(void *, int &count) {
+  count = 0;
+  return VQERR_NOT_SUPPORTED;
+}
+int StochasticLibrary::chanceRowTotal(void *, int &total) {
+  total = 0;
+  return VQERR_NOT_SUPPORTED;
+}
+int StochasticLibrary::chanceSet(void *, int, char &, int &rows, int *, double &, double &) {
+  rows = 0;
+  return VQERR_NOT_SUPPORTED;
+}
 
 namespace {
 
@@ -278,74 +295,22 @@ void Loader::run() {
   }
 }
 
-// Code 0: the outcomes are the values of an attribute (by outcome and
-// random variable when it has two index sets), the probabilities those of
-// a second attribute or 1/n each.
-void Loader::attributeTable(int dist, int at, int entry, std::vector<double> &prob, std::vector<int> &indices,
+void Loader::attributeTable(int, int at, int entry, std::vector<double> &prob, std::vector<int> &indices,
                             std::vector<double> &values, int &stage) {
-  const StochasticTables &t = wa->stochastic;
-  const int valuesAttr = int(dget(t.distributionParams, at + 1));
-  const int probAttr = int(dget(t.distributionParams, at + 2));
-  (void)dist;
-  auto layout = [&](int attr, int &set, int &first, int &base, int &na) {
-    EngineHeapLock lock;
-    TvrStore st{heap, wa};
-    set = st.get(wa->attr_set_block, attr);
-    first = st.sf(&SetTable::attr_start, set);
-    na = st.sf(&SetTable::attr_start, set + 1) - first;
-    base = st.sf(&SetTable::attr_base, set);
-  };
-  int set = 0, first = 0, base = 0, na = 0;
-  layout(valuesAttr, set, first, base, na);
-  int dims = 0, outcomes = 0, nv = 1;
-  {
-    EngineHeapLock lock;
-    TvrStore st{heap, wa};
-    dims = st.sf(&SetTable::prim_start, set + 1) - st.sf(&SetTable::prim_start, set);
-    auto primCount = [&](int i) {
-      int p = st.get(wa->sets.prim_list, st.sf(&SetTable::prim_start, set) + i);
-      return st.sf(&SetTable::member_count, p);
-    };
-    if (dims >= 2) {
-      outcomes = primCount(0);
-      nv = primCount(1);
-    } else {
-      outcomes = st.sf(&SetTable::member_count, set);
-    }
+  int outcomes = 0, nv = 0;
+  std::vector<double> all;
+  tvr_attribute_outcomes(heap, wa, at, outcomes, nv, prob, all);
+  std::vector<int> vars = tvr_attribute_variables(heap, wa, get(wa->stochastic.bindingList, entry + 1));
+  if (vars.empty()) {
+    prob.clear();
+    return;
   }
-  auto element = [&](int attrFirst, int attrBase, int attrCount, int attr, int k) {
-    return attrBase + (attr - attrFirst) + (k - 1) * attrCount;
-  };
-  // The random variables: the members of the bound attribute, or one variable.
-  std::vector<int> vars;
-  const int bound = get(t.bindingList, entry + 1);
-  if (bound < 0) {
-    vars.push_back(-bound);
-  } else {
-    int bs = 0, bf = 0, bb = 0, bn = 0;
-    layout(bound, bs, bf, bb, bn);
-    int count = 0;
-    {
-      EngineHeapLock lock;
-      count = TvrStore{heap, wa}.sf(&SetTable::member_count, bs);
-    }
-    for (int k = 1; k <= count; ++k) vars.push_back(element(bf, bb, bn, bound, k));
-  }
-  if (vars.empty()) return;
   stage = -1 - stageOf(vars.front());
-  for (int o = 1; o <= outcomes; ++o) {
-    double p = 1.0 / std::max(outcomes, 1);
-    if (probAttr >= 1) {
-      int ps = 0, pf = 0, pb = 0, pn = 0;
-      layout(probAttr, ps, pf, pb, pn);
-      p = value(element(pf, pb, pn, probAttr, o));
+  for (int o = 0; o < outcomes; ++o)
+    for (int x = 0; x < nv && x < int(vars.size()); ++x) {
+      indices.push_back(stochasticIndex(vars[size_t(x)]));
+      values.push_back(all[size_t(o * nv + x)]);
     }
-    prob.push_back(p);
-    for (int x = 1; x <= nv && x <= int(vars.size()); ++x) {
-      indices.push_back(stochasticIndex(vars[size_t(x - 1)]));
-      values.push_back(value(element(first, base, na, valuesAttr, (o - 1) * nv + x)));
-    }
-  }
 }
 
 void Loader::distributions() {
@@ -403,6 +368,33 @@ void Loader::distributions() {
   }
 }
 
+
+// Attribute a of set s: its first attribute, attribute count and the first
+// element of its run; member k of a is element base + (a - first) + (k - 1) * count.
+struct AttributeRun {
+  int set = 0, first = 0, count = 0, base = 0, members = 0;
+  int element(int a, int k) const { return base + (a - first) + (k - 1) * count; }
+};
+
+AttributeRun attribute_run(int32_t *heap, EngineWorkArea *wa, int a) {
+  AttributeRun r;
+  EngineHeapLock lock;
+  TvrStore st{heap, wa};
+  if (a < 1 || a > wa->attribute_count || wa->attr_set_block <= 0) return r;
+  r.set = st.get(wa->attr_set_block, a);
+  r.first = st.sf(&SetTable::attr_start, r.set);
+  r.count = st.sf(&SetTable::attr_start, r.set + 1) - r.first;
+  r.base = st.sf(&SetTable::attr_base, r.set);
+  r.members = st.sf(&SetTable::member_count, r.set);
+  return r;
+}
+
+double element_value(int32_t *heap, EngineWorkArea *wa, int v) {
+  if (wa->var_value_block <= 0 || v < 1) return 0.0;
+  EngineHeapLock lock;
+  return TvrStore{heap, wa}.dget(wa->var_value_block, v);
+}
+
 }  // namespace
 
 void tvr_set_stochastic_library(StochasticLibrary *library) { g_library = library ? library : &g_default; }
@@ -418,4 +410,50 @@ bool loadstochastic_(int32_t *heap, EngineWorkArea *wa) {
     return false;
   }
   return true;
+}
+
+StochasticLibrary &tvr_stochastic_library() { return *g_library; }
+
+void tvr_attribute_outcomes(int32_t *heap, EngineWorkArea *wa, int at, int &outcomes, int &perOutcome,
+                            std::vector<double> &probabilities, std::vector<double> &values) {
+  const StochasticTables &t = wa->stochastic;
+  int valuesAttr = 0, probAttr = 0;
+  {
+    EngineHeapLock lock;
+    TvrStore st{heap, wa};
+    valuesAttr = int(st.dget(t.distributionParams, at + 1));
+    probAttr = int(st.dget(t.distributionParams, at + 2));
+  }
+  const AttributeRun run = attribute_run(heap, wa, valuesAttr);
+  outcomes = run.members;
+  perOutcome = 1;
+  if (run.set > 0) {
+    EngineHeapLock lock;
+    TvrStore st{heap, wa};
+    const int dims = st.sf(&SetTable::prim_start, run.set + 1) - st.sf(&SetTable::prim_start, run.set);
+    if (dims >= 2) {
+      auto primCount = [&](int i) {
+        return st.sf(&SetTable::member_count, st.get(wa->sets.prim_list, st.sf(&SetTable::prim_start, run.set) + i));
+      };
+      outcomes = primCount(0);
+      perOutcome = primCount(1);
+    }
+  }
+  const AttributeRun prob = attribute_run(heap, wa, probAttr);
+  for (int o = 1; o <= outcomes; ++o) {
+    probabilities.push_back(probAttr >= 1 ? element_value(heap, wa, prob.element(probAttr, o)) : 1.0 / outcomes);
+    for (int x = 1; x <= perOutcome; ++x)
+      values.push_back(element_value(heap, wa, run.element(valuesAttr, (o - 1) * perOutcome + x)));
+  }
+}
+
+std::vector<int> tvr_attribute_variables(int32_t *heap, EngineWorkArea *wa, int bound) {
+  std::vector<int> vars;
+  if (bound < 0) {
+    vars.push_back(-bound);
+    return vars;
+  }
+  const AttributeRun run = attribute_run(heap, wa, bound);
+  for (int k = 1; k <= run.members; ++k) vars.push_back(run.element(bound, k));
+  return vars;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "load_fixture.h"
+#include "modeling/engine/generator/model_display.h"
 #include "modeling/engine/generator/generator_internal.h"
 #include "modeling/engine/generator/stochastic_load.h"
 #include "modeling/engine/model_storage.h"
@@ -92,6 +93,28 @@ struct Recorder : StochasticLibrary {
     sampleSizes = until(s, -1);
     return a("samples");
   }
+  // The display's queries: no correlations, one chance set over solver row 1.
+  int correlationSize(void *, int &count) override {
+    count = 0;
+    return 2009;
+  }
+  int chanceSetCount(void *, int &count) override {
+    count = chanceSets;
+    return 0;
+  }
+  int chanceRowTotal(void *, int &total) override {
+    total = chanceSets;
+    return 0;
+  }
+  int chanceSet(void *, int, char &sense, int &rows, int *list, double &p, double &w) override {
+    sense = 'G';
+    rows = 1;
+    list[0] = 1;
+    p = 0.9;
+    w = 0;
+    return 0;
+  }
+  int chanceSets = 0;
 };
 
 // A generated model of three variables X, Y (decisions) and D (random, the
@@ -269,6 +292,27 @@ TEST(StochasticLoad, StageWithoutRowsAndUnknownDistribution) {
   u.distribution(31, {0});
   EXPECT_FALSE(u.load());
   EXPECT_NE(u.output().find("Unknown Distribution: 31"), std::string::npos);
+}
+
+// The declarations that make the displayed model stochastic again.
+TEST(StochasticDisplay, DeclarationsOfTheGeneratedModel) {
+  StochasticEngine e;
+  e.distribution(2, {5, 2});
+  ASSERT_TRUE(e.load()) << e.output();
+  {
+    EngineHeapLock lock;
+    e.st().put(e->row_stoch_block[1], 2, 1);
+  }
+  add_name_hash_(e.heap, e.w(), e->ccp_names, "CC", 2);
+  e.lib.chanceSets = 1;
+  size_t from = e.output().size();
+  displaygeneratedmodel_(e.heap, e.w(), 0);
+  const std::string out = e.output().substr(from);
+  for (const char *line : {" @SPSTGRNDV( 1, _3);\n", " @SPSTGVAR( 0, _1); @SPSTGVAR( 1, _2);\n", " @SPSTGROW( 0, _2);\n",
+                           " @SPDISTNORM( 5, 2, _3);\n", " @SPSAMPSIZE( 1, 0);\n", " @SPCHANCE( 'CC', '>=', 0.9);\n",
+                           " @SPCHANCE( 'CC', _3);\n END\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  if (std::getenv("SHOW_DISPLAY")) std::printf("%s", out.c_str());
 }
 
 TEST(StochasticDisplay, StagesAndData) {
