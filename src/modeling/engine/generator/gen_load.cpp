@@ -17,6 +17,7 @@
 #include "modeling/engine/engine.h"
 #include "modeling/engine/generator/generator.h"
 #include "modeling/engine/generator/generator_internal.h"
+#include "modeling/engine/generator/stochastic_load.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
 #include "modeling/engine/stats.h"
@@ -464,6 +465,7 @@ bool tvr_load_generated(int32_t *heap, EngineWorkArea *wa) {
       if (s > 0) return L.api_fail(s, "VQsetConstraintProperty");
     }
     if (!L.sets() || !L.counts()) return false;
+    if ((tvr_highest_stage(wa) >= 0 || wa->ccp_names.count > 0) && !loadstochastic_(heap, wa)) return false;
     if (!L.readback()) return false;
   }
   if (!L.semicontinuous()) return false;

@@ -22,10 +22,18 @@ void passparamstoapi_(EngineWorkArea *wa);
 int passapisetparams_(int32_t *heap, EngineWorkArea *wa);
 // Status 0, 1 out of memory, 2 solver failure (code and name recorded).
 void passprioritiestoapi_(int32_t *heap, EngineWorkArea *wa, int &status);
+// The model's own checks of its stochastic declarations; status above 0 on
+// an error, whose message has been printed.
+void sperrcheck_(int32_t *heap, EngineWorkArea *wa, int &status);
 // True when there is no model text; with bit 0 of flag set, message 5.
 int modelisempty_(int32_t *heap, EngineWorkArea *wa, int flag);
 void shoprocs_(int32_t *heap, EngineWorkArea *wa);
+// Trace displays of a stochastic model (nothing without stages): the stages
+// of the variables and rows, and all of its stochastic data.
 void shostages_(int32_t *heap, EngineWorkArea *wa);
+void shospdata_(int32_t *heap, EngineWorkArea *wa);
+// The highest stage of the model, -1 without stages.
+int tvr_highest_stage(const EngineWorkArea *wa);
 // Trace listings of the scalar row lists: the full listing (which runs the
 // raw dump first), the raw word dump, and the translation of the words
 // start + 1 .. start + length (start 0-based) one instruction per line.

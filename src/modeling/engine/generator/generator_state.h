@@ -46,6 +46,9 @@ struct GeneratorState {
   int symmetry_rows = 0;               // rows appended beside the semidefinite rows
   int posd_count = 0;                  // semidefinite restrictions of the model
   int posd_attrs = 0;                  // ints: the attribute of each @POSD statement
+  // Memberships of the chance-constrained sets as the analysis files them:
+  // (set, engine row) pairs, ints.
+  int chance_member_set = 0, chance_member_row = 0, chance_member_count = 0;
 
   // Counts of the loaded solver model.
   int solver_vars = 0;      // V

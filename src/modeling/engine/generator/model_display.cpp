@@ -20,7 +20,10 @@
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/compiler/compiler.h"
 #include "modeling/engine/engine.h"
+#include "modeling/engine/generator/distribution_kinds.h"
 #include "modeling/engine/generator/generator.h"
+#include "modeling/engine/generator/generator_internal.h"
+#include "modeling/engine/generator/stochastic_load.h"
 #include "modeling/engine/generator/text_stack.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
@@ -145,6 +148,7 @@ struct Display {
   void alldiff();
   void priorities();
   void blockRows();
+  void stochastic();
 };
 
 int Display::row(int r) {
@@ -154,7 +158,7 @@ int Display::row(int r) {
     EngineHeapLock lock;
     nlFlag = TvrStore{heap, wa}.get(g.nonlinear_rows, r);
   }
-  if (maps().highest_stage >= 0 || nlFlag != 0) {
+  if (tvr_highest_stage(wa) >= 0 || nlFlag != 0) {
     int s = instructionRow(hasObjective() ? r : r - 1);
     switch (s) {
       case 1: return 1;
@@ -518,6 +522,188 @@ void Display::blockRows() {
   flush();
 }
 
+// The stochastic declarations: stages of random variables, variables and
+// rows, tables and their outcomes, instances, sample sizes, correlations and
+// chance-constrained sets.
+void Display::stochastic() {
+  const GeneratorMaps &m = maps();
+  const StochasticTables &t = wa->stochastic;
+  StochasticLibrary &lib = tvr_stochastic_library();
+  const int H = tvr_highest_stage(wa);
+  auto iget = [&](int h, int k) {
+    if (h <= 0) return 0;
+    EngineHeapLock lock;
+    return TvrStore{heap, wa}.get(h, k);
+  };
+  auto dget = [&](int h, int k) {
+    if (h <= 0) return 0.0;
+    EngineHeapLock lock;
+    return TvrStore{heap, wa}.dget(h, k);
+  };
+  auto listName = [&](const NameHashTable &list, int k) {
+    if (k < 1 || k > list.count || list.names <= 0) return std::string();
+    char raw[kTvrNameLength + 1];
+    int len = 0;
+    EngineHeapLock lock;
+    getnam2_(reinterpret_cast<const char *>(tvr_block(heap, wa, list.names)), k, kTvrNameLength, raw, len);
+    return std::string(raw, size_t(std::clamp(len, 0, kTvrNameLength)));
+  };
+  auto stageOf = [&](int v) { return wa->elem_stage_block > 0 ? iget(wa->elem_stage_block, v) : kStageNone; };
+  // 1. Random-variable stages.
+  for (int v = 1; v <= wa->variable_count; ++v) {
+    const int c = stageOf(v);
+    if (c >= 0) continue;
+    std::string stage = integer(-c - (H > 0 ? 1 : 0)), name = legalVariable(v, kTvrMaxLine);
+    test(stage.size() + name.size(), 25);
+    append({"@SPSTGRNDV( ", stage, ", ", name, "); "});
+  }
+  flush();
+  // 2. Variable stages the model declared.
+  {
+    std::vector<int> stages(size_t(std::max(m.generated_vars, 1)) + 1, 0);
+    if (int rc = lib.getVariableStages(model, stages.data())) apiFail(rc, "VQgetVariableStages");
+    for (int p = m.solved_out + 1; p <= m.solved_out + m.generated_vars - m.random_vars; ++p) {
+      const int v = iget(m.var_order, p);
+      if (iget(wa->elem_stoch3_block, v) != 1) continue;
+      const int c = stages[size_t(p - m.solved_out - 1)];
+      std::string stage = (c < 0 ? "-" : "") + integer(c), name = legalVariable(v, kTvrMaxLine);
+      test(stage.size() + name.size(), 24);
+      append({"@SPSTGVAR( ", stage, ", ", name, "); "});
+    }
+    flush();
+  }
+  // 3. Row stages the model declared.
+  {
+    std::vector<int> stages(size_t(std::max(m.last_row - m.solved_out, 1)) + 1, 0);
+    if (int rc = lib.getConstraintStages(model, stages.data())) apiFail(rc, "VQgetConstraintStages");
+    int k = 0;
+    for (int p = m.solved_out + 1; p <= m.last_row; ++p) {
+      const int r = iget(m.row_order, p);
+      const bool objective = r == m.objective_row && r != 0;
+      const int c = objective ? iget(wa->row_stoch_block[0], r) : stages[size_t(k++)];
+      if (iget(wa->row_stoch_block[1], r) < 1) continue;
+      std::string stage = integer(c + (H == 0 ? 1 : 0)), name = legalRow(r);
+      test(stage.size() + name.size(), 24);
+      append({"@SPSTGROW( ", stage, ", ", name, "); "});
+    }
+    flush();
+  }
+  // 4. Tables and their outcomes.
+  for (int d = 1; d <= wa->distribution_names.count; ++d) {
+    const int at = iget(t.distributionStart, d);
+    const int kind = int(dget(t.distributionParams, at));
+    if (kind != kDistAttributeTable && kind != kDistOutcomeTable) continue;
+    const std::string name = listName(wa->distribution_names, d);
+    int no = 0, nv = 0;
+    std::vector<double> prob, values;
+    if (kind == kDistOutcomeTable) {
+      nv = int(dget(t.distributionParams, at + 1));
+      no = int(dget(t.distributionParams, at + 2));
+      for (int o = 0; o < no; ++o) {
+        prob.push_back(dget(t.distributionParams, at + 4 + o * (nv + 1)));
+        for (int x = 1; x <= nv; ++x) values.push_back(dget(t.distributionParams, at + 4 + o * (nv + 1) + x));
+      }
+    } else {
+      tvr_attribute_outcomes(heap, wa, at, no, nv, prob, values);
+    }
+    flush();
+    append({"@SPTABLESHAPE( '", name, "', ", integer(no), ", ", integer(nv), "); "});
+    flush();
+    for (int o = 0; o < no; ++o) {
+      append({"@SPTABLEOUTC( '", name, "'", ", ", number(prob[size_t(o)])});
+      for (int x = 0; x < nv; ++x) append({", ", number(values[size_t(o * nv + x)])});
+      append("); ");
+      flush();
+    }
+  }
+  flush();
+  // 5. Instances.
+  for (int b = 1; b <= wa->live_distribution_names.count; ++b) {
+    const int entry = iget(t.bindingStart, b);
+    const int d = iget(t.bindingList, entry);
+    const int at = iget(t.distributionStart, d);
+    const int kind = int(dget(t.distributionParams, at));
+    const std::string record = listName(wa->distribution_names, d), instance = listName(wa->live_distribution_names, b);
+    if (kind == kDistAttributeTable || kind == kDistOutcomeTable) {
+      append({"@SPTABLEINST( '", record, "', '", instance, "'); "});
+      flush();
+      std::vector<int> vars;
+      if (kind == kDistOutcomeTable) {
+        const int nv = int(dget(t.distributionParams, at + 1));
+        for (int x = 1; x <= nv; ++x) vars.push_back(iget(t.bindingList, entry + 1 + x));
+      } else {
+        vars = tvr_attribute_variables(heap, wa, iget(t.bindingList, entry + 1));
+      }
+      append({"@SPTABLERNDV( '", instance, "'"});
+      for (int v : vars) append({", ", legalVariable(v, kTvrMaxLine)});
+      append("); ");
+    } else if (const DistributionKind *dk = distribution_kind(kind)) {
+      append({"@", dk->keyword, "( "});
+      for (int k = 1; k <= dk->parameters; ++k) append({number(dget(t.distributionParams, at + k)), ", "});
+      append({legalVariable(iget(t.bindingList, entry + 1), kTvrMaxLine), "); "});
+    }
+    flush();
+  }
+  // 6. Sample sizes.
+  for (int k = 1; k <= H + 1 && k <= wa->stage_count; ++k) {
+    const int size = iget(wa->stage_sample_block, k);
+    if (size == -1) continue;
+    append({"@SPSAMPSIZE( ", integer(H < 1 ? k : k - 1), ", ", (size < 0 ? "-" : "") + integer(size), "); "});
+  }
+  flush();
+  // 7. Correlations.
+  {
+    int count = 0;
+    int rc = lib.correlationSize(model, count);
+    if (rc != 0 && rc != VQERR_INFO_NOT_AVAILABLE) apiFail(rc, "VQgetCorrelationMatrix");
+    if (rc == 0 && count > 0) {
+      std::vector<int> a(size_t(count) + 1), b(size_t(count) + 1);
+      std::vector<double> c(size_t(count) + 1);
+      if (int rc2 = lib.correlation(model, a.data(), b.data(), c.data())) apiFail(rc2, "VQgetCorrelationMatrix");
+      const char *kinds[] = {"@SPCORRPEARSON(", "@SPCORRKENDALL(", "@SPCORRSPEARMAN("};
+      const int type = std::clamp(t.correlationType, 0, 2);
+      auto randomVariable = [&](int i) {
+        return iget(m.var_order, m.solved_out + m.generated_vars - m.random_vars + i + 1);
+      };
+      for (int e = 0; e < count; ++e) {
+        if (a[size_t(e)] == b[size_t(e)]) continue;
+        append({kinds[type], " ", legalVariable(randomVariable(a[size_t(e)]), kTvrMaxLine), ", ",
+                legalVariable(randomVariable(b[size_t(e)]), kTvrMaxLine), ", ", number(c[size_t(e)]), "); "});
+      }
+      flush();
+    }
+  }
+  // 8. Chance-constrained sets.
+  {
+    int sets = 0;
+    if (int rc = lib.chanceSetCount(model, sets)) apiFail(rc, "VQgetInforI");
+    if (sets >= 1) {
+      int total = 0;
+      if (int rc = lib.chanceRowTotal(model, total)) apiFail(rc, "VQgetChanceConstraint");
+      std::vector<int> rows(size_t(std::max(total, 1)));
+      for (int e = 0; e < sets; ++e) {
+        char sense = 'G';
+        int count = 0;
+        double probability = 0, weight = 0;
+        if (int rc = lib.chanceSet(model, e, sense, count, rows.data(), probability, weight))
+          apiFail(rc, "VQgetChanceConstraint");
+        const std::string set = listName(wa->ccp_names, e + 1);
+        append({"@SPCHANCE( ", "'", set, "', '", sense == 'G' ? ">=', " : sense == 'L' ? "<=', " : "=', ",
+                number(probability)});
+        if (weight != 0) append({", ", number(weight)});
+        append("); ");
+        flush();
+        for (int k = 0; k < count && k < int(rows.size()); ++k) {
+          std::string row = legalRow(apirowx2tvrrowx_(heap, wa, rows[size_t(k)]));
+          test(set.size() + row.size(), 32);
+          append({"@SPCHANCE( '", set, "', ", row, "); "});
+        }
+      }
+      flush();
+    }
+  }
+}
+
 // The numbered message of a row status.
 int row_message(int status) {
   switch (status) {
@@ -675,6 +861,7 @@ int displaygeneratedmodel_(int32_t *heap, EngineWorkArea *wa, int option) {
     d.alldiff();
     d.priorities();
     d.blockRows();
+    if (tvr_highest_stage(wa) >= 0) d.stochastic();
     print_whole(wa, " END", 4);
     blankl_(wa, wa->output_stream, 1);
   } catch (const DisplayFailure &f) {
