@@ -12,6 +12,5 @@ __attribute__((weak)) int modelisempty_(int32_t *heap, EngineWorkArea *wa, int f
   return empty ? kTvrTrue : 0;
 }
 
-__attribute__((weak)) void shoprocs_(int32_t *, EngineWorkArea *) {}
 __attribute__((weak)) void shostages_(int32_t *, EngineWorkArea *) {}
 __attribute__((weak)) void dispscalarinslists_(int32_t *, EngineWorkArea *) {}

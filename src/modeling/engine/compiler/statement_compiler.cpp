@@ -1935,6 +1935,7 @@ bool Frame::act_procedure_name() {
   if (procNumber + 1 > cs.procedureCapacity) {
     int cap = std::max(16, 2 * (procNumber + 1)), status = 0;
     setblk_(2, cap, heap, wa, cs.procedureArgBlock, status);
+    if (status == 0) setblk_(2, cap, heap, wa, cs.procedureFirstArgBlock, status);
     if (status) {
       error = 41;
       return false;
@@ -1942,6 +1943,7 @@ bool Frame::act_procedure_name() {
     cs.procedureCapacity = cap;
   }
   st().put(cs.procedureArgBlock, procNumber, 0);
+  st().put(cs.procedureFirstArgBlock, procNumber, cs.procedureArgNameCount + 1);
   tvr_free_name_list(wa, wa->procarg_names);
   return true;
 }
@@ -1956,6 +1958,19 @@ bool Frame::act_procedure_argument() {
     error = 41;
     return false;
   }
+  const int need = (cs.procedureArgNameCount + 1) * kTvrNameLength;
+  if (cs.procedureArgNameBlock <= 0 || int64_t(blocksize_(wa, cs.procedureArgNameBlock)) * 4 < need) {
+    int cap = std::max(16 * kTvrNameLength, 2 * need), status = 0;
+    setblk_(1, cap, heap, wa, cs.procedureArgNameBlock, status);
+    if (status) {
+      error = 41;
+      return false;
+    }
+  }
+  char *slot = st().chars(cs.procedureArgNameBlock) + size_t(cs.procedureArgNameCount) * kTvrNameLength;
+  std::memset(slot, ' ', kTvrNameLength);
+  std::memcpy(slot, v.name, size_t(std::min(v.nameLength, kTvrNameLength)));
+  ++cs.procedureArgNameCount;
   ++procArgs;
   return true;
 }

@@ -161,6 +161,26 @@ TEST(CalcStatements, OmittedItemsArePlaceholders) {
   EXPECT_EQ(codes, (std::vector<int32_t>{1, 170, 1, 254, 1, 1, 170, 254}));
 }
 
+// The procedure display lists each procedure with its argument names; two
+// procedures may use the same name for an argument.
+TEST(CalcStatements, ProcedureDisplayListsTheArguments) {
+  Script s;
+  ASSERT_TRUE(s.compile("MODEL:\nPROCEDURE ADD( A, B, SUM):\n SUM = A + B;\nENDPROCEDURE\n"
+                        "PROCEDURE HELLO:\nENDPROCEDURE\nPROCEDURE TWICE( A):\n A = 2 * A;\nENDPROCEDURE\nEND\n"));
+  s.output();
+  shoprocs_(s.heap, s.wa.get());
+  const std::string out = s.output();
+  const char *lines[] = {"    PROC COUNT=     3", "   PROC ID   NAME/ARGS         ARGS   INS PTR",
+                         "          1   ADD                  3         1", "               A",
+                         "               B", "               SUM", "          2   HELLO                0",
+                         "          3   TWICE                1", "               A"};
+  size_t at = 0;
+  for (const char *l : lines) {
+    at = out.find(l, at);
+    ASSERT_NE(at, std::string::npos) << l << "\n" << out;
+  }
+}
+
 // A procedure that calls itself runs 32 deep; the 33rd call ends the run and
 // the model's code block is current again.
 TEST(CalcStatements, RecursionStopsAtThirtyTwoAndRestoresTheCodeBlock) {
