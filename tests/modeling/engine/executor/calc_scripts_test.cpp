@@ -125,6 +125,11 @@ TEST(CalcStatements, ErrorsEndTheRunWithTheirMessages) {
       {"MODEL:\nSETS:\n I / 1..2 /;\n M( I, I): X;\nENDSETS\nCALC:\n @POSD( X);\nENDCALC\nEND\n", 362,
        "Invalid use of @POSD"},
       {"MODEL:\nSETS:\n I / 1..2 /;\n M( I, I): X;\nENDSETS\nY = 1 + @POSD( X);\nEND\n", 11, "syntax error"},
+      // @WRITEFOR( prints in CALC; its items are values, never rows.
+      {"MODEL:\nSETS:\n S / 1..2 /: V;\nENDSETS\n@WRITEFOR( S( I): V( I));\nEND\n", 208,
+       "@WRITEFOR() may only appear in DATA and CALC sections."},
+      {"MODEL:\nSETS:\n S / 1..2 /: V;\nENDSETS\nCALC:\n @WRITEFOR( S( I): V( I) = 1);\nENDCALC\nEND\n", 209,
+       "Relational operators not allowed"},
       // A solve outside CALC is refused by the model-section check first.
       {"MODEL:\n@SOLVE();\nEND\n", 83, "not valid in a model section"},
   };
@@ -159,6 +164,19 @@ TEST(CalcStatements, OmittedItemsArePlaceholders) {
     k += std::max(cmp_instruction_words(w, k), 1);
   }
   EXPECT_EQ(codes, (std::vector<int32_t>{1, 170, 1, 254, 1, 1, 170, 254}));
+}
+
+// @WRITEFOR( prints its items once per member that passes its condition,
+// inside procedures and loops too.
+TEST(CalcStatements, WriteForPrintsItsItemsPerMember) {
+  Script s;
+  std::string out = s.run(
+      "MODEL:\nSETS:\n S / 1..3 /: V;\nENDSETS\nDATA:\n V = 5 6 7;\nENDDATA\n"
+      "PROCEDURE SHOW( K):\n @WRITEFOR( S( I) | I #GE# K: ' V', I, '=', V( I));\n @WRITE( @NEWLINE( 1));\n"
+      "ENDPROCEDURE\nCALC:\n @WRITEFOR( S: V, ';');\n @WRITE( @NEWLINE( 1));\n SHOW( 2);\n"
+      " @FOR( S( J) | J #LE# 2: @WRITEFOR( S( I) | I #LE# J: I); @WRITE( '|'));\nENDCALC\nEND\n");
+  EXPECT_TRUE(s.ok) << out;
+  EXPECT_EQ(out, "5;6;7;\n V2=6 V3=7\n1|12|");
 }
 
 // The procedure display lists each procedure with its argument names; two
