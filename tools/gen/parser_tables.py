@@ -159,12 +159,13 @@ mnems = [mn[c] for c in range(-67, 337)]
 out.append('const char *const kMnemonic[404] = {\n' + ',\n'.join('    "%s"' % x for x in mnems) + '};')
 
 # Engine code of each token: operators by their fixed numbering, functions by
-# the mnemonic that spells their name, and a few whose mnemonic is shortened.
+# the mnemonic that spells their name, and a few whose mnemonic is shortened
+# or shared (@POW( has a code of its own beside the operator ^).
 special = {'@INVERSE(': 314, '@DETERMINANT(': 316, '@CHARTHISTO(': 260, '@CHARTPCONTOUR(': 269,
            '@CHARTPSURFACE(': 270, '@CHARTSPACETIME(': 272, '@SPLOADSCENE(': 130, '@SPNUMSCENE(': 131,
            '@SPPRBSCENE(': 132, '@PIC(': 151, '@GENDUAL(': 164, '@GENXDET(': 163, '@GENSCENE(': 166,
            '@STM2YMD(': 311, '@INPUT(': 335, '@WRITEFOR(': 14, '@SOLVE(': 17, '@SPCHANCE(': 253,
-           '@MAX(': 44, '@MIN(': 45, '@IMPORT(': -9}
+           '@MAX(': 44, '@MIN(': 45, '@IMPORT(': -9, '@POW(': 82}
 byname = {}
 for c in range(-67, 337):
     byname.setdefault(mn[c], c)

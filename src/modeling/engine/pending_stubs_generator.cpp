@@ -12,5 +12,4 @@ __attribute__((weak)) int modelisempty_(int32_t *heap, EngineWorkArea *wa, int f
   return empty ? kTvrTrue : 0;
 }
 
-__attribute__((weak)) void shoprocs_(int32_t *, EngineWorkArea *) {}
 __attribute__((weak)) void sperrcheck_(int32_t *, EngineWorkArea *, int &status) { status = 0; }

@@ -1,5 +1,7 @@
 // A CALC script run by a host through the exported API: GO compiles the
 // model, and its CALC section prints straight into the log.
+#include <algorithm>
+
 #include "host_fixture.h"
 
 namespace {
@@ -28,6 +30,26 @@ TEST_F(CalcScriptApi, RankInsertAndTransposeInCalc) {
   EXPECT_EQ(run(script), TVR_OK);
   std::string text = log();
   EXPECT_NE(text.find("3 1 2 \nN=3 SIZE=3\n"), std::string::npos) << text;
+}
+
+// After a solve with range analysis on, @RANGEU( and @RANGED( give the
+// allowable increase and decrease of a variable's cost and of a row's
+// right-hand side; with range analysis off they are an error.
+TEST_F(CalcScriptApi, RangeQueriesReadTheLastSolve) {
+  const std::string model =
+      "MODEL:\n MIN = - X1 - X2;\n [C1] X1 + 2 * X2 <= 4;\n [C2] 3 * X1 + X2 <= 6;\nCALC:\n";
+  std::string script = model +
+                       " @SET( 'DUALCO', 2);\n @SOLVE();\n"
+                       " @WRITE( 'X1 ', @RANGEU( X1), ' ', @RANGED( X1), ' C1 ', @RANGEU( C1), ' ', @RANGED( C1),"
+                       " @NEWLINE( 1));\nENDCALC\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  std::string text = log();
+  EXPECT_NE(text.find("X1 0.5 2 C1 8 2\n"), std::string::npos) << text;
+
+  pTVRenv off = make_env("off.log");
+  run(model + " @SET( 'DUALCO', 1);\n @SOLVE();\n @WRITE( @RANGEU( X1));\nENDCALC\nEND\nGO\nQUIT\n", off);
+  const std::vector<int> raised = codes();
+  EXPECT_NE(std::find(raised.begin(), raised.end(), 184), raised.end());
 }
 
 }  // namespace

@@ -221,3 +221,30 @@ void shoset_(int32_t *heap, EngineWorkArea *wa) {
     out(wa, line);
   }
 }
+
+void shoprocs_(int32_t *heap, EngineWorkArea *wa) {
+  const int n = wa->procedure_names.count;
+  if (n <= 0) return;
+  const CompileState &cs = wa->compile;
+  TvrStore st{heap, wa};
+  char line[160];
+  blankl_(wa, wa->output_stream, 1);
+  std::snprintf(line, sizeof line, "    PROC COUNT=%6d MAX PROCS =%8d", n, cs.procedureCapacity);
+  out(wa, line);
+  blankl_(wa, wa->output_stream, 1);
+  out(wa, "   PROC ID   NAME/ARGS         ARGS   INS PTR");
+  for (int p = 1; p <= n; ++p) {
+    const int args = cs.procedureArgBlock > 0 ? st.get(cs.procedureArgBlock, p) : 0;
+    const int start = cs.procedureEntryBlock > 0 ? st.get(cs.procedureEntryBlock, p) : 0;
+    std::string nm = name_of(heap, wa, wa->procedure_names, p).substr(0, 16);
+    std::snprintf(line, sizeof line, "%11d   %-16s%6d%10d", p, nm.c_str(), args, start);
+    out(wa, line);
+    const int first = cs.procedureFirstArgBlock > 0 ? st.get(cs.procedureFirstArgBlock, p) : 0;
+    for (int a = first; a >= 1 && a < first + args && a <= cs.procedureArgNameCount; ++a) {
+      std::string arg(st.chars(cs.procedureArgNameBlock) + size_t(a - 1) * kTvrNameLength, kTvrNameLength);
+      arg.erase(arg.find_last_not_of(' ') + 1);
+      std::snprintf(line, sizeof line, "%15s%-16s", "", arg.substr(0, 16).c_str());
+      out(wa, line);
+    }
+  }
+}

@@ -193,8 +193,10 @@ void cinit_(int32_t *heap, EngineWorkArea *wa, int &err) {
   cs.condCapacity = 0;
   cs.splitLoops = 0;
   cs.userCount = 0;
-  for (int *h : {&cs.procedureArgBlock, &cs.procedureEntryBlock, &cs.procedureCodeBlock, &cs.submodelRangeBlock})
+  for (int *h : {&cs.procedureArgBlock, &cs.procedureEntryBlock, &cs.procedureCodeBlock, &cs.submodelRangeBlock,
+                 &cs.procedureArgNameBlock, &cs.procedureFirstArgBlock})
     rlsblk_(wa, *h);
+  cs.procedureArgNameCount = 0;
   cs.procedureCapacity = cs.procedureCodeLength = cs.procedureCodeCapacity = cs.submodelCapacity = 0;
   cs.statementRun = 0;
   rlsblk_(wa, wa->gen.posd_attrs);

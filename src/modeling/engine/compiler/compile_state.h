@@ -52,6 +52,11 @@ struct CompileState {
   int procedureEntryBlock;         // ints: procedure count + 1 entries
   int procedureCodeBlock, procedureCodeLength, procedureCodeCapacity;
   int submodelRangeBlock, submodelCapacity;
+  // The argument names of every procedure, kept for the procedure display
+  // (the name table of the arguments lives only while a procedure
+  // compiles): 64 blank-padded characters a name, in order of declaration,
+  // and per procedure the number of its first argument.
+  int procedureArgNameBlock, procedureArgNameCount, procedureFirstArgBlock;
   int statementRun;                // 1 while a CALC section or procedure body runs
   int lastExecutedLine;            // source line of the last LINEMARK a run passed
 

@@ -129,6 +129,9 @@ void trimoutlinemem_(int32_t *heap, EngineWorkArea *wa);
 void intran_(int32_t *heap, EngineWorkArea *wa, int block, int first, int last);
 void shoins_(int32_t *heap, EngineWorkArea *wa);
 void shoset_(int32_t *heap, EngineWorkArea *wa);
+// The procedure display: each procedure with its argument count, first
+// code position and argument names.
+void shoprocs_(int32_t *heap, EngineWorkArea *wa);
 
 // ---- Set member checks ------------------------------------------------------------
 int duplicatesetmembersfound_(int32_t *heap, EngineWorkArea *wa, int primitiveOnly);

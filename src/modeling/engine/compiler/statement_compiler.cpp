@@ -37,7 +37,8 @@ enum : int {
   T_FOR = 38, T_SUM = 39, T_MAXF = 40, T_MINF = 41, T_PROD = 42, T_WRITEFOR = 43, T_PAREN = 44, T_IN = 73,
   T_IFC = 97, T_WARN = 270, T_INDEX = 281, T_INSERT = 337, T_QTEXT = 306, T_CALC1 = 309, T_CALC2 = 310,
   T_ELSE = 319, T_SUBMODEL = 320, T_ENDSUBMODEL = 321, T_WHILE = 322, T_QUESTION = 296, T_COMMA = 31,
-  T_CLOSE_SEMI = 312, T_INTEGRAL = 360, T_WRITE = 92, T_CHART = 332, T_SPDISTTABLE = 263
+  T_CLOSE_SEMI = 312, T_INTEGRAL = 360, T_WRITE = 92, T_CHART = 332, T_SPDISTTABLE = 263, T_ODBC = 274,
+  T_POINTER = 305
 };
 
 int priority(int t, int unarym) {
@@ -183,6 +184,8 @@ struct Frame {
   int linkKind = 0;               // token of the statement's data link, 0 none
   int omittedTargets = 0;         // assignment targets left out with a leading ","
   int calcTargets = 0;            // assignment targets left of a CALC statement's "="
+  int outputBlocks = 0;           // open @WRITEFOR( loops
+  int closingItems = 0;           // arguments of the frame being closed
   int procArgs = 0;
   // @RANK( and @SORT(: the code to write, the target attribute's set, the
   // (object, signed kind) pairs so far and the descending mark.
@@ -1036,6 +1039,7 @@ bool Frame::act_close() {
     lastCode = OP_NOPCLOSE;
     return true;
   }
+  closingItems = args;
   if (is_loop_token(t) || t == T_IFC || t == T_WHILE) return close_loop(t);
   int dcode = declaration_code(t);
   if (dcode != 0) {
@@ -1193,6 +1197,10 @@ bool Frame::close_loop(int t) {
     case T_PROD:
       if (!emit(OP_MUL)) return false;
       break;
+    case T_WRITEFOR:
+      if (!emit2(OP_WRITEFOR, closingItems)) return false;
+      --outputBlocks;
+      break;
     default:
       break;
   }
@@ -1288,6 +1296,13 @@ bool Frame::act_relational() {
     error = 1;
     return false;
   }
+  // Output items are values, never rows.
+  bool inOutput = outputBlocks > 0;
+  for (int d = depth; d >= 2 && !inOutput; d -= 2) inOutput = kind[d] == 0 && val[d] == T_WRITE;
+  if (inOutput) {
+    error = 199;
+    return false;
+  }
   int r = 0;
   if (tok >= 22 && tok <= 24) r = ROW_LE;
   else if (tok == 25 || tok == 26) r = ROW_EQ;
@@ -1313,8 +1328,20 @@ bool Frame::act_relational() {
 
 bool Frame::act_loop_head(int t) {
   if (t == T_WRITEFOR) {
-    error = 198;
-    return false;
+    // An output loop of a CALC statement: any number of items, printed once
+    // per member; no accumulator.
+    if (!calcStatement) {
+      error = 198;
+      return false;
+    }
+    if (linkKind == T_POINTER || linkKind == T_ODBC) {
+      error = 74;
+      return false;
+    }
+    if (!push(0, -1) || !push(0, t)) return false;
+    ++parens;
+    ++outputBlocks;
+    return true;
   }
   if (t == T_FOR) {
     if (!calcStatement)
@@ -2101,6 +2128,7 @@ bool Frame::act_procedure_name() {
   if (procNumber + 1 > cs.procedureCapacity) {
     int cap = std::max(16, 2 * (procNumber + 1)), status = 0;
     setblk_(2, cap, heap, wa, cs.procedureArgBlock, status);
+    if (status == 0) setblk_(2, cap, heap, wa, cs.procedureFirstArgBlock, status);
     if (status) {
       error = 41;
       return false;
@@ -2108,6 +2136,7 @@ bool Frame::act_procedure_name() {
     cs.procedureCapacity = cap;
   }
   st().put(cs.procedureArgBlock, procNumber, 0);
+  st().put(cs.procedureFirstArgBlock, procNumber, cs.procedureArgNameCount + 1);
   tvr_free_name_list(wa, wa->procarg_names);
   return true;
 }
@@ -2122,6 +2151,19 @@ bool Frame::act_procedure_argument() {
     error = 41;
     return false;
   }
+  const int need = (cs.procedureArgNameCount + 1) * kTvrNameLength;
+  if (cs.procedureArgNameBlock <= 0 || int64_t(blocksize_(wa, cs.procedureArgNameBlock)) * 4 < need) {
+    int cap = std::max(16 * kTvrNameLength, 2 * need), status = 0;
+    setblk_(1, cap, heap, wa, cs.procedureArgNameBlock, status);
+    if (status) {
+      error = 41;
+      return false;
+    }
+  }
+  char *slot = st().chars(cs.procedureArgNameBlock) + size_t(cs.procedureArgNameCount) * kTvrNameLength;
+  std::memset(slot, ' ', kTvrNameLength);
+  std::memcpy(slot, v.name, size_t(std::min(v.nameLength, kTvrNameLength)));
+  ++cs.procedureArgNameCount;
   ++procArgs;
   return true;
 }

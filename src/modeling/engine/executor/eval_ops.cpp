@@ -449,9 +449,11 @@ bool EvalFrame::execute(int c) {
         report.errorIntArgs[0] = c == 87 ? 2 : 3;
         return record(e, kEvalReference);
       }
-      // Range analysis of the last solve is not kept by this engine's
-      // solve driver: the values are unavailable.
-      return record(e, kEvalRangesOff);
+      if (wa->settings.DUALCO != 2) return record(e, kEvalRangesOff);
+      double first = 0, increase = 0, decrease = 0;
+      if (e.kind == kindVariableRef) getrangevar_(heap, wa, e.ref, -1, first, increase, decrease);
+      else getrangerow_(heap, wa, e.ref, -1, first, increase, decrease);
+      return result(e, c == 87 ? increase : decrease);
     }
     case 86:
       p += 1;

@@ -8,6 +8,7 @@
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/executor/exec_frame.h"
+#include "modeling/engine/executor/numeric/numeric.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
 
@@ -72,9 +73,11 @@ ExecStep ExecFrame::queries(int c) {
         err.intArgs[0] = c == kCodeRangeUp ? 2 : 3;
         return defer_or_fail(e, kExecReferenceExpected);
       }
-      // The solve driver keeps no range analysis: the ranges are unavailable.
-      e.ref = 0;
-      return defer_or_fail(e, kExecRangesOff);
+      double first = 0, increase = 0, decrease = 0;
+      if (e.kind == kindVariableRef) getrangevar_(heap, wa, e.ref, -1, first, increase, decrease);
+      else getrangerow_(heap, wa, e.ref, -1, first, increase, decrease);
+      e = EvalStackEntry{c == kCodeRangeUp ? increase : decrease, kindNumber, -1, 0};
+      return ExecStep::Continue;
     }
     case kCodeScenarioCount:
       if (wa->stochastic_mode <= 0) {

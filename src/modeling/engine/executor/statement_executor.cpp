@@ -237,6 +237,12 @@ void xecutes_p_(int32_t *heap, EngineWorkArea *wa, int first, const int &last, i
   warnPostponed = 0;
   currentRowName = 0;
   lineMark = 0;
+  // In generation mode the run holds the block manager's lock throughout,
+  // as the evaluator does, so no block it reads moves while runs on other
+  // threads allocate. Statement mode may start a solve whose worker threads
+  // allocate: it takes the lock only around its own allocations.
+  std::unique_lock<std::recursive_mutex> hold(tvr_heap_mutex(), std::defer_lock);
+  if ((modeFlags & kExecStatementMode) == 0) hold.lock();
   release_generation_lists(lists);
   ExecFrame f{heap,    wa,        last,        (modeFlags & kExecStatementMode) != 0,
               pass,    variableMarks, markedVariables, lists,

@@ -104,6 +104,8 @@ const CodeCase kCodeCases[] = {
     {"bound_declaration", "@BND( 0, X, 10);", 1,
      cat({pushn(0), {OP_PUSHV, 1}, pushn(10), {OP_BND, OP_ENDROW, ROW_DECL}})},
     {"zero_argument_function", "MAX = @PI();", 1, {109, OP_NOPCLOSE, 107, OP_ENDROW, ROW_MAX}},
+    // The function @POW( has its own code beside the operator ^.
+    {"power_function", "MAX = @POW( X, 2);", 1, cat({{OP_PUSHV, 1}, pushn(2), {82, OP_NOPCLOSE, 76, OP_ENDROW, ROW_MAX}})},
     {"corpus_c1_objective", "MODEL:\n TITLE 'Tiny LP';\n MIN = - X1 - X2;\nEND\n", 1,
      {OP_PUSHV, 1, OP_NEGATE, OP_PUSHV, 2, OP_SUB, OP_ENDROW, ROW_MIN}},
 };

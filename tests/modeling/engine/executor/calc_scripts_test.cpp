@@ -125,6 +125,11 @@ TEST(CalcStatements, ErrorsEndTheRunWithTheirMessages) {
       {"MODEL:\nSETS:\n I / 1..2 /;\n M( I, I): X;\nENDSETS\nCALC:\n @POSD( X);\nENDCALC\nEND\n", 362,
        "Invalid use of @POSD"},
       {"MODEL:\nSETS:\n I / 1..2 /;\n M( I, I): X;\nENDSETS\nY = 1 + @POSD( X);\nEND\n", 11, "syntax error"},
+      // @WRITEFOR( prints in CALC; its items are values, never rows.
+      {"MODEL:\nSETS:\n S / 1..2 /: V;\nENDSETS\n@WRITEFOR( S( I): V( I));\nEND\n", 208,
+       "@WRITEFOR() may only appear in DATA and CALC sections."},
+      {"MODEL:\nSETS:\n S / 1..2 /: V;\nENDSETS\nCALC:\n @WRITEFOR( S( I): V( I) = 1);\nENDCALC\nEND\n", 209,
+       "Relational operators not allowed"},
       // A solve outside CALC is refused by the model-section check first.
       {"MODEL:\n@SOLVE();\nEND\n", 83, "not valid in a model section"},
   };
@@ -159,6 +164,39 @@ TEST(CalcStatements, OmittedItemsArePlaceholders) {
     k += std::max(cmp_instruction_words(w, k), 1);
   }
   EXPECT_EQ(codes, (std::vector<int32_t>{1, 170, 1, 254, 1, 1, 170, 254}));
+}
+
+// @WRITEFOR( prints its items once per member that passes its condition,
+// inside procedures and loops too.
+TEST(CalcStatements, WriteForPrintsItsItemsPerMember) {
+  Script s;
+  std::string out = s.run(
+      "MODEL:\nSETS:\n S / 1..3 /: V;\nENDSETS\nDATA:\n V = 5 6 7;\nENDDATA\n"
+      "PROCEDURE SHOW( K):\n @WRITEFOR( S( I) | I #GE# K: ' V', I, '=', V( I));\n @WRITE( @NEWLINE( 1));\n"
+      "ENDPROCEDURE\nCALC:\n @WRITEFOR( S: V, ';');\n @WRITE( @NEWLINE( 1));\n SHOW( 2);\n"
+      " @FOR( S( J) | J #LE# 2: @WRITEFOR( S( I) | I #LE# J: I); @WRITE( '|'));\nENDCALC\nEND\n");
+  EXPECT_TRUE(s.ok) << out;
+  EXPECT_EQ(out, "5;6;7;\n V2=6 V3=7\n1|12|");
+}
+
+// The procedure display lists each procedure with its argument names; two
+// procedures may use the same name for an argument.
+TEST(CalcStatements, ProcedureDisplayListsTheArguments) {
+  Script s;
+  ASSERT_TRUE(s.compile("MODEL:\nPROCEDURE ADD( A, B, SUM):\n SUM = A + B;\nENDPROCEDURE\n"
+                        "PROCEDURE HELLO:\nENDPROCEDURE\nPROCEDURE TWICE( A):\n A = 2 * A;\nENDPROCEDURE\nEND\n"));
+  s.output();
+  shoprocs_(s.heap, s.wa.get());
+  const std::string out = s.output();
+  const char *lines[] = {"    PROC COUNT=     3", "   PROC ID   NAME/ARGS         ARGS   INS PTR",
+                         "          1   ADD                  3         1", "               A",
+                         "               B", "               SUM", "          2   HELLO                0",
+                         "          3   TWICE                1", "               A"};
+  size_t at = 0;
+  for (const char *l : lines) {
+    at = out.find(l, at);
+    ASSERT_NE(at, std::string::npos) << l << "\n" << out;
+  }
 }
 
 // A procedure that calls itself runs 32 deep; the 33rd call ends the run and

@@ -252,7 +252,7 @@ TEST(RowEvaluatorEmit, FunctionsAreWrittenWithTheirCodes) {
       "@PLOGNCDF( 1, 2, X);\n X + Y >= 1;\nEND\n");
   ASSERT_EQ(c.status, 0);
   std::vector<int32_t> w = c.objective();
-  std::vector<int32_t> pow = {1063, 0, 1063, 1, 1005, 1063, 0, 1063, 1, 1005, 1001};
+  std::vector<int32_t> pow = {1063, 0, 1063, 1, 1005, 1063, 0, 1063, 1, 1005, 1070, -201, 1001};
   EXPECT_NE(std::search(w.begin(), w.end(), pow.begin(), pow.end()), w.end()) << ::testing::PrintToString(w);
   for (int code : {1021, 1143, 1152, 1121}) EXPECT_NE(std::find(w.begin(), w.end(), code), w.end()) << code;
   // The function form of the power (opcode 82) carries the marker pair.

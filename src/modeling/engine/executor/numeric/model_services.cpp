@@ -1,5 +1,5 @@
 // Services of the executors on model data: finding a generated row from its
-// row name and index values, narrowing a variable's bounds, recording a
+// row name and index values, the sensitivity ranges of the last solve, narrowing a variable's bounds, recording a
 // stochastic stage, evaluating a distribution function through the solver
 // library's sampler, and the @USER function, which asks the person running
 // the model for its value once per run.
@@ -13,6 +13,7 @@
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/executor/numeric/numeric.h"
+#include "modeling/engine/generator/generator.h"
 #include "modeling/engine/model_storage.h"
 
 int getrx2_(int32_t *heap, EngineWorkArea *wa, int owner, const int *setIds, const double *values, int n) {
@@ -37,6 +38,61 @@ int getrx2_(int32_t *heap, EngineWorkArea *wa, int owner, const int *setIds, con
     if (match) return r;
   }
   return 0;
+}
+
+namespace {
+
+constexpr double kRangeNone = 1e30;
+constexpr double kZeroTolerance = 9.999999960041972e-13;
+
+int range_result(int zeroing, double &first, double &increase, double &decrease) {
+  if (zeroing & 1)
+    for (double *v : {&first, &increase, &decrease})
+      if (std::fabs(*v) <= kZeroTolerance) *v = 0.0;
+  return 0;
+}
+
+}  // namespace
+
+int getrangevar_(int32_t *heap, EngineWorkArea *wa, int element, int zeroing, double &reduced, double &increase,
+                 double &decrease) {
+  reduced = 0.0;
+  increase = decrease = kRangeNone;
+  EngineHeapLock lock;
+  const GeneratorState &g = wa->gen;
+  if (element < 1 || wa->var_column_block <= 0 || g.range_obj_inc <= 0 || g.range_obj_dec <= 0) return 2;
+  TvrStore st{heap, wa};
+  if (element > int(wa->blk_length[wa->var_column_block])) return 2;
+  const int column = st.get(wa->var_column_block, element) - wa->fixed_var_count;
+  if (column < 1 || column > g.solver_vars || column > int(wa->blk_length[g.range_obj_inc] / 2)) return 2;
+  if (wa->var_redcost_block > 0) reduced = st.dget(wa->var_redcost_block, element);
+  increase = st.dget(g.range_obj_inc, column);
+  decrease = st.dget(g.range_obj_dec, column);
+  return range_result(zeroing, reduced, increase, decrease);
+}
+
+int getrangerow_(int32_t *heap, EngineWorkArea *wa, int row, int zeroing, double &dual, double &increase,
+                 double &decrease) {
+  dual = 0.0;
+  increase = decrease = kRangeNone;
+  EngineHeapLock lock;
+  const GeneratorState &g = wa->gen;
+  const GeneratorMaps &m = wa->gen_maps;
+  if (row < 1 || row == m.objective_row || m.row_position <= 0 || g.range_rhs_inc <= 0 || g.range_rhs_dec <= 0)
+    return 2;
+  TvrStore st{heap, wa};
+  if (row > int(wa->blk_length[m.row_position])) return 2;
+  // Solver rows follow the solved-out rows and the objective in the row
+  // order; the dummy row, where there is one, takes its own place.
+  int k = st.get(m.row_position, row) - m.solved_out - (m.objective_row > 0 ? 1 : 0) - 1;
+  if (k < 0) return 2;
+  if (wa->dummy_column_flag && k >= std::max(tvr_dummy_row_index(wa), 0)) ++k;
+  const int entry = k + 2;  // entry 1 belongs to the objective
+  if (entry > g.solver_rows || entry > int(wa->blk_length[g.range_rhs_inc] / 2)) return 2;
+  if (wa->row_dual_block > 0 && row <= wa->row_capacity) dual = st.dget(wa->row_dual_block, row);
+  increase = st.dget(g.range_rhs_inc, entry);
+  decrease = st.dget(g.range_rhs_dec, entry);
+  return range_result(zeroing, dual, increase, decrease);
 }
 
 void bounds_(int32_t *heap, EngineWorkArea *wa, int variable, double lower, double upper, int &status) {

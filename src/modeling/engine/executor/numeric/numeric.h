@@ -58,6 +58,15 @@ int _VQQRANDF(const int &npoints, const int &ndim, double *out, int &seed, int *
 
 // ---- Lookups, bounds, stages, distributions, @USER ---------------------------------
 int getrx2_(int32_t *heap, EngineWorkArea *wa, int owner, const int *setIds, const double *values, int top);
+// Sensitivity values of a variable (element number) or a generated row from
+// the last solve: the reduced cost or dual price and the allowable increase
+// and decrease from range analysis. 0: values read; 2: not in the solved
+// model or no range analysis kept (increase and decrease 1e30). An odd
+// `zeroing` reads values within the engine's zero tolerance as 0.
+int getrangevar_(int32_t *heap, EngineWorkArea *wa, int element, int zeroing, double &reduced, double &increase,
+                 double &decrease);
+int getrangerow_(int32_t *heap, EngineWorkArea *wa, int row, int zeroing, double &dual, double &increase,
+                 double &decrease);
 void bounds_(int32_t *heap, EngineWorkArea *wa, int variable, double lower, double upper, int &status);
 void setthestage_(int32_t *heap, EngineWorkArea *wa, int stage, int &status);
 double evaldist_(EngineWorkArea *wa, int distribution, const double *parameters, int function, double x,
