@@ -26,7 +26,7 @@ void dormpfile_(int32_t *heap, EngineWorkArea *wa, int kind, int flag);      // 
 void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int flag);              // message 152
 void dosolverpar_(int32_t *heap, EngineWorkArea *wa);                        // message 152
 void deletevarko_(EngineWorkArea *wa);
-void range_(int32_t *heap, EngineWorkArea *wa);                              // message 152
+void range_(int32_t *heap, EngineWorkArea *wa);
 
 // Bindings of the solver library (src/modeling/solve/bindings.cpp).
 int _FVQGETVERSIONINFO(char *version, char *build);
