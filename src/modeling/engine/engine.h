@@ -29,6 +29,8 @@ void tvr_print(EngineWorkArea *wa, std::FILE *unit, const char *text);  // NUL-t
 void tvr_print_chars(EngineWorkArea *wa, std::FILE *unit, const char *text, int len);
 void blankl_(EngineWorkArea *wa, std::FILE *unit, int count);
 void vqbpost_(EngineWorkArea *wa, const char *title, const char *text, int len);
+void vqbupdt_(int step);
+void vqbremv_();
 void setpane0lock2_(EngineWorkArea *wa, const char *text, int len);
 void ptekod_(EngineWorkArea *wa, std::FILE *unit, int number);
 void record_(EngineWorkArea *wa, int flag);

@@ -26,7 +26,7 @@ void dormpfile_(int32_t *heap, EngineWorkArea *wa, int kind, int flag);      // 
 void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int flag);              // message 152
 void dosolverpar_(int32_t *heap, EngineWorkArea *wa);                        // message 152
 void deletevarko_(EngineWorkArea *wa);
-void range_(int32_t *heap, EngineWorkArea *wa);                              // message 152
+void range_(int32_t *heap, EngineWorkArea *wa);                            
 // Statistics of variable (kind 1) or row (kind 2) `number` over the scenarios
 // of the last stochastic solve: mean, standard deviation, minimum, maximum.
 // error 1 heap exhausted, 2 a failed solver-library call, 3 undefined.

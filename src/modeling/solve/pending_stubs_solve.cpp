@@ -11,8 +11,6 @@
 
 #define TVR_PENDING __attribute__((weak))
 
-TVR_PENDING void range_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
-
 TVR_PENDING void runoutops_(int32_t *, EngineWorkArea *) {}
 // Without the stochastic solver no scenario can be loaded.
 TVR_PENDING void getspstats_(int32_t *, EngineWorkArea *, int, int, int, double stats[4], int &error) {

@@ -319,7 +319,11 @@ int choose_solver_class(int32_t *heap, EngineWorkArea *wa) {
 }  // namespace
 
 void tvr_api_failure(int32_t *heap, EngineWorkArea *wa, const char *routine, int code) {
-  if (routine) tvr_set_message_text(wa->MessageText1, routine, static_cast<int>(std::strlen(routine)));
+  // Message 191 names the routine from the second text slot.
+  if (routine) {
+    tvr_set_message_text(wa->MessageText1, routine, static_cast<int>(std::strlen(routine)));
+    tvr_set_message_text(wa->MessageText2, routine, static_cast<int>(std::strlen(routine)));
+  }
   wa->MessageInt0 = code;
   errmsh_(heap, wa, 191);
   wa->model_status = VQ_STATUS_UNKNOWN;

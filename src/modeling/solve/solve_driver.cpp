@@ -5,7 +5,9 @@
 // report after solves and runs the K-best loop. The outermost call also
 // snapshots the SET parameters and the APISET list, opens the solver log and
 // restores all of it at the end, so changes made during a GO end with it.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "modeling/api/engine_env.h"
 #include "modeling/engine/block_memory.h"
@@ -16,6 +18,8 @@
 #include "modeling/engine/neighbours.h"
 #include "modeling/engine/stats.h"
 #include "modeling/solve/links/backend_links.h"
+#include "modeling/solve/modelfiles/modelfiles.h"
+#include "modeling/solve/reports/reports.h"
 #include "modeling/solve/solve_bindings.h"
 #include "modeling/solve/solve_driver.h"
 #include "varko.h"
@@ -58,6 +62,32 @@ bool report_after_solve(const EngineWorkArea *wa, int mode) {
   if (s == 12 || s == 6 || s == 11) return false;
   if (mode == 0 && (s == 14 || s == 13)) return false;
   return wa->settings.TERSEO == 0;
+}
+
+// The actions of the model-file, picture, listing and derived-model modes;
+// the generate-now modes act only on a model with rows or columns.
+int model_action(int32_t *heap, EngineWorkArea *wa, int mode, int extra, const char *text, int textLength) {
+  if (generates_now(mode)) {
+    if (wa->num_rows <= 0 && wa->num_vars <= 0) return kTvrTrue;
+    ++wa->generation_count;
+  }
+  std::string file(text ? text : "", text ? size_t(std::max(textLength, 0)) : 0);
+  file = file.substr(0, file.find('\0'));
+  while (!file.empty() && file.back() == ' ') file.pop_back();
+  switch (mode) {
+    case 3: case 18: dosmp_(heap, wa, file.c_str(), 1); break;
+    case 7: case 11: dosmp_(heap, wa, file.c_str(), 2); break;
+    case 6: case 10: dopic_(heap, wa, 0, extra); break;
+    case 23: dopic_(heap, wa, 1, extra); break;
+    case 24: dopic_(heap, wa, 2, extra); break;
+    case 12: case 17: dodual_(heap, wa); break;
+    case 14: return vectorize_(heap, wa);
+    case 15: case 16: dodeteq_(heap, wa); break;
+    case 19: case 20: doscenario_(heap, wa, extra); break;
+    case 26: dolistfix_(heap, wa); break;
+    default: break;
+  }
+  return kTvrTrue;
 }
 
 }  // namespace
@@ -246,7 +276,11 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
     if (generates(mode)) {
       wa->generation_count = 0;
       int skipped = 0;
+      // SMPI writes instruction lists: the model is loaded in that form.
+      const int loadType = wa->gen.load_type;
+      if (mode == 7) wa->gen.load_type = 1;
       int gen = genmod_(heap, wa, count, selection, mode == 13 ? 1 : 0, skipped, 0);
+      wa->gen.load_type = loadType;
       wa->settings.LNRISE = lnrise;
       if (wa->settings.LOWMEM > 0 && mode != 1 && mode != 9 && mode != 22) freescalarlists_(wa);
       if (!(gen & 1)) {
@@ -274,7 +308,11 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
   }
   if (!memory && !ended && generates_now(mode)) {
     if (mode == 8) ++wa->generation_count;
-    if (!(generate_(heap, wa, count, selection) & 1)) {
+    const int loadType = wa->gen.load_type;
+    if (mode == 11) wa->gen.load_type = 1;
+    const int generated = generate_(heap, wa, count, selection);
+    wa->gen.load_type = loadType;
+    if (!(generated & 1)) {
       ended = true;
       result = 0;
     }
@@ -333,6 +371,11 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
       case 4: case 21:
         dostats_(heap, wa);
         break;
+      case 3: case 7: case 11: case 18:
+      case 6: case 10: case 23: case 24:
+      case 12: case 14: case 15: case 16: case 17: case 19: case 20: case 26:
+        result = model_action(heap, wa, mode, extra, text, textLength);
+        break;
       default:
         // Displays, model files and derived models are reports of their own.
         errmsh_(heap, wa, 152);
@@ -356,8 +399,5 @@ int solver_(int32_t *heap, EngineWorkArea *wa, int mode, int count, const int *l
   }
   statupd_(&wa->env, -8, wa->model_class);
   wa->work_int_block = callerWorkBlock > 0 ? callerWorkBlock : wa->work_int_block;
-  (void)extra;
-  (void)text;
-  (void)textLength;
   return result;
 }

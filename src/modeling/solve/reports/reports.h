@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "modeling/engine/work_area.h"
 
@@ -37,6 +38,10 @@ int cmpnam_(const char *list, const char *name, int listLength, int nameLength);
 void pvline_(int32_t *heap, EngineWorkArea *wa, int v, int dualsCount, const char *list, int listLength,
              int &headingPrinted, int namesOn, const char *title, int titleLength, int scenario, int includeZeros,
              int print);
+// The display name of a variable (vdx2nh_) or a row (rdx2nh_), cut at
+// width characters, trailing blanks dropped.
+using NameForm = void (*)(int32_t *, EngineWorkArea *, int, char *, int &);
+std::string report_name(NameForm form, int32_t *heap, EngineWorkArea *wa, int index, int width);
 // The name column width of the solution report; duals says whether the dual
 // columns are shown.
 int solution_name_width(const EngineWorkArea *wa, bool duals);
@@ -53,3 +58,25 @@ void dispmodelinfo_(int32_t *heap, EngineWorkArea *wa, std::FILE *unit);
 void getmodsize_(EngineWorkArea *wa, int &vars, int &nlVars, int &intVars, int &rows, int &nlRows, int &posdRows,
                  int &nonzeros, int &nlNonzeros);
 int isitlinear_(EngineWorkArea *wa, int &status);
+
+// ---- Reports of the generated model ------------------------------------------------
+// RANGE: one report row; index > 0 a variable, < 0 the negated engine row.
+void prline_(int32_t *heap, EngineWorkArea *wa, int nameWidth, int index, double current, double increase,
+             double decrease, int nonlinear);
+// LISTFIX: the variables structure analysis fixed, with their key rows.
+void dolistfix_(int32_t *heap, EngineWorkArea *wa);
+// PICTURE: form 0 generated order, 1 lower-triangular, 2 block order.
+void dopic_(int32_t *heap, EngineWorkArea *wa, int form, int blockCount);
+// The picture character of one coefficient.
+void piccoef_(char &out, double value);
+void filloutd_(double *array, int count, double value);
+// VECTOR: true (-1) when the listing was printed to the end.
+int vectorize_(int32_t *heap, EngineWorkArea *wa);
+
+// ---- Derived models ------------------------------------------------------------------
+void dodual_(int32_t *heap, EngineWorkArea *wa);
+void dodeteq_(int32_t *heap, EngineWorkArea *wa);
+void doscenario_(int32_t *heap, EngineWorkArea *wa, int scenario);
+// Refreshes the host's status counters from the current solver model; error 1
+// with the failed routine in the message fields.
+void resetstatuswndusingmodobj_(EngineWorkArea *wa, int &error);

@@ -115,16 +115,8 @@ int list_length(const char *list, int length) {
   return n;
 }
 
-using NameForm = void (*)(int32_t *, EngineWorkArea *, int, char *, int &);
-
-// The display name of a variable (vdx2nh_) or a row (rdx2nh_), cut at the
-// name width.
 std::string display_name(NameForm form, int32_t *heap, EngineWorkArea *wa, int index, int width) {
-  std::vector<char> text(size_t(std::max(width, 1)) + 1, ' ');
-  int length = width;
-  form(heap, wa, index, text.data(), length);
-  length = std::clamp(length, 0, width);
-  return trim_right(std::string(text.data(), size_t(length)));
+  return report_name(form, heap, wa, index, width);
 }
 
 std::string right_justified(const std::string &s, int width) {
@@ -293,6 +285,14 @@ void Report::run() {
 }
 
 }  // namespace
+
+std::string report_name(NameForm form, int32_t *heap, EngineWorkArea *wa, int index, int width) {
+  std::vector<char> text(size_t(std::max(width, 1)) + 1, ' ');
+  int length = width;
+  form(heap, wa, index, text.data(), length);
+  length = std::clamp(length, 0, width);
+  return trim_right(std::string(text.data(), size_t(length)));
+}
 
 int solution_name_width(const EngineWorkArea *wa, bool duals) {
   int d = wa->settings.PRECIS, L = wa->settings.LINLEN;
