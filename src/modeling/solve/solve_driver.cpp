@@ -129,7 +129,7 @@ bool solvekbest_(int32_t *heap, EngineWorkArea *wa) {
   }
   wa->settings.OROUTE = 1;
   if (wa->settings.TERSEO < 2) {
-    const bool objective = wa->objective_row > 0;
+    const bool objective = wa->gen_maps.objective_row > 0;
     const char *cause;
     if (wa->kbest_index >= limit)
       cause = " K-Best termination cause: Solution limit reached.";
