@@ -188,7 +188,7 @@ void set_up_outermost(int32_t *heap, EngineWorkArea *wa, bool &failed, bool &mem
       errmsh_(heap, wa, 191);
       failed = true;
     } else if (rc > 0) {
-      tvr_set_message_text(wa->MessageText1, "CON", 3);
+      tvr_set_message_text(wa->MessageText2, "CON", 3);  // the name slot of message 7
       errmsh_(heap, wa, 7);
       failed = true;
     }

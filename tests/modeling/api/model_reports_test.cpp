@@ -284,6 +284,9 @@ const ScriptCase kRefusals[] = {
     // The dual of an integer or quadratic model is refused; the user's text stays.
     {"dual_of_integer_model", "MODEL:\n MAX = X + Y;\n X + Y <= 3.5;\n @GIN( X);\nEND\nDUAL\nLOOK ALL\nQUIT\n",
      {272}, {"1] MAX = X + Y;\n2] X + Y <= 3.5;\n3] @GIN( X);\n"}},
+    // VECTOR lists linear models only.
+    {"vector_of_quadratic_model", "MODEL:\n MIN = X * X + Y;\n X + Y >= 2;\nEND\nVECTOR\nQUIT\n", {61}, {},
+     {"COL: OBJ"}},
     {"dual_of_quadratic_model", "MODEL:\n MIN = X * X + Y;\n X + Y >= 2;\nEND\nDUAL\nQUIT\n", {272}, {}},
     // The derived models of a stochastic program need a stochastic model.
     {"deterministic_equivalent_of_plain_model", "MODEL:\n MIN = X;\n X >= 1;\nEND\nXDETEQ\nQUIT\n", {317}, {}},
