@@ -398,16 +398,14 @@ struct EngineWorkArea {
   int solve_termination;          // 0 normal, 1 interrupt, 2 time, 3 iterations
 
   // ---- Generated model as the solve driver reads it ------------------------------
-  // Counts and order blocks the generator leaves: generated positions hold the
-  // variables (rows) fixed by structure analysis first, then those passed to
-  // the solver. Rows count the objective row; heap blocks are 1-based.
+  // Counts the generator leaves for the loaded model; its row and variable
+  // orders (fixed variables and their rows first, then those passed to the
+  // solver) are the generator's own GeneratorMaps above. Rows count the
+  // objective row; heap blocks are 1-based.
   int num_rows, num_vars, num_int_vars, num_nonlinear_vars, num_nonlinear_rows, binary_var_count;
   int var_count, scalar_var_count, attr_var_count, solved_scalar_var_count, solved_attr_var_count;
-  int fixed_var_count, generated_column_count, generated_row_count;
-  int objective_row;              // 0 without an objective
   int dummy_column_flag, sdp_constraint_count, posd_row_count;
   int qp_recognized, model_class, model_is_convex;
-  int var_order_block, row_order_block, var_column_block;   // ints
   int var_redcost_block, var_lower_bound_block, var_upper_bound_block;  // doubles
   int var_integer_block, row_sense_block;                    // ints; objective sense +2 max, -2 min
   int row_fixed_start_block, row_fixed_var_block;           // fixed variables of each row

@@ -36,7 +36,7 @@ void savemultisol_(int32_t *heap, EngineWorkArea *wa, int &error) {
   error = 0;
   int *b = wa->multi_solution_blocks;
   const int k = wa->kbest_index;
-  const int V = wa->var_count, R1 = wa->generated_row_count + 1;
+  const int V = wa->var_count, R1 = wa->gen_maps.last_row + 1;
   for (int s = kKbStatus; s <= kKbIterations; ++s)
     if (!grow(heap, wa, 2, k, b[s])) return void(error = 1);
   for (int s = kKbObjective; s <= kKbInfeasibility; ++s)
@@ -62,7 +62,7 @@ void restoremultisol_(int32_t *heap, EngineWorkArea *wa, int k, int &error) {
   error = 0;
   if (k < 1 || k > wa->kbest_index) return void(error = 2);
   const int *b = wa->multi_solution_blocks;
-  const int V = wa->var_count, R1 = wa->generated_row_count + 1;
+  const int V = wa->var_count, R1 = wa->gen_maps.last_row + 1;
   SolveHeap h{heap, wa};
   wa->model_status = h.iget(b[kKbStatus], k);
   wa->settings.DUALCO = h.iget(b[kKbDualco], k);

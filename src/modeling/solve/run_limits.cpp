@@ -71,11 +71,11 @@ void passprioritiestoapi_(int32_t *heap, EngineWorkArea *wa, int &status) {
       return;
     }
     SolveHeap h{heap, wa};
-    const int fixed = wa->fixed_var_count;
+    const int fixed = wa->gen_maps.solved_out;
     for (int e = 1; e <= wa->priority_count; ++e) {
       int v = h.iget(wa->priority_var_block, e), value = h.iget(wa->priority_value_block, e);
-      int p = h.iget(wa->var_column_block, v);
-      if (p > fixed && p <= fixed + wa->generated_column_count && p - fixed <= cols) priority[size_t(p - fixed - 1)] = value;
+      int p = h.iget(wa->gen_maps.var_position, v);
+      if (p > fixed && p <= fixed + wa->gen_maps.generated_vars && p - fixed <= cols) priority[size_t(p - fixed - 1)] = value;
     }
     rc = _FVQLOADVARPRIORITIES(wa->solver_model, priority.data());
   }
@@ -104,9 +104,9 @@ void passblockstructuretoapi_(int32_t *heap, EngineWorkArea *wa, int &status) {
     if (wa->block_decl_count >= 1) {
       wa->block_count = 0;
       int k = 0;
-      for (int p = wa->fixed_var_count + 1; p <= wa->generated_row_count; ++p) {
-        int r = h.iget(wa->row_order_block, p);
-        if (r == wa->objective_row) continue;
+      for (int p = wa->gen_maps.solved_out + 1; p <= wa->gen_maps.last_row; ++p) {
+        int r = h.iget(wa->gen_maps.row_order, p);
+        if (r == wa->gen_maps.objective_row) continue;
         int block = h.iget(wa->row_block_block, r);
         if (k <= rows) rowBlocks[size_t(k)] = block;
         largest = std::max(largest, block);
@@ -147,8 +147,8 @@ void ypasspointtoapi_(int32_t *heap, EngineWorkArea *wa, int &status) {
   }
   const bool integersOnly = m == 5 || m == 6 || m == 8;
   for (int c = 1; c <= wa->num_vars - wa->dummy_column_flag; ++c) {
-    int v = h.iget(wa->var_order_block, wa->fixed_var_count + c);
-    double x = c > wa->generated_column_count ? 0.0 : h.dget(wa->var_value_block, v);
+    int v = h.iget(wa->gen_maps.var_order, wa->gen_maps.solved_out + c);
+    double x = c > wa->gen_maps.generated_vars ? 0.0 : h.dget(wa->var_value_block, v);
     if (integersOnly && !(wa->var_integer_block > 0 && h.iget(wa->var_integer_block, v) != 0)) continue;
     values.push_back(x);
     cols.push_back(c - 1);

@@ -113,7 +113,7 @@ int tevrcallbacksolve_(void *model, int location, void *data) {
     if (_FVQGETQUICKBACKINFOI(model, location, VQ_IINFO_CUR_ITER, &iv) == 0 && iv > wa->progress_int[kPrgIterations])
       wa->progress_int[kPrgIterations] = iv;
     if (_FVQGETQUICKBACKINFOD(model, location, VQ_DINFO_SUB_PINF, &dv) == 0) wa->progress_dbl[kPrgInfeasibility] = dv;
-    if (wa->objective_row > 0 && _FVQGETQUICKBACKINFOD(model, location, VQ_DINFO_SUB_OBJ, &dv) == 0)
+    if (wa->gen_maps.objective_row > 0 && _FVQGETQUICKBACKINFOD(model, location, VQ_DINFO_SUB_OBJ, &dv) == 0)
       wa->progress_dbl[kPrgObjective] = dv;
     int cls = wa->solver_in_use;
     auto best_and_bound = [&] {

@@ -529,7 +529,7 @@ void solveit_(int32_t *heap, EngineWorkArea *wa) {
   if (wa->num_int_vars > 0 && !wa->primal_available) wa->objective_value = -kTvrHuge;
   wa->reported_iterations = wa->progress_int[kPrgIterations];
   int s = wa->model_status;
-  if (s == 1 || s == 8 || (s == 5 && wa->objective_row <= 0))
+  if (s == 1 || s == 8 || (s == 5 && wa->gen_maps.objective_row <= 0))
     save_model_text(heap, wa);
   else
     release_model_text(wa);

@@ -131,7 +131,7 @@ bool solvekbest_(int32_t *heap, EngineWorkArea *wa) {
   }
   wa->settings.OROUTE = 1;
   if (wa->settings.TERSEO < 2) {
-    const bool objective = wa->objective_row > 0;
+    const bool objective = wa->gen_maps.objective_row > 0;
     const char *cause;
     if (wa->kbest_index >= limit)
       cause = " K-Best termination cause: Solution limit reached.";
@@ -190,7 +190,7 @@ void set_up_outermost(int32_t *heap, EngineWorkArea *wa, bool &failed, bool &mem
       errmsh_(heap, wa, 191);
       failed = true;
     } else if (rc > 0) {
-      tvr_set_message_text(wa->MessageText1, "CON", 3);
+      tvr_set_message_text(wa->MessageText2, "CON", 3);  // the name slot of message 7
       errmsh_(heap, wa, 7);
       failed = true;
     }

@@ -61,8 +61,8 @@ namespace {
 // The engine variable of solver column j (1-based), or 0 when the column
 // lies beyond the engine's variables.
 int engine_var_of_column(const SolveHeap &h, const EngineWorkArea *wa, int j) {
-  if (j > wa->var_count - wa->fixed_var_count) return 0;
-  return h.iget(wa->var_order_block, j + wa->fixed_var_count);
+  if (j > wa->var_count - wa->gen_maps.solved_out) return 0;
+  return h.iget(wa->gen_maps.var_order, j + wa->gen_maps.solved_out);
 }
 
 bool column_has_coefficients(const SolveHeap &h, const EngineWorkArea *wa, int j) {
@@ -85,22 +85,9 @@ bool old_value_acceptable(const SolveHeap &h, const EngineWorkArea *wa, int k) {
   return !integer || std::fabs(x - std::nearbyint(x)) <= wa->settings.ABSINT;
 }
 
-// The engine row of 0-based solver row k: the dummy row (the generator's
-// place for it) has none; the rows after it follow the fixed rows and the
-// objective in the generated row order. 0 for a row outside that order.
-int engine_row_of_solver_row(const SolveHeap &h, const EngineWorkArea *wa, int k) {
-  if (wa->dummy_column_flag) {
-    int d = std::max(tvr_dummy_row_index(wa), 0);
-    if (k == d) return 0;
-    if (k > d) --k;
-  }
-  int p = wa->fixed_var_count + (wa->objective_row > 0 ? 1 : 0) + 1 + k;
-  return k >= 0 && p <= wa->generated_row_count ? h.iget(wa->row_order_block, p) : 0;
-}
-
 int objective_sense_code(const SolveHeap &h, const EngineWorkArea *wa) {
-  if (wa->objective_row <= 0 || wa->row_sense_block <= 0) return 0;
-  return h.iget(wa->row_sense_block, wa->objective_row);
+  if (wa->gen_maps.objective_row <= 0 || wa->row_sense_block <= 0) return 0;
+  return h.iget(wa->row_sense_block, wa->gen_maps.objective_row);
 }
 
 // Interrupt check of the back-substitution: message and false when pending.
@@ -113,7 +100,7 @@ bool back_substitution_interrupted(int32_t *heap, EngineWorkArea *wa) {
 }
 
 int key_row_of(const SolveHeap &h, const EngineWorkArea *wa, int v) {
-  return h.iget(wa->row_order_block, h.iget(wa->var_column_block, v));
+  return h.iget(wa->gen_maps.row_order, h.iget(wa->gen_maps.var_position, v));
 }
 
 // Subtracts d(row)/d(v) * dual(row) from the dual of v's key row for every
@@ -147,18 +134,18 @@ bool spread_row_dual(int32_t *heap, EngineWorkArea *wa, const SolveHeap &h, int 
 // Back-substitution of the duals of the fixed variables' key rows; false
 // when an interrupt ended the solve.
 bool back_substitute(int32_t *heap, EngineWorkArea *wa, const SolveHeap &h, int s) {
-  const int fixed = wa->fixed_var_count;
+  const int fixed = wa->gen_maps.solved_out;
   setpane0lock2_(wa, " Computing duals, step 1...", 27);
   bool infeasible = wa->model_status == 3 || wa->model_status == 9;
-  h.dput(wa->row_dual_block, wa->objective_row, infeasible ? 0.0 : -double(s));
+  h.dput(wa->row_dual_block, wa->gen_maps.objective_row, infeasible ? 0.0 : -double(s));
   bool stop = false;
-  for (int p = fixed + 1; p <= wa->generated_row_count; ++p) {
-    int r = h.iget(wa->row_order_block, p);
+  for (int p = fixed + 1; p <= wa->gen_maps.last_row; ++p) {
+    int r = h.iget(wa->gen_maps.row_order, p);
     if (!spread_row_dual(heap, wa, h, r, 0, stop)) return !stop;
   }
   setpane0lock2_(wa, " Computing duals, step 2...", 27);
   for (int p = fixed; p >= 1; --p) {
-    int v = h.iget(wa->var_order_block, p), r = h.iget(wa->row_order_block, p);
+    int v = h.iget(wa->gen_maps.var_order, p), r = h.iget(wa->gen_maps.row_order, p);
     int error = 0;
     double g = cmprtl_(heap, wa, r, v, error);
     if (back_substitution_interrupted(heap, wa)) return false;
@@ -225,8 +212,8 @@ bool getsolution_(int32_t *heap, EngineWorkArea *wa) {
   if (!haveValues) std::fill(values.begin(), values.end(), 0.0);
 
   const int senseCode = objective_sense_code(h, wa);
-  const int s = wa->objective_row > 0 ? senseCode / 2 : -1;
-  for (int j = 1; j <= wa->generated_column_count && j <= C; ++j) {
+  const int s = wa->gen_maps.objective_row > 0 ? senseCode / 2 : -1;
+  for (int j = 1; j <= wa->gen_maps.generated_vars && j <= C; ++j) {
     int k = engine_var_of_column(h, wa, j);
     if (k < 1) continue;
     if (!column_has_coefficients(h, wa, j) && wa->generation_count >= 2 && old_value_acceptable(h, wa, k)) continue;
@@ -238,7 +225,7 @@ bool getsolution_(int32_t *heap, EngineWorkArea *wa) {
 
   // Rows.
   int rowRoom = wa->posd_row_count + wa->sdp_constraint_count +
-                std::max({wa->generated_row_count, R, wa->num_rows}) + 1;
+                std::max({wa->gen_maps.last_row, R, wa->num_rows}) + 1;
   std::vector<double> slacks(size_t(rowRoom), 0.0), duals(size_t(rowRoom), 0.0);
   bool haveSlacks = false, haveDuals = false;
   if (!integer) {
@@ -264,7 +251,7 @@ bool getsolution_(int32_t *heap, EngineWorkArea *wa) {
 
   // Entries are indexed by engine row, which may run past the generated
   // rows (rows of submodels not selected).
-  int rowCount = std::max(wa->fixed_var_count + wa->num_rows + wa->sdp_constraint_count, wa->row_count) + 1;
+  int rowCount = std::max(wa->gen_maps.solved_out + wa->num_rows + wa->sdp_constraint_count, wa->row_count) + 1;
   if (!tvr_sized_block(heap, wa, 6, rowCount, wa->row_slack_block) ||
       !tvr_sized_block(heap, wa, 6, rowCount, wa->row_dual_block)) {
     errmsh_(heap, wa, 0);
@@ -272,27 +259,27 @@ bool getsolution_(int32_t *heap, EngineWorkArea *wa) {
     rlsgenerated_(heap, wa);
     return false;
   }
-  const bool hasObjective = wa->objective_row > 0;
+  const bool hasObjective = wa->gen_maps.objective_row > 0;
   if (hasObjective) {
-    h.dput(wa->row_slack_block, wa->objective_row, wa->objective_value);
-    h.dput(wa->row_dual_block, wa->objective_row, 1.0);
+    h.dput(wa->row_slack_block, wa->gen_maps.objective_row, wa->objective_value);
+    h.dput(wa->row_dual_block, wa->gen_maps.objective_row, 1.0);
   }
   const bool negateDuals = hasObjective && senseCode == -2;
   for (int i = 1; i <= wa->num_rows - 1 && i <= R; ++i) {
     // The engine row of solver row i, past the dummy row's place; a row the
     // engine has no place for (the dummy row included) is left out rather
     // than written over another row's entry.
-    int r = engine_row_of_solver_row(h, wa, i - 1);
-    if (r < 1 || r >= rowCount || (hasObjective && r == wa->objective_row)) continue;
+    int r = tvr_engine_row_of_solver_row(heap, wa, i - 1);
+    if (r < 1 || r >= rowCount || (hasObjective && r == wa->gen_maps.objective_row)) continue;
     h.dput(wa->row_slack_block, r, slacks[size_t(i - 1)]);
     h.dput(wa->row_dual_block, r, negateDuals ? -duals[size_t(i - 1)] : duals[size_t(i - 1)]);
   }
-  for (int p = 1; p <= wa->fixed_var_count; ++p) h.dput(wa->row_dual_block, h.iget(wa->row_order_block, p), 0.0);
+  for (int p = 1; p <= wa->gen_maps.solved_out; ++p) h.dput(wa->row_dual_block, h.iget(wa->gen_maps.row_order, p), 0.0);
 
-  if (hasObjective && wa->fixed_var_count > 0 && dualco != 0 && dualco != 3) {
+  if (hasObjective && wa->gen_maps.solved_out > 0 && dualco != 0 && dualco != 3) {
     if (!back_substitute(heap, wa, h, s)) return false;
   }
-  if (hasObjective) h.dput(wa->row_dual_block, wa->objective_row, s < 0 ? -1.0 : 1.0);
+  if (hasObjective) h.dput(wa->row_dual_block, wa->gen_maps.objective_row, s < 0 ? -1.0 : 1.0);
 
   if (!integer && dualco == 2 &&
       (wa->model_status == 1 || wa->model_status == 5 || wa->model_status == 8)) {
@@ -319,7 +306,7 @@ void storeoptsol_(EngineWorkArea *wa, double objective, const double *values) {
   if (!heap || !values || wa->var_value_block <= 0) return;
   EngineHeapLock lock;
   SolveHeap h{heap, wa};
-  int columns = wa->num_vars > 0 ? std::min(wa->generated_column_count, wa->num_vars) : wa->generated_column_count;
+  int columns = wa->num_vars > 0 ? std::min(wa->gen_maps.generated_vars, wa->num_vars) : wa->gen_maps.generated_vars;
   for (int j = 1; j <= columns; ++j) {
     int k = engine_var_of_column(h, wa, j);
     if (k < 1) continue;

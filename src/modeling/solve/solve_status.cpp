@@ -72,7 +72,7 @@ int translatemodelstatus_(const EngineWorkArea *wa, int status) {
     status = 9;
   if (status == 13 || status == 14) status = 12;
   if (status == 2 || status == 7) status = 1;
-  if (wa->objective_row <= 0 && (status == 1 || status == 8)) status = 5;
+  if (wa->gen_maps.objective_row <= 0 && (status == 1 || status == 8)) status = 5;
   return status;
 }
 
@@ -139,7 +139,7 @@ void updatefinalsolutionstatus_(EngineWorkArea *wa) {
 
 int kbestsolok_(EngineWorkArea *wa) {
   int s = wa->model_status;
-  bool ok = s == 1 || s == 2 || s == 8 || (s == 5 && wa->objective_row <= 0);
+  bool ok = s == 1 || s == 2 || s == 8 || (s == 5 && wa->gen_maps.objective_row <= 0);
   return ok ? kTvrTrue : 0;
 }
 
@@ -149,11 +149,11 @@ int modelisfeasible_(EngineWorkArea *wa) {
 }
 
 int checkvarvalues_(int32_t *heap, EngineWorkArea *wa) {
-  int first = wa->fixed_var_count + wa->generated_column_count + 1;
-  if (first > wa->var_count || wa->var_order_block <= 0 || wa->var_value_block <= 0) return kTvrTrue;
+  int first = wa->gen_maps.solved_out + wa->gen_maps.generated_vars + 1;
+  if (first > wa->var_count || wa->gen_maps.var_order <= 0 || wa->var_value_block <= 0) return kTvrTrue;
   for (int p = first; p <= wa->var_count; ++p) {
     int v = 0;
-    _IGET(tvr_block(heap, wa, wa->var_order_block), p, v);
+    _IGET(tvr_block(heap, wa, wa->gen_maps.var_order), p, v);
     if (v < 1) continue;
     double x = 0;
     _DGET(tvr_block(heap, wa, wa->var_value_block), v, x);
@@ -188,8 +188,8 @@ int checkvarvalues_(int32_t *heap, EngineWorkArea *wa) {
 void getlinearizationcounts_(EngineWorkArea *wa, int &rows, int &columns, int &integers) {
   rows = columns = integers = 0;
   if (wa->stochastic_mode >= 0 || !has_rows_or_columns(wa)) return;
-  rows = wa->num_rows + wa->fixed_var_count - (wa->objective_row > 0 ? 0 : 1) - wa->generated_row_count -
+  rows = wa->num_rows + wa->gen_maps.solved_out - (wa->gen_maps.objective_row > 0 ? 0 : 1) - wa->gen_maps.last_row -
          wa->sdp_constraint_count - wa->dummy_column_flag - wa->posd_row_count;
-  columns = wa->num_vars - wa->generated_column_count - wa->dummy_column_flag;
+  columns = wa->num_vars - wa->gen_maps.generated_vars - wa->dummy_column_flag;
   integers = wa->num_int_vars - wa->engine_int_var_count - wa->added_int_col_count - wa->added_int_col_count_gen;
 }

@@ -255,10 +255,38 @@ TEST_F(ModelReports, ModelFilesReadBackToTheSameOptimum) {
   VQdeleteEnv(&env);
 }
 
+// DUAL lists the dual of the generated LP and then leaves the user's model
+// text as it was: LOOK lists it and GO solves it.
+TEST_F(ModelReports, DualListsTheDualAndKeepsTheModel) {
+  EXPECT_EQ(run(kModel + "DUAL\nLOOK ALL\nTERSE\nGO\nQUIT\n"), TVR_OK);
+  EXPECT_EQ(codes(), std::vector<int>{});
+  std::string text = log();
+  EXPECT_NE(text.find("1]  MAX= 10 * CAP + 4 * DEM + BAL;\n2] [X] CAP + DEM + BAL <= 2;\n"
+                      "3] [Y] CAP + 2 * DEM - BAL <= 3;\n4] @BND( -1e+30, CAP, 0); @FREE( BAL);\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("1] MIN = 2 * X + 3 * Y + Z;\n2] [CAP] X + Y <= 10;\n3] [DEM] X + 2 * Y >= 4;\n"
+                      "4] [BAL] X - Y = 1;\n5] [FIXZ] Z = 2.5;\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Objective value:                              9.500000"), std::string::npos) << text;
+}
+
+// A generated matrix without a nonzero draws its rows empty instead of
+// failing for want of memory.
+TEST_F(ModelReports, PictureOfAMatrixWithoutNonzeros) {
+  EXPECT_EQ(run("MODEL:\n [R] 0 * X <= 4;\n @FREE( X);\nEND\nPICTURE\nQUIT\n"), TVR_OK);
+  EXPECT_EQ(codes(), std::vector<int>{});
+  EXPECT_EQ(log().find("out of memory"), std::string::npos);
+}
+
 const ScriptCase kRefusals[] = {
     // The dual of an integer or quadratic model is refused; the user's text stays.
     {"dual_of_integer_model", "MODEL:\n MAX = X + Y;\n X + Y <= 3.5;\n @GIN( X);\nEND\nDUAL\nLOOK ALL\nQUIT\n",
      {272}, {"1] MAX = X + Y;\n2] X + Y <= 3.5;\n3] @GIN( X);\n"}},
+    // VECTOR lists linear models only.
+    {"vector_of_quadratic_model", "MODEL:\n MIN = X * X + Y;\n X + Y >= 2;\nEND\nVECTOR\nQUIT\n", {61}, {},
+     {"COL: OBJ"}},
     {"dual_of_quadratic_model", "MODEL:\n MIN = X * X + Y;\n X + Y >= 2;\nEND\nDUAL\nQUIT\n", {272}, {}},
     // The derived models of a stochastic program need a stochastic model.
     {"deterministic_equivalent_of_plain_model", "MODEL:\n MIN = X;\n X >= 1;\nEND\nXDETEQ\nQUIT\n", {317}, {}},

@@ -2,6 +2,7 @@
 // listing of p0033, a time limit and a host stop on a long MIP, and (as
 // slow suites) the netlib LPs with three concurrent cores and the small
 // MIPLIB 3 instances.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,28 @@ class SolveRuns : public HostTest {
   }
   // A long MIP: markshare1 keeps branch-and-bound busy far beyond a second.
   static std::string long_mip() { return data_set_dir("miplib3") + "markshare1.mps.gz"; }
+
+  // Imports each model of a data set with a known optimum (those named in
+  // only, when given), solves it with GO after the settings and checks the
+  // objective against optimal.csv; the count of models that reach it.
+  int solve_set(const char *set, const std::vector<std::string> &only, const std::string &settings, int &tried) {
+    const std::string dir = data_set_dir(set);
+    int solved = 0;
+    tried = 0;
+    for (const DataSetEntry &e : optimal_csv(dir)) {
+      if (!e.known || (!only.empty() && std::find(only.begin(), only.end(), e.name) == only.end())) continue;
+      ++tried;
+      pTVRenv one = make_env(e.name + ".log");
+      EXPECT_EQ(run("SET LINLEN 200\nRMPS " + dir + e.name + ".mps.gz\n" + settings + "TERSE\nGO\nQUIT\n", one), TVR_OK);
+      VQcloseLogFileTvr(one);
+      std::vector<double> found = objectives(read(e.name + ".log"));
+      bool ok = found.size() == 1 && relative_near(found[0], e.obj, 1e-6);
+      EXPECT_TRUE(ok) << e.name << ": " << (found.empty() ? std::string("no objective") : std::to_string(found[0]))
+                      << " vs " << e.obj;
+      solved += ok;
+    }
+    return solved;
+  }
 
   static int stop_at_once(pTVRenv, int, void *calls) {
     ++*static_cast<int *>(calls);
@@ -65,50 +88,19 @@ TEST_F(SolveRuns, HostCallbackStopsALongSolve) {
 // Every netlib LP with a known optimum, imported with RMPS and solved by GO
 // with three concurrent cores, reaches optimal.csv within 1e-6.
 TEST_F(SolveRuns, SlowNetlibWithThreeCores) {
-  const std::string dir = data_set_dir("netlib");
-  std::vector<DataSetEntry> entries = optimal_csv(dir);
-  if (entries.empty()) GTEST_SKIP() << "netlib data absent";
-  int solved = 0, tried = 0;
-  for (const DataSetEntry &e : entries) {
-    if (!e.known) continue;
-    ++tried;
-    messages_.clear();
-    pTVRenv one = make_env(e.name + ".log");
-    EXPECT_EQ(run("SET LINLEN 200\nRMPS " + dir + e.name + ".mps.gz\nSET LCORES 3\nSET TIMLIM 120\nTERSE\nGO\nQUIT\n",
-                  one),
-              TVR_OK);
-    VQcloseLogFileTvr(one);
-    std::vector<double> found = objectives(read(e.name + ".log"));
-    bool ok = found.size() == 1 && relative_near(found[0], e.obj, 1e-6);
-    EXPECT_TRUE(ok) << e.name << ": " << (found.empty() ? std::string("no objective") : std::to_string(found[0]))
-                    << " vs " << e.obj;
-    solved += ok;
-  }
+  int tried = 0, solved = solve_set("netlib", {}, "SET LCORES 3\nSET TIMLIM 120\n", tried);
+  if (tried == 0) GTEST_SKIP() << "netlib data absent";
   std::printf("netlib with LCORES 3: %d of %d reach optimal.csv\n", solved, tried);
 }
 
 // The small MIPLIB 3 instances, imported with RMPS and solved by GO, reach
 // their int_objective.
 TEST_F(SolveRuns, SlowSmallMiplib3) {
-  const std::string dir = data_set_dir("miplib3");
-  std::vector<DataSetEntry> entries = optimal_csv(dir);
-  if (entries.empty()) GTEST_SKIP() << "miplib3 data absent";
   const std::vector<std::string> small = {"p0033", "p0201", "p0282", "p0548", "lseu",  "mod008", "stein27",
                                           "flugpl", "egout", "enigma", "bell3a", "bell5", "pk1",    "vpm1",
                                           "vpm2",  "gt2",   "rgn",    "misc03", "dcmulti", "khb05250"};
-  int solved = 0, tried = 0;
-  for (const DataSetEntry &e : entries) {
-    if (!e.known || std::find(small.begin(), small.end(), e.name) == small.end()) continue;
-    ++tried;
-    pTVRenv one = make_env(e.name + ".log");
-    EXPECT_EQ(run("SET LINLEN 200\nRMPS " + dir + e.name + ".mps.gz\nSET TIMLIM 300\nTERSE\nGO\nQUIT\n", one), TVR_OK);
-    VQcloseLogFileTvr(one);
-    std::vector<double> found = objectives(read(e.name + ".log"));
-    bool ok = found.size() == 1 && relative_near(found[0], e.obj, 1e-6);
-    EXPECT_TRUE(ok) << e.name << ": " << (found.empty() ? std::string("no objective") : std::to_string(found[0]))
-                    << " vs " << e.obj;
-    solved += ok;
-  }
+  int tried = 0, solved = solve_set("miplib3", small, "SET TIMLIM 300\n", tried);
+  if (tried == 0) GTEST_SKIP() << "miplib3 data absent";
   std::printf("small MIPLIB 3 instances: %d of %d reach int_objective\n", solved, tried);
 }
 

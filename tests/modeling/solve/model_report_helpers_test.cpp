@@ -43,9 +43,9 @@ TEST(ModelFileNames, ExtensionsOfTheLastComponent) {
 
 // A work area whose generated model has four rows (row 1 the objective) and
 // six variables, with the messages the checks raise.
-struct StochasticChecks : TestEngine, ::testing::Test {
+struct StochasticSetup : TestEngine {
   StochasticDeclarations d;
-  StochasticChecks() : TestEngine(int64_t(1) << 16) {
+  StochasticSetup() : TestEngine(int64_t(1) << 16) {
     capture();
     wa->gen_maps.objective_row = 1;
     wa->stochastic_mode = 2;
@@ -67,6 +67,8 @@ struct StochasticChecks : TestEngine, ::testing::Test {
   }
 };
 
+struct StochasticChecks : StochasticSetup, ::testing::Test {};
+
 TEST_F(StochasticChecks, AValidTwoStageProgramPasses) {
   EXPECT_EQ(check(), 0);
   // Sums within 1e-5 of 1 pass.
@@ -81,27 +83,27 @@ TEST_F(StochasticChecks, AValidTwoStageProgramPasses) {
 TEST_F(StochasticChecks, EachCheckHasItsStatusAndMessage) {
   struct Case {
     const char *name;
-    void (*change)(StochasticChecks &);
+    void (*change)(StochasticSetup &);
     int status, message;
   };
   const Case cases[] = {
-      {"chance_sets_with_stages", [](StochasticChecks &t) { t.d.ccp_rows = {{2}}; }, 11, 336},
-      {"assume_linear", [](StochasticChecks &t) { t.wa->settings.LINEAR = 1; }, 15, 342},
-      {"single_stage_without_chance_sets", [](StochasticChecks &t) { t.wa->stochastic_mode = 0; }, 5, 307},
-      {"no_outcomes", [](StochasticChecks &t) { t.d.tables[0].probabilities.clear(); }, 1, 304},
-      {"probabilities_short", [](StochasticChecks &t) { t.d.tables[0].probabilities = {0.5, 0.4999}; }, 2, 303},
-      {"stage_without_random_variable", [](StochasticChecks &t) { t.d.var_stage[4] = t.d.var_stage[5] = -2; }, 3,
+      {"chance_sets_with_stages", [](StochasticSetup &t) { t.d.ccp_rows = {{2}}; }, 11, 336},
+      {"assume_linear", [](StochasticSetup &t) { t.wa->settings.LINEAR = 1; }, 15, 342},
+      {"single_stage_without_chance_sets", [](StochasticSetup &t) { t.wa->stochastic_mode = 0; }, 5, 307},
+      {"no_outcomes", [](StochasticSetup &t) { t.d.tables[0].probabilities.clear(); }, 1, 304},
+      {"probabilities_short", [](StochasticSetup &t) { t.d.tables[0].probabilities = {0.5, 0.4999}; }, 2, 303},
+      {"stage_without_random_variable", [](StochasticSetup &t) { t.d.var_stage[4] = t.d.var_stage[5] = -2; }, 3,
        305},
-      {"stage_without_decision", [](StochasticChecks &t) { t.d.var_stage[2] = 0; }, 10, 334},
-      {"table_count_mismatch", [](StochasticChecks &t) { t.d.assignments[1].vars = {5}; }, 4, 298},
-      {"parametric_without_variables", [](StochasticChecks &t) { t.d.assignments[0].vars.clear(); }, 4, 298},
-      {"correlated_decision", [](StochasticChecks &t) { t.d.correlations = {{4, 3, 0.5}}; }, 6, 311},
-      {"random_without_distribution", [](StochasticChecks &t) { t.d.random_var_dist[5] = 0; }, 7, 323},
+      {"stage_without_decision", [](StochasticSetup &t) { t.d.var_stage[2] = 0; }, 10, 334},
+      {"table_count_mismatch", [](StochasticSetup &t) { t.d.assignments[1].vars = {5}; }, 4, 298},
+      {"parametric_without_variables", [](StochasticSetup &t) { t.d.assignments[0].vars.clear(); }, 4, 298},
+      {"correlated_decision", [](StochasticSetup &t) { t.d.correlations = {{4, 3, 0.5}}; }, 6, 311},
+      {"random_without_distribution", [](StochasticSetup &t) { t.d.random_var_dist[5] = 0; }, 7, 323},
       {"attribute_across_stages",
-       [](StochasticChecks &t) { t.d.assignments.push_back({"D3", 0, 7, {4, 5}}); }, 8, 324},
+       [](StochasticSetup &t) { t.d.assignments.push_back({"D3", 0, 7, {4, 5}}); }, 8, 324},
   };
   for (const Case &c : cases) {
-    StochasticChecks t;
+    StochasticSetup t;
     c.change(t);
     EXPECT_EQ(t.check(), c.status) << c.name;
     EXPECT_EQ(t.wa->LastMessageNumber, c.message) << c.name;
@@ -131,14 +133,16 @@ TEST_F(StochasticChecks, ChanceConstrainedSets) {
       {"random_row_outside_sets", {{2}}, 16, 344, 4},
   };
   for (const Case &c : cases) {
-    StochasticChecks t;
+    StochasticSetup t;
     t.wa->stochastic_mode = 0;
     t.d.var_stage = {0, 0, 0, -1, -1, -1};
     t.d.ccp_rows = c.sets;
     EXPECT_EQ(t.check(), c.status) << c.name;
     if (c.status == 0) continue;
     EXPECT_EQ(t.wa->LastMessageNumber, c.message) << c.name;
-    if (c.argument) EXPECT_EQ(t.wa->MessageInt0, c.argument) << c.name;
+    if (c.argument) {
+      EXPECT_EQ(t.wa->MessageInt0, c.argument) << c.name;
+    }
   }
 }
 

@@ -12,7 +12,7 @@ struct SizeEngine : TestEngine {
   LibraryModel lib{wa.get()};
   SizeEngine() {
     capture();
-    wa->objective_row = 1;
+    wa->gen_maps.objective_row = 1;
     wa->model_class = 3;
     wa->num_int_vars = 2;
     wa->stochastic_mode = -1;
@@ -45,7 +45,7 @@ TEST(ModelSizeDisplay, Cases) {
   } cases[] = {
       {"terse", [](EngineWorkArea *w) { w->settings.TERSEO = 1; }, nullptr, "Model Class"},
       {"dummy row and column not counted",
-       [](EngineWorkArea *w) { w->dummy_column_flag = 1, w->objective_row = 0, w->gen_nonzero_count = 1; },
+       [](EngineWorkArea *w) { w->dummy_column_flag = 1, w->gen_maps.objective_row = 0, w->gen_nonzero_count = 1; },
        "  Total constraints:                    1\n", nullptr},
       {"positive semidefinite rows", [](EngineWorkArea *w) { w->sdp_constraint_count = 1; },
        "  Model Class:                                 MILP/POSD\n", nullptr},

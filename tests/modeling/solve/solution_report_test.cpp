@@ -122,7 +122,7 @@ TEST(ResultSummary, StatusAndTersenessCases) {
        "Total solver iterations"},
       {"infeasible, terse 3", [](EngineWorkArea *w) { w->model_status = 3, w->settings.TERSEO = 3; }, 0, nullptr,
        "feasible"},
-      {"no objective row", [](EngineWorkArea *w) { w->model_status = 5, w->objective_row = 0; }, 0,
+      {"no objective row", [](EngineWorkArea *w) { w->model_status = 5, w->gen_maps.objective_row = 0; }, 0,
        "  Feasible solution found.", "Objective"},
       {"branch and bound, undefined bound", [](EngineWorkArea *w) { w->solver_in_use = 3; }, 0,
        "Total solver iterations", "Objective bound"},

@@ -117,15 +117,15 @@ class SolveDriver : public ::testing::Test {
   }
 
   void identity_map(int sense, int n, int m, const std::string &types = "") {
-    wa->num_vars = wa->generated_column_count = wa->var_count = wa->scalar_var_count = n;
-    wa->num_rows = wa->generated_row_count = m + 1;
-    wa->objective_row = 1;
-    wa->fixed_var_count = 0;
+    wa->num_vars = wa->gen_maps.generated_vars = wa->var_count = wa->scalar_var_count = n;
+    wa->num_rows = wa->gen_maps.last_row = m + 1;
+    wa->gen_maps.objective_row = 1;
+    wa->gen_maps.solved_out = 0;
     wa->num_int_vars = 0;
     for (char t : types) wa->num_int_vars += t != 'C';
-    wa->var_order_block = block(2, n);
-    wa->var_column_block = block(2, n);
-    wa->row_order_block = block(2, m + 1);
+    wa->gen_maps.var_order = block(2, n);
+    wa->gen_maps.var_position = block(2, n);
+    wa->gen_maps.row_order = block(2, m + 1);
     wa->row_sense_block = block(2, m + 1);
     wa->var_value_block = block(6, n);
     wa->var_redcost_block = block(6, n);
@@ -135,9 +135,9 @@ class SolveDriver : public ::testing::Test {
       rorder.push_back(i + 1);
       sense_codes.push_back(1);
     }
-    ints(wa->var_order_block, order);
-    ints(wa->var_column_block, order);
-    ints(wa->row_order_block, rorder);
+    ints(wa->gen_maps.var_order, order);
+    ints(wa->gen_maps.var_position, order);
+    ints(wa->gen_maps.row_order, rorder);
     ints(wa->row_sense_block, sense_codes);
   }
 
@@ -148,14 +148,14 @@ class SolveDriver : public ::testing::Test {
   void solved_out(int fixed, int vars, const std::vector<int> &rowOrder, const std::vector<int> &senses,
                   const std::vector<int> &starts, const std::vector<int> &fixedVars) {
     const int rows = int(rowOrder.size());
-    wa->fixed_var_count = fixed;
+    wa->gen_maps.solved_out = fixed;
     wa->var_count = wa->scalar_var_count = vars;
-    wa->generated_row_count = rows;
+    wa->gen_maps.last_row = rows;
     std::vector<int> order;
     for (int v = 1; v <= vars; ++v) order.push_back(v);
     using Entry = std::tuple<int *, int, const std::vector<int> *>;
-    for (auto [h, n, v] : {Entry{&wa->var_order_block, vars, &order}, {&wa->var_column_block, vars, &order},
-                           {&wa->row_order_block, rows, &rowOrder}, {&wa->row_sense_block, rows, &senses},
+    for (auto [h, n, v] : {Entry{&wa->gen_maps.var_order, vars, &order}, {&wa->gen_maps.var_position, vars, &order},
+                           {&wa->gen_maps.row_order, rows, &rowOrder}, {&wa->row_sense_block, rows, &senses},
                            {&wa->row_fixed_start_block, rows + 1, &starts},
                            {&wa->row_fixed_var_block, int(fixedVars.size()), &fixedVars}}) {
       *h = block(2, n);
@@ -380,14 +380,14 @@ TEST_F(SolveDriver, StatusTranslation) {
                {12, 1, 2, 4, 9}, {12, 1, 2, 2, 9}, {12, 1, 2, 3, 12}, {12, 1, 0, 4, 12}, {10, 1, 0, 4, 10}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.library);
-    wa->objective_row = c.objectiveRow;
+    wa->gen_maps.objective_row = c.objectiveRow;
     wa->num_nonlinear_rows = c.nonlinearRows;
     wa->solver_in_use = c.solverClass;
     EXPECT_EQ(translatemodelstatus_(wa, c.library), c.engine);
   }
   // Through the library: a status it holds comes back translated.
   tiny_lp(-2);
-  wa->objective_row = 0;
+  wa->gen_maps.objective_row = 0;
   wa->num_nonlinear_rows = 0;
   ASSERT_EQ(VQloadModelStatus(static_cast<pVQmodel>(wa->solver_model), 1, 0), 0);
   ASSERT_EQ(setmodelstatus_(wa), 0);
@@ -406,7 +406,7 @@ TEST_F(SolveDriver, BoundAndKbestAcceptance) {
   for (auto [status, objective, ok] : {std::tuple{1, 1, true}, {2, 1, true}, {8, 1, true}, {5, 1, false},
                                        {5, 0, true}, {3, 1, false}, {12, 1, false}}) {
     wa->model_status = status;
-    wa->objective_row = objective;
+    wa->gen_maps.objective_row = objective;
     EXPECT_EQ(kbestsolok_(wa) != 0, ok) << status;
   }
 }
@@ -738,13 +738,13 @@ TEST_F(SolveDriver, StartingPointModes) {
 // the nearest integer.
 TEST_F(SolveDriver, VariableValueChecks) {
   wa->var_count = 1;
-  wa->fixed_var_count = wa->generated_column_count = 0;
-  wa->var_order_block = block(2, 1);
+  wa->gen_maps.solved_out = wa->gen_maps.generated_vars = 0;
+  wa->gen_maps.var_order = block(2, 1);
   wa->var_value_block = block(6, 1);
   wa->var_integer_block = block(2, 1);
   wa->var_lower_bound_block = block(6, 1);
   wa->var_upper_bound_block = block(6, 1);
-  ints(wa->var_order_block, {1});
+  ints(wa->gen_maps.var_order, {1});
   SolveHeap h{heap, wa};
   struct Case {
     double x;

@@ -27,7 +27,7 @@ struct SolvedModel : CompilerEngine {
     ASSERT_TRUE(compile(text)) << output();
     EngineHeapLock lock;
     ASSERT_EQ(grwrow_(heap, wa.get(), int(rows.size())), 0);
-    wa->row_count = wa->generated_row_count = int(rows.size());
+    wa->row_count = wa->gen_maps.last_row = int(rows.size());
     int n = int(rows.size()), status = 0, elements = wa->element_capacity;
     setblk_(2, n, heap, wa.get(), wa->row_sense_block, status);
     ASSERT_EQ(status, 0);
@@ -45,7 +45,7 @@ struct SolvedModel : CompilerEngine {
       st().put(wa->row_sense_block, r, rows[i].sense);
       st().dput(wa->row_slack_block, r, rows[i].slack);
       st().dput(wa->row_dual_block, r, rows[i].dual);
-      if (rows[i].sense == 2 || rows[i].sense == -2) wa->objective_row = r;
+      if (rows[i].sense == 2 || rows[i].sense == -2) wa->gen_maps.objective_row = r;
     }
     for (size_t v = 0; v < values.size(); ++v) {
       st().dput(wa->var_value_block, int(v) + 1, values[v]);

@@ -460,7 +460,7 @@ void tvr_release_generator_state(EngineWorkArea *wa) {
   g.integer_count = g.nonlinear_rows = g.nonlinear_vars = g.model_class = g.empty_columns = 0;
   g.symmetry_rows = 0;
   // The solve driver's view of the model points into the released blocks.
-  for (int *h : {&wa->var_order_block, &wa->var_column_block, &wa->row_order_block, &wa->row_sense_block,
+  for (int *h : {&wa->row_sense_block,
                  &wa->var_integer_block, &wa->var_lower_bound_block, &wa->var_upper_bound_block,
                  &wa->var_redcost_block, &wa->gen_col_start_block, &wa->row_fixed_start_block,
                  &wa->row_fixed_var_block})
@@ -468,7 +468,6 @@ void tvr_release_generator_state(EngineWorkArea *wa) {
   wa->num_vars = wa->num_rows = wa->num_int_vars = wa->binary_var_count = 0;
   wa->num_nonlinear_vars = wa->num_nonlinear_rows = wa->gen_nonzero_count = wa->num_nonlinear_nonzeros = 0;
   wa->engine_int_var_count = wa->added_int_col_count = wa->added_int_col_count_gen = 0;
-  wa->fixed_var_count = wa->generated_column_count = wa->generated_row_count = wa->objective_row = 0;
   wa->dummy_column_flag = 0;
   // The declarations are gathered again while the model's statements run.
   tvr_release_declarations(wa);

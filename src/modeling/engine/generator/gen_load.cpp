@@ -380,8 +380,9 @@ bool Loader::semicontinuous() {
   return true;
 }
 
-// The counts, orders and blocks of the loaded model in the fields the solve
-// driver reads them from. The blocks stay the generator's and storage's.
+// The counts and per-variable blocks of the loaded model in the fields the
+// solve driver reads them from (the orders it reads from GeneratorMaps). The
+// blocks stay the generator's and storage's.
 void publish(int32_t *, EngineWorkArea *wa) {
   const GeneratorState &g = wa->gen;
   const GeneratorMaps &maps = wa->gen_maps;
@@ -395,16 +396,9 @@ void publish(int32_t *, EngineWorkArea *wa) {
   wa->var_count = wa->variable_count;
   wa->scalar_var_count = wa->scalar_elements;
   wa->attr_var_count = wa->set_elements;
-  wa->fixed_var_count = maps.solved_out;
-  wa->generated_column_count = maps.generated_vars;
-  wa->generated_row_count = maps.last_row;
-  wa->objective_row = maps.objective_row;
   wa->dummy_column_flag = wa->scalar.dummy_row ? 1 : 0;
   wa->posd_row_count = g.posd_count;
   wa->sdp_constraint_count = g.symmetry_rows;
-  wa->var_order_block = maps.var_order;
-  wa->var_column_block = maps.var_position;
-  wa->row_order_block = maps.row_order;
   wa->row_sense_block = wa->row_int_block[kRowFieldType];
   wa->var_integer_block = wa->elem_type_block;
   wa->var_lower_bound_block = wa->elem_lower_block;

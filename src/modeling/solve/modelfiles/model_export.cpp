@@ -46,7 +46,7 @@ int canopenfile_(const char *name, int mode) {
 
 void dosmp_(int32_t *heap, EngineWorkArea *wa, const char *file, int kind) {
   if (modelisempty_(wa, 1)) return;
-  if (wa->variable_count + wa->gen_maps.last_row - 2 * wa->gen_maps.solved_out < 1) {
+  if (wa->var_count + wa->gen_maps.last_row - 2 * wa->gen_maps.solved_out < 1) {
     errmsh_(heap, wa, 357);
     return;
   }

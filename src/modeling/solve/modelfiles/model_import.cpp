@@ -81,7 +81,6 @@ int loadmpfile_(int32_t *heap, EngineWorkArea *wa, const char *file, int type, i
       _FVQLOADNAMEDATATTL(model, empty);
     }
   }
-  wa->objective_row = 1;
   if (rc == 2002 || rc == 2013) {
     std::string n(file, strnlen(file, 200));
     set_text(wa->MessageText1, n, 200);

@@ -324,8 +324,10 @@ struct RowWriter {
   void instructions(int rowNumber, int start, int length, int kind) {
     std::string text;
     int detail = 0;
-    int st = inslisttotextnl3_(r.model, r.wa->objective_row, rowNumber, d.code, d.constants, start + 1, length, text,
-                               kind, d.varNames, detail);
+    // A solver model numbers its objective as row 1 whether or not the
+    // engine's model has one.
+    int st = inslisttotextnl3_(r.model, 1, rowNumber, d.code, d.constants, start + 1, length, text, kind, d.varNames,
+                               detail);
     if (st == 4) r.fail(191, 6, detail, "VQgetConstraintProperty");
     if (st == 3) {
       r.wa->MessageInt0 = detail;

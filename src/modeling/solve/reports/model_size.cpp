@@ -44,7 +44,7 @@ void getmodsize_(EngineWorkArea *wa, int &vars, int &nlVars, int &intVars, int &
   vars = std::max(0, nv - dummy);
   nlVars = wa->num_nonlinear_vars;
   intVars = wa->num_int_vars;
-  rows = std::max(0, nc + (wa->objective_row != 0 ? 1 : 0) - dummy);
+  rows = std::max(0, nc + (wa->gen_maps.objective_row != 0 ? 1 : 0) - dummy);
   nlRows = wa->num_nonlinear_rows;
   posdRows = wa->posd_row_count + wa->sdp_constraint_count;
   nonzeros = std::max(0, wa->gen_nonzero_count - dummy);

@@ -49,7 +49,7 @@ void count_line(EngineWorkArea *wa, const char *label, long long v, int width) {
   line(wa, std::string(label) + buf);
 }
 
-bool objective_shown(const EngineWorkArea *wa) { return wa->objective_row != 0; }
+bool objective_shown(const EngineWorkArea *wa) { return wa->gen_maps.objective_row != 0; }
 
 void objective_line(EngineWorkArea *wa) {
   if (!objective_shown(wa)) return;

@@ -25,7 +25,7 @@ bool holds(const EngineWorkArea *wa, int h, int k) {
   return h > 0 && h <= kTvrHandleLimit && k >= 1 && int64_t(k) <= wa->blk_length[h] / 2;
 }
 
-bool has_objective(const EngineWorkArea *wa) { return wa->objective_row != 0; }
+bool has_objective(const EngineWorkArea *wa) { return wa->gen_maps.objective_row != 0; }
 
 // Duals and reduced costs are shown: an objective, dual computations on, no
 // K-best listing and a stored dual solution.
@@ -225,7 +225,7 @@ bool Report::rows(bool duals) {
   const int d = wa->settings.PRECIS;
   const int W = solution_name_width(wa, duals);
   bool headingDone = headingLength > 0;
-  for (int i = 1; i <= wa->generated_row_count; ++i) {
+  for (int i = 1; i <= wa->gen_maps.last_row; ++i) {
     double slack = 0, dual = 0;
     getrval_(heap, wa, i, slack, dual, kTvrTrue);
     if (!includeZeros && slack == 0) continue;
@@ -280,7 +280,7 @@ void Report::run() {
     printt_(heap, wa, wa->output_stream, 1);
   }
   if (wa->var_value_block > 0 && !variables(duals)) return;
-  if (wa->generated_row_count > 0 && !rows(duals)) return;
+  if (wa->gen_maps.last_row > 0 && !rows(duals)) return;
   blankl_(wa, wa->output_stream, 1);
 }
 
