@@ -128,7 +128,7 @@ ExecStep scenario(ExecFrame &f) {
 
 ExecStep next_k_best(ExecFrame &f) {
   const int status = f.wa->model_status;
-  const bool solved = status == 1 || status == 8 || status == 5 || f.wa->objective_row != 0;
+  const bool solved = status == 1 || status == 8 || status == 5 || f.wa->gen_maps.objective_row != 0;
   if (f.wa->binary_var_count < 1 || !solved) return f.fail(kErrKBest);
   solver_(f.heap, f.wa, mode_of(kCodeNextKBest), 0, nullptr, 0, 0, "", 0, 0);
   f.refresh();

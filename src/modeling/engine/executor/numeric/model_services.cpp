@@ -60,10 +60,11 @@ int getrangevar_(int32_t *heap, EngineWorkArea *wa, int element, int zeroing, do
   increase = decrease = kRangeNone;
   EngineHeapLock lock;
   const GeneratorState &g = wa->gen;
-  if (element < 1 || wa->var_column_block <= 0 || g.range_obj_inc <= 0 || g.range_obj_dec <= 0) return 2;
+  const GeneratorMaps &m = wa->gen_maps;
+  if (element < 1 || m.var_position <= 0 || g.range_obj_inc <= 0 || g.range_obj_dec <= 0) return 2;
   TvrStore st{heap, wa};
-  if (element > int(wa->blk_length[wa->var_column_block])) return 2;
-  const int column = st.get(wa->var_column_block, element) - wa->fixed_var_count;
+  if (element > int(wa->blk_length[m.var_position])) return 2;
+  const int column = st.get(m.var_position, element) - m.solved_out;
   if (column < 1 || column > g.solver_vars || column > int(wa->blk_length[g.range_obj_inc] / 2)) return 2;
   if (wa->var_redcost_block > 0) reduced = st.dget(wa->var_redcost_block, element);
   increase = st.dget(g.range_obj_inc, column);
