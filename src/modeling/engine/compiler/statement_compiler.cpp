@@ -13,6 +13,7 @@
 
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/compiler/compiler.h"
+#include "modeling/engine/compiler/output_statements.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
@@ -207,6 +208,7 @@ struct Frame {
   bool afterValue = false;
   bool commaSeparator = false;  // the last "," only separated two values
   int setColumnPrimitive = 0;
+  OutputStatement output;  // an output statement of a DATA section
 
   Frame(int32_t *h, EngineWorkArea *w, int &st, int &ec, int &calc, int &proc, int &sub, int ol, int &ts, int &err)
       : heap(h), wa(w), cs(w->compile), state(st), errorColumn(ec), calcStatement(calc), procedureStatement(proc),
@@ -377,6 +379,13 @@ struct Frame {
   bool data_range();
   bool data_end();
   bool data_value_slot(int &c);
+  bool out_step(int e) {
+    if (e != 0) {
+      error = e;
+      return false;
+    }
+    return true;
+  }
   bool store_value(Column &col, double value, int status);
   void reset_data();
   bool new_member(int s, const char *name, int len);
@@ -499,6 +508,12 @@ bool Frame::statement_start(int s) {
 }
 
 bool Frame::action(int s) {
+  // Output expressions (@WRITE and its relatives on the right of a DATA
+  // section's output link) are not compiled by this engine.
+  if (inData && output.kind != 0 && (s == 7 || s == 8)) {
+    error = 1;
+    return false;
+  }
   switch (s) {
     case 1:
       return act_statement_end();
@@ -619,6 +634,37 @@ bool Frame::action(int s) {
     case 34:
     case 95:
       return data_end();
+    // Output statements of DATA sections.
+    case 63:
+      return out_step(out_open(heap, wa, output, tok, inData, wa->host_kind));
+    case 64:
+      return out_step(out_argument(output, v));
+    case 65:
+      return out_step(out_comma(output, prevState));
+    case 66:
+      return out_step(out_close(output));
+    case 67:
+      return out_step(out_end(heap, wa, output));
+    case 68:
+      return out_step(out_equals(output));
+    case 69:
+      return out_step(out_name(heap, wa, output, v));
+    case 70:
+      return true;
+    case 71:
+      return out_step(out_modifier_open(output, tok));
+    case 78:
+      return out_step(out_modifier_close(output));
+    case 79:
+      return out_step(out_status(heap, wa, output, tok));
+    case 86:
+      return out_step(out_literal(heap, wa, output, v));
+    case 101:
+      return out_step(out_table_open(output));
+    case 102:
+      return out_step(out_table_name(heap, wa, output, v));
+    case 104:
+      return out_step(out_table_integer(output, v));
     case 35:
       return sets_start();
     case 36:
