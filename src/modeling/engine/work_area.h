@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "modeling/engine/compiler/compile_state.h"
 #include "modeling/engine/declaration_tables.h"
@@ -254,6 +255,17 @@ struct EngineWorkArea {
   int include_free;
   int include_capacity;
   int reader_line_counters[3];
+  // The same slots form the list of open text data files of the data links:
+  // include_top is the newest open file, include_prev leads to older ones,
+  // include_next chains the free slots. Names are kept whole.
+  std::string open_file_name[kTvrIncludeSlots + 1];
+  std::string open_file_saved_line[kTvrIncludeSlots + 1];  // rest of a line left by a record-marker read
+  int open_file_saved_position[kTvrIncludeSlots + 1];
+  int open_file_comment[kTvrIncludeSlots + 1];             // 1 inside a "!" comment
+  int current_text_file;          // slot read last, 0 none
+  std::string text_line;          // line the text reader tokenises, of any length
+  int text_line_position;         // next character of text_line (0-based)
+  int text_line_width;            // width of text output lines, 800
 
   // ---- Database link texts ------------------------------------------------------
   char db_user_id[128];
@@ -280,6 +292,7 @@ struct EngineWorkArea {
   int user_function_entry;
   int user_function_state;
   int64_t r_link_handle;
+  int64_t r_link_context;         // context data of the open R link, 0 none
   double user_function_value;     // the answer @USER returns for the rest of the run
   int user_function_given;        // a value was given in this run
   EvalOutputList eval_output;     // items of the last evaluation's @WRITE
@@ -421,7 +434,6 @@ struct EngineWorkArea {
   int output_op_end_block, output_op_count, output_op_end_capacity;     // last word of each record
   int literal_text_block, literal_text_used;   // NUL-ended texts, 1-based positions
   int output_ops_running;         // 1 while the queue runs
-  int text_line_width;            // width of output-expression lines; 0 reads as 800
   int column_gap;                 // blanks before each column of an export table
 
   // ---- Serialisation --------------------------------------------------------------

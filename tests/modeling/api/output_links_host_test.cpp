@@ -42,4 +42,42 @@ TEST_F(OutputLinksHost, UnregisteredPointerFailsTheOutputRun) {
   EXPECT_NE(std::find(c.begin(), c.end(), 134), c.end());
 }
 
+// A model whose costs come from host memory and whose quantities go back
+// to it (the corpus script C14): objective 18, quantities {2, 4, 0, 4}.
+TEST_F(OutputLinksHost, PointerModelReadsCostsAndWritesQuantities) {
+  double costs[4] = {3, 1, 4, 2}, quantities[4] = {-1, -1, -1, -1};
+  int count = 0;
+  ASSERT_EQ(VQsetPointerTvr(env_, costs, &count), TVR_OK);
+  ASSERT_EQ(VQsetPointerTvr(env_, quantities, &count), TVR_OK);
+  std::string script =
+      "MODEL:\nSETS:\n ITEM / 1..4 /: COST, QTY;\nENDSETS\nDATA:\n COST = @POINTER( 1);\n"
+      " @POINTER( 2) = QTY;\nENDDATA\n MIN = @SUM( ITEM( I): COST( I) * QTY( I));\n"
+      " [NEED] @SUM( ITEM( I): QTY( I)) >= 10;\n @FOR( ITEM( I): @BND( 0, QTY( I), 4));\nEND\nGO\nQUIT\n";
+#ifdef TEVRO_CORPUS_DIR
+  std::string corpus = read(std::string(TEVRO_CORPUS_DIR) + "/C14.tvr");
+  if (!corpus.empty()) script = corpus;
+#endif
+  EXPECT_EQ(run(script), TVR_OK);
+  EXPECT_EQ(codes(), std::vector<int>{});
+  EXPECT_EQ(std::vector<double>(quantities, quantities + 4), (std::vector<double>{2, 4, 0, 4}));
+  std::string text = log();
+  size_t p = text.find("Objective value:");
+  ASSERT_NE(p, std::string::npos) << text;
+  EXPECT_NEAR(std::strtod(text.c_str() + p + 16, nullptr), 18.0, 1e-9);
+}
+
+// Set members from host memory, and a set written back as text.
+TEST_F(OutputLinksHost, PointerSetMembersInAndOut) {
+  char names[] = "  NORTH\r\nSOUTH \n\nEAST";
+  char out[64] = {};
+  int count = 0;
+  ASSERT_EQ(VQsetPointerTvr(env_, reinterpret_cast<double *>(names), &count), TVR_OK);
+  ASSERT_EQ(VQsetPointerTvr(env_, reinterpret_cast<double *>(out), &count), TVR_OK);
+  EXPECT_EQ(run("MODEL:\nSETS:\n R: X;\nENDSETS\nDATA:\n R = @POINTER( 1);\n @POINTER( 2) = R;\nENDDATA\n"
+                " MIN = @SUM( R( I): X( I));\n @FOR( R( I): X( I) >= 1);\nEND\nGO\nQUIT\n"),
+            TVR_OK);
+  EXPECT_EQ(codes(), std::vector<int>{});
+  EXPECT_EQ(std::string(out), "NORTH\nSOUTH\nEAST\n");
+}
+
 }  // namespace

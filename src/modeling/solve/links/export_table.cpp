@@ -109,6 +109,15 @@ int var_int(int32_t *heap, EngineWorkArea *wa, int block, int v) {
   return block > 0 ? SolveHeap{heap, wa}.iget(block, v) : 0;
 }
 
+std::string item_name(int32_t *heap, EngineWorkArea *wa, int type, int ref) {
+  if (type >= 0 && type <= 3) return list_name(heap, wa, wa->scalar_names, ref);
+  if (type >= 4 && type <= 7) return list_name(heap, wa, wa->attr_names, ref);
+  if (type >= 8 && type <= 11) return list_name(heap, wa, wa->row_names, ref);
+  if (type == kItemSet) return list_name(heap, wa, wa->set_names, ref);
+  if (type == kItemText) return literal_text(heap, wa, ref);
+  return {};
+}
+
 }  // namespace outlinks
 
 void vqbremv_();
@@ -492,8 +501,14 @@ void buildexporttable_(int32_t *heap, EngineWorkArea *wa, int n, const std::vect
             break;
           }
           case 10: case 11:
-            // A row named by its number has no range source: ranges need a family.
-            if (it.cls != kRowFamily || it.substituted) {
+            // A row named by its number has no family blocks to read ranges
+            // from, and this engine keeps no per-row range blocks: range
+            // analysis is not available for it.
+            if (it.cls == kRowNumber) {
+              status = 8;
+              return;
+            }
+            if (it.substituted) {
               status = 5;
               return;
             }

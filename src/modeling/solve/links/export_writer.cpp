@@ -183,3 +183,13 @@ void exportf4_(int32_t *heap, EngineWorkArea *wa, const char *fileName, int n, c
   status = 0;
   finish();
 }
+
+int textwriteobjects_(int32_t *heap, EngineWorkArea *wa, const std::string &file, char mode, const int *pairs, int n) {
+  std::vector<ExportItem> items;
+  for (int i = 0; i < n; ++i) items.push_back({outlinks::item_name(heap, wa, pairs[2 * i + 1], pairs[2 * i]), pairs[2 * i + 1]});
+  std::vector<int> headerLines;
+  int headerCount = 0, lineCount = 0, status = 0;
+  exportf4_(heap, wa, file.c_str(), n, items, mode, -1, nullptr, 0, headerLines, headerCount, lineCount, 0, {},
+            status);
+  return status;
+}

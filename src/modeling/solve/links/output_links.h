@@ -114,6 +114,9 @@ void exportf4_(int32_t *heap, EngineWorkArea *wa, const char *fileName, int n, c
                int mode, int headerMode, const char *headerLabels, int flags, std::vector<int> &headerLines,
                int &headerLineCount, int &outputLineCount, int reportErrors, const std::vector<int> &values,
                int &status);
+// @TEXT output of n (object, item type) pairs as a table to the file (empty:
+// the output stream); the export writer's status, its message not printed.
+int textwriteobjects_(int32_t *heap, EngineWorkArea *wa, const std::string &file, char mode, const int *pairs, int n);
 // The message of an export-table failure status 2..8.
 int export_status_message(int status);
 
@@ -140,11 +143,12 @@ int getptrvals_(EngineEnv **slot, int k, int n, double *values);
 int getptrnames_(EngineEnv **slot, int k, int maxCount, int nameLength, char *names, int &stored, int &found);
 
 // Run-time read of numbers into m targets (object numbers with their value
-// kinds: -16003 scalar, -16005 attribute) from p pointer numbers.
-// Result 0; 1 bad arguments or pointer; 2 memory; 3 lengths differ; 4 a
-// pointer number that is not whole (MessageInt0 = it, truncated).
-void pointerread_(int32_t *heap, EngineWorkArea *wa, const double *pointerNumbers, const int *objects,
-                  const int *kinds, int m, int p, int &result);
+// kinds: -16003 scalar, -16005 attribute); values holds the m targets'
+// entries and then the p pointer numbers. Result 0; 1 bad arguments or
+// pointer; 2 memory; 3 lengths differ; 4 a pointer number that is not whole
+// (MessageInt0 = it, truncated).
+void pointerread_(int32_t *heap, EngineWorkArea *wa, const double *values, const int *objects, const int *kinds,
+                  int m, int p, int &result);
 // Compile-time read of numbers: the pointer numbers arrive as texts. The
 // values come back in target order for the compiler to store.
 void getpntrd_(int32_t *heap, EngineWorkArea *wa, int m, const std::vector<std::string> &pointerTexts,
@@ -154,10 +158,10 @@ void getpntrd_(int32_t *heap, EngineWorkArea *wa, int m, const std::vector<std::
 // a multiple of the dimension.
 void getpntrset_(int32_t *heap, EngineWorkArea *wa, int dimension, const std::vector<std::string> &pointerTexts,
                  int m, const int *targets, std::vector<std::string> &names, int &result);
-// Run-time write of objects (number, item type pairs) to p pointers.
-// Result 0..9 (see the executor's message map).
-void pointerwrite_(int32_t *heap, EngineWorkArea *wa, const double *pointerNumbers, const int *objects,
-                   const int *types, int p, int m, int &valueCount, int &result);
+// Run-time write of m objects, given as (number, item type) pairs, to p
+// pointers. Result 0..9 (see the executor's message map).
+void pointerwrite_(int32_t *heap, EngineWorkArea *wa, const double *pointerNumbers, const int *pairs, int p, int m,
+                   int &valueCount, int &result);
 // Adds item j of J of object `name` to the transfer block (positions j,
 // j + J, ...; 1-based). Prints its own messages; result 0 or 2..7.
 void ptrput2_(int32_t *heap, EngineWorkArea *wa, std::vector<double> &block, const char *name, int type, int j,
@@ -223,5 +227,8 @@ int set_size(int32_t *heap, EngineWorkArea *wa, int s);
 // One member's names, one per dimension.
 std::vector<std::string> member_names(int32_t *heap, EngineWorkArea *wa, int s, int m);
 double var_double(int32_t *heap, EngineWorkArea *wa, int block, int v);
+// The name of an output item's object by its item type (the literal's text
+// for type 13); empty for a type without a name table.
+std::string item_name(int32_t *heap, EngineWorkArea *wa, int type, int ref);
 int var_int(int32_t *heap, EngineWorkArea *wa, int block, int v);
 }  // namespace outlinks

@@ -15,6 +15,7 @@
 #include "modeling/engine/neighbours.h"
 #include "modeling/solve/links/output_links.h"
 #include "modeling/solve/links/pending_links.h"
+#include "modeling/solve/links/text_links.h"
 #include "modeling/solve/solve_driver.h"
 
 void vqbremv_();
@@ -166,11 +167,8 @@ struct Runner {
   // to the list. Null after a failure.
   std::FILE *open_destination(const std::string &name, int mode, bool table) {
     if (name.empty()) return wa->output_stream;
-    int slot = isfileopen_(wa, name.c_str(), int(name.size()));
-    if (slot > 0) {
-      std::FILE *f = textfilehandle_(wa, slot);
-      if (f) return f;
-    }
+    int slot = isfileopen_(wa, name);
+    if (slot > 0 && wa->include_file[slot]) return wa->include_file[slot];
     bool append = mode == 'A' || mode == 'a';
     std::FILE *f = _FOPEN(name.c_str(), append ? (table ? "at" : "a+") : (table ? "wt" : "w+"));
     if (!f) {
@@ -179,7 +177,7 @@ struct Runner {
       fail(48, 16);
       return nullptr;
     }
-    if (addfiletolist_(wa, name.c_str(), f, int(name.size())) > 0) {
+    if (addfiletolist_(wa, name, f, slot) > 0) {
       _FCLOSE(f);
       tvr_set_message_text(wa->MessageText1, name.data(), int(name.size()));
       tvr_set_message_text(wa->MessageText2, name.data(), int(name.size()));
@@ -187,15 +185,6 @@ struct Runner {
       return nullptr;
     }
     return f;
-  }
-
-  std::string object_name(int type, int ref) {
-    if (type >= 0 && type <= 3) return list_name(heap, wa, wa->scalar_names, ref);
-    if (type >= 4 && type <= 7) return list_name(heap, wa, wa->attr_names, ref);
-    if (type >= 8 && type <= 11) return list_name(heap, wa, wa->row_names, ref);
-    if (type == kItemSet) return list_name(heap, wa, wa->set_names, ref);
-    if (type == kItemText) return literal_text(heap, wa, ref);
-    return {};
   }
 
   void run_record(int first, int last);
@@ -226,7 +215,7 @@ void Runner::object_list(int kind, int n, int first, int last) {
       fail(142, 100);
       return;
     }
-    items.push_back({object_name(type, ref), type});
+    items.push_back({item_name(heap, wa, type, ref), type});
   }
   int k = first + 2 + 2 * m;
   if (kind == kOutLinkText) {
@@ -250,9 +239,24 @@ void Runner::object_list(int kind, int n, int first, int last) {
     } else {
       while (k <= last && outq_word(heap, wa, k) != 0) ranges.push_back(text(k, last));
     }
+    // Names packed back to back with the end of each, as the manager reads them.
+    std::string names, rangeChars;
+    std::vector<int> nameEnds, rangeEnds, types;
+    for (const ExportItem &it : items) {
+      names += it.name;
+      nameEnds.push_back(int(names.size()));
+      types.push_back(it.type);
+    }
+    for (const std::string &r : ranges) {
+      rangeChars += r;
+      rangeEnds.push_back(int(rangeChars.size()));
+    }
+    names += '\0';
+    rangeChars += '\0';
     cmpact_(heap, wa);
     int s = 0;
-    exportx_(heap, wa, book, n, items, ranges, s);
+    exportx_(heap, wa, book.c_str(), n < 0 ? n : int(items.size()), names.data(), int(ranges.size()),
+             rangeChars.data(), nameEnds.data(), rangeEnds.data(), types.data(), 1, nullptr, s);
     if (s > 0) fail(-1, 33);
     return;
   }
@@ -262,7 +266,8 @@ void Runner::object_list(int kind, int n, int first, int last) {
     std::vector<std::string> columns;
     while (k <= last && outq_word(heap, wa, k) != 0) columns.push_back(text(k, last));
     std::memset(wa->ScratchText, ' ', sizeof wa->ScratchText);
-    int r = initdbs_(heap, wa, source.c_str(), int(source.size()));
+    int r = 0;
+    initdbs_(heap, wa, source.c_str(), int(source.size()), r);
     if (r == 1) {
       fail_memory();
       return;
@@ -271,9 +276,23 @@ void Runner::object_list(int kind, int n, int first, int last) {
       fail(38, 20);
       return;
     }
+    std::string names, columnChars;
+    std::vector<int> types;
+    for (const ExportItem &it : items) {
+      names += it.name;
+      names += '\0';
+      types.push_back(it.type);
+    }
+    names += '\0';
+    for (const std::string &c : columns) {
+      columnChars += c;
+      columnChars += '\0';
+    }
+    columnChars += '\0';
     cmpact_(heap, wa);
     int s = 0;
-    odbcexp_(heap, wa, n, source, table, items, columns, s);
+    odbcexp_(heap, wa, int(items.size()), source.c_str(), int(source.size()), table.c_str(), int(table.size()),
+             names.data(), columnChars.data(), types.data(), 1, nullptr, s);
     // A failed export fails the run: its status is not dropped.
     if (s != 0) fail(-1, 20);
     return;
@@ -312,7 +331,7 @@ void Runner::pointer_record(int n, int first, int last) {
       fail(142, 100);
       return;
     }
-    std::string name = object_name(type, ref);
+    std::string name = item_name(heap, wa, type, ref);
     name.resize(kTvrNameLength, ' ');
     int r = 0;
     ptrput2_(heap, wa, block, name.c_str(), type, i, m, lastPosition, r);
@@ -401,6 +420,12 @@ void Runner::expression_record(int kind, int n, int first, int last) {
     a = h.iget(wa->code_ptr_block, e);
     b = h.iget(wa->code_ptr_block, e + 1) - 1;
   }
+  if (kind == kOutLinkSheet || kind == kOutLinkWorkbook || kind == kOutLinkPointer) {
+    // Expression lists to a workbook or host memory are not written by this
+    // engine: refused with a message rather than skipped in silence.
+    fail(kind == kOutLinkPointer ? 144 : 30, kind == kOutLinkPointer ? 28 : 15);
+    return;
+  }
   cmpact_(heap, wa);
   wa->eval_output.itemCount = wa->eval_output.numberCount = 0;
   wa->eval_output.textLength = 0;
@@ -428,17 +453,13 @@ void Runner::expression_record(int kind, int n, int first, int last) {
     write_expression_lines(unit);
     return;
   }
-  if (kind == kOutLinkSheet || kind == kOutLinkWorkbook || kind == kOutLinkPointer) {
-    // Expression lists to a workbook or host memory are not written by this
-    // engine: refused with a message rather than skipped in silence.
-    fail(kind == kOutLinkPointer ? 144 : 30, kind == kOutLinkPointer ? 28 : 15);
-    return;
-  }
   if (kind == kOutLinkDatabase) {
     std::vector<std::string> columns;
     std::string table = text(k, last);
     for (int i = 0; i < n && k <= last; ++i) columns.push_back(text(k, last));
-    int r = initdbs_(heap, wa, target.c_str(), int(target.size()));
+    // No transfer of expression lists to a database is defined: refused.
+    int r = 0;
+    initdbs_(heap, wa, target.c_str(), int(target.size()), r);
     if (r == 1) fail_memory();
     else fail(38, 20);
     return;
@@ -504,7 +525,6 @@ void runoutops_(int32_t *heap, EngineWorkArea *wa, int &status) {
   wa->eval_output.textLength = 0;
   wa->output_ops_running = 1;
   int divert = wa->divert_level;
-  int include = wa->include_top;
   Runner run{heap, wa};
   if (wa->output_op_count >= 1) {
     vqbremv_();
@@ -531,7 +551,6 @@ void runoutops_(int32_t *heap, EngineWorkArea *wa, int &status) {
   }
   wa->eval_output.itemCount = wa->eval_output.numberCount = 0;
   wa->eval_output.textLength = 0;
-  shutfi_(wa, include);
   while (wa->divert_level > divert) {
     int before = wa->divert_level;
     rvrtout_(wa);

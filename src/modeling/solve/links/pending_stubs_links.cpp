@@ -1,23 +1,45 @@
-// Stand-ins for the routines of the text, workbook and database links that
-// the output operations call, for as long as those links are built
-// elsewhere. Each is weak: the real module replaces it. The open text-file
-// list keeps nothing (every file is refused, so no handle is left open),
-// and no workbook or database back end exists.
+// Weak stand-ins for the link entry points that other parts of the data
+// links provide: the spreadsheet, database and R back ends and the export
+// managers the output operations call. Each answers the failure its caller
+// maps to the link's "not available" error; the real routines replace them.
 #include "modeling/engine/engine.h"
 #include "modeling/solve/links/pending_links.h"
+#include "modeling/solve/links/text_links.h"
 
-#define TVR_PENDING __attribute__((weak))
+#define TVR_WEAK __attribute__((weak))
 
-TVR_PENDING int isfileopen_(EngineWorkArea *, const char *, int) { return 0; }
-TVR_PENDING int addfiletolist_(EngineWorkArea *, const char *, std::FILE *, int) { return 1; }
-TVR_PENDING std::FILE *textfilehandle_(EngineWorkArea *, int) { return nullptr; }
-TVR_PENDING void exportx_(int32_t *heap, EngineWorkArea *wa, const std::string &, int, const std::vector<ExportItem> &,
-                          const std::vector<std::string> &, int &status) {
-  errmsh_(heap, wa, 30);
-  status = 1;
+TVR_WEAK void excelread_(int32_t *, EngineWorkArea *, const int *, const int *, int, int, int, int &status) {
+  status = 6;
 }
-TVR_PENDING int initdbs_(int32_t *, EngineWorkArea *, const char *, int) { return 2; }
-TVR_PENDING void odbcexp_(int32_t *, EngineWorkArea *, int, const std::string &, const std::string &,
-                          const std::vector<ExportItem> &, const std::vector<std::string> &, int &status) {
-  status = 1;
+TVR_WEAK void excelwrite_(int32_t *, EngineWorkArea *, const int *, const int *, int, int, const int *,
+                          int &status) {
+  status = 16;
+}
+TVR_WEAK void odbcread_(int32_t *, EngineWorkArea *, const int *, const int *, int, int, int, int &status) {
+  status = 3;
+}
+TVR_WEAK void odbcwrite_(int32_t *, EngineWorkArea *, const int *, const int *, int, int, const int *,
+                         int &status) {
+  status = 4;
+}
+TVR_WEAK int initr_(EngineWorkArea *wa) {
+  if (wa->r_link_handle != 0) return 0;
+  wa->r_link_handle = 0;
+  wa->r_link_context = 0;
+  return 7;
+}
+TVR_WEAK int _RTEVROQUERY(int64_t &, int64_t &, const char *) { return 7; }
+TVR_WEAK void rread_(int32_t *, EngineWorkArea *, int, int, int, int, int, const char *, int, int &result) {
+  result = 7;
+}
+TVR_WEAK void rwrite_(int32_t *, EngineWorkArea *, const int *, const int *, int, int, int &result) { result = 5; }
+TVR_WEAK void exportx_(int32_t *heap, EngineWorkArea *wa, const char *, int, const char *, int, const char *,
+                       const int *, const int *, const int *, int flags, const int *, int &status) {
+  if (flags & 1) errmsh_(heap, wa, 30);
+  status = 6;
+}
+TVR_WEAK void initdbs_(int32_t *, EngineWorkArea *, const char *, int, int &status) { status = 2; }
+TVR_WEAK void odbcexp_(int32_t *, EngineWorkArea *, int, const char *, int, const char *, int, const char *,
+                       const char *, const int *, int, const int *, int &status) {
+  status = 4;
 }

@@ -97,10 +97,11 @@ int parse_pointer_index(EngineWorkArea *, const char *text, int length, double t
   return whole_index(v, tolerance, index) ? 0 : 1;
 }
 
-void pointerread_(int32_t *heap, EngineWorkArea *wa, const double *pointerNumbers, const int *objects,
-                  const int *kinds, int m, int p, int &result) {
+void pointerread_(int32_t *heap, EngineWorkArea *wa, const double *values_, const int *objects, const int *kinds,
+                  int m, int p, int &result) {
   result = 1;
-  if (m < 1 || p < 1 || (p != 1 && p != m) || !pointerNumbers || !objects || !kinds) return;
+  if (m < 1 || p < 1 || (p != 1 && p != m) || !values_ || !objects || !kinds) return;
+  const double *pointerNumbers = values_ + m;  // the pointer arguments follow the targets
   std::vector<int> classes(static_cast<size_t>(m));
   for (int i = 0; i < m; ++i) {
     if (kinds[i] == kKindScalar) classes[size_t(i)] = 0;
@@ -197,11 +198,16 @@ void getpntrset_(int32_t *heap, EngineWorkArea *wa, int dimension, const std::ve
   result = 0;
 }
 
-void pointerwrite_(int32_t *heap, EngineWorkArea *wa, const double *pointerNumbers, const int *objects,
-                   const int *types, int p, int m, int &valueCount, int &result) {
+void pointerwrite_(int32_t *heap, EngineWorkArea *wa, const double *pointerNumbers, const int *pairs, int p, int m,
+                   int &valueCount, int &result) {
   valueCount = 0;
   result = 1;
-  if (p < 1 || m < 1 || (p != 1 && p != m) || !pointerNumbers || !objects || !types) return;
+  if (p < 1 || m < 1 || (p != 1 && p != m) || !pointerNumbers || !pairs) return;
+  std::vector<int> objects(static_cast<size_t>(m)), types(static_cast<size_t>(m));
+  for (int i = 0; i < m; ++i) {
+    objects[size_t(i)] = pairs[2 * i];
+    types[size_t(i)] = pairs[2 * i + 1];
+  }
   auto bad_index = [&](double v) {
     wa->MessageInt0 = std::fabs(v) < 2.2e9 ? int(std::trunc(v)) : kTvrMaxInt;
     result = 4;
@@ -228,10 +234,9 @@ void pointerwrite_(int32_t *heap, EngineWorkArea *wa, const double *pointerNumbe
     int t = types[i];
     ExportItem &it = items[size_t(i)];
     it.type = t;
-    if (t >= 0 && t <= 3) it.name = list_name(heap, wa, wa->scalar_names, objects[i]);
-    else if (t >= 4 && t <= 7) it.name = list_name(heap, wa, wa->attr_names, objects[i]);
-    else if (t >= 8 && t <= 11) it.name = list_name(heap, wa, wa->row_names, objects[i]);
-    else if (t == kItemNumber) {
+    if (t >= 0 && t <= 11) {
+      it.name = item_name(heap, wa, t, objects[i]);
+    } else if (t == kItemNumber) {
       numbers.push_back(objects[i]);
       it.name = std::to_string(numbers.size());
     } else {

@@ -111,13 +111,14 @@ TEST_F(OutputLinks, ExportTableFailures) {
   wa->settings.DUALCO = 1;
   table({{"X1", kItemScalarRangeUp}}, status);
   EXPECT_EQ(status, 8);
-  // A row by its number names the objective row (row 1, without a name) but
-  // has no range source.
+  // A row by its number names the objective row (row 1, without a name);
+  // its ranges have no source and are refused, never read from a family.
   table({{"1", kItemRowSlack}}, status);
   EXPECT_EQ(status, 0);
   wa->settings.DUALCO = 2;
   table({{"1", kItemRowRangeUp}}, status);
-  EXPECT_EQ(status, 5);
+  EXPECT_EQ(status, 8);
+  EXPECT_EQ(export_status_message(status), 184);
 }
 
 TEST_F(OutputLinks, ExportTableOfSetsAndAttributes) {
@@ -206,33 +207,33 @@ TEST_F(OutputLinks, PointerWritesInRecordOrder) {
   add_pointer(one);
   add_pointer(x);
   add_pointer(y);
-  int objects[2] = {attr("X"), attr("Y")}, types[2] = {kItemAttrValue, kItemAttrValue};
+  int pairs[4] = {attr("X"), kItemAttrValue, attr("Y"), kItemAttrValue};
   int count = 0, result = -1;
   double p1 = 1;
-  pointerwrite_(heap, wa.get(), &p1, objects, types, 1, 2, count, result);
+  pointerwrite_(heap, wa.get(), &p1, pairs, 1, 2, count, result);
   ASSERT_EQ(result, 0);
   EXPECT_EQ(count, 6);
   EXPECT_EQ(std::vector<double>(one, one + 6), (std::vector<double>{1, 10, 2, 20, 3, 30}));
   double p23[2] = {2, 3};
-  pointerwrite_(heap, wa.get(), p23, objects, types, 2, 2, count, result);
+  pointerwrite_(heap, wa.get(), p23, pairs, 2, 2, count, result);
   ASSERT_EQ(result, 0);
   EXPECT_EQ(std::vector<double>(y, y + 3), (std::vector<double>{10, 20, 30}));
   // An unregistered index and a fractional one.
   double p9 = 9, frac = 2.5;
-  pointerwrite_(heap, wa.get(), &p9, objects, types, 1, 2, count, result);
+  pointerwrite_(heap, wa.get(), &p9, pairs, 1, 2, count, result);
   EXPECT_EQ(result, 4);
   EXPECT_EQ(wa->MessageInt0, 9);
-  pointerwrite_(heap, wa.get(), &frac, objects, types, 1, 2, count, result);
+  pointerwrite_(heap, wa.get(), &frac, pairs, 1, 2, count, result);
   EXPECT_EQ(result, 4);
   EXPECT_EQ(wa->MessageInt0, 2);
   // Sets and numbers do not mix; a set alone streams its members.
-  int mixed[2] = {set("S"), attr("X")}, mixedTypes[2] = {kItemSet, kItemAttrValue};
-  pointerwrite_(heap, wa.get(), &p1, mixed, mixedTypes, 1, 2, count, result);
+  int mixed[4] = {set("S"), kItemSet, attr("X"), kItemAttrValue};
+  pointerwrite_(heap, wa.get(), &p1, mixed, 1, 2, count, result);
   EXPECT_EQ(result, 2);
   char members[16] = {};
   add_pointer(reinterpret_cast<double *>(members));
   double p4 = 4;
-  pointerwrite_(heap, wa.get(), &p4, mixed, mixedTypes, 1, 1, count, result);
+  pointerwrite_(heap, wa.get(), &p4, mixed, 1, 1, count, result);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(std::string(members), "A\nB\nC\n");
 }
@@ -253,12 +254,12 @@ TEST_F(OutputLinks, PointerReadsTargetsFromRecordOrder) {
   getpntrd_(heap, wa.get(), 2, {"1"}, mixedObjects, classes, values, result);
   EXPECT_EQ(result, 3);
   // Run-time reads: a near-whole pointer number is taken, 2.5 is not.
-  double p[1] = {2.0000000001};
+  double p[2] = {0, 2.0000000001};  // the target's entry, then the pointer number
   int kinds[1] = {-16005}, x[1] = {attr("X")};
   pointerread_(heap, wa.get(), p, x, kinds, 1, 1, result);
   ASSERT_EQ(result, 0);
   EXPECT_EQ(st().dget(wa->var_value_block, outlinks::attr_variable(heap, wa.get(), attr("X"), 3)), 7);
-  p[0] = 2.5;
+  p[1] = 2.5;
   pointerread_(heap, wa.get(), p, x, kinds, 1, 1, result);
   EXPECT_EQ(result, 4);
   EXPECT_EQ(wa->MessageInt0, 2);
@@ -335,6 +336,14 @@ TEST_F(OutputLinks, RunnerStopsAtTheFirstFailure) {
   std::string out = take();
   EXPECT_NE(out.find("Invalid @POINTER() index value:"), std::string::npos);
   EXPECT_NE(out.find("Unable to complete all output operations."), std::string::npos);
+  // An expression list to host memory is refused with a message, not
+  // skipped.
+  wa->output_op_count = 0;
+  wa->output_stream_used = 0;
+  ASSERT_EQ(outq_append_record(heap, wa.get(), {kOutLinkPointer, 0, kOutFormExpression, 1, 0, '1', 0}), 0);
+  runoutops_(heap, wa.get(), status);
+  EXPECT_EQ(status, 28);
+  EXPECT_NE(take().find("Invalid argument list for @POINTER function."), std::string::npos);
   // An empty queue prints nothing.
   wa->output_op_count = 0;
   runoutops_(heap, wa.get(), status);
