@@ -271,7 +271,11 @@ void initfi_(EngineWorkArea *wa) {
     wa->include_prev[k] = k - 1;
     wa->include_file[k] = nullptr;
     wa->include_buffer[k] = 0;
+    wa->open_file_name[k].clear();
+    wa->open_file_saved_line[k].clear();
+    wa->open_file_comment[k] = 0;
   }
+  wa->current_text_file = 0;
   wa->reader_line_counters[0] = 0;
   wa->reader_line_counters[1] = 0;
   wa->reader_line_counters[2] = 1;
@@ -282,6 +286,9 @@ int shutfi_(EngineWorkArea *wa, int slot) {
     int t = wa->include_top;
     rlsblk_(wa, wa->include_buffer[t]);
     _FCLOSE(wa->include_file[t]);
+    wa->open_file_name[t].clear();
+    wa->open_file_saved_line[t].clear();
+    if (wa->current_text_file == t) wa->current_text_file = 0;
     int below = wa->include_prev[t];
     wa->include_next[t] = wa->include_free;
     wa->include_free = t;

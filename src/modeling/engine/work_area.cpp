@@ -57,6 +57,7 @@ void init_(EngineWorkArea *wa) {
   wa->prompt_line_end[0] = '\r';
   wa->prompt_line_end[1] = '\n';
   wa->marker_char = '~';
+  wa->text_line_width = kTvrMaxLine;
   wa->host_kind = 10;
 
   wa->engine_infinity = kTvrHuge;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "modeling/engine/compiler/compile_state.h"
 #include "modeling/engine/declaration_tables.h"
@@ -254,17 +255,27 @@ struct EngineWorkArea {
   int include_free;
   int include_capacity;
   int reader_line_counters[3];
+  // The same slots form the list of open text data files of the data links:
+  // include_top is the newest open file, include_prev leads to older ones,
+  // include_next chains the free slots. Names are kept whole.
+  std::string open_file_name[kTvrIncludeSlots + 1];
+  std::string open_file_saved_line[kTvrIncludeSlots + 1];  // rest of a line left by a record-marker read
+  int open_file_saved_position[kTvrIncludeSlots + 1];
+  int open_file_comment[kTvrIncludeSlots + 1];             // 1 inside a "!" comment
+  int current_text_file;          // slot read last, 0 none
+  std::string text_line;          // line the text reader tokenises, of any length
+  int text_line_position;         // next character of text_line (0-based)
+  int text_line_width;            // width of text output lines, 800
 
   // ---- Database link texts ------------------------------------------------------
   char db_user_id[128];
   char db_password[128];
   int db_user_id_length;
   int db_password_length;
-  // Back-end state of the spreadsheet, database and R links (0: not started)
+  // Back-end state of the spreadsheet and database links (0: not started)
   // and the data source of the open database connection (length 0: none).
   int64_t sheet_link_state = 0;
   int64_t db_link_state = 0;
-  int64_t r_link_state = 0;
   char db_source_name[kTvrMaxLine + 1] = {};
   int db_source_length = 0;
 
@@ -287,6 +298,7 @@ struct EngineWorkArea {
   int user_function_entry;
   int user_function_state;
   int64_t r_link_handle;
+  int64_t r_link_context;         // context data of the open R link, 0 none
   double user_function_value;     // the answer @USER returns for the rest of the run
   int user_function_given;        // a value was given in this run
   EvalOutputList eval_output;     // items of the last evaluation's @WRITE

@@ -13,6 +13,7 @@
 
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/compiler/compiler.h"
+#include "modeling/solve/links/text_links.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
@@ -180,6 +181,7 @@ struct Frame {
   std::vector<int> solveList;     // submodels named so far
   int procNumber = 0;             // procedure being declared
   int linkKind = 0;               // token of the statement's data link, 0 none
+  int calcTargets = 0;            // assignment targets left of a CALC statement's "="
   int procArgs = 0;
 
   // SETS section
@@ -207,6 +209,8 @@ struct Frame {
   bool afterValue = false;
   bool commaSeparator = false;  // the last "," only separated two values
   int setColumnPrimitive = 0;
+  int dataLink = 0;                  // token of the statement's input link, 0 none
+  std::vector<std::string> linkArgs;  // its text arguments
 
   Frame(int32_t *h, EngineWorkArea *w, int &st, int &ec, int &calc, int &proc, int &sub, int ol, int &ts, int &err)
       : heap(h), wa(w), cs(w->compile), state(st), errorColumn(ec), calcStatement(calc), procedureStatement(proc),
@@ -351,6 +355,11 @@ struct Frame {
   bool body_started();
   bool section_may_open();
   bool act_link_open(int s);
+  bool data_link_open();
+  bool data_link_argument();
+  bool data_link_comma();
+  bool data_link_close();
+  bool data_text_input();
   bool act_null_set();
   int register_new_name(NameHashTable &table);
   // SETS
@@ -725,6 +734,15 @@ bool Frame::action(int s) {
     case 135:
     case 151:
       return act_link_open(s);
+    case 62:
+    case 72:
+      return data_link_open();
+    case 73:
+      return data_link_argument();
+    case 74:
+      return data_link_comma();
+    case 75:
+      return data_link_close();
     case 166:
       return act_null_set();
     case 125:
@@ -765,6 +783,18 @@ bool Frame::act_operand() {
   int k = 0, n = 0;
   lookup(v.name, k, n);
   char next = cmp_peek_char(heap, wa);
+  // The targets of a CALC statement, left of "=": a set or an attribute
+  // named alone is passed whole.
+  const bool target = calcStatement && rel == kUnset && depth == 0 && parens == 0 && (next == ',' || next == '=');
+  if (target) {
+    ++calcTargets;
+    if ((k == 4 && index_count() == 0) || k == 1) {
+      int code = k == 4 ? OP_PSHATREF : OP_PSHSTREF;
+      if (!emit2(code, n)) return false;
+      lastCode = code;
+      return true;
+    }
+  }
   switch (k) {
     case 0: {
       if (wa->settings.USEPNM) {
@@ -882,6 +912,8 @@ bool Frame::act_function_open() {
 
 bool Frame::act_comma() {
   if (!pop_operators()) return false;
+  // Before "=" of a CALC statement a "," separates assignment targets.
+  if (calcStatement && rel == kUnset && depth == 0 && parens == 0 && calcTargets > 0) return true;
   if (depth < 2) {
     error = 1;
     return false;
@@ -1008,6 +1040,13 @@ bool Frame::act_close() {
       if (!emit(args)) return false;
     } else if (in_list(t, {82, 266, 267, 268, 269})) {
       if (!emit2(OP_NOPCLOSE, t)) return false;
+    } else if (calcStatement && in_list(t, {273, 274, 275, 276, 277, 278, 279, 305})) {
+      // Input: 0, the targets, the link arguments (@INPUT: its prompt).
+      if (rel != 0 || calcTargets < 1) {
+        error = 1;
+        return false;
+      }
+      if (!emit(0) || !emit(calcTargets) || !emit(t == 278 ? 1 : args)) return false;
     }
   }
   if (!calcStatement && !inData && t != T_IN) {
@@ -1156,6 +1195,7 @@ bool Frame::act_statement_end() {
   bool wasStarted = started;
   started = suppress = false;
   linkKind = 0;
+  calcTargets = 0;
   if (!statement_code_at_semi(lastCode)) {
     bool empty = lastCode == -1 || lastCode == -1024 || !wasStarted;
     if (empty && rel == kUnset) {
@@ -2336,6 +2376,8 @@ void Frame::reset_data() {
   afterValue = false;
   commaSeparator = false;
   setColumnPrimitive = 0;
+  dataLink = 0;
+  linkArgs.clear();
 }
 
 bool Frame::data_start() {
@@ -2815,6 +2857,165 @@ bool Frame::data_end() {
     error = 167;
     return false;
   }
+  return true;
+}
+
+// ---- Data links of DATA and INIT statements ----------------------------------------
+
+// "@TEXT(", "@POINTER(" and the refused links directly after "=" [72], or
+// "@ODBC(" and "@OLE(" in a set's member list [62].
+bool Frame::data_link_open() {
+  const bool platform = wa->host_kind >= 11 && wa->host_kind <= 14;
+  switch (tok) {
+    case 272:  // @WKX(
+      error = 182;
+      return false;
+    case 273:  // @OLE(
+      if (!platform) {
+        error = 138;
+        return false;
+      }
+      break;
+    case 274:  // @ODBC(
+      if (!platform) {
+        error = 140;
+        return false;
+      }
+      break;
+    case 305:  // @POINTER(
+      if (!(wa->host_kind >= 7 && wa->host_kind <= 14)) {
+        error = 141;
+        return false;
+      }
+      if (setsOnLeft > 0 && differentParents) {
+        error = 6;
+        return false;
+      }
+      break;
+    case 275:  // @TEXT(
+      if (setsOnLeft > 1) {
+        error = 150;
+        return false;
+      }
+      if (differentParents) {
+        error = 6;
+        return false;
+      }
+      break;
+    default:
+      break;
+  }
+  if (state == 62) {
+    // Member lists from a spreadsheet or a database need their back ends.
+    error = 20;
+    return false;
+  }
+  dataLink = tok;
+  linkArgs.clear();
+  return true;
+}
+
+bool Frame::data_link_argument() {
+  linkArgs.emplace_back(v.text, size_t(std::max(0, v.textLength)));
+  return true;
+}
+
+// A "," directly after the opener leaves the first argument out: only the
+// open workbook could stand for it, and there is none.
+bool Frame::data_link_comma() {
+  if (prevState == 72 || prevState == 62) {
+    error = dataLink == 273 ? 216 : 1;
+    return false;
+  }
+  return true;
+}
+
+bool Frame::data_link_close() {
+  switch (dataLink) {
+    case 275:
+      if (linkArgs.size() != 1) {
+        error = 50;
+        return false;
+      }
+      return data_text_input();
+    case 305:
+      // Host memory is read by the pointer link's compile-time readers.
+      error = 134;
+      return false;
+    default:
+      // @IMPORT( reads nothing.
+      return true;
+  }
+}
+
+// The values of a data statement from a text file, fed to the statement's
+// columns in the order read, as if the model text held them.
+bool Frame::data_text_input() {
+  const std::string file = linkArgs[0];
+  std::vector<int> type;
+  for (const Column &c : cols)
+    type.push_back(c.kind == NTSETP ? kColumnPrimitiveName : c.kind == NTSETD ? kColumnDerivedName : kColumnNumber);
+  int64_t E = expected == kUnknownCount ? kLinkCountOpen : expected;
+  // A set and an attribute over it and a second set: one record per member.
+  if (cols.size() == 2 && cols[0].kind == NTSETP && cols[1].objKind == 4) {
+    int d2 = cols[1].set;
+    if (!is_primitive(d2) && set_dim(d2) == 2) {
+      int ps = st().sf(&SetTable::prim_start, d2);
+      int s1 = st().get(wa->sets.prim_list, ps), s2 = st().get(wa->sets.prim_list, ps + 1);
+      if (s1 == cols[0].object && members(d2) == 0 && members(s1) == 0 && members(s2) > 0) {
+        type.assign(size_t(1 + members(s2)), kColumnNumber);
+        type[0] = kColumnPrimitiveName;
+        E = kLinkCountOpen;
+      }
+    }
+  }
+  const int C = int(type.size());
+  if (C == 0) {
+    error = 1;
+    return false;
+  }
+  TextReadValues values;
+  int r = getextd3_(heap, wa, kLinkOpText, file, C, E, type, 0, std::string(), 0, values);
+  tvr_set_message_text(wa->MessageText2, file.data(), int(std::min<size_t>(file.size(), kTvrMaxLine)));
+  if (r != 0) {
+    switch (r) {
+      case 1: error = 45; break;
+      case 2: error = 46; break;
+      case 3: error = 47; break;
+      case 5: error = 49; break;
+      case 6: error = 41; break;
+      default:
+        if (E != kLinkCountOpen) {
+          wa->MessageInt1 = int(E);
+          error = 19;
+        } else {
+          wa->MessageInt1 = C;
+          error = 146;
+        }
+        break;
+    }
+    return false;
+  }
+  size_t nextNumber = 0, nextName = 0;
+  const int64_t total = int64_t(values.numbers.size() + values.names.size());
+  for (int64_t t = 0; t < total; ++t) {
+    int c = type[size_t(t % C)];
+    if (c == kColumnNumber) {
+      if (nextNumber >= values.numbers.size()) break;
+      v.number = values.numbers[nextNumber++];
+      negate = 0;
+      if (!data_number()) return false;
+    } else {
+      if (nextName >= values.names.size()) break;
+      const std::string &name = values.names[nextName++];
+      std::memset(v.name, ' ', sizeof v.name);
+      std::memcpy(v.name, name.data(), std::min(name.size(), sizeof v.name));
+      v.nameLength = int(std::min(name.size(), sizeof v.name));
+      if (!data_member_name()) return false;
+    }
+  }
+  afterValue = false;
+  commaSeparator = false;
   return true;
 }
 

@@ -147,6 +147,15 @@ struct ExecFrame {
   ExecStep api_parameter();
   // Solution queries and the solution report.
   ExecStep queries(int c);
+  // Data-link statements, text input and the R link.
+  ExecStep links(int c);
+  ExecStep link_statement(int c);
+  ExecStep link_input(int c, int n, int a);
+  ExecStep link_output(int c, int n, int a);
+  ExecStep read_input(int c);
+  ExecStep r_statements(int c, int a, int targets);
+  int expression_end(int from) const;
+  void link_error_details();
   char *text_chars(int handle) { return reinterpret_cast<char *>(tvr_block(heap, wa, handle)); }
   // Releases handle when it is the newest temporary text.
   void release_newest(int handle);

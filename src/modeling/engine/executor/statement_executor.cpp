@@ -171,6 +171,7 @@ ExecStep ExecFrame::branch(int c) {
   if (step != ExecStep::NoBranch) return step;
   step = queries(c);
   if (step != ExecStep::NoBranch) return step;
+  if ((step = links(c)) != ExecStep::NoBranch) return step;
   return unsupported(c);
 }
 
