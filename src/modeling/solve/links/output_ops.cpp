@@ -14,7 +14,7 @@
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
 #include "modeling/solve/links/output_links.h"
-#include "modeling/solve/links/pending_links.h"
+#include "modeling/solve/links/backend_links.h"
 #include "modeling/solve/links/text_links.h"
 #include "modeling/solve/solve_driver.h"
 

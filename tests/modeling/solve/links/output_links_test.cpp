@@ -11,6 +11,7 @@
 #include "../solved_model_fixture.h"
 #include "modeling/api/engine_env.h"
 #include "modeling/solve/links/output_links.h"
+#include "recording_backend.h"
 
 namespace {
 
@@ -349,6 +350,37 @@ TEST_F(OutputLinks, RunnerStopsAtTheFirstFailure) {
   runoutops_(heap, wa.get(), status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(take(), "");
+}
+
+TEST_F(OutputLinks, RunnerWritesDatabaseTablesAndFailsWithTheBackEnd) {
+  sets_model("");
+  Recorder rec;
+  auto database_record = [&](const std::string &source) {
+    std::vector<int32_t> w = {kOutLinkDatabase, 2, attr("X"), attr("Y"), kItemAttrValue, kItemAttrValue};
+    outq_put_text(w, source.data(), int(source.size()));
+    outq_put_text(w, "OUT", 3);
+    outq_put_text(w, "CX", 2);
+    outq_put_text(w, "CY", 2);
+    w.push_back(0);
+    return w;
+  };
+  ASSERT_EQ(outq_append_record(heap, wa.get(), database_record("plant")), 0);
+  int status = -1;
+  runoutops_(heap, wa.get(), status);
+  EXPECT_EQ(status, 0) << take();
+  EXPECT_EQ(rec.numberColumns["OUT.CY"], (std::vector<double>{10, 20, 30}));
+  // A table that refuses the rows fails the run instead of passing in silence.
+  rec.writeRowLimit = 1;
+  runoutops_(heap, wa.get(), status);
+  EXPECT_EQ(status, 20);
+  EXPECT_NE(take().find("Unable to complete all output operations."), std::string::npos);
+  // A data source the back end refuses (the connection of the earlier runs
+  // ends first, as at the end of a command).
+  rec.writeRowLimit = 1 << 30;
+  rec.refuseSource = "plant";
+  exitdbs_(wa.get());
+  runoutops_(heap, wa.get(), status);
+  EXPECT_EQ(status, 20);
 }
 
 TEST_F(OutputLinks, TableWriterLaysOutTwoDimensions) {
