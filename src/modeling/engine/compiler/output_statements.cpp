@@ -50,9 +50,10 @@ int out_open(int32_t *, EngineWorkArea *, OutputStatement &o, int token, bool in
   o.reset();
   if (!inData) return 1;
   if (token == T_WKX) return 182;
-  const bool platformLinks = hostKind >= 11 && hostKind <= 14;
-  if (token == T_OLE) return platformLinks ? 138 : 138;  // no workbook back end is built
-  if (token == T_ODBC) return platformLinks ? 140 : 140;  // no database back end is built
+  // Workbook and database output records are not compiled by this engine,
+  // whose platform code (10) refuses both links anyway.
+  if (token == T_OLE) return 138;
+  if (token == T_ODBC) return 140;
   if (token == T_POINTER) {
     if (hostKind < 7 || hostKind > 14) return 141;
     o.kind = kOutLinkPointer;
