@@ -273,11 +273,10 @@ struct EngineWorkArea {
   char db_password[128];
   int db_user_id_length;
   int db_password_length;
-  // Back-end state of the spreadsheet, database and R links (0: not started)
+  // Back-end state of the spreadsheet and database links (0: not started)
   // and the data source of the open database connection (length 0: none).
   int64_t sheet_link_state = 0;
   int64_t db_link_state = 0;
-  int64_t r_link_state = 0;
   char db_source_name[kTvrMaxLine + 1] = {};
   int db_source_length = 0;
 
@@ -432,6 +431,16 @@ struct EngineWorkArea {
   std::atomic<int> interrupt_all_solvers;  // stop request to every running solver
   std::atomic<uintptr_t> progress_owner;   // thread tag that updates the progress record; 0 any
   char concurrent_winner[33];     // name of the first concurrent solver to finish, blank when none
+
+  // ---- Output operations of DATA sections ---------------------------------------
+  // The queue of compiled output statements that runs after every solve
+  // (record layout in modeling/solve/links/output_links.h), and the store of
+  // the text literals they name. Released with the compiled model.
+  int output_stream_block, output_stream_used, output_stream_capacity;  // record words
+  int output_op_end_block, output_op_count, output_op_end_capacity;     // last word of each record
+  int literal_text_block, literal_text_used;   // NUL-ended texts, 1-based positions
+  int output_ops_running;         // 1 while the queue runs
+  int column_gap;                 // blanks before each column of an export table
 
   // ---- Serialisation --------------------------------------------------------------
   std::recursive_mutex print_lock;    // one printed line at a time

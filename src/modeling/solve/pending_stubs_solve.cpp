@@ -1,7 +1,7 @@
 // Stand-ins for the routines the solve driver calls in modules that are
 // built elsewhere: the reports, parameter passing and solver log (which
 // replace these with their own definitions), the generator's generate-now
-// step, and the post-solve output operations. Each is weak.
+// step, the scenario statistics and the dense-matrix bindings. Each is weak.
 #include <cstdio>
 
 #include "modeling/engine/engine.h"
@@ -11,7 +11,6 @@
 
 #define TVR_PENDING __attribute__((weak))
 
-TVR_PENDING void runoutops_(int32_t *, EngineWorkArea *) {}
 // Without the stochastic solver no scenario can be loaded.
 TVR_PENDING void getspstats_(int32_t *, EngineWorkArea *, int, int, int, double stats[4], int &error) {
   for (int i = 0; i < 4; ++i) stats[i] = 0.0;

@@ -13,6 +13,8 @@
 
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/compiler/compiler.h"
+#include "modeling/engine/compiler/output_statements.h"
+#include "modeling/solve/links/output_links.h"
 #include "modeling/solve/links/text_links.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/model_storage.h"
@@ -219,6 +221,7 @@ struct Frame {
   bool afterValue = false;
   bool commaSeparator = false;  // the last "," only separated two values
   int setColumnPrimitive = 0;
+  OutputStatement output;  // an output statement of a DATA section
   int dataLink = 0;                  // token of the statement's input link, 0 none
   std::vector<std::string> linkArgs;  // its text arguments
 
@@ -370,6 +373,7 @@ struct Frame {
   bool data_link_comma();
   bool data_link_close();
   bool data_text_input();
+  bool data_pointer_input();
   int text_table_form();
   bool act_null_set();
   bool act_omitted(int s);
@@ -411,6 +415,13 @@ struct Frame {
   bool data_range();
   bool data_end();
   bool data_value_slot(int &c);
+  bool out_step(int e) {
+    if (e != 0) {
+      error = e;
+      return false;
+    }
+    return true;
+  }
   bool store_value(Column &col, double value, int status);
   void reset_data();
   bool new_member(int s, const char *name, int len);
@@ -533,6 +544,12 @@ bool Frame::statement_start(int s) {
 }
 
 bool Frame::action(int s) {
+  // Output expressions (@WRITE and its relatives on the right of a DATA
+  // section's output link) are not compiled by this engine.
+  if (inData && output.kind != 0 && (s == 7 || s == 8)) {
+    error = 1;
+    return false;
+  }
   switch (s) {
     case 1:
       return act_statement_end();
@@ -653,6 +670,37 @@ bool Frame::action(int s) {
     case 34:
     case 95:
       return data_end();
+    // Output statements of DATA sections.
+    case 63:
+      return out_step(out_open(heap, wa, output, tok, inData, wa->host_kind));
+    case 64:
+      return out_step(out_argument(output, v));
+    case 65:
+      return out_step(out_comma(output, prevState));
+    case 66:
+      return out_step(out_close(output));
+    case 67:
+      return out_step(out_end(heap, wa, output));
+    case 68:
+      return out_step(out_equals(output));
+    case 69:
+      return out_step(out_name(heap, wa, output, v));
+    case 70:
+      return true;
+    case 71:
+      return out_step(out_modifier_open(output, tok));
+    case 78:
+      return out_step(out_modifier_close(output));
+    case 79:
+      return out_step(out_status(heap, wa, output, tok));
+    case 86:
+      return out_step(out_literal(heap, wa, output, v));
+    case 101:
+      return out_step(out_table_open(output));
+    case 102:
+      return out_step(out_table_name(heap, wa, output, v));
+    case 104:
+      return out_step(out_table_integer(output, v));
     case 35:
       return sets_start();
     case 36:
@@ -3197,9 +3245,11 @@ bool Frame::data_link_close() {
       }
       return data_text_input();
     case 305:
-      // Host memory is read by the pointer link's compile-time readers.
-      error = 134;
-      return false;
+      if (linkArgs.size() != 1) {
+        error = 134;
+        return false;
+      }
+      return data_pointer_input();
     default:
       // @IMPORT( reads nothing.
       return true;
@@ -3279,6 +3329,68 @@ bool Frame::data_text_input() {
   }
   afterValue = false;
   commaSeparator = false;
+  return true;
+}
+
+// The values of a data statement, or the members of the set on its left,
+// read from host memory, fed to the statement's columns in record order.
+bool Frame::data_pointer_input() {
+  const int m = int(lhs.size());
+  if (m == 0) {
+    error = 134;
+    return false;
+  }
+  if (lhsKind[0] == 1) {
+    if (m != 1) {
+      error = 274;
+      return false;
+    }
+    std::vector<std::string> names;
+    int r = 0, target = lhsNumber[0];
+    getpntrset_(heap, wa, std::max(1, set_dim(target)), linkArgs, 1, &target, names, r);
+    if (r != 0) {
+      static const int kError[] = {0, 274, 41, 144, 30};
+      error = r >= 1 && r <= 4 ? kError[r] : 274;
+      return false;
+    }
+    for (const std::string &name : names) {
+      std::memset(v.name, ' ', sizeof v.name);
+      std::memcpy(v.name, name.data(), std::min(name.size(), sizeof v.name));
+      v.nameLength = int(std::min(name.size(), sizeof v.name));
+      if (!data_member_name()) return false;
+    }
+  } else {
+    std::vector<int> classes;
+    for (int k : lhsKind) {
+      if (k != 4 && k != 5) {
+        error = 134;
+        return false;
+      }
+      classes.push_back(k == 4 ? 4 : 0);
+    }
+    std::vector<double> values;
+    int r = 0;
+    getpntrd_(heap, wa, m, linkArgs, lhsNumber.data(), classes.data(), values, r);
+    if (r != 0) {
+      error = r == 2 ? 41 : r == 3 ? 6 : 134;
+      return false;
+    }
+    // Target order back to the statement's record order.
+    const int64_t L = int64_t(values.size()) / m;
+    if (L * m != int64_t(values.size())) {
+      error = 6;
+      return false;
+    }
+    for (int64_t i = 0; i < L; ++i)
+      for (int j = 0; j < m; ++j) {
+        v.number = values[size_t(j * L + i)];
+        negate = 0;
+        if (!data_number()) return false;
+      }
+  }
+  afterValue = false;
+  commaSeparator = false;
+  ++wa->compile.volatileReferenceCount;
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "modeling/engine/work_area.h"
+#include "modeling/solve/links/text_links.h"
 
 // ---- Back-end operation tables --------------------------------------------------
 
@@ -151,29 +152,26 @@ std::string tvr_link_object_name(int32_t *heap, EngineWorkArea *wa, int itemType
 // Number of parent sets of set s (0 for a primitive set).
 int tvr_link_set_dim(int32_t *heap, EngineWorkArea *wa, int s);
 
-// ---- Spreadsheet link ----------------------------------------------------------------
-// objectsAndArgs: n object indices, then argCount argument block numbers.
-void excelread_(int32_t *heap, EngineWorkArea *wa, const int *objectsAndArgs, const int *kinds, int n, int argCount,
-                int storeMode, int &status);
-// pairs: n (object index, item type) pairs; n = 0 writes the pending output items.
-void excelwrite_(int32_t *heap, EngineWorkArea *wa, const int *argBlocks, const int *pairs, int argCount, int n,
-                 const int *indexValues, int &status);
+// ---- Spreadsheet, database and R links ------------------------------------------------
+// The entry points the statement executor calls (excelread_, excelwrite_,
+// odbcread_, odbcwrite_, initr_, rread_, rwrite_, _RTEVROQUERY) are declared
+// with the executor's other link routines in text_links.h. Their object lists
+// hold the object numbers followed by the argument text blocks (readers), or
+// (object, item type) pairs beside the argument blocks (writers); a writer
+// with no objects writes the pending output items.
 
 // ---- Database link -------------------------------------------------------------------
+// Status 0 ready; 1 no room; 2 the back end refused the data source; 3 the
+// back end made no connection object. Failures leave their text in MessageText1.
 void initdbs_(int32_t *heap, EngineWorkArea *wa, const char *source, int length, int &status);
 void exitdbs_(EngineWorkArea *wa);
 void itcomp_(int32_t *heap, EngineWorkArea *wa, const char *name, int length, int &equal);
 void dbuser_(EngineWorkArea *wa, int mode, char *user, char *password);
-void odbcread_(int32_t *heap, EngineWorkArea *wa, const int *objectsAndArgs, const int *kinds, int n, int argCount,
-               int storeMode, int &status);
 // Column descriptors: kind (0 values, 4 primitive members, 5 a component of
 // derived members), attribute or set number, first element, stride.
 void loademx_(int32_t *heap, EngineWorkArea *wa, const int *kinds, const int *numbers, const int *firsts,
               const int *strides, const char *names, const double *values, int rows, int columns, int storeMode,
               int &status);
-// pairs: n (object index, item type) pairs; n = 0 writes the pending output items.
-void odbcwrite_(int32_t *heap, EngineWorkArea *wa, const int *argBlocks, const int *pairs, int argCount, int n,
-                const int *indexValues, int &status);
 
 // ---- Export managers -----------------------------------------------------------------
 void exportx_(int32_t *heap, EngineWorkArea *wa, const char *file, int numran, const char *kattr, int nranges,
@@ -190,13 +188,6 @@ void loadname_(int k, const char *characters, const int *ends, char *buffer, int
 void xtrstr_(const char *text, char *buffer, int &length);
 
 // ---- Statistics-package (R) link -----------------------------------------------------
-int initr_(EngineWorkArea *wa);
-// Reads R object `rname` into a set (kind other than -16005 and -16003), an
-// attribute (-16005) or a scalar (-16003).
-void rread_(int32_t *heap, EngineWorkArea *wa, int object, int kind, const char *rname, int storeMode, int &result);
-// pairs: (object number, class) pairs; exactly one object and one name.
-void rwrite_(int32_t *heap, EngineWorkArea *wa, const char *rname, const int *pairs, int objects, int names,
-             int &result);
 // The order conversions between member order and R order: 0, or 1 without room.
 int rowmajororder_(int32_t *heap, EngineWorkArea *wa, int d, const int *lengths, const double *source,
                    std::vector<double> &out);
@@ -212,16 +203,6 @@ int tvr_link_message(LinkCall call, int status);
 // Raises the numbered message of a failed link call (nothing for status 0).
 void tvr_link_report(int32_t *heap, EngineWorkArea *wa, LinkCall call, int status);
 
-// ---- Storing link values (shared with the text and pointer links) ---------------------
-void loadset_(int32_t *heap, EngineWorkArea *wa, int s, int nameBlock, int first, int count, int &result);
-void loadattr_(int32_t *heap, EngineWorkArea *wa, int object, int single, const double *values, int mode,
-               int &result);
-
-// Storing helpers of the links: a set's members from `count` names of 64
-// characters in record order (the results of loadset_), one variable's value
-// under a store mode (0, or 1 when mode 1 meets a fixed variable, whose
-// number goes to MessageInt1), and the first element and stride of an
-// attribute over its set (false for no attribute).
-int tvr_link_define_set(int32_t *heap, EngineWorkArea *wa, int s, const char *names, int count);
-int tvr_link_store_value(int32_t *heap, EngineWorkArea *wa, int variable, double value, int mode);
+// The first element and stride of an attribute over its set (false for no
+// attribute).
 bool tvr_link_attr_layout(int32_t *heap, EngineWorkArea *wa, int attr, int &set, int &first, int &stride);

@@ -18,11 +18,7 @@ namespace {
 constexpr int kItemSet = 12;
 constexpr int kKindAttribute = -16005;
 constexpr int kKindScalar = -16003;
-constexpr int kStateData = 6;   // a value given by data
-constexpr int kStateFixed = 5;  // states 5 and above are fixed
 constexpr int kMaxGrowCalls = 8;
-
-std::string text_of(const char *t, int len) { return std::string(t, size_t(std::max(len, 0))); }
 
 // The back end's message text, cut at its NUL, into the second text argument.
 void put_backend_text(EngineWorkArea *wa, const char *message) {
@@ -30,27 +26,6 @@ void put_backend_text(EngineWorkArea *wa, const char *message) {
 }
 
 }  // namespace
-
-// ---- Storing ----------------------------------------------------------------------------
-
-int tvr_link_store_value(int32_t *heap, EngineWorkArea *wa, int v, double value, int mode) {
-  if (mode < 0 || mode > 2) return 0;
-  if (v < 1 || v > wa->element_capacity || wa->var_value_block <= 0) return 0;
-  EngineHeapLock lock;
-  TvrStore st{heap, wa};
-  int state = wa->var_kind_block > 0 ? st.get(wa->var_kind_block, v) : 0;
-  if (mode == 0) {
-    if (state < 4) st.dput(wa->var_value_block, v, value);
-    return 0;
-  }
-  if (mode == 1 && state >= kStateFixed) {
-    wa->MessageInt1 = v;
-    return 1;
-  }
-  st.dput(wa->var_value_block, v, value);
-  if (wa->var_kind_block > 0) st.put(wa->var_kind_block, v, kStateData);
-  return 0;
-}
 
 bool tvr_link_attr_layout(int32_t *heap, EngineWorkArea *wa, int a, int &set, int &first, int &stride) {
   set = first = stride = 0;
@@ -63,78 +38,6 @@ bool tvr_link_attr_layout(int32_t *heap, EngineWorkArea *wa, int a, int &set, in
   stride = st.sf(&SetTable::attr_start, set + 1) - a0;
   first = st.sf(&SetTable::attr_base, set) + (a - a0);
   return true;
-}
-
-int tvr_link_define_set(int32_t *heap, EngineWorkArea *wa, int s, const char *names, int count) {
-  if (s < 1 || s > wa->set_count) return 5;
-  if (getsetlength_(heap, wa, s) > 0) return 2;
-  const int parents = tvr_link_set_dim(heap, wa, s);
-  const int d = std::max(1, parents);
-  if (count % d != 0) return 3;
-  TvrStore st{heap, wa};
-  auto name_at = [&](int k, int &len) {
-    const char *n = names + int64_t(k) * kTvrNameLength;
-    len = kTvrNameLength;
-    while (len > 0 && (n[len - 1] == ' ' || n[len - 1] == '\0')) --len;
-    return n;
-  };
-  if (parents == 0) {
-    int firstName = 0;
-    for (int k = 0; k < count; ++k) {
-      int len = 0;
-      const char *n = name_at(k, len);
-      if (firstName > 0 &&
-          find_name_rng_hash_(heap, wa, wa->member_names, n, len, firstName, wa->member_names.count) > 0) {
-        tvr_link_set_text(link_text_arg2(wa), text_of(n, len));
-        return 6;
-      }
-      if (add_name_hash_(heap, wa, wa->member_names, n, len) != 0) return 1;
-      if (firstName == 0) firstName = wa->member_names.count;
-      EngineHeapLock lock;
-      st.sput(&SetTable::first_member, s, firstName);
-      st.sput(&SetTable::member_count, s, k + 1);
-    }
-  } else {
-    if (defprnt_(heap, wa, s) != 0) return 5;
-    {
-      EngineHeapLock lock;
-      st.sput(&SetTable::first_member, s, 0);
-      st.sput(&SetTable::member_order, s, 0);
-    }
-    std::vector<int> tuple(static_cast<size_t>(d), 0);
-    for (int h = 0; h < count / d; ++h) {
-      for (int i = 0; i < d; ++i) {
-        int len = 0;
-        const char *n = name_at(h * d + i, len);
-        int p = 0, pf = 0, pc = 0;
-        {
-          EngineHeapLock lock;
-          p = st.get(wa->sets.parent_list, st.sf(&SetTable::parent_start, s) + i);
-          pf = st.sf(&SetTable::first_member, p);
-          pc = st.sf(&SetTable::member_count, p);
-        }
-        int e = pf > 0 && pc > 0 ? find_name_rng_hash_(heap, wa, wa->member_names, n, len, pf, pf + pc - 1) : 0;
-        if (e <= 0) {
-          tvr_link_set_text(link_text_arg2(wa), text_of(n, len));
-          return 4;
-        }
-        tuple[size_t(i)] = e - pf + 1;
-      }
-      int rc = set_hash_add_member_(heap, wa, s, tuple.data());
-      if (rc != 0) return rc == 1 ? 1 : rc == 2 ? 6 : rc == 3 ? 5 : 4;
-    }
-  }
-  {
-    EngineHeapLock lock;
-    if (st.sf(&SetTable::member_count, s) == 0) st.sput(&SetTable::first_member, s, 0);
-    st.sput(&SetTable::allocated, s, 0);
-    st.sput(&SetTable::attr_base, s, 0);
-  }
-  if (allocset_(heap, wa, s) != 0) {
-    wa->MessageInt0 = wa->MessageInt1;
-    return 5;
-  }
-  return 0;
 }
 
 // ---- Connection ---------------------------------------------------------------------------
@@ -216,26 +119,22 @@ void loademx_(int32_t *heap, EngineWorkArea *wa, const int *kinds, const int *nu
   status = 0;
   if (rows < 0 || columns <= 0) return;
   // Member names first: the set's columns, member by member, define its members.
-  std::vector<char> members;
-  int set = 0, nameColumns = 0;
+  std::vector<std::string> members;
+  int set = 0;
   for (int j = 0; j < columns; ++j)
-    if (kinds[j] == 4 || kinds[j] == 5) {
-      set = numbers[j];
-      ++nameColumns;
-    }
+    if (kinds[j] == 4 || kinds[j] == 5) set = numbers[j];
   if (set > 0) {
     for (int k = 0; k < rows; ++k)
       for (int j = 0; j < columns; ++j)
         if (kinds[j] == 4 || kinds[j] == 5) {
-          const char *n = names + (int64_t(k) * columns + j) * kTvrNameLength;
           char fixed[kTvrNameLength];
-          std::memcpy(fixed, n, kTvrNameLength);
+          std::memcpy(fixed, names + (int64_t(k) * columns + j) * kTvrNameLength, kTvrNameLength);
           int len = kTvrNameLength, unchanged = 0;
           while (len > 0 && (fixed[len - 1] == ' ' || fixed[len - 1] == '\0')) --len;
           fixaname_(fixed, len, 0, unchanged);
-          members.insert(members.end(), fixed, fixed + kTvrNameLength);
+          members.emplace_back(fixed, size_t(len));
         }
-    int rc = tvr_link_define_set(heap, wa, set, members.data(), rows * nameColumns);
+    int rc = loadset_(heap, wa, set, members, 0, members.size());
     if (rc != 0) {
       status = rc == 4 ? 2 : rc == 6 ? 4 : rc == 5 ? 3 : 1;
       return;
@@ -248,7 +147,7 @@ void loademx_(int32_t *heap, EngineWorkArea *wa, const int *kinds, const int *nu
     int s = 0, v = firsts[j], step = strides[j];
     if (numbers[j] > 0 && !tvr_link_attr_layout(heap, wa, numbers[j], s, v, step)) continue;
     for (int k = 0; k < rows; ++k, v += step)
-      tvr_link_store_value(heap, wa, v, values[int64_t(k) * columns + j], storeMode > 0 ? 2 : storeMode);
+      putval_(heap, wa, v, values[int64_t(k) * columns + j], storeMode > 0 ? 2 : storeMode);
   }
 }
 
@@ -305,7 +204,8 @@ void odbcread_(int32_t *heap, EngineWorkArea *wa, const int *objectsAndArgs, con
   release();
   initdbs_(heap, wa, args[0].data(), int(args[0].size()), rc);
   if (rc != 0) {
-    status = rc == 1 ? 1 : rc == 2 ? 3 : 10;
+    // A refused data source and a missing connection object both show the reason.
+    status = rc == 1 ? 1 : 3;
     return;
   }
   if (c <= 0) return;
@@ -364,45 +264,60 @@ int initdbs_status_for_write(int32_t *heap, EngineWorkArea *wa, const std::strin
 }
 
 // Output items to database columns: one column per name, the items row
-// after row; all numbers or all texts.
+// after row. A column holds numbers or texts; the number columns and the
+// text columns go to the back end in one write each.
 int write_output_items(int32_t *heap, EngineWorkArea *wa, const std::vector<std::string> &args) {
   const EvalOutputList &items = wa->eval_output;
   const int columns = int(args.size()) - 2;
   if (columns <= 0 || items.itemCount <= 0 || items.itemCount % columns != 0) {
-    wa->MessageInt0 = std::max(columns, 0);
-    wa->MessageInt1 = items.itemCount;
+    tvr_link_set_text(link_text_arg2(wa), args[1]);
     return 8;
   }
-  int texts = 0;
-  for (int i = 0; i < items.itemCount; ++i) texts += items.itemKinds[i] == 1;
-  if (texts != 0 && texts != items.itemCount) {
-    tvr_link_set_text(link_text_arg2(wa), args[1]);
-    return 12;
+  const int rows = items.itemCount / columns;
+  std::vector<int> numberCols, textCols;
+  for (int j = 0; j < columns; ++j) {
+    const int kind = items.itemKinds[j] == 1;
+    for (int r = 1; r < rows; ++r)
+      if ((items.itemKinds[r * columns + j] == 1) != bool(kind)) {
+        tvr_link_set_text(link_text_arg2(wa), args[size_t(j) + 2]);
+        return 8;
+      }
+    (kind ? textCols : numberCols).push_back(j);
   }
   int rc = initdbs_status_for_write(heap, wa, args[0]);
   if (rc != 0) return rc;
-  std::string columnNames;
-  for (int j = 0; j < columns; ++j) columnNames += args[size_t(j) + 2] + '\0';
-  char message[kTvrMaxLine + 1] = {};
-  int rows = 0, status = 0;
   const DatabaseBackend &be = tvr_database_backend();
+  char message[kTvrMaxLine + 1] = {};
+  int written = 0, status = 0;
+  auto names_of = [&](const std::vector<int> &cols) {
+    std::string s;
+    for (int j : cols) s += args[size_t(j) + 2] + '\0';
+    return s;
+  };
   tvr_link_set_text(link_text_arg2(wa), "");
-  if (texts == 0) {
-    std::vector<double> values(size_t(items.itemCount));
-    for (int i = 0; i < items.itemCount; ++i) values[size_t(i)] = items.numbers[items.itemPositions[i] - 1];
-    int64_t written = 0;
-    be.put_numbers(wa->db_link_state, values.data(), items.itemCount, args[1].c_str(), columnNames.data(), columns,
-                   rows, written, wa->settings.FILOUT, status, message, kTvrMaxLine);
-  } else {
-    std::vector<char> names(size_t(items.itemCount) * kTvrNameLength, ' ');
-    for (int i = 0; i < items.itemCount; ++i) {
-      const char *t = items.text + items.itemPositions[i] - 1;
-      size_t len = std::min<size_t>(std::strlen(t), kTvrNameLength);
-      std::memcpy(names.data() + size_t(i) * kTvrNameLength, t, len);
-    }
-    int written = 0;
-    be.put_texts(wa->db_link_state, names.data(), items.itemCount, kTvrNameLength, args[1].c_str(),
-                 columnNames.data(), columns, rows, written, wa->settings.FILOUT, status, message, kTvrMaxLine);
+  if (!numberCols.empty()) {
+    std::vector<double> values;
+    for (int r = 0; r < rows; ++r)
+      for (int j : numberCols) values.push_back(items.numbers[items.itemPositions[r * columns + j] - 1]);
+    int64_t count = 0;
+    std::string names = names_of(numberCols);
+    be.put_numbers(wa->db_link_state, values.data(), int(values.size()), args[1].c_str(), names.data(),
+                   int(numberCols.size()), written, count, wa->settings.FILOUT, status, message, kTvrMaxLine);
+  }
+  if (status <= 0 && !textCols.empty()) {
+    std::vector<char> texts;
+    for (int r = 0; r < rows; ++r)
+      for (int j : textCols) {
+        const char *t = items.text + items.itemPositions[r * columns + j] - 1;
+        std::string cell(t, strnlen(t, kTvrNameLength));
+        cell.resize(kTvrNameLength, ' ');
+        texts.insert(texts.end(), cell.begin(), cell.end());
+      }
+    int count = 0;
+    std::string names = names_of(textCols);
+    be.put_texts(wa->db_link_state, texts.data(), int(texts.size() / kTvrNameLength), kTvrNameLength,
+                 args[1].c_str(), names.data(), int(textCols.size()), written, count, wa->settings.FILOUT, status,
+                 message, kTvrMaxLine);
   }
   if (status > 0) {
     put_backend_text(wa, message);

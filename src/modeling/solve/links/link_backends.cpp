@@ -85,15 +85,15 @@ constexpr StatusMessage kLinkMessages[] = {
     {LinkCall::SheetWrite, 13, 142}, {LinkCall::SheetWrite, 14, 166}, {LinkCall::SheetWrite, 15, 184},
     {LinkCall::SheetWrite, 16, 30},  {LinkCall::SheetWrite, 17, 224}, {LinkCall::SheetWrite, 18, 53},
     {LinkCall::SheetWrite, 19, 27},  {LinkCall::SheetWrite, 20, 175},
-    // Database reader; status 10 is a connection object that could not be made.
+    // Database reader.
     {LinkCall::DbRead, 1, 0},   {LinkCall::DbRead, 2, 45},  {LinkCall::DbRead, 3, 38},  {LinkCall::DbRead, 4, 163},
     {LinkCall::DbRead, 5, 16},  {LinkCall::DbRead, 6, 159}, {LinkCall::DbRead, 7, 177}, {LinkCall::DbRead, 8, 124},
-    {LinkCall::DbRead, 9, 315}, {LinkCall::DbRead, 10, 38},
+    {LinkCall::DbRead, 9, 315},
     // Database writer (its own statuses and those of the export manager).
     {LinkCall::DbWrite, 1, 126}, {LinkCall::DbWrite, 2, 149}, {LinkCall::DbWrite, 3, 0},
     {LinkCall::DbWrite, 4, 38},  {LinkCall::DbWrite, 5, 140}, {LinkCall::DbWrite, 6, 141},
     {LinkCall::DbWrite, 7, 142}, {LinkCall::DbWrite, 8, 166}, {LinkCall::DbWrite, 9, 184},
-    {LinkCall::DbWrite, 10, 105}, {LinkCall::DbWrite, 11, 45}, {LinkCall::DbWrite, 12, 162},
+    {LinkCall::DbWrite, 10, 105}, {LinkCall::DbWrite, 11, 45},
     // R: starting the link (back-end result), reading, writing.
     {LinkCall::RStart, 1, 379}, {LinkCall::RStart, 2, 382}, {LinkCall::RStart, 3, 381}, {LinkCall::RStart, 4, 380},
     {LinkCall::RStart, 5, 384}, {LinkCall::RStart, 6, 380},
@@ -124,6 +124,10 @@ void xlxexit_(EngineWorkArea *wa) { tvr_sheet_backend().exit(wa->sheet_link_stat
 void odbcinit_(EngineWorkArea *wa) { tvr_database_backend().init(wa->db_link_state); }
 
 void _RTEVRODELETE(int64_t &state, int64_t &handle) { tvr_r_backend().remove(state, handle); }
+
+int _RTEVROQUERY(int64_t &state, int64_t &handle, const char *command) {
+  return tvr_r_backend().query(state, handle, command);
+}
 
 // The caller's text buffer holds 512 characters.
 int _RTEVROGETLASTERROR(int64_t &state, int &length, char *text) {

@@ -82,21 +82,27 @@ void legalchar_(char &out, char c) {
 
 int initr_(EngineWorkArea *wa) {
   if (wa->r_link_handle != 0) return 0;
-  int rc = tvr_r_backend().init(wa->r_link_state, wa->r_link_handle);
+  int rc = tvr_r_backend().init(wa->r_link_context, wa->r_link_handle);
   if (rc != 0) {
-    wa->r_link_state = 0;
+    wa->r_link_context = 0;
     wa->r_link_handle = 0;
   }
   return rc;
 }
 
-void rread_(int32_t *heap, EngineWorkArea *wa, int object, int kind, const char *rname, int storeMode, int &result) {
+// Reads the R object named by the statement into its one target, storing
+// values as computed values (the executor's origin of link data).
+void rread_(int32_t *heap, EngineWorkArea *wa, int object, int kind, int, int, int, const char *name, int length,
+            int &result) {
   result = 0;
+  const int storeMode = 2;
+  const std::string objectName(name ? name : "", name ? size_t(std::clamp(length, 0, kTvrMaxLine)) : 0);
+  const char *rname = objectName.c_str();
   const RBackend &be = tvr_r_backend();
   const bool numbers = kind == kKindAttribute || kind == kKindScalar;
   int dims = 0;
   int64_t count = 0;
-  int rc = be.dimensions(wa->r_link_state, wa->r_link_handle, rname, dims, count, nullptr);
+  int rc = be.dimensions(wa->r_link_context, wa->r_link_handle, rname, dims, count, nullptr);
   if (rc != 0) {
     result = map_backend(rc);
     return;
@@ -107,7 +113,7 @@ void rread_(int32_t *heap, EngineWorkArea *wa, int object, int kind, const char 
   }
   std::vector<int> lengths(size_t(std::max(dims, 1)), 0);
   if (dims > 0) {
-    rc = be.dimensions(wa->r_link_state, wa->r_link_handle, rname, dims, count, lengths.data());
+    rc = be.dimensions(wa->r_link_context, wa->r_link_handle, rname, dims, count, lengths.data());
     if (rc != 0) {
       result = map_backend(rc);
       return;
@@ -115,7 +121,7 @@ void rread_(int32_t *heap, EngineWorkArea *wa, int object, int kind, const char 
   }
   if (numbers) {
     std::vector<double> values(size_t(std::max<int64_t>(count, 1)));
-    rc = be.numeric(wa->r_link_state, wa->r_link_handle, rname, values.data(), count);
+    rc = be.numeric(wa->r_link_context, wa->r_link_handle, rname, values.data(), count);
     if (rc != 0) {
       result = map_backend(rc);
       return;
@@ -139,8 +145,8 @@ void rread_(int32_t *heap, EngineWorkArea *wa, int object, int kind, const char 
         return;
       }
     }
-    int stored = 0;
-    loadattr_(heap, wa, object, kind == kKindScalar ? kTvrTrue : 0, values.data(), storeMode, stored);
+    if (kind == kKindScalar) putval_(heap, wa, object, values[0], storeMode);
+    else loadattr_(heap, wa, object, values.data(), count, storeMode);
     return;
   }
   if (object < 1 || object > wa->set_count) {
@@ -148,7 +154,7 @@ void rread_(int32_t *heap, EngineWorkArea *wa, int object, int kind, const char 
     return;
   }
   int64_t strings = 0, characters = 0;
-  rc = be.text_size(wa->r_link_state, wa->r_link_handle, rname, strings, characters);
+  rc = be.text_size(wa->r_link_context, wa->r_link_handle, rname, strings, characters);
   if (rc != 0) {
     result = map_backend(rc);
     return;
@@ -158,29 +164,27 @@ void rread_(int32_t *heap, EngineWorkArea *wa, int object, int kind, const char 
     return;
   }
   std::vector<char> text(size_t(std::max<int64_t>(characters + strings, 8)) + 1, '\0');
-  rc = be.text(wa->r_link_state, wa->r_link_handle, rname, text.data(), int64_t(text.size()) - 1, strings);
+  rc = be.text(wa->r_link_context, wa->r_link_handle, rname, text.data(), int64_t(text.size()) - 1, strings);
   if (rc != 0) {
     result = map_backend(rc);
     return;
   }
   // Each string becomes a member name.
-  std::string names;
+  std::vector<std::string> names;
   size_t pos = 0;
   for (int64_t k = 0; k < strings && pos < text.size(); ++k) {
-    std::string name;
+    std::string member;
     for (; pos < text.size() && text[pos] != '\0'; ++pos) {
       char c = 0;
       legalchar_(c, text[pos]);
-      name += c;
+      member += c;
     }
     ++pos;
-    if (!name.empty() && name[0] >= '0' && name[0] <= '9') name.insert(name.begin(), '_');
-    name.resize(kTvrNameLength, ' ');
-    names += name;
+    if (!member.empty() && member[0] >= '0' && member[0] <= '9') member.insert(member.begin(), '_');
+    if (member.size() > size_t(kTvrNameLength)) member.resize(kTvrNameLength);
+    names.push_back(member);
   }
-  const int m = int(names.size() / kTvrNameLength);
-  int rcSet = tvr_link_define_set(heap, wa, object, names.data(), m);
-  switch (rcSet) {
+  switch (loadset_(heap, wa, object, names, 0, names.size())) {
     case 0: result = 0; break;
     case 1: result = 1; break;
     case 2: result = 14; break;
@@ -192,13 +196,16 @@ void rread_(int32_t *heap, EngineWorkArea *wa, int object, int kind, const char 
   }
 }
 
-void rwrite_(int32_t *heap, EngineWorkArea *wa, const char *rname, const int *pairs, int objects, int names,
+// Writes one model object to the R object the statement's one text names.
+void rwrite_(int32_t *heap, EngineWorkArea *wa, const int *argumentRefs, const int *pairs, int objects, int names,
              int &result) {
   result = 0;
-  if (objects != 1 || names != 1 || !rname) {
+  if (objects != 1 || names != 1 || !argumentRefs || argumentRefs[0] <= 0) {
     result = 7;
     return;
   }
+  const std::string objectName = strfrmhp_(heap, wa, argumentRefs[0]);
+  const char *rname = objectName.c_str();
   const int o = pairs[0], cls = pairs[1];
   std::vector<double> values;
   std::vector<int> lengths;
@@ -269,9 +276,9 @@ void rwrite_(int32_t *heap, EngineWorkArea *wa, const char *rname, const int *pa
   if (rc == 0) {
     const RBackend &be = tvr_r_backend();
     rc = cls == kClassSet
-             ? be.put_strings(wa->r_link_state, wa->r_link_handle, rname, memberNames.data(),
+             ? be.put_strings(wa->r_link_context, wa->r_link_handle, rname, memberNames.data(),
                               int(memberNames.size() / kTvrNameLength), kTvrNameLength)
-             : be.put_numeric(wa->r_link_state, wa->r_link_handle, rname, values.data(), int(lengths.size()),
+             : be.put_numeric(wa->r_link_context, wa->r_link_handle, rname, values.data(), int(lengths.size()),
                               lengths.data());
   }
   if (rc != 0) result = map_backend(rc);

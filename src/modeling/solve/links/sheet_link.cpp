@@ -35,34 +35,11 @@ struct ArgList {
   std::vector<std::string> read() const { return tvr_link_args_read(heap, wa, ends, text, count); }
 };
 
-std::string padded(const std::string &s, size_t n) {
-  std::string p = s.substr(0, n);
-  p.resize(n, ' ');
-  return p;
-}
-
-// Stores the names of one set through a heap block of 64-character names.
+// Defines one set from its names; the reader's status for loadset_'s result.
 int store_set(int32_t *heap, EngineWorkArea *wa, int s, const std::vector<std::string> &names) {
-  int count = int(names.size()), block = 0, status = 0, result = 0;
-  int chars = std::max(1, count * kTvrNameLength);
-  setblk_(1, chars, heap, wa, block, status);
-  if (status != 0 || block <= 0) return 1;
-  {
-    EngineHeapLock lock;
-    char *b = reinterpret_cast<char *>(tvr_block(heap, wa, block));
-    for (int k = 0; k < count; ++k) std::memcpy(b + int64_t(k) * kTvrNameLength, padded(names[size_t(k)], kTvrNameLength).data(), kTvrNameLength);
-  }
-  loadset_(heap, wa, s, block, 1, count, result);
-  rlsblk_(wa, block);
-  switch (result) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 17;
-    case 3: return 18;
-    case 4: return 19;
-    case 5: return 16;
-    default: return 20;
-  }
+  static const int kStatus[] = {0, 1, 17, 18, 19, 16, 20};
+  int result = loadset_(heap, wa, s, names, 0, names.size());
+  return result >= 0 && result <= 6 ? kStatus[result] : 20;
 }
 
 }  // namespace
@@ -258,8 +235,9 @@ void excelread_(int32_t *heap, EngineWorkArea *wa, const int *objectsAndArgs, co
       status = 15;
       return;
     }
-    int result = 0;
-    loadattr_(heap, wa, o, scalar ? kTvrTrue : 0, values[size_t(i)].data(), storeMode, result);
+    // The read goes on whatever a store answers.
+    if (scalar) putval_(heap, wa, o, values[size_t(i)][0], storeMode);
+    else loadattr_(heap, wa, o, values[size_t(i)].data(), m, storeMode);
   }
 }
 

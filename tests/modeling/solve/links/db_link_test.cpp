@@ -9,7 +9,7 @@
 namespace {
 
 const char *kModel =
-    "MODEL:\n TITLE 'plant';\nSETS:\n S /N1 N2 N3/: A, B;\n T /T1 T2/: C;\nENDSETS\n MAX = X;\nEND\n";
+    "MODEL:\n TITLE 'plant';\nSETS:\n S /N1 N2 N3/: A, B;\n T /T1 T2/: C;\n U: D, E;\nENDSETS\n MAX = X;\nEND\n";
 
 struct DbLinkTest : ::testing::Test, LinkEngine {
   void SetUp() override {
@@ -23,6 +23,8 @@ struct DbLinkTest : ::testing::Test, LinkEngine {
     odbcread_(heap, wa.get(), list.data(), kinds.data(), int(objects.size()), int(args.size()), 2, status);
     return status;
   }
+  std::vector<std::string> members_of(const std::string &s) { return members(s); }
+  std::vector<double> values_of(const std::string &a) { return values(a); }
   int write(const std::vector<int> &pairs, const std::vector<std::string> &args) {
     std::vector<int> b = arg_blocks(args);
     int status = -1;
@@ -82,6 +84,24 @@ TEST_F(DbLinkTest, ReadsAttributesOverOneConnectionWithTheCredentials) {
   EXPECT_EQ(rec.ends, 1);
   exitdbs_(wa.get());
   EXPECT_EQ(wa->db_source_length, 0);
+}
+
+TEST_F(DbLinkTest, RowsStoreASetAndTwoAttributesTogether) {
+  // Three rows of (member, D, E), as a table read for a set without members.
+  const int kinds[] = {4, 0, 0}, numbers[] = {set("U"), attr("D"), attr("E")}, zero[] = {0, 0, 0};
+  std::string names(9 * kTvrNameLength, ' ');
+  const char *members[] = {"red", "Green", "BLUE"};
+  for (int k = 0; k < 3; ++k) names.replace(size_t(3 * k) * kTvrNameLength, std::strlen(members[k]), members[k]);
+  const double values[] = {0, 1, 10, 0, 2, 20, 0, 3, 30};
+  int status = -1;
+  loademx_(heap, wa.get(), kinds, numbers, zero, zero, names.data(), values, 3, 3, 1, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(members_of("U"), (std::vector<std::string>{"RED", "GREEN", "BLUE"}));
+  EXPECT_EQ(values_of("D"), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(values_of("E"), (std::vector<double>{10, 20, 30}));
+  // The set is defined now: a second load of its members fails.
+  loademx_(heap, wa.get(), kinds, numbers, zero, zero, names.data(), values, 3, 3, 1, status);
+  EXPECT_NE(status, 0);
 }
 
 TEST_F(DbLinkTest, ReadFailuresBecomeTheirMessages) {
@@ -178,6 +198,17 @@ TEST_F(DbLinkTest, OutputItemsAreWrittenThroughTheBackEnd) {
   EXPECT_EQ(rec.numberColumns["RES.C2"], (std::vector<double>{20, 40}));
   // Four items do not fill three columns.
   EXPECT_EQ(write({}, {"plant", "RES", "C1", "C2", "C3"}), 8);
+  // A text column beside a number column: each goes to its own write.
+  items.text = static_cast<char *>(std::calloc(16, 1));
+  std::memcpy(items.text, "N1\0\0N2\0", 7);
+  items.itemKinds[0] = items.itemKinds[2] = 1;
+  items.itemPositions[0] = 1;
+  items.itemPositions[2] = 5;
+  items.itemPositions[1] = 2;
+  items.itemPositions[3] = 4;
+  EXPECT_EQ(write({}, {"plant", "RES", "NAME", "VAL"}), 0);
+  EXPECT_EQ(rec.textColumns["RES.NAME"], (std::vector<std::string>{"N1", "N2"}));
+  EXPECT_EQ(rec.numberColumns["RES.VAL"], (std::vector<double>{20, 40}));
 }
 
 }  // namespace
