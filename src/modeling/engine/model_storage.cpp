@@ -355,6 +355,9 @@ void rlscompandgen_(int32_t *heap, EngineWorkArea *wa) {
   }
   rlsblk_(wa, wa->further_list_block);
   wa->further_list_count = 0;
+  for (int *h : {&wa->output_stream_block, &wa->output_op_end_block, &wa->literal_text_block}) rlsblk_(wa, *h);
+  wa->output_stream_used = wa->output_stream_capacity = wa->output_op_count = wa->output_op_end_capacity = 0;
+  wa->literal_text_used = 0;
   tvr_release_declarations(wa);
 
   deleteoutline_(heap, wa);
@@ -391,6 +394,9 @@ void tvr_forget_model_storage(EngineWorkArea *wa) {
   for (int &c : wa->further_counts) c = 0;
   wa->further_list_block = wa->further_list_count = 0;
   wa->declarations = DeclarationTables{};
+  wa->output_stream_block = wa->output_stream_used = wa->output_stream_capacity = 0;
+  wa->output_op_end_block = wa->output_op_count = wa->output_op_end_capacity = 0;
+  wa->literal_text_block = wa->literal_text_used = 0;
   for (int &h : wa->multi_solution_blocks) h = 0;
   for (int &h : wa->stoch_blocks) h = 0;
 }

@@ -265,7 +265,6 @@ struct EngineWorkArea {
   int current_text_file;          // slot read last, 0 none
   std::string text_line;          // line the text reader tokenises, of any length
   int text_line_position;         // next character of text_line (0-based)
-  int text_line_width;            // width of text output lines, 800
 
   // ---- Database link texts ------------------------------------------------------
   char db_user_id[128];
@@ -425,6 +424,17 @@ struct EngineWorkArea {
   std::atomic<int> interrupt_all_solvers;  // stop request to every running solver
   std::atomic<uintptr_t> progress_owner;   // thread tag that updates the progress record; 0 any
   char concurrent_winner[33];     // name of the first concurrent solver to finish, blank when none
+
+  // ---- Output operations of DATA sections ---------------------------------------
+  // The queue of compiled output statements that runs after every solve
+  // (record layout in modeling/solve/links/output_links.h), and the store of
+  // the text literals they name. Released with the compiled model.
+  int output_stream_block, output_stream_used, output_stream_capacity;  // record words
+  int output_op_end_block, output_op_count, output_op_end_capacity;     // last word of each record
+  int literal_text_block, literal_text_used;   // NUL-ended texts, 1-based positions
+  int output_ops_running;         // 1 while the queue runs
+  int text_line_width;            // width of output-expression lines; 0 reads as 800
+  int column_gap;                 // blanks before each column of an export table
 
   // ---- Serialisation --------------------------------------------------------------
   std::recursive_mutex print_lock;    // one printed line at a time

@@ -1,7 +1,7 @@
 // Stand-ins for the routines the solve driver calls in modules that are
 // built elsewhere: the reports, parameter passing and solver log (which
 // replace these with their own definitions), the generator's generate-now
-// step and derivative, and the post-solve output operations. Each is weak.
+// step and derivative. Each is weak.
 #include <cstdio>
 
 #include "modeling/engine/engine.h"
@@ -13,7 +13,6 @@
 
 TVR_PENDING void range_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
 
-TVR_PENDING void runoutops_(int32_t *, EngineWorkArea *) {}
 TVR_PENDING double cmprtl_(int32_t *, EngineWorkArea *, int, int, int &error) {
   error = 1;
   return 0.0;

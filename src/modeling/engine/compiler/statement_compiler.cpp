@@ -14,6 +14,7 @@
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/compiler/compiler.h"
 #include "modeling/solve/links/text_links.h"
+#include "modeling/engine/compiler/output_statements.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
@@ -211,6 +212,7 @@ struct Frame {
   int setColumnPrimitive = 0;
   int dataLink = 0;                  // token of the statement's input link, 0 none
   std::vector<std::string> linkArgs;  // its text arguments
+  OutputStatement output;  // an output statement of a DATA section
 
   Frame(int32_t *h, EngineWorkArea *w, int &st, int &ec, int &calc, int &proc, int &sub, int ol, int &ts, int &err)
       : heap(h), wa(w), cs(w->compile), state(st), errorColumn(ec), calcStatement(calc), procedureStatement(proc),
@@ -360,6 +362,7 @@ struct Frame {
   bool data_link_comma();
   bool data_link_close();
   bool data_text_input();
+  bool data_pointer_input();
   int text_table_form();
   bool act_null_set();
   int register_new_name(NameHashTable &table);
@@ -387,6 +390,13 @@ struct Frame {
   bool data_range();
   bool data_end();
   bool data_value_slot(int &c);
+  bool out_step(int e) {
+    if (e != 0) {
+      error = e;
+      return false;
+    }
+    return true;
+  }
   bool store_value(Column &col, double value, int status);
   void reset_data();
   bool new_member(int s, const char *name, int len);
@@ -509,6 +519,12 @@ bool Frame::statement_start(int s) {
 }
 
 bool Frame::action(int s) {
+  // Output expressions (@WRITE and its relatives on the right of a DATA
+  // section's output link) are not compiled by this engine.
+  if (inData && output.kind != 0 && (s == 7 || s == 8)) {
+    error = 1;
+    return false;
+  }
   switch (s) {
     case 1:
       return act_statement_end();
@@ -629,6 +645,37 @@ bool Frame::action(int s) {
     case 34:
     case 95:
       return data_end();
+    // Output statements of DATA sections.
+    case 63:
+      return out_step(out_open(heap, wa, output, tok, inData, wa->host_kind));
+    case 64:
+      return out_step(out_argument(output, v));
+    case 65:
+      return out_step(out_comma(output, prevState));
+    case 66:
+      return out_step(out_close(output));
+    case 67:
+      return out_step(out_end(heap, wa, output));
+    case 68:
+      return out_step(out_equals(output));
+    case 69:
+      return out_step(out_name(heap, wa, output, v));
+    case 70:
+      return true;
+    case 71:
+      return out_step(out_modifier_open(output, tok));
+    case 78:
+      return out_step(out_modifier_close(output));
+    case 79:
+      return out_step(out_status(heap, wa, output, tok));
+    case 86:
+      return out_step(out_literal(heap, wa, output, v));
+    case 101:
+      return out_step(out_table_open(output));
+    case 102:
+      return out_step(out_table_name(heap, wa, output, v));
+    case 104:
+      return out_step(out_table_integer(output, v));
     case 35:
       return sets_start();
     case 36:
@@ -2940,13 +2987,77 @@ bool Frame::data_link_close() {
       }
       return data_text_input();
     case 305:
-      // Host memory is read by the pointer link's compile-time readers.
-      error = 134;
-      return false;
+      return data_pointer_input();
     default:
       // @IMPORT( reads nothing.
       return true;
   }
+}
+
+// Values or set members from host memory: numbers go straight into the
+// scalars and attributes on the left, names through the statement's columns.
+bool Frame::data_pointer_input() {
+  if (linkArgs.empty()) {
+    error = 134;
+    return false;
+  }
+  const int m = int(lhs.size());
+  if (setsOnLeft > 0) {
+    if (m != 1 || lhsKind[0] != 1) {
+      error = 274;
+      return false;
+    }
+    int set = lhsNumber[0];
+    std::vector<std::string> names;
+    int result = 0;
+    getpntrset_(heap, wa, is_primitive(set) ? 1 : set_dim(set), linkArgs, 1, &set, names, result);
+    if (result != 0) {
+      error = result == 1 ? 274 : result == 2 ? 41 : result == 3 ? 144 : 30;
+      return false;
+    }
+    for (const std::string &name : names) {
+      std::string n = name.substr(0, std::min<size_t>(name.size(), kTvrNameLength));
+      while (!n.empty() && n.back() == ' ') n.pop_back();
+      std::memset(v.name, ' ', sizeof v.name);
+      std::memcpy(v.name, n.data(), n.size());
+      v.nameLength = int(n.size());
+      if (!data_member_name()) return false;
+    }
+    return true;
+  }
+  if (expected == kUnknownCount) {
+    error = 134;
+    return false;
+  }
+  std::vector<int> classes(static_cast<size_t>(m), 0);
+  for (int i = 0; i < m; ++i) classes[size_t(i)] = lhsKind[size_t(i)] == 4 ? 4 : 0;
+  std::vector<double> values;
+  int result = 0;
+  getpntrd_(heap, wa, m, linkArgs, lhsNumber.data(), classes.data(), values, result);
+  if (result != 0) {
+    error = result == 1 ? 134 : result == 2 ? 41 : 6;
+    return false;
+  }
+  size_t at = 0;
+  for (int i = 0; i < m; ++i) {
+    if (classes[size_t(i)] == 4) {
+      int s = attr_set(lhsNumber[size_t(i)]);
+      int64_t count = members(s);
+      if (at + size_t(count) > values.size() ||
+          loadattr_(heap, wa, lhsNumber[size_t(i)], values.data() + at, count, 1) != 0) {
+        error = at + size_t(count) > values.size() ? 134 : 204;
+        return false;
+      }
+      at += size_t(count);
+    } else {
+      if (at >= values.size() || putval_(heap, wa, lhsNumber[size_t(i)], values[at++], 1) != 0) {
+        error = at > values.size() ? 134 : 204;
+        return false;
+      }
+    }
+  }
+  valuesRead = expected;
+  return true;
 }
 
 // The table form of a text read: a new primitive set S and an attribute

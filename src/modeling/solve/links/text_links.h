@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "modeling/engine/work_area.h"
+#include "modeling/solve/links/output_links.h"
 
 // Argument kinds of the executor's value stack that the links receive.
 constexpr int kLinkArgNumber = -16000;
@@ -41,6 +42,10 @@ int isfileopen_(EngineWorkArea *wa, const std::string &name);
 // Takes a free slot for an opened file and makes it the newest; 0, or 1
 // when every slot is in use.
 int addfiletolist_(EngineWorkArea *wa, const std::string &name, std::FILE *handle, int &slot);
+// The same for callers that pass a name and its length; the stream of a slot.
+int isfileopen_(EngineWorkArea *wa, const char *name, int length);
+int addfiletolist_(EngineWorkArea *wa, const char *name, std::FILE *handle, int length);
+std::FILE *textfilehandle_(EngineWorkArea *wa, int slot);
 // Closes the slot's file and gives the slot back.
 void removefilefromlist_(EngineWorkArea *wa, int slot);
 
@@ -119,17 +124,11 @@ int textwritewithilist_(int32_t *heap, EngineWorkArea *wa, const std::string &fi
 int textwrite_(int32_t *heap, EngineWorkArea *wa, const int *argumentRefs, const int *pairs, int a, int n);
 // The object case of @TEXT output: the (object, item type) pairs written as
 // a table to the file (empty: the current output unit) by the export writer.
-// Results as textwrite_.
+// Results as textwrite_ (the export writer's status).
 int textwriteobjects_(int32_t *heap, EngineWorkArea *wa, const std::string &file, char mode, const int *pairs,
                       int n);
 
 // ---- Entry points of the other links ----------------------------------------------------
-// Host memory (@POINTER): values, object numbers and kinds of the stack from
-// the first target, then the pointer numbers; results as their callers map them.
-void pointerread_(int32_t *heap, EngineWorkArea *wa, const double *values, const int *objects, const int *kinds,
-                  int n, int a, int &result);
-void pointerwrite_(int32_t *heap, EngineWorkArea *wa, const double *pointers, const int *pairs, int a, int n,
-                   int &valueCount, int &result);
 // Spreadsheet and database links.
 void excelread_(int32_t *heap, EngineWorkArea *wa, const int *refs, const int *kinds, int n, int a, int storeMode,
                 int &status);
