@@ -183,6 +183,8 @@ struct Frame {
   int procNumber = 0;             // procedure being declared
   int linkKind = 0;               // token of the statement's data link, 0 none
   int calcTargets = 0;            // assignment targets left of a CALC statement's "="
+  int calcOutputPos = 0;          // code position of a CALC output link's item count, 0 none
+  int calcOutputCount = 0;
   int procArgs = 0;
 
   // SETS section
@@ -362,6 +364,7 @@ struct Frame {
   bool data_link_comma();
   bool data_link_close();
   bool data_text_input();
+  bool calc_output_item(int s);
   bool data_pointer_input();
   int text_table_form();
   bool act_null_set();
@@ -519,6 +522,8 @@ bool Frame::statement_start(int s) {
 }
 
 bool Frame::action(int s) {
+  // The items of a CALC statement's output link: "=", names and ";".
+  if (calcOutputPos > 0 && in_list(s, {67, 68, 69, 70})) return calc_output_item(s);
   // Output expressions (@WRITE and its relatives on the right of a DATA
   // section's output link) are not compiled by this engine.
   if (inData && output.kind != 0 && (s == 7 || s == 8)) {
@@ -1088,6 +1093,15 @@ bool Frame::act_close() {
       if (!emit(args)) return false;
     } else if (in_list(t, {82, 266, 267, 268, 269})) {
       if (!emit2(OP_NOPCLOSE, t)) return false;
+    } else if (calcStatement && in_list(t, {273, 274, 275, 279, 305}) && rel == kUnset && calcTargets == 0) {
+      // Output: 1, the link arguments, the item count, then the (object,
+      // item type) pairs or the code of an output expression.
+      if (!emit(1) || !emit(args)) return false;
+      calcOutputPos = wa->code_used + 1;
+      calcOutputCount = 0;
+      if (!emit(0)) return false;
+      lastCode = c;
+      state = 66;
     } else if (calcStatement && in_list(t, {273, 274, 275, 276, 277, 278, 279, 305})) {
       // Input: 0, the targets, the link arguments (@INPUT: its prompt).
       if (rel != 0 || calcTargets < 1) {
@@ -1244,6 +1258,7 @@ bool Frame::act_statement_end() {
   started = suppress = false;
   linkKind = 0;
   calcTargets = 0;
+  calcOutputPos = 0;
   if (!statement_code_at_semi(lastCode)) {
     bool empty = lastCode == -1 || lastCode == -1024 || !wasStarted;
     if (empty && rel == kUnset) {
@@ -3058,6 +3073,35 @@ bool Frame::data_pointer_input() {
   }
   valuesRead = expected;
   return true;
+}
+
+// The items of a CALC output link: each name becomes an (object, item
+// type) pair counted in the word after the link's arguments; ";" ends the
+// statement. An output expression after "=" compiles as a function.
+bool Frame::calc_output_item(int s) {
+  switch (s) {
+    case 68:
+    case 70:
+      return true;
+    case 69: {
+      int k = 0, n = 0;
+      lookup(v.name, k, n);
+      int type = k == 1 ? 12 : k == 4 ? 4 : k == 2 ? 8 : k == 5 ? 0 : k == 3 ? 26 : -1;
+      if (type < 0 || n <= 0) {
+        message_name(v.name, v.nameLength);
+        error = 25;
+        return false;
+      }
+      if (type == 26) n = cs.indexSlot[n];
+      if (!emit2(n, type)) return false;
+      patch(calcOutputPos, ++calcOutputCount);
+      return true;
+    }
+    default:
+      calcOutputPos = 0;
+      state = 1;
+      return act_statement_end();
+  }
 }
 
 // The table form of a text read: a new primitive set S and an attribute
