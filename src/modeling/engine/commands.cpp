@@ -217,9 +217,9 @@ bool dispatch(int32_t *heap, EngineWorkArea *wa, int cmd, RunState &rs) {
     case C_QUIT:
       duincm_(wa, 0);
       if (wa->r_link_handle) {
-        int64_t state = 0;
-        _RTEVRODELETE(state, wa->r_link_handle);
+        _RTEVRODELETE(wa->r_link_context, wa->r_link_handle);
         wa->r_link_handle = 0;
+        wa->r_link_context = 0;
       }
       closesolverlog_(wa);
       return false;

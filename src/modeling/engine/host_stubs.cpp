@@ -70,8 +70,5 @@ void getrtic_() {}
 void rlsvar_() {}
 void recvar_() {}
 void nullname_() {}
-void xlxexit_() {}
-void odbcinit_() {}
-int xlxinit_() { return 0; }
 void loadw_() {}
 void geboss_() {}

@@ -446,10 +446,9 @@ void coded_body(const Pass &p, int number, int kind) {
                                            "The R_HOME environment variable is not defined.", "",
                                            "R object is not numeric."};
       L(kFirst[number - 380]);
-      int64_t state = 0;
       int len = 0;
       char text[512];
-      if (_RTEVROGETLASTERROR(state, len, text) == 0 && len > 0) {
+      if (_RTEVROGETLASTERROR(wa->r_link_context, len, text) == 0 && len > 0) {
         B();
         L("R Error Message:");
         L("   " + std::string(text, size_t(std::min(len, 511))));

@@ -271,6 +271,12 @@ struct EngineWorkArea {
   char db_password[128];
   int db_user_id_length;
   int db_password_length;
+  // Back-end state of the spreadsheet and database links (0: not started)
+  // and the data source of the open database connection (length 0: none).
+  int64_t sheet_link_state = 0;
+  int64_t db_link_state = 0;
+  char db_source_name[kTvrMaxLine + 1] = {};
+  int db_source_length = 0;
 
   // ---- Solver log -----------------------------------------------------------------
   int solver_log_open;             // odd while a solver log is active

@@ -74,7 +74,3 @@ void clrdbs_(char *text, int &length, int capacity) {
   std::memset(text, ' ', size_t(capacity));
   length = 0;
 }
-
-void _RTEVRODELETE(int64_t &, int64_t &) {}
-
-int _RTEVROGETLASTERROR(int64_t &, int &, char *) { return 7; }

@@ -14,6 +14,7 @@
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
 #include "modeling/engine/stats.h"
+#include "modeling/solve/links/backend_links.h"
 #include "modeling/solve/solve_bindings.h"
 #include "modeling/solve/solve_driver.h"
 #include "varko.h"
@@ -185,6 +186,9 @@ void tear_down_outermost(int32_t *heap, EngineWorkArea *wa, bool setUp) {
   clearinterrupts_(wa);
   wa->solver_log_hold = 0;
   closesolverlog_(wa);
+  // The spreadsheet back end and the database connection live for one command.
+  xlxexit_(wa);
+  exitdbs_(wa);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/compiler/compiler.h"
+#include "modeling/solve/links/output_links.h"
 #include "modeling/solve/links/text_links.h"
 #include "modeling/engine/compiler/output_statements.h"
 #include "modeling/engine/engine.h"

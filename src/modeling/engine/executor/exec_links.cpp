@@ -14,6 +14,7 @@
 #include "modeling/engine/executor/exec_frame.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
+#include "modeling/solve/links/output_links.h"
 #include "modeling/solve/links/text_links.h"
 
 namespace {

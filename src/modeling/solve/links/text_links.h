@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "modeling/engine/work_area.h"
-#include "modeling/solve/links/output_links.h"
 
 // Argument kinds of the executor's value stack that the links receive.
 constexpr int kLinkArgNumber = -16000;

@@ -8,6 +8,7 @@
 
 #include "modeling/engine/engine.h"
 #include "modeling/engine/neighbours.h"
+#include "modeling/solve/links/output_links.h"
 #include "modeling/solve/links/text_links.h"
 #include "modeling/solve/reports/reports.h"
 
