@@ -70,7 +70,7 @@ struct TextReadValues {
 // the types in `type`; E values expected (kLinkCountOpen: whole records);
 // read mode 0 to the end, 1 at most lineLimit lines, 2 to the record marker.
 // Result 0 success; 1 the file cannot be opened; 2 a read error; 3 invalid
-// input; 4 wrong count (MessageInt2 = found, MessageInt3 = E); 5 more than E
+// input; 4 wrong count (MessageInt2 = found, MessageInt1 = E); 5 more than E
 // values (MessageInt1 = E); 6 the open-file list is full.
 int getextd3_(int32_t *heap, EngineWorkArea *wa, int op, const std::string &source, int C, int64_t E,
               const std::vector<int> &type, int mode, const std::string &marker, int lineLimit, TextReadValues &out);

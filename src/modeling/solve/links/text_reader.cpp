@@ -300,7 +300,7 @@ int getextd3_(int32_t *, EngineWorkArea *wa, int op, const std::string &source, 
     int t = type[size_t(column)];
     if (t == kColumnSkip) {
       std::string token;
-      tk.text_token(token, size_t(std::max(1, wa->text_line_width - 1)));
+      tk.text_token(token, size_t(std::max(1, (wa->text_line_width > 0 ? wa->text_line_width : kTvrMaxLine) - 1)));
       ++out.skipped;
     } else if (t == kColumnPrimitiveName || t == kColumnDerivedName) {
       std::string token;

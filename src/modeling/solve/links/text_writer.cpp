@@ -44,7 +44,7 @@ int textwritewithilist_(int32_t *, EngineWorkArea *wa, const std::string &name, 
       return 1;
     }
   }
-  const int W = std::max(3, wa->text_line_width);
+  const int W = wa->text_line_width > 0 ? std::max(3, wa->text_line_width) : kTvrMaxLine;
   const EvalOutputList &items = wa->eval_output;
   std::string text;
   // Writes the complete lines of text; after the last value also the rest,
