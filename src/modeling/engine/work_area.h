@@ -266,7 +266,6 @@ struct EngineWorkArea {
   int current_text_file;          // slot read last, 0 none
   std::string text_line;          // line the text reader tokenises, of any length
   int text_line_position;         // next character of text_line (0-based)
-  int text_line_width;            // width of text output lines, 800
 
   // ---- Database link texts ------------------------------------------------------
   char db_user_id[128];

@@ -1,6 +1,8 @@
 // Text data links in scripts run through the exported API: a model reading
 // its costs from a text file, console answers read by @INPUT from the lines
 // that follow in the script, and the links this platform refuses.
+#include <cstdlib>
+
 #include "host_fixture.h"
 
 namespace {
@@ -56,6 +58,32 @@ TEST_F(TextLinkScripts, PlatformRefusesSpreadsheetsDatabasesAndR) {
     ASSERT_FALSE(codes().empty()) << c.statement;
     EXPECT_EQ(codes()[0], c.message) << c.statement;
   }
+}
+
+// Corpus C13: the transport model reads its costs with @TEXT, writes its
+// flows after the solve from a DATA output statement, and a CALC section
+// after the model writes the cost through an output link's expression.
+TEST_F(TextLinkScripts, CorpusC13) {
+  write("c13cost.txt", "4 6 9 5\n7 3 4 8\n6 5 7 3\n");
+  std::string script = kTransport;
+  script.replace(script.find("ENDDATA"), 7, "ENDDATA\nDATA:\n @TEXT( 'c13flow.txt') = FLOW;\nENDDATA");
+  script.replace(script.find("END\nGO"), 6,
+                 "CALC:\n @SOLVE();\n @TEXT( 'c13sum.txt') = @WRITE( 'cost=', @SUM( ROUTE( P, M): COST( P, M) *"
+                 " FLOW( P, M)), @NEWLINE( 1));\nENDCALC\nEND\nGO");
+  EXPECT_EQ(run(script), TVR_OK);
+  EXPECT_EQ(codes(), std::vector<int>{});
+  // Numbers of an output expression take the report form (3200.000).
+  std::string sum = read("c13sum.txt");
+  ASSERT_EQ(sum.rfind("cost=", 0), 0u) << sum << log();
+  EXPECT_DOUBLE_EQ(std::strtod(sum.c_str() + 5, nullptr), 3200);
+  EXPECT_EQ(sum.back(), '\n');
+  std::istringstream flows(read("c13flow.txt"));
+  std::vector<double> values;
+  for (double v; flows >> v;) values.push_back(v);
+  ASSERT_EQ(values.size(), 12u) << read("c13flow.txt");
+  double total = 0;
+  for (double v : values) total += v;
+  EXPECT_DOUBLE_EQ(total, 900);  // the demands: 200 + 250 + 150 + 300
 }
 
 }  // namespace

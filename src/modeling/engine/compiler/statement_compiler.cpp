@@ -188,6 +188,8 @@ struct Frame {
   int calcTargets = 0;            // assignment targets left of a CALC statement's "="
   int outputBlocks = 0;           // open @WRITEFOR( loops
   int closingItems = 0;           // arguments of the frame being closed
+  int calcOutputPos = 0;          // code position of a CALC output link's item count, 0 none
+  int calcOutputCount = 0;
   int procArgs = 0;
   // @RANK( and @SORT(: the code to write, the target attribute's set, the
   // (object, signed kind) pairs so far and the descending mark.
@@ -373,6 +375,7 @@ struct Frame {
   bool data_link_comma();
   bool data_link_close();
   bool data_text_input();
+  bool calc_output_item(int s);
   bool data_pointer_input();
   int text_table_form();
   bool act_null_set();
@@ -544,6 +547,8 @@ bool Frame::statement_start(int s) {
 }
 
 bool Frame::action(int s) {
+  // The items of a CALC statement's output link: "=", names and ";".
+  if (calcOutputPos > 0 && in_list(s, {67, 68, 69, 70})) return calc_output_item(s);
   // Output expressions (@WRITE and its relatives on the right of a DATA
   // section's output link) are not compiled by this engine.
   if (inData && output.kind != 0 && (s == 7 || s == 8)) {
@@ -1159,6 +1164,15 @@ bool Frame::act_close() {
       if (!emit(args)) return false;
     } else if (in_list(t, {82, 266, 267, 268, 269})) {
       if (!emit2(OP_NOPCLOSE, t)) return false;
+    } else if (calcStatement && in_list(t, {273, 274, 275, 279, 305}) && rel == kUnset && calcTargets == 0) {
+      // Output: 1, the link arguments, the item count, then the (object,
+      // item type) pairs or the code of an output expression.
+      if (!emit(1) || !emit(args)) return false;
+      calcOutputPos = wa->code_used + 1;
+      calcOutputCount = 0;
+      if (!emit(0)) return false;
+      lastCode = c;
+      state = 66;
     } else if (calcStatement && in_list(t, {273, 274, 275, 276, 277, 278, 279, 305})) {
       // Input: 0, the targets, the link arguments (@INPUT: its prompt).
       if (rel != 0 || calcTargets < 1) {
@@ -1320,6 +1334,7 @@ bool Frame::act_statement_end() {
   linkKind = 0;
   omittedTargets = 0;
   calcTargets = 0;
+  calcOutputPos = 0;
   if (!statement_code_at_semi(lastCode)) {
     bool empty = lastCode == -1 || lastCode == -1024 || !wasStarted;
     if (empty && rel == kUnset) {
@@ -3253,6 +3268,101 @@ bool Frame::data_link_close() {
     default:
       // @IMPORT( reads nothing.
       return true;
+  }
+}
+
+// Values or set members from host memory: numbers go straight into the
+// scalars and attributes on the left, names through the statement's columns.
+bool Frame::data_pointer_input() {
+  if (linkArgs.empty()) {
+    error = 134;
+    return false;
+  }
+  const int m = int(lhs.size());
+  if (setsOnLeft > 0) {
+    if (m != 1 || lhsKind[0] != 1) {
+      error = 274;
+      return false;
+    }
+    int set = lhsNumber[0];
+    std::vector<std::string> names;
+    int result = 0;
+    getpntrset_(heap, wa, is_primitive(set) ? 1 : set_dim(set), linkArgs, 1, &set, names, result);
+    if (result != 0) {
+      error = result == 1 ? 274 : result == 2 ? 41 : result == 3 ? 144 : 30;
+      return false;
+    }
+    for (const std::string &name : names) {
+      std::string n = name.substr(0, std::min<size_t>(name.size(), kTvrNameLength));
+      while (!n.empty() && n.back() == ' ') n.pop_back();
+      std::memset(v.name, ' ', sizeof v.name);
+      std::memcpy(v.name, n.data(), n.size());
+      v.nameLength = int(n.size());
+      if (!data_member_name()) return false;
+    }
+    return true;
+  }
+  if (expected == kUnknownCount) {
+    error = 134;
+    return false;
+  }
+  std::vector<int> classes(static_cast<size_t>(m), 0);
+  for (int i = 0; i < m; ++i) classes[size_t(i)] = lhsKind[size_t(i)] == 4 ? 4 : 0;
+  std::vector<double> values;
+  int result = 0;
+  getpntrd_(heap, wa, m, linkArgs, lhsNumber.data(), classes.data(), values, result);
+  if (result != 0) {
+    error = result == 1 ? 134 : result == 2 ? 41 : 6;
+    return false;
+  }
+  size_t at = 0;
+  for (int i = 0; i < m; ++i) {
+    if (classes[size_t(i)] == 4) {
+      int s = attr_set(lhsNumber[size_t(i)]);
+      int64_t count = members(s);
+      if (at + size_t(count) > values.size() ||
+          loadattr_(heap, wa, lhsNumber[size_t(i)], values.data() + at, count, 1) != 0) {
+        error = at + size_t(count) > values.size() ? 134 : 204;
+        return false;
+      }
+      at += size_t(count);
+    } else {
+      if (at >= values.size() || putval_(heap, wa, lhsNumber[size_t(i)], values[at++], 1) != 0) {
+        error = at > values.size() ? 134 : 204;
+        return false;
+      }
+    }
+  }
+  valuesRead = expected;
+  return true;
+}
+
+// The items of a CALC output link: each name becomes an (object, item
+// type) pair counted in the word after the link's arguments; ";" ends the
+// statement. An output expression after "=" compiles as a function.
+bool Frame::calc_output_item(int s) {
+  switch (s) {
+    case 68:
+    case 70:
+      return true;
+    case 69: {
+      int k = 0, n = 0;
+      lookup(v.name, k, n);
+      int type = k == 1 ? 12 : k == 4 ? 4 : k == 2 ? 8 : k == 5 ? 0 : k == 3 ? 26 : -1;
+      if (type < 0 || n <= 0) {
+        message_name(v.name, v.nameLength);
+        error = 25;
+        return false;
+      }
+      if (type == 26) n = cs.indexSlot[n];
+      if (!emit2(n, type)) return false;
+      patch(calcOutputPos, ++calcOutputCount);
+      return true;
+    }
+    default:
+      calcOutputPos = 0;
+      state = 1;
+      return act_statement_end();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "modeling/engine/executor/exec_frame.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
+#include "modeling/solve/links/output_links.h"
 #include "modeling/solve/links/text_links.h"
 
 namespace {
@@ -181,7 +182,7 @@ ExecStep ExecFrame::link_input(int c, int n, int a) {
       report = textread3_(heap, wa, c, refs.data(), kinds.data(), n, 0, std::string(), 0, 2);
       break;
     case kCodePointer:
-      pointerread_(heap, wa, values.data(), refs.data(), kinds.data(), n, a, report);
+      pointerread_(heap, wa, values.data() + n, refs.data(), kinds.data(), n, a, report);
       break;
     case kCodeOle:
       excelread_(heap, wa, refs.data(), kinds.data(), n, a, 2, report);
@@ -271,8 +272,13 @@ ExecStep ExecFrame::link_output(int c, int n, int a) {
       report = textwrite_(heap, wa, argumentRefs.data(), pairs.data(), a, n);
       break;
     case kCodePointer: {
+      std::vector<int> objects, types;
+      for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
+        objects.push_back(pairs[k]);
+        types.push_back(pairs[k + 1]);
+      }
       int count = 0;
-      pointerwrite_(heap, wa, argumentValues.data(), pairs.data(), a, n, count, report);
+      pointerwrite_(heap, wa, argumentValues.data(), objects.data(), types.data(), a, n, count, report);
       break;
     }
     case kCodeOle:

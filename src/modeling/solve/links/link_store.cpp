@@ -181,7 +181,7 @@ std::string strfrmhp_(int32_t *heap, EngineWorkArea *wa, int block) {
   EngineHeapLock lock;
   const char *t = reinterpret_cast<const char *>(tvr_block(heap, wa, block));
   int64_t room = wa->blk_length[block] * 4;
-  int64_t limit = std::min<int64_t>(room, std::max(1, wa->text_line_width - 1));
+  int64_t limit = std::min<int64_t>(room, std::max(1, (wa->text_line_width > 0 ? wa->text_line_width : kTvrMaxLine) - 1));
   int64_t n = 0;
   while (n < limit && t[n]) ++n;
   return std::string(t, size_t(n));

@@ -41,6 +41,10 @@ int isfileopen_(EngineWorkArea *wa, const std::string &name);
 // Takes a free slot for an opened file and makes it the newest; 0, or 1
 // when every slot is in use.
 int addfiletolist_(EngineWorkArea *wa, const std::string &name, std::FILE *handle, int &slot);
+// The same for callers that pass a name and its length; the stream of a slot.
+int isfileopen_(EngineWorkArea *wa, const char *name, int length);
+int addfiletolist_(EngineWorkArea *wa, const char *name, std::FILE *handle, int length);
+std::FILE *textfilehandle_(EngineWorkArea *wa, int slot);
 // Closes the slot's file and gives the slot back.
 void removefilefromlist_(EngineWorkArea *wa, int slot);
 
@@ -66,7 +70,7 @@ struct TextReadValues {
 // the types in `type`; E values expected (kLinkCountOpen: whole records);
 // read mode 0 to the end, 1 at most lineLimit lines, 2 to the record marker.
 // Result 0 success; 1 the file cannot be opened; 2 a read error; 3 invalid
-// input; 4 wrong count (MessageInt2 = found, MessageInt3 = E); 5 more than E
+// input; 4 wrong count (MessageInt2 = found, MessageInt1 = E); 5 more than E
 // values (MessageInt1 = E); 6 the open-file list is full.
 int getextd3_(int32_t *heap, EngineWorkArea *wa, int op, const std::string &source, int C, int64_t E,
               const std::vector<int> &type, int mode, const std::string &marker, int lineLimit, TextReadValues &out);
@@ -119,17 +123,11 @@ int textwritewithilist_(int32_t *heap, EngineWorkArea *wa, const std::string &fi
 int textwrite_(int32_t *heap, EngineWorkArea *wa, const int *argumentRefs, const int *pairs, int a, int n);
 // The object case of @TEXT output: the (object, item type) pairs written as
 // a table to the file (empty: the current output unit) by the export writer.
-// Results as textwrite_.
+// Results as textwrite_ (the export writer's status).
 int textwriteobjects_(int32_t *heap, EngineWorkArea *wa, const std::string &file, char mode, const int *pairs,
                       int n);
 
 // ---- Entry points of the other links ----------------------------------------------------
-// Host memory (@POINTER): values, object numbers and kinds of the stack from
-// the first target, then the pointer numbers; results as their callers map them.
-void pointerread_(int32_t *heap, EngineWorkArea *wa, const double *values, const int *objects, const int *kinds,
-                  int n, int a, int &result);
-void pointerwrite_(int32_t *heap, EngineWorkArea *wa, const double *pointers, const int *pairs, int a, int n,
-                   int &valueCount, int &result);
 // Spreadsheet and database links.
 void excelread_(int32_t *heap, EngineWorkArea *wa, const int *refs, const int *kinds, int n, int a, int storeMode,
                 int &status);

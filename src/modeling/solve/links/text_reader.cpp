@@ -300,7 +300,7 @@ int getextd3_(int32_t *, EngineWorkArea *wa, int op, const std::string &source, 
     int t = type[size_t(column)];
     if (t == kColumnSkip) {
       std::string token;
-      tk.text_token(token, size_t(std::max(1, wa->text_line_width - 1)));
+      tk.text_token(token, size_t(std::max(1, (wa->text_line_width > 0 ? wa->text_line_width : kTvrMaxLine) - 1)));
       ++out.skipped;
     } else if (t == kColumnPrimitiveName || t == kColumnDerivedName) {
       std::string token;
@@ -614,4 +614,18 @@ int textread3_(int32_t *heap, EngineWorkArea *wa, int op, const int *refs, const
     default:
       return 4;
   }
+}
+
+int isfileopen_(EngineWorkArea *wa, const char *name, int length) {
+  return name && length >= 0 ? isfileopen_(wa, std::string(name, size_t(length))) : 0;
+}
+
+int addfiletolist_(EngineWorkArea *wa, const char *name, std::FILE *handle, int length) {
+  int slot = 0;
+  int r = addfiletolist_(wa, std::string(name ? name : "", name ? size_t(std::max(length, 0)) : 0), handle, slot);
+  return r;
+}
+
+std::FILE *textfilehandle_(EngineWorkArea *wa, int slot) {
+  return slot >= 1 && slot <= kTvrIncludeSlots ? wa->include_file[slot] : nullptr;
 }

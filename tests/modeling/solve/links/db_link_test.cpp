@@ -67,6 +67,35 @@ TEST_F(DbLinkTest, ColumnListsTakeTheirDefaultsFromTheObjects) {
   }
 }
 
+TEST_F(DbLinkTest, ReaderListsGiveColumnsToTheirKindOfObject) {
+  // The run-time reader gives columns to the attributes, the compiler's set
+  // reader to the sets; the table defaults to the common set.
+  struct Case {
+    int columnMode;
+    std::vector<std::string> given;
+    std::vector<std::string> out;
+    int kept;
+  } cases[] = {
+      {0, {"src"}, {"src", "S", "A", "B"}, 2},
+      {2, {""}, {"plant", "S", "S"}, 1},
+      {0, {"src", "", "", "COLB"}, {"src", "S", "A", "COLB"}, 2},
+  };
+  for (const Case &c : cases) {
+    int ends = 0, text = 0, count = 0, es = 0, ts = 0;
+    std::vector<int> b = arg_blocks(c.given);
+    ASSERT_TRUE(tvr_link_args_from_blocks(heap, wa.get(), b.data(), int(b.size()), ends, text, count, es, ts));
+    int objects[] = {set("S"), attr("A"), attr("B")}, types[] = {12, 4, 4}, n = 3;
+    int sp = 0, tp = 0, cp = 0, columns = 0, status = -1;
+    odbcarg2_(heap, wa.get(), 0, c.columnMode, set("S"), n, ends, text, count, es, ts, objects, types, sp, tp, cp,
+              columns, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(n, c.kept);
+    EXPECT_EQ(tvr_link_args_read(heap, wa.get(), ends, text, count), c.out);
+    rlsblk_(wa.get(), ends);
+    rlsblk_(wa.get(), text);
+  }
+}
+
 TEST_F(DbLinkTest, ReadsAttributesOverOneConnectionWithTheCredentials) {
   Recorder rec;
   rec.numberColumns["S.A"] = {1, 2, 3};

@@ -72,6 +72,37 @@ TEST_F(SheetLinkTest, RangeListsTakeDefaultsAndSplitOneRangeIntoSubRanges) {
   }
 }
 
+TEST_F(SheetLinkTest, CompilerSetListsNameTheSetsRange) {
+  Recorder rec;
+  rec.activeBook = "open.xlsx";
+  struct Case {
+    std::vector<std::string> given;
+    int status;
+    std::vector<std::string> out;
+  } cases[] = {
+      {{}, 0, {"open.xlsx", "S"}},
+      {{"f.xlsx"}, 0, {"f.xlsx", "S"}},
+      {{"f.xlsx", "MEMBERS"}, 0, {"f.xlsx", "MEMBERS"}},
+      {{"f.xlsx", "R1", "R2"}, 2, {}},
+  };
+  for (const Case &c : cases) {
+    int ends = 0, text = 0, count = 0, es = 0, ts = 0;
+    std::vector<int> b = arg_blocks(c.given);
+    ASSERT_TRUE(tvr_link_args_from_blocks(heap, wa.get(), b.data(), int(b.size()), ends, text, count, es, ts));
+    int objects[] = {set("S")}, types[] = {12}, status = -1;
+    ssargs_(heap, wa.get(), 1, 1, ends, text, count, es, ts, objects, types, 0, status);
+    EXPECT_EQ(status, c.status) << c.given.size();
+    if (c.status == 0) EXPECT_EQ(args_after(ends, text, count), c.out);
+    rlsblk_(wa.get(), ends);
+    rlsblk_(wa.get(), text);
+  }
+  // Without an open workbook there is nothing to read from.
+  rec.activeBook.clear();
+  int ends = 0, text = 0, count = 0, es = 0, ts = 0, objects[] = {set("S")}, types[] = {12}, status = -1;
+  ssargs_(heap, wa.get(), 1, 1, ends, text, count, es, ts, objects, types, 0, status);
+  EXPECT_EQ(status, 6);
+}
+
 TEST_F(SheetLinkTest, ReadsASetAndTwoAttributesFromTheirRanges) {
   Recorder rec;
   rec.ranges["S"] = {3, {"north", "South", "", "EAST"}, {}, 1};
