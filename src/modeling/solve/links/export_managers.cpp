@@ -355,7 +355,8 @@ void exportx_(int32_t *heap, EngineWorkArea *wa, const char *file, int numran, c
     all += r;
     ends.push_back(int(all.size()));
   }
-  olerep_(wa, file, std::max(1, nranges), all.data(), ends.data(), found, mismatches, transferred);
+  olerep_(wa, file, std::max(1, nranges), all.data(), ends.empty() ? nullptr : ends.data(), found, mismatches,
+          transferred);
 }
 
 void olerep_(EngineWorkArea *wa, const char *file, int nranges, const char *names, const int *ends, int found,
