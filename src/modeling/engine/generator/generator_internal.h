@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "modeling/engine/work_area.h"
 #include "varko.h"
@@ -34,6 +35,8 @@ void shostages_(int32_t *heap, EngineWorkArea *wa);
 void shospdata_(int32_t *heap, EngineWorkArea *wa);
 // The highest stage of the model, -1 without stages.
 int tvr_highest_stage(const EngineWorkArea *wa);
+// Entry k of a name list without trailing blanks; empty outside the list.
+std::string tvr_list_entry(int32_t *heap, EngineWorkArea *wa, const NameHashTable &t, int k);
 // Trace listings of the scalar row lists: the full listing (which runs the
 // raw dump first), the raw word dump, and the translation of the words
 // start + 1 .. start + length (start 0-based) one instruction per line.

@@ -97,22 +97,17 @@ struct Display {
     }
     return wa->variable_count + c - m.generated_vars;
   }
-  std::string legalVariable(int v, int capacity) {
+  // The legal form of a name from vdx2nh_ or rdx2nh_, read with capacity.
+  std::string legal(void (*nameOf)(int32_t *, EngineWorkArea *, int, char *, int &), int k, int capacity) {
     char raw[kTvrMaxLine + 1], out[kTvrMaxLine + 1];
     int len = capacity;
-    vdx2nh_(heap, wa, v, raw, len);
+    nameOf(heap, wa, k, raw, len);
     len = std::clamp(len, 0, capacity);
     legalname_(raw, out, len, kTvrMaxLine);
     return std::string(out, size_t(len));
   }
-  std::string legalRow(int r) {
-    char raw[kTvrMaxLine + 1], out[kTvrMaxLine + 1];
-    int len = kTvrMaxLine;
-    rdx2nh_(heap, wa, r, raw, len);
-    len = std::clamp(len, 0, kTvrMaxLine);
-    legalname_(raw, out, len, kTvrMaxLine);
-    return std::string(out, size_t(len));
-  }
+  std::string legalVariable(int v, int capacity) { return legal(vdx2nh_, v, capacity); }
+  std::string legalRow(int r) { return legal(rdx2nh_, r, kTvrMaxLine); }
   std::string columnName(int c, int capacity = kTvrMaxLine) { return legalVariable(columnVariable(c), capacity); }
 
   // ---- Declaration text --------------------------------------------------
@@ -377,14 +372,7 @@ void Display::sets() {
     rc = _FVQGETSETSDATA(model, &s, &t, types.data(), card.data(), counts.data(), starts.data(), members.data());
     if (rc != 0) apiFail(rc, "VQgetSetsData");
     for (int i = 0; i < s; ++i) {
-      char raw[kTvrNameLength + 1];
-      int nameLen = 0;
-      if (i + 1 <= wa->sos_names.count && wa->sos_names.names > 0) {
-        EngineHeapLock lock;
-        getnam2_(reinterpret_cast<const char *>(tvr_block(heap, wa, wa->sos_names.names)), i + 1, kTvrNameLength, raw,
-                 nameLen);
-      }
-      std::string set(raw, size_t(std::clamp(nameLen, 0, kTvrNameLength)));
+      std::string set = tvr_list_entry(heap, wa, wa->sos_names, i + 1);
       // The library gives the set types as type codes 1..4 in the bytes.
       int type = static_cast<unsigned char>(types[size_t(i)]);
       if (type >= '1' && type <= '4') type -= '0';
@@ -454,14 +442,7 @@ void Display::alldiff() {
     rc = _FVQGETALLDIFFDATA(model, &n, sizes.data(), lower.data(), upper.data(), starts.data(), members.data());
     if (rc != 0) apiFail(rc, "VQgetALLDIFFData");
     for (int i = 0; i < n; ++i) {
-      char raw[kTvrNameLength + 1];
-      int nameLen = 0;
-      if (i + 1 <= wa->alldiff_names.count && wa->alldiff_names.names > 0) {
-        EngineHeapLock lock;
-        getnam2_(reinterpret_cast<const char *>(tvr_block(heap, wa, wa->alldiff_names.names)), i + 1, kTvrNameLength,
-                 raw, nameLen);
-      }
-      std::string set(raw, size_t(std::clamp(nameLen, 0, kTvrNameLength)));
+      std::string set = tvr_list_entry(heap, wa, wa->alldiff_names, i + 1);
       const int d = sizes[size_t(i)], L = lower[size_t(i)], U = upper[size_t(i)];
       auto signedText = [](int v) { return (v < 0 ? "-" : "") + integer(v); };
       if (L != 1 || U != d) append({"@ALLDIFF( '", set, "', ", signedText(L), ", ", signedText(U), "); "});
@@ -540,14 +521,7 @@ void Display::stochastic() {
     EngineHeapLock lock;
     return TvrStore{heap, wa}.dget(h, k);
   };
-  auto listName = [&](const NameHashTable &list, int k) {
-    if (k < 1 || k > list.count || list.names <= 0) return std::string();
-    char raw[kTvrNameLength + 1];
-    int len = 0;
-    EngineHeapLock lock;
-    getnam2_(reinterpret_cast<const char *>(tvr_block(heap, wa, list.names)), k, kTvrNameLength, raw, len);
-    return std::string(raw, size_t(std::clamp(len, 0, kTvrNameLength)));
-  };
+  auto listName = [&](const NameHashTable &list, int k) { return tvr_list_entry(heap, wa, list, k); };
   auto stageOf = [&](int v) { return wa->elem_stage_block > 0 ? iget(wa->elem_stage_block, v) : kStageNone; };
   // 1. Random-variable stages.
   for (int v = 1; v <= wa->variable_count; ++v) {

@@ -52,15 +52,6 @@ std::string row_name(int32_t *heap, EngineWorkArea *wa, int r) {
   rdx2nh_(heap, wa, r, name, len);
   return std::string(name, size_t(std::clamp(len, 0, kTvrMaxLine)));
 }
-std::string list_entry(int32_t *heap, EngineWorkArea *wa, const NameHashTable &t, int k) {
-  if (k < 1 || k > t.count || t.names <= 0) return std::string();
-  char name[kTvrNameLength + 1];
-  int len = 0;
-  EngineHeapLock lock;
-  getnam2_(reinterpret_cast<const char *>(tvr_block(heap, wa, t.names)), k, kTvrNameLength, name, len);
-  return std::string(name, size_t(std::clamp(len, 0, kTvrNameLength)));
-}
-
 int int_at(int32_t *heap, EngineWorkArea *wa, int h, int k) {
   if (h <= 0) return 0;
   EngineHeapLock lock;
@@ -108,6 +99,15 @@ void constraints(int32_t *heap, EngineWorkArea *wa) {
 
 }  // namespace
 
+std::string tvr_list_entry(int32_t *heap, EngineWorkArea *wa, const NameHashTable &t, int k) {
+  if (k < 1 || k > t.count || t.names <= 0) return std::string();
+  char name[kTvrNameLength + 1];
+  int len = 0;
+  EngineHeapLock lock;
+  getnam2_(reinterpret_cast<const char *>(tvr_block(heap, wa, t.names)), k, kTvrNameLength, name, len);
+  return std::string(name, size_t(std::clamp(len, 0, kTvrNameLength)));
+}
+
 int tvr_highest_stage(const EngineWorkArea *wa) {
   if (wa->gen_maps.highest_stage >= 0) return wa->gen_maps.highest_stage;
   return wa->stage_count - 1;
@@ -146,7 +146,7 @@ void shospdata_(int32_t *heap, EngineWorkArea *wa) {
     const int at = int_at(heap, wa, t.distributionStart, i);
     auto value = [&](int k) { return dbl_at(heap, wa, t.distributionParams, at + k); };
     const int type = int(value(0));
-    const std::string name = list_entry(heap, wa, wa->distribution_names, i);
+    const std::string name = tvr_list_entry(heap, wa, wa->distribution_names, i);
     if (type == kDistOutcomeTable) {
       const int d = int(value(1)), n = int(value(2));
       out(wa, "    DIST:" + I(i, 3) + "   TYPE:" + I(1, 3) + "   DIM:" + I(d, 3) + "   SCENES:" + I(n, 3) +
@@ -200,8 +200,8 @@ void shospdata_(int32_t *heap, EngineWorkArea *wa) {
   for (int k = 1; k <= wa->live_distribution_names.count; ++k) {
     const int at = int_at(heap, wa, t.bindingStart, k);
     const int dist = int_at(heap, wa, t.bindingList, at);
-    out(wa, I(k, 10) + ")   " + A(list_entry(heap, wa, wa->live_distribution_names, k), 32) + "      " +
-                A(list_entry(heap, wa, wa->distribution_names, dist), 32));
+    out(wa, I(k, 10) + ")   " + A(tvr_list_entry(heap, wa, wa->live_distribution_names, k), 32) + "      " +
+                A(tvr_list_entry(heap, wa, wa->distribution_names, dist), 32));
     const int dat = int_at(heap, wa, t.distributionStart, dist);
     const int type = int(dbl_at(heap, wa, t.distributionParams, dat));
     const std::string lead(16, ' ');
@@ -246,7 +246,7 @@ void shospdata_(int32_t *heap, EngineWorkArea *wa) {
       _DOUBLE2TXT(dbl_at(heap, wa, t.chanceProbability, e), p);
       _DOUBLE2TXT(dbl_at(heap, wa, t.chanceObjective, e), w);
       int dir = int_at(heap, wa, t.chanceRelation, e) == kChanceLessEqual ? -1 : 1;
-      out(wa, "    CCP SET NAME: " + list_entry(heap, wa, wa->ccp_names, e) + "   DIR: " + (dir < 0 ? "-" : " ") + "1" +
+      out(wa, "    CCP SET NAME: " + tvr_list_entry(heap, wa, wa->ccp_names, e) + "   DIR: " + (dir < 0 ? "-" : " ") + "1" +
                   "   PROB: " + p + "   OBJWGT: " + w);
       underline(wa);
     }
