@@ -27,7 +27,8 @@ constexpr int kIfcLimit = 63;       // @IFC structures open at once
 constexpr int kSubmodelListLimit = 400;
 // Engine codes of the CALC statements the compiler writes itself.
 enum : int {
-  OP_PROCPTR = 140, OP_PUSHSUBM = 167, OP_EXECPROC = 254, OP_PUSHDUMMYVAR = 321, OP_ENDPROC = 322
+  OP_PROCPTR = 140, OP_PUSHSUBM = 167, OP_EXECPROC = 254, OP_PUSHDUMMYVAR = 321, OP_ENDPROC = 322,
+  OP_ITERATESET = 323
 };
 
 // Token numbers the frame names.
@@ -187,6 +188,9 @@ struct Frame {
   int rankCode = 0, rankSet = 0;
   bool rankDescending = false, rankBySet = false;
   std::vector<int> rankPairs;
+  // set = a..b in CALC: the target set and the two bounds.
+  int rangeSet = 0;
+  std::string rangeFirst, rangeLast;
 
   // SETS section
   int curSet = 0;
@@ -360,6 +364,8 @@ struct Frame {
   bool act_null_set();
   bool ranking_follows();
   bool act_table_declaration_open();
+  bool range_follows();
+  bool act_range_end();
   // Whether the innermost open frame is that of @SPDISTTABLE(.
   bool in_table_declaration() const {
     for (int d = depth; d >= 2; --d)
@@ -746,6 +752,23 @@ bool Frame::action(int s) {
       return act_null_set();
     case 140:
       return act_table_declaration_open();
+    case 161:
+    case 165:
+      // "1.." or "a ..": the last bound is a member name.
+      if (rangeSet < 1 || rel != 0 || (s == 161 ? lastCode != OP_PSHSTREF : rangeFirst.empty())) {
+        error = 1;
+        return false;
+      }
+      if (s == 161) rangeFirst = "1";
+      cs.memberNameMode = 1;
+      return true;
+    case 162:
+    case 164:
+      rangeLast.assign(v.name, size_t(std::max(v.nameLength, 0)));
+      cs.memberNameMode = 11;
+      return true;
+    case 163:
+      return act_range_end();
     case 130:
       return act_rank_open();
     case 131:
@@ -796,6 +819,11 @@ bool Frame::act_operand() {
   int k = 0, n = 0;
   lookup(v.name, k, n);
   char next = cmp_peek_char(heap, wa);
+  if (k == 0 && calcStatement && rel == 0 && rangeSet > 0 && lastCode == OP_PSHSTREF && next == '.') {
+    // The first bound of set = a..b names nothing in the model.
+    rangeFirst.assign(v.name, size_t(std::max(v.nameLength, 0)));
+    return true;
+  }
   switch (k) {
     case 0: {
       if (wa->settings.USEPNM) {
@@ -826,6 +854,15 @@ bool Frame::act_operand() {
       if (next == '(') {
         if (!push(0, set_dim(n)) || !push(1, n)) return false;
         refPushed = 2;
+        return true;
+      }
+      if (calcStatement && rel == kUnset && depth == 0 && next == '=' && range_follows()) {
+        // The set a run-time range fills.
+        if (!emit2(OP_PSHSTREF, n)) return false;
+        lastCode = OP_PSHSTREF;
+        rangeSet = n;
+        rangeFirst.clear();
+        rangeLast.clear();
         return true;
       }
       if (!implicit_subscripts(set_dim(n))) return false;
@@ -1636,6 +1673,43 @@ bool Frame::act_table_declaration_open() {
   ++parens;
   state = 7;
   return true;
+}
+
+// Whether "= a..b;" follows in the line buffer: a range before the ";".
+bool Frame::range_follows() {
+  bool equals = false;
+  char last = 0;
+  for (int p = cs.BUFFPTR + 1; p <= cs.bufferLength; ++p) {
+    char c = cs.buffer[p];
+    if (c == ' ') continue;
+    if (!equals) {
+      if (c != '=') return false;
+      equals = true;
+      continue;
+    }
+    if (c == ';' || c == 0) return false;
+    if (c == '.' && last == '.') return true;
+    last = c;
+  }
+  return false;
+}
+
+// set = a..b; writes ITERATESET, the set and both bounds as texts; the
+// statement ends.
+bool Frame::act_range_end() {
+  if (rangeSet < 1 || rangeFirst.empty() || rangeLast.empty()) {
+    error = 1;
+    return false;
+  }
+  if (!emit2(OP_ITERATESET, rangeSet) || !cmp_emit_text(heap, wa, rangeFirst.data(), int(rangeFirst.size())) ||
+      !cmp_emit_text(heap, wa, rangeLast.data(), int(rangeLast.size()))) {
+    error = 41;
+    return false;
+  }
+  rangeSet = 0;
+  lastCode = OP_ITERATESET;
+  state = 1;
+  return act_statement_end();
 }
 
 // Whether "= @RANK(" or "= @SORT(" follows in the line buffer.

@@ -150,6 +150,11 @@ TEST(ExecSets, RunTimeRanges) {
   EXPECT_EQ(range("E", "1", "4"), 137);
   EXPECT_EQ(range("F", "5", "7"), 117);
   EXPECT_EQ(m.size("F"), 0);
+  // Compiled in a CALC section: set = 1..n and set = a..b.
+  ExecModel c;
+  ASSERT_TRUE(c.compile("MODEL:\nSETS:\n E;\n G;\nENDSETS\nCALC:\n E = 1..3;\n G = P1..P3;\nENDCALC\nEND\n"));
+  EXPECT_EQ(c.members("E"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(c.members("G"), (std::vector<std::string>{"P1", "P2", "P3"}));
 }
 
 // A loop running over the set when a member is inserted also visits it.
