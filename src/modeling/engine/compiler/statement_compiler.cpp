@@ -363,6 +363,15 @@ struct Frame {
   bool act_link_open(int s);
   bool act_null_set();
   bool ranking_follows();
+  bool matrix_follows();
+  int wholeTargets = 0;  // whole attributes written as targets of the statement
+  bool act_determinant();
+  // Whether the innermost open frame is a matrix function's.
+  bool in_matrix_function() const {
+    for (int d = depth; d >= 2; --d)
+      if (is_bracket(d)) return kind[d] == 0 && val[d] >= 285 && val[d] <= 292;
+    return false;
+  }
   bool act_table_declaration_open();
   bool range_follows();
   bool act_range_end();
@@ -752,6 +761,14 @@ bool Frame::action(int s) {
       return act_null_set();
     case 140:
       return act_table_declaration_open();
+    case 153:
+      return true;
+    case 154:
+      return act_determinant();
+    case 155:
+      // The value stands as an operand does.
+      state = 3;
+      return true;
     case 161:
     case 165:
       // "1.." or "a ..": the last bound is a member name.
@@ -884,11 +901,18 @@ bool Frame::act_operand() {
         lastCode = OP_PSHATREF;
         return true;
       }
-      if (calcStatement && rel == kUnset && depth == 0 && next == '=' && ranking_follows()) {
-        // The target of @RANK( or @SORT( is the whole attribute.
+      if (calcStatement && rel == kUnset && depth == 0 && next == '=' && (ranking_follows() || matrix_follows())) {
+        // The target of @RANK(, @SORT( and the matrix functions is the
+        // whole attribute.
         if (!emit2(OP_PSHATREF, n)) return false;
         lastCode = OP_PSHATREF;
         wholeAttribute = n;
+        ++wholeTargets;
+        return true;
+      }
+      if (calcStatement && rel == 0 && in_matrix_function() && (next == ',' || next == ')')) {
+        if (!emit2(OP_PSHATREF, n)) return false;
+        lastCode = OP_PSHATREF;
         return true;
       }
       if (index_count() == 0) {
@@ -1089,6 +1113,12 @@ bool Frame::act_close() {
       if (!emit(args)) return false;
     } else if (in_list(t, {82, 266, 267, 268, 269})) {
       if (!emit2(OP_NOPCLOSE, t)) return false;
+    } else if (in_list(t, {285, 286, 287, 288, 289, 290, 292})) {
+      // The matrix functions carry their count of outputs.
+      if (!emit(wholeTargets)) return false;
+    } else if (t == 282) {
+      // @QRAND( carries whether a seed was given.
+      if (!emit(args > 0 ? 1 : 0)) return false;
     }
   }
   if (!calcStatement && !inData && t != T_IN) {
@@ -1246,6 +1276,7 @@ bool Frame::act_statement_end() {
     }
   }
   rel = kUnset;
+  wholeTargets = 0;
   // A model statement ends the call; a CALC section or procedure goes on
   // with its next statement, as does the body of a block.
   if (!inLoop && !calcStatement) {
@@ -1675,6 +1706,31 @@ bool Frame::act_table_declaration_open() {
   return true;
 }
 
+// @DETERMINANT( name ) inside an expression: the value of the determinant
+// of a square matrix.
+bool Frame::act_determinant() {
+  int k = 0, n = 0;
+  lookup(v.name, k, n);
+  bool square = false;
+  if (k == 4) {
+    const int set = attr_set(n);
+    if (numberofdindices_(heap, wa, set) == 2 && !is_primitive(set)) {
+      TvrStore t = st();
+      const int at = t.sf(&SetTable::prim_start, set);
+      const int p1 = t.get(wa->sets.prim_list, at), p2 = t.get(wa->sets.prim_list, at + 1);
+      const int c1 = t.sf(&SetTable::member_count, p1), c2 = t.sf(&SetTable::member_count, p2);
+      square = p1 == p2 || (c1 > 0 && c1 == c2);
+    }
+  }
+  if (!square) {
+    error = 362;
+    return false;
+  }
+  if (!emit2(317, n)) return false;
+  lastCode = 317;
+  return true;
+}
+
 // Whether "= a..b;" follows in the line buffer: a range before the ";".
 bool Frame::range_follows() {
   bool equals = false;
@@ -1727,6 +1783,28 @@ bool Frame::ranking_follows() {
     word += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
   }
   return word == "@RANK(" || word == "@SORT(";
+}
+
+// Whether "= @EIGEN(" or another function that fills whole attributes
+// follows in the line buffer.
+bool Frame::matrix_follows() {
+  std::string word;
+  bool equals = false;
+  for (int p = cs.BUFFPTR + 1; p <= cs.bufferLength && word.size() < 14; ++p) {
+    char c = cs.buffer[p];
+    if (c == ' ') continue;
+    if (!equals) {
+      if (c != '=') return false;
+      equals = true;
+      continue;
+    }
+    word += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    if (c == '(') break;
+  }
+  for (const char *f : {"@EIGEN(", "@CHOLESKY(", "@INVERSE(", "@TRANSPOSE(", "@REGRESS(", "@MTXMUL(",
+                        "@QRFACTOR(", "@QRAND("})
+    if (word == f) return true;
+  return false;
 }
 
 // target = @RANK( / @SORT( args ): only in CALC, on the right of "=" whose
