@@ -362,6 +362,7 @@ struct Frame {
   bool section_may_open();
   bool act_link_open(int s);
   bool act_null_set();
+  std::string function_after_equals();
   bool ranking_follows();
   bool matrix_follows();
   int wholeTargets = 0;  // whole attributes written as targets of the statement
@@ -1768,39 +1769,35 @@ bool Frame::act_range_end() {
   return act_statement_end();
 }
 
-// Whether "= @RANK(" or "= @SORT(" follows in the line buffer.
-bool Frame::ranking_follows() {
-  std::string word;
-  bool equals = false;
-  for (int p = cs.BUFFPTR + 1; p <= cs.bufferLength && word.size() < 6; ++p) {
-    char c = cs.buffer[p];
-    if (c == ' ') continue;
-    if (!equals) {
-      if (c != '=') return false;
-      equals = true;
-      continue;
-    }
-    word += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-  }
-  return word == "@RANK(" || word == "@SORT(";
-}
-
-// Whether "= @EIGEN(" or another function that fills whole attributes
-// follows in the line buffer.
-bool Frame::matrix_follows() {
+// The function name (up to its "(") written right after the "=" that comes
+// next in the line buffer; empty when no "=" comes next.
+std::string Frame::function_after_equals() {
   std::string word;
   bool equals = false;
   for (int p = cs.BUFFPTR + 1; p <= cs.bufferLength && word.size() < 14; ++p) {
     char c = cs.buffer[p];
     if (c == ' ') continue;
     if (!equals) {
-      if (c != '=') return false;
+      if (c != '=') return std::string();
       equals = true;
       continue;
     }
     word += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
     if (c == '(') break;
   }
+  return word;
+}
+
+// Whether "= @RANK(" or "= @SORT(" follows.
+bool Frame::ranking_follows() {
+  const std::string word = function_after_equals();
+  return word == "@RANK(" || word == "@SORT(";
+}
+
+// Whether "= @EIGEN(" or another function that fills whole attributes
+// follows.
+bool Frame::matrix_follows() {
+  const std::string word = function_after_equals();
   for (const char *f : {"@EIGEN(", "@CHOLESKY(", "@INVERSE(", "@TRANSPOSE(", "@REGRESS(", "@MTXMUL(",
                         "@QRFACTOR(", "@QRAND("})
     if (word == f) return true;

@@ -41,7 +41,7 @@ constexpr int kKindDistribution = 8, kKindLive = 9, kKindChance = 10;
 constexpr int kStatusFixed = 4;  // a variable status from which its value is known
 constexpr double kWhole = 1e-6;
 
-bool whole(double w) { return std::fabs(w) <= kTvrMaxInt && std::fabs(w - std::trunc(w)) <= kWhole; }
+bool whole(double w) { return exec_whole(w); }
 bool whole_nonnegative(double w) { return whole(w) && std::trunc(w) >= 0; }
 
 struct Family {
