@@ -30,4 +30,17 @@ TEST_F(CalcScriptApi, RankInsertAndTransposeInCalc) {
   EXPECT_NE(text.find("3 1 2 \nN=3 SIZE=3\n"), std::string::npos) << text;
 }
 
+// @GEN() in a CALC section hands the whole model to the solve driver, which
+// generates it before GO solves it.
+TEST_F(CalcScriptApi, GenGeneratesTheModel) {
+  std::string script = "MODEL:\nMIN = 2 * X + 3 * Y;\n[R1] X + Y >= 4;\nCALC:\n @GEN();\nENDCALC\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  std::string text = log();
+  size_t first = text.find("Scalarizing model");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_LT(first, text.find("Solving"));
+  EXPECT_NE(text.find("Scalarizing model", first + 1), std::string::npos) << text;
+  EXPECT_NE(text.find("8.000000"), std::string::npos) << text;
+}
+
 }  // namespace
