@@ -43,4 +43,13 @@ TEST_F(CalcScriptApi, GenGeneratesTheModel) {
   EXPECT_NE(text.find("8.000000"), std::string::npos) << text;
 }
 
+// From a procedure the driver still generates the model's own code.
+TEST_F(CalcScriptApi, GenFromAProcedure) {
+  std::string script =
+      "MODEL:\nPROCEDURE SHOW:\n @GEN();\nENDPROCEDURE\nMIN = 2 * X + 3 * Y;\n[R1] X + Y >= 4;\n"
+      "CALC:\n SHOW;\nENDCALC\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  EXPECT_NE(log().find("8.000000"), std::string::npos) << log();
+}
+
 }  // namespace
