@@ -150,6 +150,13 @@ int binding_of(ExecFrame &f, int v) {
   return TvrStore{f.heap, f.wa}.get(f.wa->elem_stoch2_block, v);
 }
 
+// The number of subscripts of row name r.
+int row_subscripts(ExecFrame &f, int r) {
+  const CompileState &cs = f.wa->compile;
+  return (cs.rowDimBlock > 0 && r >= 1 && r <= f.wa->row_names.count) ? TvrStore{f.heap, f.wa}.get(cs.rowDimBlock, r)
+                                                                        : 0;
+}
+
 // A number, or a variable reference whose value is fixed, as its value.
 bool known_number(ExecFrame &f, const EvalStackEntry &e, double &value) {
   value = e.value;
@@ -297,11 +304,7 @@ ExecStep stage_variable(ExecFrame &f, int c) {
 
 ExecStep stage_row(ExecFrame &f) {
   if (f.depth < 1 || f.s[f.depth].kind != kindRowRef) return f.fail(kErrStageUsage);
-  const int r = f.s[f.depth].ref;
-  const CompileState &cs = f.wa->compile;
-  const int d = (cs.rowDimBlock > 0 && r >= 1 && r <= f.wa->row_names.count)
-                    ? TvrStore{f.heap, f.wa}.get(cs.rowDimBlock, r)
-                    : 0;
+  const int r = f.s[f.depth].ref, d = row_subscripts(f, r);
   if (f.depth != d + 2) return f.fail(kExecUnsupportedCode);
   if (raise_first_pending(f, f.depth)) return ExecStep::End;
   f.make_plain(f.s[1]);
@@ -724,11 +727,7 @@ ExecStep chance_declaration(ExecFrame &f, int n) {
 
 ExecStep chance_assignment(ExecFrame &f) {
   if (f.depth < 1 || f.s[f.depth].kind != kindRowRef) return f.fail(kExecUnsupportedCode);
-  const int r = f.s[f.depth].ref;
-  const CompileState &cs = f.wa->compile;
-  const int c = (cs.rowDimBlock > 0 && r >= 1 && r <= f.wa->row_names.count)
-                    ? TvrStore{f.heap, f.wa}.get(cs.rowDimBlock, r)
-                    : 0;
+  const int r = f.s[f.depth].ref, c = row_subscripts(f, r);
   if (f.depth != c + 2) return f.fail(kExecUnsupportedCode);
   if (raise_first_pending(f, f.depth)) return ExecStep::End;
   if (f.s[1].kind != kindText) return f.fail(kErrChanceUsage);
