@@ -23,7 +23,10 @@ int EngineWorkArea::*const kElementField[kElementArrays] = {
     &EngineWorkArea::elem_stoch3_block};
 constexpr int kElementCode[kElementArrays] = {6, 2, 2, 2, 6, 6, 6, 2, 2, 2};
 
-bool stochastic(const EngineWorkArea *wa) { return wa->stochastic_mode >= 0; }
+// The stochastic element and row arrays exist while the last solve was
+// stochastic or once a stage has been declared: they grow and move with the
+// other arrays then.
+bool stochastic(const EngineWorkArea *wa) { return wa->stochastic_mode >= 0 || wa->stage_count > 0; }
 
 // Copies element `from` of the arrays `src` to element `to` of `dst`; every
 // array is carried, the stochastic ones while the model is stochastic.

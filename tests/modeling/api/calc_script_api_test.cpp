@@ -52,4 +52,26 @@ TEST_F(CalcScriptApi, RangeQueriesReadTheLastSolve) {
   EXPECT_NE(std::find(raised.begin(), raised.end(), 184), raised.end());
 }
 
+// @GEN() in a CALC section hands the whole model to the solve driver, which
+// generates it before GO solves it.
+TEST_F(CalcScriptApi, GenGeneratesTheModel) {
+  std::string script = "MODEL:\nMIN = 2 * X + 3 * Y;\n[R1] X + Y >= 4;\nCALC:\n @GEN();\nENDCALC\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  std::string text = log();
+  size_t first = text.find("Scalarizing model");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_LT(first, text.find("Solving"));
+  EXPECT_NE(text.find("Scalarizing model", first + 1), std::string::npos) << text;
+  EXPECT_NE(text.find("8.000000"), std::string::npos) << text;
+}
+
+// From a procedure the driver still generates the model's own code.
+TEST_F(CalcScriptApi, GenFromAProcedure) {
+  std::string script =
+      "MODEL:\nPROCEDURE SHOW:\n @GEN();\nENDPROCEDURE\nMIN = 2 * X + 3 * Y;\n[R1] X + Y >= 4;\n"
+      "CALC:\n SHOW;\nENDCALC\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  EXPECT_NE(log().find("8.000000"), std::string::npos) << log();
+}
+
 }  // namespace

@@ -30,7 +30,8 @@ constexpr int kIfcLimit = 63;       // @IFC structures open at once
 constexpr int kSubmodelListLimit = 400;
 // Engine codes of the CALC statements the compiler writes itself.
 enum : int {
-  OP_PROCPTR = 140, OP_PUSHSUBM = 167, OP_PUSHDEFARG = 170, OP_EXECPROC = 254, OP_PUSHDUMMYVAR = 321, OP_ENDPROC = 322
+  OP_PROCPTR = 140, OP_PUSHSUBM = 167, OP_PUSHDEFARG = 170, OP_EXECPROC = 254, OP_PUSHDUMMYVAR = 321,
+  OP_ENDPROC = 322, OP_ITERATESET = 323
 };
 
 // Token numbers the frame names.
@@ -197,6 +198,9 @@ struct Frame {
   int rankCode = 0, rankSet = 0;
   bool rankDescending = false, rankBySet = false;
   std::vector<int> rankPairs;
+  // set = a..b in CALC: the target set and the two bounds.
+  int rangeSet = 0;
+  std::string rangeFirst, rangeLast;
 
   // SETS section
   int curSet = 0;
@@ -382,8 +386,20 @@ struct Frame {
   bool act_omitted(int s);
   bool act_posd_open();
   bool act_posd_name();
+  std::string function_after_equals();
   bool ranking_follows();
+  bool matrix_follows();
+  int wholeTargets = 0;  // whole attributes written as targets of the statement
+  bool act_determinant();
+  // Whether the innermost open frame is a matrix function's.
+  bool in_matrix_function() const {
+    for (int d = depth; d >= 2; --d)
+      if (is_bracket(d)) return kind[d] == 0 && val[d] >= 285 && val[d] <= 292;
+    return false;
+  }
   bool act_table_declaration_open();
+  bool range_follows();
+  bool act_range_end();
   // Whether the innermost open frame is that of @SPDISTTABLE(.
   bool in_table_declaration() const {
     for (int d = depth; d >= 2; --d)
@@ -838,6 +854,31 @@ bool Frame::action(int s) {
       return false;
     case 140:
       return act_table_declaration_open();
+    case 153:
+      return true;
+    case 154:
+      return act_determinant();
+    case 155:
+      // The value stands as an operand does.
+      state = 3;
+      return true;
+    case 161:
+    case 165:
+      // "1.." or "a ..": the last bound is a member name.
+      if (rangeSet < 1 || rel != 0 || (s == 161 ? lastCode != OP_PSHSTREF : rangeFirst.empty())) {
+        error = 1;
+        return false;
+      }
+      if (s == 161) rangeFirst = "1";
+      cs.memberNameMode = 1;
+      return true;
+    case 162:
+    case 164:
+      rangeLast.assign(v.name, size_t(std::max(v.nameLength, 0)));
+      cs.memberNameMode = 11;
+      return true;
+    case 163:
+      return act_range_end();
     case 130:
       return act_rank_open();
     case 131:
@@ -888,9 +929,18 @@ bool Frame::act_operand() {
   int k = 0, n = 0;
   lookup(v.name, k, n);
   char next = cmp_peek_char(heap, wa);
+  if (k == 0 && calcStatement && rel == 0 && rangeSet > 0 && lastCode == OP_PSHSTREF && next == '.') {
+    // The first bound of set = a..b names nothing in the model.
+    rangeFirst.assign(v.name, size_t(std::max(v.nameLength, 0)));
+    return true;
+  }
   // The targets of a CALC statement, left of "=": a set or an attribute
-  // named alone is passed whole.
-  const bool target = calcStatement && rel == kUnset && depth == 0 && parens == 0 && (next == ',' || next == '=');
+  // named alone is passed whole. A set filled by a run-time range and the
+  // target of a ranking or matrix function are written by their own rules.
+  const bool ownRule = next == '=' && ((k == 1 && range_follows()) ||
+                                       (k == 4 && (ranking_follows() || matrix_follows())));
+  const bool target =
+      !ownRule && calcStatement && rel == kUnset && depth == 0 && parens == 0 && (next == ',' || next == '=');
   if (target) {
     ++calcTargets;
     if ((k == 4 && index_count() == 0) || k == 1) {
@@ -932,6 +982,15 @@ bool Frame::act_operand() {
         refPushed = 2;
         return true;
       }
+      if (calcStatement && rel == kUnset && depth == 0 && next == '=' && range_follows()) {
+        // The set a run-time range fills.
+        if (!emit2(OP_PSHSTREF, n)) return false;
+        lastCode = OP_PSHSTREF;
+        rangeSet = n;
+        rangeFirst.clear();
+        rangeLast.clear();
+        return true;
+      }
       if (!implicit_subscripts(set_dim(n))) return false;
       threadSafe = 0;
       if (!emit2(OP_PUSHSETN, n)) return false;
@@ -951,11 +1010,18 @@ bool Frame::act_operand() {
         lastCode = OP_PSHATREF;
         return true;
       }
-      if (calcStatement && rel == kUnset && depth == 0 && next == '=' && ranking_follows()) {
-        // The target of @RANK( or @SORT( is the whole attribute.
+      if (calcStatement && rel == kUnset && depth == 0 && next == '=' && (ranking_follows() || matrix_follows())) {
+        // The target of @RANK(, @SORT( and the matrix functions is the
+        // whole attribute.
         if (!emit2(OP_PSHATREF, n)) return false;
         lastCode = OP_PSHATREF;
         wholeAttribute = n;
+        ++wholeTargets;
+        return true;
+      }
+      if (calcStatement && rel == 0 && in_matrix_function() && (next == ',' || next == ')')) {
+        if (!emit2(OP_PSHATREF, n)) return false;
+        lastCode = OP_PSHATREF;
         return true;
       }
       if (index_count() == 0) {
@@ -1180,6 +1246,12 @@ bool Frame::act_close() {
         return false;
       }
       if (!emit(0) || !emit(calcTargets) || !emit(t == 278 ? 1 : args)) return false;
+    } else if (in_list(t, {285, 286, 287, 288, 289, 290, 292})) {
+      // The matrix functions carry their count of outputs.
+      if (!emit(wholeTargets)) return false;
+    } else if (t == 282) {
+      // @QRAND( carries whether a seed was given.
+      if (!emit(args > 0 ? 1 : 0)) return false;
     }
   }
   if (!calcStatement && !inData && t != T_IN) {
@@ -1344,6 +1416,7 @@ bool Frame::act_statement_end() {
     }
   }
   rel = kUnset;
+  wholeTargets = 0;
   // A model statement ends the call; a CALC section or procedure goes on
   // with its next statement, as does the body of a block.
   if (!inLoop && !calcStatement) {
@@ -1859,11 +1932,36 @@ bool Frame::act_table_declaration_open() {
   return true;
 }
 
-// Whether "= @RANK(" or "= @SORT(" follows in the line buffer.
-bool Frame::ranking_follows() {
-  std::string word;
+// @DETERMINANT( name ) inside an expression: the value of the determinant
+// of a square matrix.
+bool Frame::act_determinant() {
+  int k = 0, n = 0;
+  lookup(v.name, k, n);
+  bool square = false;
+  if (k == 4) {
+    const int set = attr_set(n);
+    if (numberofdindices_(heap, wa, set) == 2 && !is_primitive(set)) {
+      TvrStore t = st();
+      const int at = t.sf(&SetTable::prim_start, set);
+      const int p1 = t.get(wa->sets.prim_list, at), p2 = t.get(wa->sets.prim_list, at + 1);
+      const int c1 = t.sf(&SetTable::member_count, p1), c2 = t.sf(&SetTable::member_count, p2);
+      square = p1 == p2 || (c1 > 0 && c1 == c2);
+    }
+  }
+  if (!square) {
+    error = 362;
+    return false;
+  }
+  if (!emit2(317, n)) return false;
+  lastCode = 317;
+  return true;
+}
+
+// Whether "= a..b;" follows in the line buffer: a range before the ";".
+bool Frame::range_follows() {
   bool equals = false;
-  for (int p = cs.BUFFPTR + 1; p <= cs.bufferLength && word.size() < 6; ++p) {
+  char last = 0;
+  for (int p = cs.BUFFPTR + 1; p <= cs.bufferLength; ++p) {
     char c = cs.buffer[p];
     if (c == ' ') continue;
     if (!equals) {
@@ -1871,9 +1969,64 @@ bool Frame::ranking_follows() {
       equals = true;
       continue;
     }
-    word += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    if (c == ';' || c == 0) return false;
+    if (c == '.' && last == '.') return true;
+    last = c;
   }
+  return false;
+}
+
+// set = a..b; writes ITERATESET, the set and both bounds as texts; the
+// statement ends.
+bool Frame::act_range_end() {
+  if (rangeSet < 1 || rangeFirst.empty() || rangeLast.empty()) {
+    error = 1;
+    return false;
+  }
+  if (!emit2(OP_ITERATESET, rangeSet) || !cmp_emit_text(heap, wa, rangeFirst.data(), int(rangeFirst.size())) ||
+      !cmp_emit_text(heap, wa, rangeLast.data(), int(rangeLast.size()))) {
+    error = 41;
+    return false;
+  }
+  rangeSet = 0;
+  lastCode = OP_ITERATESET;
+  state = 1;
+  return act_statement_end();
+}
+
+// The function name (up to its "(") written right after the "=" that comes
+// next in the line buffer; empty when no "=" comes next.
+std::string Frame::function_after_equals() {
+  std::string word;
+  bool equals = false;
+  for (int p = cs.BUFFPTR + 1; p <= cs.bufferLength && word.size() < 14; ++p) {
+    char c = cs.buffer[p];
+    if (c == ' ') continue;
+    if (!equals) {
+      if (c != '=') return std::string();
+      equals = true;
+      continue;
+    }
+    word += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    if (c == '(') break;
+  }
+  return word;
+}
+
+// Whether "= @RANK(" or "= @SORT(" follows.
+bool Frame::ranking_follows() {
+  const std::string word = function_after_equals();
   return word == "@RANK(" || word == "@SORT(";
+}
+
+// Whether "= @EIGEN(" or another function that fills whole attributes
+// follows.
+bool Frame::matrix_follows() {
+  const std::string word = function_after_equals();
+  for (const char *f : {"@EIGEN(", "@CHOLESKY(", "@INVERSE(", "@TRANSPOSE(", "@REGRESS(", "@MTXMUL(",
+                        "@QRFACTOR(", "@QRAND("})
+    if (word == f) return true;
+  return false;
 }
 
 // target = @RANK( / @SORT( args ): only in CALC, on the right of "=" whose

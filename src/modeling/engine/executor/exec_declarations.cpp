@@ -43,7 +43,7 @@ enum DeclarationCode {
   kCodeFree = -10, kCodeBnd = -8, kCodeGin = -6
 };
 
-bool whole(double v) { return std::fabs(v) <= kTvrMaxInt && std::fabs(v - std::trunc(v)) <= kWhole; }
+bool whole(double v) { return exec_whole(v); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // the helpers every branch uses.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -11,6 +12,10 @@
 #include "modeling/engine/executor/eval_frame.h"
 #include "modeling/engine/executor/evaluator.h"
 #include "modeling/engine/executor/statement_executor.h"
+
+// A double accepted as an integer: within 1e-6 of its truncation and no
+// larger in magnitude than the engine's largest integer.
+inline bool exec_whole(double v) { return std::fabs(v) <= kTvrMaxInt && std::fabs(v - std::trunc(v)) <= 1e-6; }
 
 // How a branch ends: the next instruction follows (Continue), the branch has
 // put p on the next instruction itself (Advance), or the run ends (End,

@@ -43,6 +43,15 @@ int mode_of(int c) {
   }
 }
 
+// Calls the solve driver on the model's own code block: inside a procedure
+// call the current block is the procedure's.
+void call_driver(ExecFrame &f, int mode, const std::vector<int> &list, int scene, const std::string &name) {
+  const int savedBlock = f.wa->code_block;
+  if (f.callDepth > 0) f.wa->code_block = f.savedCodeBlock;
+  solver_(f.heap, f.wa, mode, int(list.size()), list.data(), 0, scene, name.c_str(), int(name.size()), 0);
+  f.wa->code_block = savedBlock;
+}
+
 // The interrupt state the driver left: the run ends on an interrupt or a
 // solver limit, else the host's print buffer is flushed.
 ExecStep after_driver(ExecFrame &f) {
@@ -78,7 +87,7 @@ ExecStep listed(ExecFrame &f, int c) {
   if (c != kCodeGen && c != kCodeStats && f.depth + n >= kExecStackLimit) return f.overflow();
   for (int i = 0; i < n; ++i) list[size_t(i)] = f.word(f.p + 2 + i);
   const int next = f.p + 2 + n;
-  solver_(f.heap, f.wa, mode_of(c), n, list.data(), 0, 0, "", 0, 0);
+  call_driver(f, mode_of(c), list, 0, "");
   ExecStep step = after_driver(f);
   if (step == ExecStep::End) return step;
   f.p = next;
@@ -98,7 +107,7 @@ ExecStep files(ExecFrame &f, int c) {
   }
   const std::string name = text_of(f, f.s[b], kNameRoom + 2);
   f.depth = b - 1;
-  solver_(f.heap, f.wa, mode_of(c), int(list.size()), list.data(), 0, 0, name.c_str(), int(name.size()), 0);
+  call_driver(f, mode_of(c), list, 0, name);
   ExecStep step = after_driver(f);
   if (step == ExecStep::End) return step;
   ++f.p;
@@ -119,7 +128,7 @@ ExecStep scenario(ExecFrame &f) {
     list.push_back(f.s[i].ref);
   }
   f.depth = b - 1;
-  solver_(f.heap, f.wa, mode_of(kCodeGenScene), n, list.data(), 0, scene, "", 0, 0);
+  call_driver(f, mode_of(kCodeGenScene), list, scene, "");
   ExecStep step = after_driver(f);
   if (step == ExecStep::End) return step;
   ++f.p;
@@ -130,7 +139,7 @@ ExecStep next_k_best(ExecFrame &f) {
   const int status = f.wa->model_status;
   const bool solved = status == 1 || status == 8 || status == 5 || f.wa->gen_maps.objective_row != 0;
   if (f.wa->binary_var_count < 1 || !solved) return f.fail(kErrKBest);
-  solver_(f.heap, f.wa, mode_of(kCodeNextKBest), 0, nullptr, 0, 0, "", 0, 0);
+  call_driver(f, mode_of(kCodeNextKBest), {}, 0, "");
   f.refresh();
   return ExecStep::Continue;
 }

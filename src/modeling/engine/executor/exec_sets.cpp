@@ -258,7 +258,7 @@ ExecStep null_set(ExecFrame &f) {
 // word) from position q; q moves past it.
 std::string packed_text(const ExecFrame &f, int &q) {
   const int n = std::clamp(f.word(q), 0, kTvrNameLength);
-  const int words = (std::max(f.word(q), 0) + 3) / 4;
+  const int words = int((std::max<int64_t>(f.word(q), 0) + 3) / 4);
   std::string out;
   for (int i = 0; i < words; ++i) {
     int32_t w = f.word(q + 1 + i);

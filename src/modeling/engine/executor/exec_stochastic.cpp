@@ -41,7 +41,7 @@ constexpr int kKindDistribution = 8, kKindLive = 9, kKindChance = 10;
 constexpr int kStatusFixed = 4;  // a variable status from which its value is known
 constexpr double kWhole = 1e-6;
 
-bool whole(double w) { return std::fabs(w) <= kTvrMaxInt && std::fabs(w - std::trunc(w)) <= kWhole; }
+bool whole(double w) { return exec_whole(w); }
 bool whole_nonnegative(double w) { return whole(w) && std::trunc(w) >= 0; }
 
 struct Family {
@@ -148,6 +148,13 @@ int stage_of(ExecFrame &f, int v) {
 int binding_of(ExecFrame &f, int v) {
   if (f.wa->elem_stoch2_block <= 0 || v < 1 || v > f.wa->element_capacity) return 0;
   return TvrStore{f.heap, f.wa}.get(f.wa->elem_stoch2_block, v);
+}
+
+// The number of subscripts of row name r.
+int row_subscripts(ExecFrame &f, int r) {
+  const CompileState &cs = f.wa->compile;
+  return (cs.rowDimBlock > 0 && r >= 1 && r <= f.wa->row_names.count) ? TvrStore{f.heap, f.wa}.get(cs.rowDimBlock, r)
+                                                                        : 0;
 }
 
 // A number, or a variable reference whose value is fixed, as its value.
@@ -297,11 +304,7 @@ ExecStep stage_variable(ExecFrame &f, int c) {
 
 ExecStep stage_row(ExecFrame &f) {
   if (f.depth < 1 || f.s[f.depth].kind != kindRowRef) return f.fail(kErrStageUsage);
-  const int r = f.s[f.depth].ref;
-  const CompileState &cs = f.wa->compile;
-  const int d = (cs.rowDimBlock > 0 && r >= 1 && r <= f.wa->row_names.count)
-                    ? TvrStore{f.heap, f.wa}.get(cs.rowDimBlock, r)
-                    : 0;
+  const int r = f.s[f.depth].ref, d = row_subscripts(f, r);
   if (f.depth != d + 2) return f.fail(kExecUnsupportedCode);
   if (raise_first_pending(f, f.depth)) return ExecStep::End;
   f.make_plain(f.s[1]);
@@ -724,11 +727,7 @@ ExecStep chance_declaration(ExecFrame &f, int n) {
 
 ExecStep chance_assignment(ExecFrame &f) {
   if (f.depth < 1 || f.s[f.depth].kind != kindRowRef) return f.fail(kExecUnsupportedCode);
-  const int r = f.s[f.depth].ref;
-  const CompileState &cs = f.wa->compile;
-  const int c = (cs.rowDimBlock > 0 && r >= 1 && r <= f.wa->row_names.count)
-                    ? TvrStore{f.heap, f.wa}.get(cs.rowDimBlock, r)
-                    : 0;
+  const int r = f.s[f.depth].ref, c = row_subscripts(f, r);
   if (f.depth != c + 2) return f.fail(kExecUnsupportedCode);
   if (raise_first_pending(f, f.depth)) return ExecStep::End;
   if (f.s[1].kind != kindText) return f.fail(kErrChanceUsage);

@@ -150,6 +150,11 @@ TEST(ExecSets, RunTimeRanges) {
   EXPECT_EQ(range("E", "1", "4"), 137);
   EXPECT_EQ(range("F", "5", "7"), 117);
   EXPECT_EQ(m.size("F"), 0);
+  // Compiled in a CALC section: set = 1..n and set = a..b.
+  ExecModel c;
+  ASSERT_TRUE(c.compile("MODEL:\nSETS:\n E;\n G;\nENDSETS\nCALC:\n E = 1..3;\n G = P1..P3;\nENDCALC\nEND\n"));
+  EXPECT_EQ(c.members("E"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(c.members("G"), (std::vector<std::string>{"P1", "P2", "P3"}));
 }
 
 // A loop running over the set when a member is inserted also visits it.
@@ -209,6 +214,26 @@ TEST(ExecMatrix, LibraryRoutinesAndTheirErrorVariable) {
   // @CHOLESKY of a matrix that is not symmetric.
   m.fill("SQ", {2, 1, 0, 2});
   EXPECT_EQ(m.calc(cat({m.a("INV"), m.a("SQ"), {313, 1}})), 129);
+}
+
+// Matrix functions with one output compile in CALC sections: the target and
+// the arguments are whole attributes.
+TEST(ExecMatrix, CompiledInCalc) {
+  const std::string head =
+      "MODEL:\nSETS:\n R / 1..2/;\n K / 1..3/;\n RK2( R, K): A;\n KR( K, R): AT;\n RR( R, R): SQ;\nENDSETS\n"
+      "DATA:\n A = 1 2 3 4 5 6;\nENDDATA\n";
+  ExecModel m;
+  ASSERT_TRUE(m.compile(head + "CALC:\n AT = @TRANSPOSE( A);\n SQ = @MTXMUL( A, AT);\n"
+                               " AT = @QRAND( 5);\nENDCALC\nEND\n"));
+  EXPECT_EQ(m.values("SQ"), (std::vector<double>{14, 32, 32, 77}));
+  for (double x : m.values("AT")) EXPECT_TRUE(x >= 0 && x < 1) << x;
+  // The determinant of a matrix that is not square does not compile; of a
+  // square one it needs the library's routine.
+  ExecModel bad, library;
+  EXPECT_FALSE(bad.compile(head + "CALC:\n D = @DETERMINANT( A);\nENDCALC\nEND\n"));
+  EXPECT_EQ(bad->LastMessageNumber, 372);
+  EXPECT_FALSE(library.compile(head + "CALC:\n D = 1 + @DETERMINANT( SQ);\nENDCALC\nEND\n"));
+  EXPECT_EQ(library->LastMessageNumber, 191);
 }
 
 TEST(ExecMatrix, RegressionShapes) {

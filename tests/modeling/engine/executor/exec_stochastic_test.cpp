@@ -78,6 +78,22 @@ TEST(ExecStochastic, StagesOfVariablesAndSampleSizes) {
   EXPECT_EQ(m.st().get(m->stage_sample_block, 4), -1);
 }
 
+// Stage words move with their variables when the element arrays grow.
+TEST(ExecStochastic, StagesFollowGrowingElementArrays) {
+  Stoc m;
+  const int x = m.var("X");
+  ASSERT_EQ(m.declare(cat({pushn(1), m.v("X")}), -23), 0);
+  ASSERT_EQ(m.declare(cat({pushn(2), {2, m.element("RX", 2)}}), -24), 0);
+  const int capacity = m->element_capacity;
+  ASSERT_EQ(grwvr3_(m.heap, m.wa.get(), 4 * capacity), 0);
+  ASSERT_GT(m->element_capacity, capacity);
+  EXPECT_EQ(m.stage(x), 1);
+  EXPECT_EQ(m.stage(m.element("RX", 2)), -3);
+  EXPECT_EQ(m.stage(m.element("RX", 1)), kStageNone);
+  EXPECT_EQ(m.stage(m->element_capacity), kStageNone);
+  EXPECT_EQ(m.binding(m->element_capacity), 0);
+}
+
 // In a pass other than its statement's the declaration is skipped whole.
 TEST(ExecStochastic, OtherPassSkipsTheDeclaration) {
   Stoc m;
