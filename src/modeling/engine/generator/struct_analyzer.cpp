@@ -44,6 +44,8 @@ struct Analyzer {
   int varCount = 0;      // entries of the row variable list in use
   bool undecided = false;
   bool reduced = false;  // a reduction step ran
+  int submodelCount = 0;  // submodels asked for (0: the main model)
+  const int *submodels = nullptr;
 
   void print(const char *text) { tvr_print(wa, wa->output_stream, text); }
 
@@ -328,6 +330,35 @@ struct Analyzer {
     return true;
   }
 
+  // The expressions of this generation: without a submodel list the main
+  // model (every expression outside the submodels), with one the
+  // expressions of the listed submodels. Returns the number selected.
+  int select_expressions(std::vector<char> &done) {
+    const int count = wa->code_ptr_count;
+    const int S = wa->submodel_names.count;
+    const CompileState &cs = wa->compile;
+    std::vector<char> inSubmodel(size_t(count) + 1, 0), listed(size_t(count) + 1, 0);
+    if (S > 0 && cs.submodelRangeBlock > 0) {
+      EngineHeapLock lock;
+      TvrStore st{heap, wa};
+      for (int k = 1; k <= S; ++k) {
+        const int first = st.get(cs.submodelRangeBlock, 2 * k - 1), last = st.get(cs.submodelRangeBlock, 2 * k);
+        bool wanted = false;
+        for (int j = 0; j < submodelCount; ++j) wanted = wanted || submodels[j] == k;
+        for (int e = std::max(first, 1); e <= std::min(last, count); ++e) {
+          inSubmodel[size_t(e)] = 1;
+          if (wanted) listed[size_t(e)] = 1;
+        }
+      }
+    }
+    int selected = 0;
+    for (int e = 1; e <= count; ++e) {
+      done[size_t(e)] = submodelCount > 0 ? !listed[size_t(e)] : inSubmodel[size_t(e)];
+      if (!done[size_t(e)]) ++selected;
+    }
+    return selected;
+  }
+
   void run() {
     nerr = 0;
     maps.solved_out = 0;
@@ -341,7 +372,7 @@ struct Analyzer {
     if (count >= 1 && wa->code_ptr_block > 0) {
       std::vector<int32_t> marks(size_t(wa->variable_count) + 2, 0), marked(size_t(wa->variable_count) + 2, 0);
       std::vector<char> done(size_t(count) + 1, 0);
-      int remaining = count;
+      int remaining = select_expressions(done);
       for (int pass = 1;; ++pass) {
         if (wa->trace_level >= 1) {
           char line[40];
@@ -428,7 +459,9 @@ struct Analyzer {
 
 }  // namespace
 
-void struck_p_(int32_t *heap, EngineWorkArea *wa, int, const int *, int, int &nerr) {
+void struck_p_(int32_t *heap, EngineWorkArea *wa, int submodelCount, const int *submodels, int, int &nerr) {
   Analyzer a{heap, wa, nerr};
+  a.submodelCount = submodels ? submodelCount : 0;
+  a.submodels = submodels;
   a.run();
 }

@@ -114,6 +114,23 @@ TEST(GenerationDriver, SemidefiniteStatementsReachTheGeneratedModel) {
   EXPECT_EQ(e->gen.posd_count, 0);
 }
 
+// A submodel's statements are not part of the main model; a request that
+// names submodels generates their statements alone.
+TEST(GenerationDriver, SubmodelsAreGeneratedOnlyWhenAskedFor) {
+  DriverEngine e;
+  e->settings.MREGEN = 2;
+  e.store("MODEL:\n MIN = X + Y;\n X >= 1;\nSUBMODEL EXTRA:\n MIN = Y;\n Y >= 5;\n X + Y >= 7;\nENDSUBMODEL\nEND\n");
+  int skipped = 0;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  EXPECT_EQ(dimensions(e.model()).second, 1);
+  EXPECT_NEAR(solve(e.model()), 1, 1e-9);
+  const int extra = 1;
+  e->generation_count = 0;
+  ASSERT_TRUE(genmod_(e.heap, e.w(), 1, &extra, 0, skipped, 0) != 0) << e.output();
+  EXPECT_EQ(dimensions(e.model()).second, 2);
+  EXPECT_NEAR(solve(e.model()), 5, 1e-9);
+}
+
 // The same request again is skipped; LOWMEM 1, a changed critical
 // parameter or a changed text generates again.
 TEST(GenerationDriver, AnUnchangedModelIsSkipped) {
