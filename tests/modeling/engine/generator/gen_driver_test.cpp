@@ -131,6 +131,28 @@ TEST(GenerationDriver, SubmodelsAreGeneratedOnlyWhenAskedFor) {
   EXPECT_NEAR(solve(e.model()), 5, 1e-9);
 }
 
+// @BLOCKROW( b, R( s)) gives the generated row R( s) the block b once the
+// pass has filed its rows; a record whose row was never generated is
+// message 358.
+TEST(GenerationDriver, BlockRowsAreAssignedToTheirGeneratedRows) {
+  constexpr const char *kSets = "MODEL:\nSETS:\n S / 1..3 /: X;\nENDSETS\n MIN = @SUM( S: X);\n";
+  DriverEngine e;
+  e.store(std::string(kSets) + " @FOR( S( I): [R] X( I) >= I);\n @BLOCKROW( 2, R( 3));\n @BLOCKROW( 1, R( 1));\nEND\n");
+  int skipped = 0;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  const GeneratorState &g = e->gen;
+  ASSERT_EQ(g.block_row_count, 2);
+  // Rows: objective 1, then R( 1) to R( 3).
+  EXPECT_EQ(e.st().get(g.block_row_table, 2), 1);
+  EXPECT_EQ(e.st().get(g.block_row_table, 3), 0);
+  EXPECT_EQ(e.st().get(g.block_row_table, 4), 2);
+
+  DriverEngine f;
+  f.store(std::string(kSets) + " @FOR( S( I) | I #LE# 2: [R] X( I) >= I);\n @BLOCKROW( 2, R( 3));\nEND\n");
+  EXPECT_FALSE(f.request(skipped));
+  EXPECT_EQ(f->LastMessageNumber, 358);
+}
+
 // The same request again is skipped; LOWMEM 1, a changed critical
 // parameter or a changed text generates again.
 TEST(GenerationDriver, AnUnchangedModelIsSkipped) {
