@@ -480,10 +480,15 @@ struct Analyzer {
     g.block_row_count = g.chance_count = 0;
     if (wa->trace_level >= 1) print("ENTER STRUCTURAL ANALYZER...");
     const int count = wa->code_ptr_count;
+    bool warnUnresolved = false;  // a postponed @WARN( still undecided after its re-run
     if (count >= 1 && wa->code_ptr_block > 0) {
       std::vector<int32_t> marks(size_t(wa->variable_count) + 2, 0), marked(size_t(wa->variable_count) + 2, 0);
       std::vector<char> done(size_t(count) + 1, 0);
       int remaining = select_expressions(done);
+      // Expressions whose @WARN( condition waited for the reduction run
+      // once more when everything else is defined.
+      std::vector<char> warnAgain(size_t(count) + 1, 0);
+      bool warnRerun = false;
       for (int pass = 1;; ++pass) {
         if (wa->trace_level >= 1) {
           char line[40];
@@ -520,6 +525,10 @@ struct Analyzer {
           }
           release_generation_lists(lists);
           if (!ok) return;
+          if (warn) {
+            if (warnRerun) warnUnresolved = true;
+            warnAgain[size_t(i)] = 1;
+          }
           if (!incomplete) {
             done[i] = 1;
             --remaining;
@@ -560,12 +569,24 @@ struct Analyzer {
           if (wa->trace_level >= 1) print("ADDITIONAL FIXED VARS FOUND IN LINEAR RED MODE...TRY AGAIN...");
           continue;
         }
+        if (!warnRerun && std::find(warnAgain.begin(), warnAgain.end(), 1) != warnAgain.end()) {
+          // One more pass over exactly the postponed warnings.
+          warnRerun = true;
+          remaining = 0;
+          for (int e = 1; e <= count; ++e) {
+            done[size_t(e)] = !warnAgain[size_t(e)];
+            if (warnAgain[size_t(e)]) ++remaining;
+            warnAgain[size_t(e)] = 0;
+          }
+          continue;
+        }
         break;
       }
     }
     if (wa->trace_level >= 1) print("ALL EXPRESSIONS NOW DEFINED...RE-PERMUTING...");
     if (!final_order()) return;
     if (g.nonunique_count > 0) nerr = 41;
+    else if (warnUnresolved) nerr = 40;
     if (wa->trace_level >= 1) print("EXIT SYMBOLIC EXECUTOR");
   }
 };

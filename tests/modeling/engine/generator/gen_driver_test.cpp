@@ -153,6 +153,17 @@ TEST(GenerationDriver, BlockRowsAreAssignedToTheirGeneratedRows) {
   EXPECT_EQ(f->LastMessageNumber, 358);
 }
 
+// A @WARN( whose condition depends on a variable the reduction fixes runs
+// again once everything else is defined, and prints its text then.
+TEST(GenerationDriver, PostponedWarningsRunAfterTheReduction) {
+  DriverEngine e;
+  e->settings.SUBOUT = 1;
+  e.store("MODEL:\n MIN = Y;\n @WARN( 'X is large', X #GT# 2);\n X = 3;\n Y >= X;\nEND\n");
+  int skipped = 0;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  EXPECT_NE(e.output().find("X is large"), std::string::npos);
+}
+
 // The same request again is skipped; LOWMEM 1, a changed critical
 // parameter or a changed text generates again.
 TEST(GenerationDriver, AnUnchangedModelIsSkipped) {
