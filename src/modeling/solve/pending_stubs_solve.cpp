@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "modeling/engine/engine.h"
+#include "modeling/engine/generator/fixed_vars.h"
 #include "modeling/engine/neighbours.h"
 #include "modeling/solve/solve_driver.h"
 #include "varko.h"
@@ -14,3 +15,8 @@
 TVR_PENDING void range_(int32_t *heap, EngineWorkArea *wa) { errmsh_(heap, wa, 152); }
 
 TVR_PENDING void runoutops_(int32_t *, EngineWorkArea *) {}
+// The derivative of a solved-out row: the generator's evaluation. Weak so
+// the solve driver's unit tests can give known derivatives instead.
+TVR_PENDING double cmprtl_(int32_t *heap, EngineWorkArea *wa, int row, int var, int &error) {
+  return tvr_row_derivative(heap, wa, row, var, error);
+}
