@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "modeling/engine/engine.h"
+#include "modeling/engine/generator/fixed_vars.h"
 #include "modeling/engine/neighbours.h"
 #include "modeling/solve/solve_driver.h"
 #include "varko.h"
@@ -43,4 +44,10 @@ TVR_PENDING int _FVQGETMATRIXDETERMINANT(int, const double *, double &determinan
 }
 TVR_PENDING int _FVQREGRESS(int, int, const double *, const double *, double *, double &, double *, double *) {
   return VQERR_NOT_SUPPORTED;
+}
+
+// The derivative of a solved-out row: the generator's evaluation. Weak so
+// the solve driver's unit tests can give known derivatives instead.
+TVR_PENDING double cmprtl_(int32_t *heap, EngineWorkArea *wa, int row, int var, int &error) {
+  return tvr_row_derivative(heap, wa, row, var, error);
 }

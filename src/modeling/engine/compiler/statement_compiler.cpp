@@ -41,7 +41,7 @@ enum : int {
   T_IFC = 97, T_WARN = 270, T_INDEX = 281, T_INSERT = 337, T_QTEXT = 306, T_CALC1 = 309, T_CALC2 = 310,
   T_ELSE = 319, T_SUBMODEL = 320, T_ENDSUBMODEL = 321, T_WHILE = 322, T_QUESTION = 296, T_COMMA = 31,
   T_CLOSE_SEMI = 312, T_INTEGRAL = 360, T_WRITE = 92, T_CHART = 332, T_SPDISTTABLE = 263, T_ODBC = 274,
-  T_POINTER = 305
+  T_POINTER = 305, T_SPSTGROW = 236, T_SPCHANCE = 333, T_BLOCKROW = 339
 };
 
 int priority(int t, int unarym) {
@@ -1034,8 +1034,12 @@ bool Frame::act_operand() {
       return true;
     }
     case 2: {
-      // Rows are named in SETS sections and CALC statements (after a solve).
-      if (!inSets && !calcStatement) {
+      // Rows are named in SETS sections and CALC statements (after a solve),
+      // and in the declarations that give rows a block, stage or chance set.
+      bool rowDeclaration = false;
+      for (int d = depth; d >= 2 && !rowDeclaration; d -= 2)
+        rowDeclaration = kind[d] == 0 && (val[d] == T_SPSTGROW || val[d] == T_SPCHANCE || val[d] == T_BLOCKROW);
+      if (!inSets && !calcStatement && !rowDeclaration) {
         error = 18;
         return false;
       }

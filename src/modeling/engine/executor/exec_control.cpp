@@ -13,6 +13,7 @@
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/engine.h"
 #include "modeling/engine/executor/exec_frame.h"
+#include "modeling/solve/solve_driver.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
 
@@ -107,6 +108,9 @@ ExecStep ExecFrame::solve_submodels(int c) {
       break;
     case 4:
       if (c == kCodeDebug) return fail(kExecInterrupt);
+      // A host request that only asked the solve to stop is cleared
+      // everywhere before the script goes on.
+      clearinterrupts_(wa);
       break;
     default:
       break;

@@ -13,7 +13,6 @@
 #include "modeling/engine/generator/row_internal.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
-#include "modeling/solve/solve_driver.h"
 
 namespace {
 
@@ -395,11 +394,11 @@ void secslv_(int32_t *heap, EngineWorkArea *wa, int row, int var, int &domainErr
   }
 }
 
-// The solve driver's form, used to carry duals back through solved-out
-// rows after a solve: the row is evaluated at the current values and with
-// the variable moved, since the stored row value belongs to the generation.
-// Weak, so the solve driver's unit tests can give known derivatives.
-__attribute__((weak)) double cmprtl_(int32_t *heap, EngineWorkArea *wa, int row, int var, int &error) {
+// The derivative the solve driver uses to carry duals back through
+// solved-out rows after a solve: the row is evaluated at the current values
+// and with the variable moved, since the stored row value belongs to the
+// generation.
+double tvr_row_derivative(int32_t *heap, EngineWorkArea *wa, int row, int var, int &error) {
   constexpr double h = 0.000244140625;
   TvrStore st{heap, wa};
   const double x = st.dget(wa->var_value_block, var);

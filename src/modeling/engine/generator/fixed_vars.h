@@ -67,3 +67,7 @@ double rounddown_(double x);
 // against the row's stored value: status 0, or 1 when the evaluation failed.
 // The variable's value is restored.
 void cmprtl_(int32_t *heap, EngineWorkArea *wa, int row, int var, double &derivative, int &status);
+// Partial derivative of a generated row with respect to a variable at the
+// current values, both evaluated afresh; error non-zero when the row cannot
+// be evaluated.
+double tvr_row_derivative(int32_t *heap, EngineWorkArea *wa, int row, int var, int &error);

@@ -50,6 +50,15 @@ struct GeneratorState {
   // (set, engine row) pairs, ints.
   int chance_member_set = 0, chance_member_row = 0, chance_member_count = 0;
 
+  // Row records the structural analysis assigns once their rows exist:
+  // the block id of each row (ints, row capacity; 0 none) with the count
+  // of assignments, the stage of each row (ints, 2147483640 unassigned)
+  // with its stage-declared flag, and the chance-constraint rows with the
+  // number of their chance set.
+  int block_row_table = 0, block_row_count = 0;
+  int row_stage_table = 0, row_stage_declared = 0;
+  int chance_rows = 0, chance_sets = 0, chance_count = 0;
+
   // Counts of the loaded solver model.
   int solver_vars = 0;      // V
   int solver_rows = 0;      // constraints + 1

@@ -14,6 +14,7 @@
 #include "modeling/api/engine_env.h"
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/engine.h"
+#include "modeling/engine/executor/numeric/numeric.h"
 #include "modeling/engine/executor/statement_executor.h"
 #include "modeling/engine/generator/fixed_vars.h"
 #include "modeling/engine/generator/generator_internal.h"
@@ -44,6 +45,8 @@ struct Analyzer {
   int varCount = 0;      // entries of the row variable list in use
   bool undecided = false;
   bool reduced = false;  // a reduction step ran
+  int submodelCount = 0;  // submodels asked for (0: the main model)
+  const int *submodels = nullptr;
 
   void print(const char *text) { tvr_print(wa, wa->output_stream, text); }
 
@@ -90,6 +93,113 @@ struct Analyzer {
       }
     }
     return true;
+  }
+
+  // Row records of one pass (block rows, row stages, chance rows), kept
+  // until the pass's rows are all filed: a record may name a row that a
+  // later expression of the pass generates.
+  std::vector<int32_t> records[3];
+
+  void keep_records(const GenerationLists &l) {
+    const int kinds[3] = {kListBlockRows, kListStageRows, kListChance};
+    for (int k = 0; k < 3; ++k)
+      if (l.list[kinds[k]] && l.count[kinds[k]] > 0)
+        records[k].insert(records[k].end(), l.list[kinds[k]], l.list[kinds[k]] + l.count[kinds[k]]);
+  }
+
+  // The generated row a record names: its row name and subscripts, looked
+  // up as a statement's row reference is. 0 when there is none.
+  int record_row(int name, const int32_t *subscripts, int d) {
+    const CompileState &cs = wa->compile;
+    int sets[kTvrMaxDim] = {};
+    double values[kTvrMaxDim] = {};
+    {
+      EngineHeapLock lock;
+      TvrStore st{heap, wa};
+      const int first = d > 0 && cs.rowFirstBlock > 0 ? st.get(cs.rowFirstBlock, name) : 0;
+      for (int i = 0; i < d; ++i) {
+        sets[i] = cs.rowIndexBlock > 0 && first + i >= 1 && first + i <= cs.rowIndexCount
+                      ? st.get(cs.rowIndexBlock, first + i)
+                      : 0;
+        values[i] = subscripts[i];
+      }
+    }
+    return getrx2_(heap, wa, name, d > 0 ? sets : nullptr, values, d);
+  }
+
+  // Per-row table sized to the row capacity, zero-filled (or filled with
+  // `fill`) on first use.
+  bool row_table(int &handle, int fill) {
+    const int n = std::max(wa->row_capacity, 1);
+    if (handle > 0 && blocksize_(wa, handle) >= n) return true;
+    const int old = handle > 0 ? blocksize_(wa, handle) : 0;
+    int size = n, status = 0;
+    setblk_(2, size, heap, wa, handle, status);
+    if (status != 0) return false;
+    EngineHeapLock lock;
+    TvrStore st{heap, wa};
+    for (int r = old + 1; r <= n; ++r) st.put(handle, r, fill);
+    return true;
+  }
+
+  bool grow_list(int &handle, int need) {
+    if (handle > 0 && blocksize_(wa, handle) >= need) return true;
+    int size = 2 * need + 64, status = 0;
+    setblk_(2, size, heap, wa, handle, status);
+    return status == 0;
+  }
+
+  // Assigns the pass's row records to their rows: block ids, stages and
+  // chance sets. Statuses 124, 85 and 116 name a record whose row was never
+  // generated, 87 a row given a stage twice, 1 a table that cannot grow.
+  int assign_records() {
+    const CompileState &cs = wa->compile;
+    for (int kind = 0; kind < 3; ++kind) {
+      std::vector<int32_t> &rec = records[kind];
+      size_t at = 0;
+      while (at + 1 < rec.size() && rec[at] > 0) {
+        const int name = rec[at], value = rec[at + 1];
+        int d = 0;
+        if (cs.rowDimBlock > 0 && name <= wa->row_names.count) {
+          EngineHeapLock lock;
+          d = TvrStore{heap, wa}.get(cs.rowDimBlock, name);
+        }
+        if (d < 0 || d > kTvrMaxDim || at + 3 + size_t(d) > rec.size()) return 1;
+        const int32_t *subscripts = rec.data() + at + 2;
+        wa->compile.lastExecutedLine = rec[at + 2 + size_t(d)];
+        at += 3 + size_t(d);
+        if (kind == 1) {
+          int status = 0;
+          setthestage_(heap, wa, value, status);
+          if (status > 0) return 1;
+        }
+        const int row = record_row(name, subscripts, d);
+        if (row < 1) return kind == 0 ? 124 : kind == 1 ? 85 : 116;
+        if (kind == 0) {
+          if (!row_table(g.block_row_table, 0)) return 1;
+          EngineHeapLock lock;
+          TvrStore{heap, wa}.put(g.block_row_table, row, value);
+          ++g.block_row_count;
+        } else if (kind == 1) {
+          if (!row_table(g.row_stage_table, kUnassignedStage) || !row_table(g.row_stage_declared, 0)) return 1;
+          EngineHeapLock lock;
+          TvrStore st{heap, wa};
+          if (st.get(g.row_stage_table, row) != kUnassignedStage) return 87;
+          st.put(g.row_stage_table, row, value);
+          st.put(g.row_stage_declared, row, 1);
+        } else {
+          if (!grow_list(g.chance_rows, g.chance_count + 1) || !grow_list(g.chance_sets, g.chance_count + 1))
+            return 1;
+          EngineHeapLock lock;
+          TvrStore st{heap, wa};
+          ++g.chance_count;
+          st.put(g.chance_rows, g.chance_count, row);
+          st.put(g.chance_sets, g.chance_count, value);
+        }
+      }
+      rec.clear();
+    }
+    return 0;
   }
 
   std::vector<int> row_vars(int r) {
@@ -328,6 +438,35 @@ struct Analyzer {
     return true;
   }
 
+  // The expressions of this generation: without a submodel list the main
+  // model (every expression outside the submodels), with one the
+  // expressions of the listed submodels. Returns the number selected.
+  int select_expressions(std::vector<char> &done) {
+    const int count = wa->code_ptr_count;
+    const int S = wa->submodel_names.count;
+    const CompileState &cs = wa->compile;
+    std::vector<char> inSubmodel(size_t(count) + 1, 0), listed(size_t(count) + 1, 0);
+    if (S > 0 && cs.submodelRangeBlock > 0) {
+      EngineHeapLock lock;
+      TvrStore st{heap, wa};
+      for (int k = 1; k <= S; ++k) {
+        const int first = st.get(cs.submodelRangeBlock, 2 * k - 1), last = st.get(cs.submodelRangeBlock, 2 * k);
+        bool wanted = false;
+        for (int j = 0; j < submodelCount; ++j) wanted = wanted || submodels[j] == k;
+        for (int e = std::max(first, 1); e <= std::min(last, count); ++e) {
+          inSubmodel[size_t(e)] = 1;
+          if (wanted) listed[size_t(e)] = 1;
+        }
+      }
+    }
+    int selected = 0;
+    for (int e = 1; e <= count; ++e) {
+      done[size_t(e)] = submodelCount > 0 ? !listed[size_t(e)] : inSubmodel[size_t(e)];
+      if (!done[size_t(e)]) ++selected;
+    }
+    return selected;
+  }
+
   void run() {
     nerr = 0;
     maps.solved_out = 0;
@@ -336,12 +475,20 @@ struct Analyzer {
     wa->row_count = 0;
     wa->row_index_count = 0;
     g.nonunique_count = 0;
+    for (int *h : {&g.block_row_table, &g.row_stage_table, &g.row_stage_declared, &g.chance_rows, &g.chance_sets})
+      rlsblk_(wa, *h);
+    g.block_row_count = g.chance_count = 0;
     if (wa->trace_level >= 1) print("ENTER STRUCTURAL ANALYZER...");
     const int count = wa->code_ptr_count;
+    bool warnUnresolved = false;  // a postponed @WARN( still undecided after its re-run
     if (count >= 1 && wa->code_ptr_block > 0) {
       std::vector<int32_t> marks(size_t(wa->variable_count) + 2, 0), marked(size_t(wa->variable_count) + 2, 0);
       std::vector<char> done(size_t(count) + 1, 0);
-      int remaining = count;
+      int remaining = select_expressions(done);
+      // Expressions whose @WARN( condition waited for the reduction run
+      // once more when everything else is defined.
+      std::vector<char> warnAgain(size_t(count) + 1, 0);
+      bool warnRerun = false;
       for (int pass = 1;; ++pass) {
         if (wa->trace_level >= 1) {
           char line[40];
@@ -374,9 +521,14 @@ struct Analyzer {
             wa->MessageReal1 = err.realArgs[0];
           } else {
             ok = file_rows(lists, rows, objectiveRow);
+            if (ok) keep_records(lists);
           }
           release_generation_lists(lists);
           if (!ok) return;
+          if (warn) {
+            if (warnRerun) warnUnresolved = true;
+            warnAgain[size_t(i)] = 1;
+          }
           if (!incomplete) {
             done[i] = 1;
             --remaining;
@@ -386,6 +538,7 @@ struct Analyzer {
         }
         if ((nerr = interrupt_status(wa)) != 0) return;
         statupd_(&wa->env, 2, wa->row_count);
+        if ((nerr = assign_records()) != 0) return;
         if (remaining > 0 && wa->row_count == R0 && remaining == left) {
           if (wa->trace_level >= 1) print("MODEL IS ILL-DEFINED...");
           nerr = unfinishedArg == -1 ? 10 : 2;
@@ -416,19 +569,33 @@ struct Analyzer {
           if (wa->trace_level >= 1) print("ADDITIONAL FIXED VARS FOUND IN LINEAR RED MODE...TRY AGAIN...");
           continue;
         }
+        if (!warnRerun && std::find(warnAgain.begin(), warnAgain.end(), 1) != warnAgain.end()) {
+          // One more pass over exactly the postponed warnings.
+          warnRerun = true;
+          remaining = 0;
+          for (int e = 1; e <= count; ++e) {
+            done[size_t(e)] = !warnAgain[size_t(e)];
+            if (warnAgain[size_t(e)]) ++remaining;
+            warnAgain[size_t(e)] = 0;
+          }
+          continue;
+        }
         break;
       }
     }
     if (wa->trace_level >= 1) print("ALL EXPRESSIONS NOW DEFINED...RE-PERMUTING...");
     if (!final_order()) return;
     if (g.nonunique_count > 0) nerr = 41;
+    else if (warnUnresolved) nerr = 40;
     if (wa->trace_level >= 1) print("EXIT SYMBOLIC EXECUTOR");
   }
 };
 
 }  // namespace
 
-void struck_p_(int32_t *heap, EngineWorkArea *wa, int, const int *, int, int &nerr) {
+void struck_p_(int32_t *heap, EngineWorkArea *wa, int submodelCount, const int *submodels, int, int &nerr) {
   Analyzer a{heap, wa, nerr};
+  a.submodelCount = submodels ? submodelCount : 0;
+  a.submodels = submodels;
   a.run();
 }

@@ -114,6 +114,56 @@ TEST(GenerationDriver, SemidefiniteStatementsReachTheGeneratedModel) {
   EXPECT_EQ(e->gen.posd_count, 0);
 }
 
+// A submodel's statements are not part of the main model; a request that
+// names submodels generates their statements alone.
+TEST(GenerationDriver, SubmodelsAreGeneratedOnlyWhenAskedFor) {
+  DriverEngine e;
+  e->settings.MREGEN = 2;
+  e.store("MODEL:\n MIN = X + Y;\n X >= 1;\nSUBMODEL EXTRA:\n MIN = Y;\n Y >= 5;\n X + Y >= 7;\nENDSUBMODEL\nEND\n");
+  int skipped = 0;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  EXPECT_EQ(dimensions(e.model()).second, 1);
+  EXPECT_NEAR(solve(e.model()), 1, 1e-9);
+  const int extra = 1;
+  e->generation_count = 0;
+  ASSERT_TRUE(genmod_(e.heap, e.w(), 1, &extra, 0, skipped, 0) != 0) << e.output();
+  EXPECT_EQ(dimensions(e.model()).second, 2);
+  EXPECT_NEAR(solve(e.model()), 5, 1e-9);
+}
+
+// @BLOCKROW( b, R( s)) gives the generated row R( s) the block b once the
+// pass has filed its rows; a record whose row was never generated is
+// message 358.
+TEST(GenerationDriver, BlockRowsAreAssignedToTheirGeneratedRows) {
+  constexpr const char *kSets = "MODEL:\nSETS:\n S / 1..3 /: X;\nENDSETS\n MIN = @SUM( S: X);\n";
+  DriverEngine e;
+  e.store(std::string(kSets) + " @FOR( S( I): [R] X( I) >= I);\n @BLOCKROW( 2, R( 3));\n @BLOCKROW( 1, R( 1));\nEND\n");
+  int skipped = 0;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  const GeneratorState &g = e->gen;
+  ASSERT_EQ(g.block_row_count, 2);
+  // Rows: objective 1, then R( 1) to R( 3).
+  EXPECT_EQ(e.st().get(g.block_row_table, 2), 1);
+  EXPECT_EQ(e.st().get(g.block_row_table, 3), 0);
+  EXPECT_EQ(e.st().get(g.block_row_table, 4), 2);
+
+  DriverEngine f;
+  f.store(std::string(kSets) + " @FOR( S( I) | I #LE# 2: [R] X( I) >= I);\n @BLOCKROW( 2, R( 3));\nEND\n");
+  EXPECT_FALSE(f.request(skipped));
+  EXPECT_EQ(f->LastMessageNumber, 358);
+}
+
+// A @WARN( whose condition depends on a variable the reduction fixes runs
+// again once everything else is defined, and prints its text then.
+TEST(GenerationDriver, PostponedWarningsRunAfterTheReduction) {
+  DriverEngine e;
+  e->settings.SUBOUT = 1;
+  e.store("MODEL:\n MIN = Y;\n @WARN( 'X is large', X #GT# 2);\n X = 3;\n Y >= X;\nEND\n");
+  int skipped = 0;
+  ASSERT_TRUE(e.request(skipped)) << e.output();
+  EXPECT_NE(e.output().find("X is large"), std::string::npos);
+}
+
 // The same request again is skipped; LOWMEM 1, a changed critical
 // parameter or a changed text generates again.
 TEST(GenerationDriver, AnUnchangedModelIsSkipped) {
