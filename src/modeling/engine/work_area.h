@@ -439,6 +439,7 @@ struct EngineWorkArea {
   int output_op_end_block, output_op_count, output_op_end_capacity;     // last word of each record
   int literal_text_block, literal_text_used;   // NUL-ended texts, 1-based positions
   int output_ops_running;         // 1 while the queue runs
+  int text_line_width;            // width of output-expression lines; 0 reads as 800
   int column_gap;                 // blanks before each column of an export table
 
   // ---- Serialisation --------------------------------------------------------------

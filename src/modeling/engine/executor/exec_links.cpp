@@ -272,13 +272,8 @@ ExecStep ExecFrame::link_output(int c, int n, int a) {
       report = textwrite_(heap, wa, argumentRefs.data(), pairs.data(), a, n);
       break;
     case kCodePointer: {
-      std::vector<int> objects, types;
-      for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
-        objects.push_back(pairs[k]);
-        types.push_back(pairs[k + 1]);
-      }
       int count = 0;
-      pointerwrite_(heap, wa, argumentValues.data(), objects.data(), types.data(), a, n, count, report);
+      pointerwrite_(heap, wa, argumentValues.data(), pairs.data(), a, n, count, report);
       break;
     }
     case kCodeOle:

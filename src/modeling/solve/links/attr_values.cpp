@@ -60,38 +60,3 @@ void transpose_(int32_t *heap, EngineWorkArea *wa, int &block, int p, int q, int
   rlsblk_(wa, block);
   block = handle;
 }
-
-int getattrlength2_(int32_t *heap, EngineWorkArea *wa, int attribute) {
-  EngineHeapLock lock;
-  TvrStore st{heap, wa};
-  int s = attribute_set(st, attribute);
-  return s > 0 ? st.sf(&SetTable::member_count, s) : 0;
-}
-
-void getattrvalues_(int32_t *heap, EngineWorkArea *wa, int attribute, int flags, int &count, double *values,
-                    int &status) {
-  count = 0;
-  status = 0;
-  if (mergedynamicsetattributes_(heap, wa, 0) != 0) {
-    status = 1;
-    return;
-  }
-  EngineHeapLock lock;
-  TvrStore st{heap, wa};
-  int s = attribute_set(st, attribute);
-  if (s == 0 || wa->var_value_block <= 0) return;
-  const int members = st.sf(&SetTable::member_count, s);
-  const int first = st.sf(&SetTable::attr_start, s);
-  const int na = st.sf(&SetTable::attr_start, s + 1) - first;
-  const int base = st.sf(&SetTable::attr_base, s);
-  if (members <= 0 || base <= 0 || na <= 0) return;
-  const bool nonzero = (flags & 1) != 0;
-  const double cutoff = wa->settings.CUTOFF;
-  for (int r = 1; r <= members; ++r) {
-    int64_t v = base + int64_t(attribute - first) + int64_t(r - 1) * na;
-    if (v < 1 || v > wa->element_capacity) break;
-    double x = st.dget(wa->var_value_block, int(v));
-    if (nonzero && !(std::fabs(x) >= cutoff)) continue;
-    values[count++] = x;
-  }
-}

@@ -199,9 +199,9 @@ int getrownameinfo_(int32_t *heap, EngineWorkArea *wa, int family, RowFamilyInfo
       double slack = 0, dual = 0, up = 0, down = 0;
       getrval_(heap, wa, r, slack, dual, kTvrTrue);
       int p = row_position(heap, wa, r);
-      if (p > wa->fixed_var_count && p > 0) {
+      if (p > wa->gen_maps.solved_out && p > 0) {
         if (wa->settings.DUALCO < 1) dual = 0;
-        if (r == wa->objective_row) up = down = 1e30;
+        if (r == wa->gen_maps.objective_row) up = down = 1e30;
         // No range analysis blocks are kept in this engine: ranges read 0.
       } else {
         result = 4;
@@ -560,7 +560,7 @@ void buildexporttable_(int32_t *heap, EngineWorkArea *wa, int n, const std::vect
             if (kind >= 4) {
               letter = "F";
             } else {
-              int p = var_int(heap, wa, wa->var_column_block, v) - wa->fixed_var_count;
+              int p = var_int(heap, wa, wa->gen_maps.var_position, v) - wa->gen_maps.solved_out;
               if (p >= 1 && var_int(heap, wa, wa->generated.column_nonlinear, p) == 1) letter = "N";
             }
             b.text(r, c, letter, 1);
@@ -573,9 +573,9 @@ void buildexporttable_(int32_t *heap, EngineWorkArea *wa, int n, const std::vect
             break;
           }
           case 24: {
-            int p = row_position(heap, wa, row) - wa->fixed_var_count;
+            int p = row_position(heap, wa, row) - wa->gen_maps.solved_out;
             const char *s = "F";
-            if (p >= 1 && p <= wa->generated_row_count)
+            if (p >= 1 && p <= wa->gen_maps.last_row)
               s = var_int(heap, wa, wa->generated.nonlinear_rows, p) == 1 ? "N" : "L";
             b.text(r, c, s, 1);
             break;

@@ -17,11 +17,6 @@ void strfrmhp_(int32_t *heap, EngineWorkArea *wa, int block, int start, char *bu
 // when the new block cannot be had (the old one stays), else 0.
 void transpose_(int32_t *heap, EngineWorkArea *wa, int &block, int p, int q, int &result);
 
-// The element count of an attribute: the member count of its set.
-int getattrlength2_(int32_t *heap, EngineWorkArea *wa, int attribute);
-// The values of the attribute's variables in member order into values (room
-// for getattrlength2_ entries); flags bit 0 keeps only values whose magnitude
-// reaches CUTOFF. Sets that grew at run time are merged first; status 1 when
-// that fails (nothing stored), else 0.
-void getattrvalues_(int32_t *heap, EngineWorkArea *wa, int attribute, int flags, int &count, double *values,
-                    int &status);
+// The attribute accessors (getattrlength2_, getattrvalues_) are the value
+// accessors of the output links.
+#include "modeling/solve/links/output_links.h"

@@ -101,28 +101,3 @@ int textwrite_(int32_t *heap, EngineWorkArea *wa, const int *argumentRefs, const
   return textwriteobjects_(heap, wa, name, mode, pairs, n);
 }
 
-int textwriteobjects_(int32_t *heap, EngineWorkArea *wa, const std::string &file, char mode, const int *pairs,
-                      int n) {
-  // The name list of the export table: each object's name by its type.
-  std::vector<ExportItem> items;
-  std::vector<int> indexValues;
-  for (int i = 0; i < n; ++i) {
-    const int object = pairs[2 * i], type = pairs[2 * i + 1];
-    ExportItem item;
-    item.type = type;
-    if (object >= 1) {
-      if (type >= 0 && type <= 3) item.name = outlinks::list_name(heap, wa, wa->scalar_names, object);
-      else if (type >= 4 && type <= 7) item.name = outlinks::list_name(heap, wa, wa->attr_names, object);
-      else if (type >= 8 && type <= 11) item.name = outlinks::list_name(heap, wa, wa->row_names, object);
-      else if (type == kItemSet) item.name = outlinks::list_name(heap, wa, wa->set_names, object);
-      else if (type == kItemText) item.name = literal_text(heap, wa, object);
-      else if (type == 26) item.name = std::to_string(object);
-    }
-    items.push_back(std::move(item));
-  }
-  std::vector<int> headerLines;
-  int headerLineCount = 0, outputLineCount = 0, status = 0;
-  exportf4_(heap, wa, file.c_str(), n, items, mode, -1, nullptr, 0, headerLines, headerLineCount, outputLineCount, 0,
-            indexValues, status);
-  return status;
-}

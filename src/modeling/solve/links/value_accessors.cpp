@@ -159,7 +159,7 @@ struct ListBuilder {
     if (var_int(heap, wa, wa->var_kind_block, v) >= 4) {
       cls = "F";
     } else {
-      int p = var_int(heap, wa, wa->var_column_block, v) - wa->fixed_var_count;
+      int p = var_int(heap, wa, wa->gen_maps.var_position, v) - wa->gen_maps.solved_out;
       if (p >= 1 && var_int(heap, wa, wa->generated.column_nonlinear, p) == 1) cls = "N";
     }
     text(cls);
@@ -189,8 +189,8 @@ struct ListBuilder {
         EngineHeapLock lock;
         p = wa->gen_maps.row_position > 0 ? SolveHeap{heap, wa}.iget(wa->gen_maps.row_position, row) : 0;
       }
-      p -= wa->fixed_var_count;
-      text(p >= 1 && p <= wa->generated_row_count
+      p -= wa->gen_maps.solved_out;
+      text(p >= 1 && p <= wa->gen_maps.last_row
                ? (var_int(heap, wa, wa->generated.nonlinear_rows, p) == 1 ? "N" : "L")
                : "F");
     }
