@@ -203,10 +203,22 @@ const GenericCase kProblems[] = {
     {"netlib", "afiro"},   {"netlib", "sc50a"},    {"netlib", "sc50b"},  {"netlib", "kb2"},
     {"netlib", "adlittle"}, {"netlib", "blend"},   {"netlib", "share2b"}, {"netlib", "sc105"},
     {"netlib", "recipe"},  {"netlib", "stocfor1"}, {"netlib", "scagr7"}, {"netlib", "israel"},
-    {"miplib3", "p0033"},  {"miplib3", "lseu"},    {"miplib3", "stein27"},
+    {"netlib", "sc205"},   {"netlib", "share1b"},  {"netlib", "agg"},    {"netlib", "bore3d"},
+    {"netlib", "capri"},   {"netlib", "brandy"},   {"netlib", "scorpion"},
+    {"miplib3", "p0033"},  {"miplib3", "lseu"},    {"miplib3", "stein27"}, {"miplib3", "egout"},
+    {"miplib3", "flugpl"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Netlib, GenericLp, ::testing::ValuesIn(kProblems),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The rest of the corpus list: MIPs whose search takes longer.
+const GenericCase kLargerProblems[] = {
+    {"miplib3", "mod008"},
+    {"miplib3", "vpm1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SlowNetlib, GenericLp, ::testing::ValuesIn(kLargerProblems),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
