@@ -75,3 +75,28 @@ TEST_F(CalcScriptApi, GenFromAProcedure) {
 }
 
 }  // namespace
+
+namespace {
+
+// @TABLE( in a CALC section prints a two-dimensional attribute as a table:
+// the first index down, the second across.
+TEST_F(CalcScriptApi, TablePrintsAnAttribute) {
+  std::string script =
+      "MODEL:\nSETS:\n S / A B/;\n T / X Y Z/;\n L( S, T): V;\nENDSETS\nDATA:\n V = 1 2 3 4 5 6;\nENDDATA\n"
+      "CALC:\n @TABLE( V);\nENDCALC\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  std::string text = log();
+  EXPECT_NE(text.find("             X         Y         Z\n"
+                      "   A  1.000000  2.000000  3.000000\n"
+                      "   B  4.000000  5.000000  6.000000\n"),
+            std::string::npos)
+      << text;
+
+  // A number is no object to print: the usage message.
+  pTVRenv bad = make_env("bad.log");
+  run("MODEL:\nSETS:\n S / A B/: W;\nENDSETS\nCALC:\n @TABLE( 3);\nENDCALC\nEND\nGO\nQUIT\n", bad);
+  const std::vector<int> raised = codes();
+  EXPECT_NE(std::find(raised.begin(), raised.end(), 240), raised.end());
+}
+
+}  // namespace

@@ -391,6 +391,13 @@ struct Frame {
   bool matrix_follows();
   int wholeTargets = 0;  // whole attributes written as targets of the statement
   bool act_determinant();
+  // Whether the innermost open frame is that of @TABLE(, @CHART( or
+  // @CHARTSPACETIME(, whose set arguments are whole sets.
+  bool in_whole_set_function() const {
+    for (int d = depth; d >= 2; --d)
+      if (is_bracket(d)) return kind[d] == 0 && (val[d] == 280 || val[d] == T_CHART || val[d] == 356);
+    return false;
+  }
   // Whether the innermost open frame is a matrix function's.
   bool in_matrix_function() const {
     for (int d = depth; d >= 2; --d)
@@ -982,6 +989,12 @@ bool Frame::act_operand() {
         refPushed = 2;
         return true;
       }
+      if (in_whole_set_function() && (next == ',' || next == ')')) {
+        // @TABLE( and @CHART( take the whole set.
+        if (!emit2(OP_PSHSTREF, n)) return false;
+        lastCode = OP_PSHSTREF;
+        return true;
+      }
       if (calcStatement && rel == kUnset && depth == 0 && next == '=' && range_follows()) {
         // The set a run-time range fills.
         if (!emit2(OP_PSHSTREF, n)) return false;
@@ -1017,6 +1030,13 @@ bool Frame::act_operand() {
         lastCode = OP_PSHATREF;
         wholeAttribute = n;
         ++wholeTargets;
+        return true;
+      }
+      if (calcStatement && rel == 4 && index_count() == 0 && (next == ',' || next == ')')) {
+        // An argument of a CALC output statement such as @TABLE( takes the
+        // whole attribute.
+        if (!emit2(OP_PSHATREF, n)) return false;
+        lastCode = OP_PSHATREF;
         return true;
       }
       if (calcStatement && rel == 0 && in_matrix_function() && (next == ',' || next == ')')) {

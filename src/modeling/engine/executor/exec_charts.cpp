@@ -13,11 +13,17 @@
 #include "modeling/engine/executor/exec_frame.h"
 #include "modeling/engine/executor/exec_services.h"
 #include "modeling/engine/model_storage.h"
+#include "modeling/solve/links/output_links.h"
 
 namespace {
 
 constexpr int kCodeChart = 169;
 constexpr int kCodeIntegral = 295;
+constexpr int kCodeTable = 294;
+constexpr int kErrTableDimension = 125;
+constexpr int kErrTableWidth = 126;
+constexpr int kErrTableUsage = 127;
+constexpr int kTableDimensionLimit = 48;
 constexpr int kErrChartFailed = 108;
 constexpr int kErrChartType = 109;
 constexpr int kErrChartArgument = 110;
@@ -41,6 +47,7 @@ ExecStep ExecFrame::raise_largest_pending(int c) {
 
 ExecStep ExecFrame::charts(int c) {
   if (c == kCodeIntegral) return integral();
+  if (c == kCodeTable) return table();
   const bool function = c >= kChartPCurve && c <= kChartPSurface;
   if (c != kCodeChart && !(c >= kChartBar && c <= kChartGantt)) return ExecStep::NoBranch;
   printb_();
@@ -163,6 +170,37 @@ ExecStep ExecFrame::template_chart(int n) {
   host.histo_bins(chart, bins);
   if (!host.display(chart)) return end(kErrChartFailed);
   if (!host.destroy(chart)) return fail(kErrChartFailed);
+  return ExecStep::Continue;
+}
+
+ExecStep ExecFrame::table() {
+  const int n = word(++p);
+  if (n < 1 || n > depth - stackBase) return fail(kErrTableUsage);
+  ExecStep raised = raise_largest_pending(n);
+  if (raised != ExecStep::NoBranch) return raised;
+  std::vector<double> values(static_cast<size_t>(n));
+  std::vector<int32_t> handles(values.size()), kinds(values.size());
+  const int b = depth - n + 1;
+  for (int i = 0; i < n; ++i) {
+    values[size_t(i)] = s[b + i].value;
+    handles[size_t(i)] = s[b + i].ref;
+    kinds[size_t(i)] = s[b + i].kind;
+  }
+  // One order entry per index position; the object has at most as many as
+  // the limit, and tablecheck_ refuses more arguments than positions.
+  std::vector<int> order(size_t(std::max(n, kTableDimensionLimit) + 1));
+  int object = 0, position = 0, across = 0;
+  if (!tablecheck_(heap, wa, n, handles.data(), kinds.data(), values.data(), object, position, across, order.data()))
+    return fail(kErrTableUsage);
+  if (mergedynamicsetattributes_(heap, wa, 0) != 0) return fail(kExecGeneratorMemory);
+  int lines = 0, status = 0;
+  writetable_(heap, wa, object, position, order.data(), across, wa->output_stream, lines, status);
+  if (status == 1) {
+    wa->MessageInt0 = kTableDimensionLimit;
+    return fail(kErrTableDimension);
+  }
+  if (status != 0) return fail(kErrTableWidth);
+  depth -= n;
   return ExecStep::Continue;
 }
 

@@ -268,6 +268,7 @@ struct ExecFrame {
   ExecStep charts(int c);
   ExecStep template_chart(int n);
   ExecStep integral();
+  ExecStep table();
   // When pending errors exist: the argument among the top c with the
   // largest marker raises its error (End); NoBranch when none carries one.
   ExecStep raise_largest_pending(int c);
