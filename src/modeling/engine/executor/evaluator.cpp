@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "modeling/engine/engine.h"
+#include "modeling/engine/executor/exec_errors.h"
 #include "modeling/engine/model_storage.h"
 
 EvalOutputList::~EvalOutputList() {
@@ -437,28 +438,12 @@ int evaluate_into_work_area(int32_t *heap, EngineWorkArea *wa, int codeBlock, co
                             int last, const int *indexValues, int indexCount, const int *callerVector, int &stopFlag,
                             int &status, double &accumulator, double &result) {
   EvalReport r{};
-  r.errorIntArgs[0] = wa->MessageInt0;
-  r.errorIntArgs[1] = wa->MessageInt1;
-  r.errorIntArgs[2] = wa->MessageInt2;
-  r.errorIntArgs[3] = wa->MessageInt3;
-  r.errorRealArgs[0] = wa->MessageReal1;
-  r.errorRealArgs[1] = wa->MessageReal2;
-  r.errorRealArgs[2] = wa->MessageReal3;
-  r.errorRealArgs[3] = wa->MessageReal4;
-  r.errorRealArgs[4] = wa->MessageReal5;
+  tvr_save_message_numbers(wa, r.errorIntArgs, r.errorRealArgs);
   r.execLineMark = wa->ExecLineNumber;
   r.output = &wa->eval_output;
   int fn = tvr_evaluate(heap, wa, codeBlock, words, first, last, indexValues, indexCount, callerVector, stopFlag,
                         status, accumulator, result, r);
-  wa->MessageInt0 = r.errorIntArgs[0];
-  wa->MessageInt1 = r.errorIntArgs[1];
-  wa->MessageInt2 = r.errorIntArgs[2];
-  wa->MessageInt3 = r.errorIntArgs[3];
-  wa->MessageReal1 = r.errorRealArgs[0];
-  wa->MessageReal2 = r.errorRealArgs[1];
-  wa->MessageReal3 = r.errorRealArgs[2];
-  wa->MessageReal4 = r.errorRealArgs[3];
-  wa->MessageReal5 = r.errorRealArgs[4];
+  tvr_restore_message_numbers(wa, r.errorIntArgs, r.errorRealArgs);
   wa->ExecLineNumber = r.execLineMark;
   return fn;
 }

@@ -67,3 +67,28 @@ int exec_error_message(int code);
 // no marker into the model text while it prints: an execution error has no
 // text position.
 void symxec_emess_(int32_t *heap, EngineWorkArea *wa, int code);
+
+// The numeric message arguments of the work area copied out to, and back
+// from, the four integers and five reals an error record keeps.
+inline void tvr_save_message_numbers(const EngineWorkArea *wa, int32_t ints[4], double reals[5]) {
+  ints[0] = wa->MessageInt0;
+  ints[1] = wa->MessageInt1;
+  ints[2] = wa->MessageInt2;
+  ints[3] = wa->MessageInt3;
+  reals[0] = wa->MessageReal1;
+  reals[1] = wa->MessageReal2;
+  reals[2] = wa->MessageReal3;
+  reals[3] = wa->MessageReal4;
+  reals[4] = wa->MessageReal5;
+}
+inline void tvr_restore_message_numbers(EngineWorkArea *wa, const int32_t ints[4], const double reals[5]) {
+  wa->MessageInt0 = ints[0];
+  wa->MessageInt1 = ints[1];
+  wa->MessageInt2 = ints[2];
+  wa->MessageInt3 = ints[3];
+  wa->MessageReal1 = reals[0];
+  wa->MessageReal2 = reals[1];
+  wa->MessageReal3 = reals[2];
+  wa->MessageReal4 = reals[3];
+  wa->MessageReal5 = reals[4];
+}

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "modeling/engine/block_memory.h"
+#include "modeling/engine/executor/exec_errors.h"
 #include "modeling/engine/executor/exec_services.h"
 
 namespace {
@@ -32,29 +33,13 @@ bool blank_text(const char *t) {
 void clearerr_(MessageArgs &record) { clear_exec_error(record); }
 
 void lerrtoeerr_(int32_t *, EngineWorkArea *wa, MessageArgs &r) {
-  r.intArgs[0] = wa->MessageInt0;
-  r.intArgs[1] = wa->MessageInt1;
-  r.intArgs[2] = wa->MessageInt2;
-  r.intArgs[3] = wa->MessageInt3;
-  r.realArgs[0] = wa->MessageReal1;
-  r.realArgs[1] = wa->MessageReal2;
-  r.realArgs[2] = wa->MessageReal3;
-  r.realArgs[3] = wa->MessageReal4;
-  r.realArgs[4] = wa->MessageReal5;
+  tvr_save_message_numbers(wa, r.intArgs, r.realArgs);
   std::memcpy(r.text1, wa->MessageText1, sizeof r.text1);
   std::memcpy(r.text2, wa->MessageText2, sizeof r.text2);
 }
 
 void eerrtolerr_(int32_t *, EngineWorkArea *wa, const MessageArgs &r) {
-  wa->MessageInt0 = r.intArgs[0];
-  wa->MessageInt1 = r.intArgs[1];
-  wa->MessageInt2 = r.intArgs[2];
-  wa->MessageInt3 = r.intArgs[3];
-  wa->MessageReal1 = r.realArgs[0];
-  wa->MessageReal2 = r.realArgs[1];
-  wa->MessageReal3 = r.realArgs[2];
-  wa->MessageReal4 = r.realArgs[3];
-  wa->MessageReal5 = r.realArgs[4];
+  tvr_restore_message_numbers(wa, r.intArgs, r.realArgs);
   std::memcpy(wa->MessageText1, r.text1, sizeof r.text1);
   std::memcpy(wa->MessageText2, r.text2, sizeof r.text2);
 }
