@@ -81,3 +81,25 @@ TEST_F(OutputLinksHost, PointerSetMembersInAndOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// With range analysis on, the range items of an output statement carry the
+// last solve's allowable increases and decreases of a cost and of a
+// right-hand side.
+TEST_F(OutputLinksHost, RangeItemsCarryTheRangeAnalysis) {
+  double ranges[4] = {-1, -1, -1, -1};
+  int count = 0;
+  ASSERT_EQ(VQsetPointerTvr(env_, ranges, &count), TVR_OK);
+  std::string script =
+      "SET DUALCO 2\nMODEL:\n MIN = - X1 - X2;\n [C1] X1 + 2 * X2 <= 4;\n [C2] 3 * X1 + X2 <= 6;\nDATA:\n"
+      " @POINTER( 1) = @RANGEU( X1), @RANGED( X1), @RANGEU( C1), @RANGED( C1);\nENDDATA\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  EXPECT_EQ(codes(), std::vector<int>{});
+  EXPECT_NEAR(ranges[0], 0.5, 1e-9);
+  EXPECT_NEAR(ranges[1], 2, 1e-9);
+  EXPECT_NEAR(ranges[2], 8, 1e-9);
+  EXPECT_NEAR(ranges[3], 2, 1e-9);
+}
+
+}  // namespace

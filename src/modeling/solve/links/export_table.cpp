@@ -11,6 +11,7 @@
 #include "modeling/engine/engine.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
+#include "modeling/engine/executor/numeric/numeric.h"
 #include "modeling/solve/links/output_links.h"
 #include "modeling/solve/reports/reports.h"
 #include "modeling/solve/solve_driver.h"
@@ -202,7 +203,10 @@ int getrownameinfo_(int32_t *heap, EngineWorkArea *wa, int family, RowFamilyInfo
       if (p > wa->gen_maps.solved_out && p > 0) {
         if (wa->settings.DUALCO < 1) dual = 0;
         if (r == wa->gen_maps.objective_row) up = down = 1e30;
-        // No range analysis blocks are kept in this engine: ranges read 0.
+        if (r != wa->gen_maps.objective_row && wa->settings.DUALCO == 2) {
+          double rowDual = 0;
+          getrangerow_(heap, wa, r, 1, rowDual, up, down);
+        }
       } else {
         result = 4;
       }
@@ -481,8 +485,9 @@ void buildexporttable_(int32_t *heap, EngineWorkArea *wa, int n, const std::vect
                 status = 8;
                 return;
               }
-              // No range analysis blocks are kept in this engine.
-              b.number(r, c, 0.0);
+              double reduced = 0, up = 1e30, down = 1e30;
+              getrangevar_(heap, wa, v, 1, reduced, up, down);
+              b.number(r, c, (it.type == 2 || it.type == 6) ? up : down);
             }
             break;
           case 8: case 9: {

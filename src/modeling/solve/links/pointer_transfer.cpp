@@ -12,6 +12,7 @@
 #include "modeling/engine/engine.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/engine/neighbours.h"
+#include "modeling/engine/executor/numeric/numeric.h"
 #include "modeling/solve/links/output_links.h"
 #include "modeling/solve/reports/reports.h"
 #include "modeling/solve/solve_driver.h"
@@ -354,7 +355,9 @@ int object_values(int32_t *heap, EngineWorkArea *wa, const char *name, int type,
           errmsh_(heap, wa, 184);
           return 7;
         }
-        v = 0;  // no range analysis blocks are kept in this engine
+        double reduced = 0, up = 1e30, down = 1e30;
+        getrangevar_(heap, wa, var, 1, reduced, up, down);
+        v = t == 2 ? up : down;
       }
     } else {
       size_t i = size_t(r - 1);
