@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "generator_fixture.h"
 #include "load_fixture.h"
 #include "modeling/engine/model_text.h"
@@ -33,7 +35,8 @@ struct DriverEngine : LoadEngine {
     return genmod_(heap, wa.get(), 0, nullptr, 0, skipped, 0) != 0;
   }
   std::string mps() {
-    std::string path = testing::TempDir() + "gen_driver_model.mps";
+    // One file per process: the tests run side by side under ctest.
+    std::string path = testing::TempDir() + "gen_driver_model_" + std::to_string(getpid()) + ".mps";
     if (VQwriteMPSFile(model(), path.c_str(), 0) != 0) return "";
     std::ifstream f(path);
     std::stringstream ss;

@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "generator_fixture.h"
 #include "load_fixture.h"
 #include "modeling/engine/generator/model_display.h"
@@ -174,7 +176,8 @@ struct DisplayEngine : LoadEngine {
   std::vector<std::string> canonical_mps() {
     int status = 0;
     loadnames_(heap, wa.get(), 0, status);
-    std::string path = testing::TempDir() + "display_model.mps";
+    // One file per process: the suites run side by side under ctest.
+    std::string path = testing::TempDir() + "display_model_" + std::to_string(getpid()) + ".mps";
     if (VQwriteMPSFile(model(), path.c_str(), 0) != 0) return {"write failed"};
     std::ifstream f(path);
     std::vector<std::string> raw;
