@@ -100,3 +100,19 @@ TEST_F(CalcScriptApi, TablePrintsAnAttribute) {
 }
 
 }  // namespace
+
+namespace {
+
+// A matrix statement with an error variable: without the library's
+// dense-matrix routines the variable receives the failure and the run goes
+// on; a transpose is computed by the engine.
+TEST_F(CalcScriptApi, MatrixStatementWithSeveralOutputs) {
+  std::string script =
+      "MODEL:\nSETS:\n S / 1..2/;\n SS( S, S): A, L, T;\nENDSETS\nDATA:\n A = 4 2 2 3;\nENDDATA\n"
+      "CALC:\n L, ERR = @CHOLESKY( A);\n T = @TRANSPOSE( A);\n"
+      " @WRITE( 'ERR=', ERR, ' T12=', T( 1, 2), @NEWLINE( 1));\nENDCALC\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  EXPECT_NE(log().find("ERR=1 T12=2\n"), std::string::npos) << log();
+}
+
+}  // namespace

@@ -1272,7 +1272,7 @@ bool Frame::act_close() {
       if (!emit(0) || !emit(calcTargets) || !emit(t == 278 ? 1 : args)) return false;
     } else if (in_list(t, {285, 286, 287, 288, 289, 290, 292})) {
       // The matrix functions carry their count of outputs.
-      if (!emit(wholeTargets)) return false;
+      if (!emit(wholeTargets + calcTargets)) return false;
     } else if (t == 282) {
       // @QRAND( carries whether a seed was given.
       if (!emit(args > 0 ? 1 : 0)) return false;
