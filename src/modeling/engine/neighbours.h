@@ -26,6 +26,8 @@ void dormpfile_(int32_t *heap, EngineWorkArea *wa, int kind, int flag);      // 
 void dosolverlog_(int32_t *heap, EngineWorkArea *wa, int flag);              // message 152
 void dosolverpar_(int32_t *heap, EngineWorkArea *wa);                        // message 152
 void deletevarko_(EngineWorkArea *wa);
+// True (-1) when there is no model text; bit 0 of flag prints message 5.
+int modelisempty_(int32_t *heap, EngineWorkArea *wa, int flag);
 void range_(int32_t *heap, EngineWorkArea *wa);                            
 // Statistics of variable (kind 1) or row (kind 2) `number` over the scenarios
 // of the last stochastic solve: mean, standard deviation, minimum, maximum.

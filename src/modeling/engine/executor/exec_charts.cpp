@@ -32,6 +32,21 @@ constexpr int kTextRoom = 800;
 
 bool is_none(const char *t) { return isnone_(t, int(std::strlen(t))) & 1; }
 
+// The value, reference and kind columns of n stack arguments, argument 1
+// first (deepest); at least one entry so the helpers always get arrays.
+struct ArgumentColumns {
+  std::vector<double> values;
+  std::vector<int32_t> handles, kinds;
+  ArgumentColumns(const EvalStackEntry *first, int n)
+      : values(size_t(std::max(n, 1))), handles(values.size()), kinds(values.size()) {
+    for (int i = 0; i < n; ++i) {
+      values[size_t(i)] = first[i].value;
+      handles[size_t(i)] = first[i].ref;
+      kinds[size_t(i)] = first[i].kind;
+    }
+  }
+};
+
 }  // namespace
 
 ExecStep ExecFrame::raise_largest_pending(int c) {
@@ -58,15 +73,9 @@ ExecStep ExecFrame::charts(int c) {
   ExecStep raised = raise_largest_pending(n);
   if (raised != ExecStep::NoBranch) return raised;
   if (c == kCodeChart) return template_chart(n);
-  // The three columns of the arguments, argument 1 deepest.
-  std::vector<double> values(size_t(std::max(n, 1)));
-  std::vector<int32_t> handles(values.size()), kinds(values.size());
-  const int b = depth - n + 1;
-  for (int i = 0; i < n; ++i) {
-    values[size_t(i)] = s[b + i].value;
-    handles[size_t(i)] = s[b + i].ref;
-    kinds[size_t(i)] = s[b + i].kind;
-  }
+  ArgumentColumns args(&s[depth - n + 1], n);
+  std::vector<double> &values = args.values;
+  std::vector<int32_t> &handles = args.handles, &kinds = args.kinds;
   int status = 0;
   if (function) {
     const int before = wa->element_capacity;
@@ -178,14 +187,9 @@ ExecStep ExecFrame::table() {
   if (n < 1 || n > depth - stackBase) return fail(kErrTableUsage);
   ExecStep raised = raise_largest_pending(n);
   if (raised != ExecStep::NoBranch) return raised;
-  std::vector<double> values(static_cast<size_t>(n));
-  std::vector<int32_t> handles(values.size()), kinds(values.size());
-  const int b = depth - n + 1;
-  for (int i = 0; i < n; ++i) {
-    values[size_t(i)] = s[b + i].value;
-    handles[size_t(i)] = s[b + i].ref;
-    kinds[size_t(i)] = s[b + i].kind;
-  }
+  ArgumentColumns args(&s[depth - n + 1], n);
+  std::vector<double> &values = args.values;
+  std::vector<int32_t> &handles = args.handles, &kinds = args.kinds;
   // One order entry per index position; the object has at most as many as
   // the limit, and tablecheck_ refuses more arguments than positions.
   std::vector<int> order(size_t(std::max(n, kTableDimensionLimit) + 1));

@@ -26,8 +26,6 @@ void passprioritiestoapi_(int32_t *heap, EngineWorkArea *wa, int &status);
 // The model's own checks of its stochastic declarations; status above 0 on
 // an error, whose message has been printed.
 void sperrcheck_(int32_t *heap, EngineWorkArea *wa, int &status);
-// True when there is no model text; with bit 0 of flag set, message 5.
-int modelisempty_(int32_t *heap, EngineWorkArea *wa, int flag);
 void shoprocs_(int32_t *heap, EngineWorkArea *wa);
 // Trace displays of a stochastic model (nothing without stages): the stages
 // of the variables and rows, and all of its stochastic data.

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "modeling/engine/block_memory.h"
 #include "modeling/engine/model_storage.h"
 #include "modeling/solve/links/links.h"
+#include "modeling/solve/links/text_links.h"
 
 namespace {
 
@@ -25,16 +27,9 @@ int attribute_set(const TvrStore &st, int attribute) {
 }  // namespace
 
 void strfrmhp_(int32_t *heap, EngineWorkArea *wa, int block, int start, char *buffer, int &length) {
-  length = 0;
-  buffer[0] = '\0';
-  if (block <= 0 || start < 1) return;
-  EngineHeapLock lock;
-  const int64_t room = wa->blk_length[block] * 4;
-  const char *t = reinterpret_cast<const char *>(tvr_block(heap, wa, block));
-  int n = 0;
-  for (int64_t i = start - 1; i < room && n < kTextLimit - 1 && t[i] != '\0'; ++i) buffer[n++] = t[i];
-  buffer[n] = '\0';
-  length = n;
+  const std::string text = tvr_heap_text(heap, wa, block, start, kTextLimit - 1);
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  length = int(text.size());
 }
 
 void transpose_(int32_t *heap, EngineWorkArea *wa, int &block, int p, int q, int &result) {
@@ -54,9 +49,9 @@ void transpose_(int32_t *heap, EngineWorkArea *wa, int &block, int p, int q, int
     return;
   }
   const double *from = reinterpret_cast<const double *>(tvr_block(heap, wa, block));
-  double *to = reinterpret_cast<double *>(tvr_block(heap, wa, handle));
-  for (int i = 1; i <= p; ++i)
-    for (int j = 1; j <= q; ++j) to[int64_t(j - 1) * p + i - 1] = from[int64_t(i - 1) * q + j - 1];
+  std::vector<double> values(from, from + n64);
+  transpose_(values, p, q);
+  std::memcpy(tvr_block(heap, wa, handle), values.data(), size_t(n64) * sizeof(double));
   rlsblk_(wa, block);
   block = handle;
 }

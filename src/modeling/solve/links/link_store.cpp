@@ -176,13 +176,17 @@ void transpose_(std::vector<double> &block, int64_t P, int64_t Q) {
   std::copy(out.begin(), out.end(), block.begin());
 }
 
-std::string strfrmhp_(int32_t *heap, EngineWorkArea *wa, int block) {
-  if (block <= 0 || block > kTvrHandleLimit || wa->blk_start[block] <= 0) return std::string();
+std::string tvr_heap_text(int32_t *heap, EngineWorkArea *wa, int block, int64_t start, int64_t limit) {
+  if (block <= 0 || block > kTvrHandleLimit || wa->blk_start[block] <= 0 || start < 1) return std::string();
   EngineHeapLock lock;
   const char *t = reinterpret_cast<const char *>(tvr_block(heap, wa, block));
-  int64_t room = wa->blk_length[block] * 4;
-  int64_t limit = std::min<int64_t>(room, std::max(1, (wa->text_line_width > 0 ? wa->text_line_width : kTvrMaxLine) - 1));
-  int64_t n = 0;
-  while (n < limit && t[n]) ++n;
-  return std::string(t, size_t(n));
+  const int64_t room = wa->blk_length[block] * 4;
+  int64_t i = start - 1, n = 0;
+  while (i + n < room && n < limit && t[i + n]) ++n;
+  return i < room ? std::string(t + i, size_t(n)) : std::string();
+}
+
+std::string strfrmhp_(int32_t *heap, EngineWorkArea *wa, int block) {
+  const int width = wa->text_line_width > 0 ? wa->text_line_width : kTvrMaxLine;
+  return tvr_heap_text(heap, wa, block, 1, std::max(1, width - 1));
 }

@@ -109,6 +109,9 @@ void transpose_(std::vector<double> &block, int64_t P, int64_t Q);
 // Text of a heap character block up to its NUL (at most text_line_width - 1
 // characters).
 std::string strfrmhp_(int32_t *heap, EngineWorkArea *wa, int block);
+// Text of a heap character block from position start (1-based) up to its
+// NUL, at most limit characters; empty for a handle that holds no block.
+std::string tvr_heap_text(int32_t *heap, EngineWorkArea *wa, int block, int64_t start, int64_t limit);
 
 // ---- Writing --------------------------------------------------------------------------
 // First non-blank position (1-based) of text, length + 1 when there is none.
@@ -121,11 +124,6 @@ int textwritewithilist_(int32_t *heap, EngineWorkArea *wa, const std::string &fi
 // either no objects (the output item list is written) or the (object, item
 // type) pairs, written as a table by the export writer.
 int textwrite_(int32_t *heap, EngineWorkArea *wa, const int *argumentRefs, const int *pairs, int a, int n);
-// The object case of @TEXT output: the (object, item type) pairs written as
-// a table to the file (empty: the current output unit) by the export writer.
-// Results as textwrite_ (the export writer's status).
-int textwriteobjects_(int32_t *heap, EngineWorkArea *wa, const std::string &file, char mode, const int *pairs,
-                      int n);
 
 // ---- Entry points of the other links ----------------------------------------------------
 // Spreadsheet and database links.

@@ -18,10 +18,10 @@
 #include "modeling/solve/solve_driver.h"
 #include "varko.h"
 
-int modelisempty_(EngineWorkArea *wa, int flag) {
-  if (wa->model_text_line_count != 0) return 0;
-  if (flag & 1) errmsh_(wa->heap_address, wa, 5);
-  return kTvrTrue;
+int modelisempty_(int32_t *heap, EngineWorkArea *wa, int flag) {
+  const bool empty = wa->model_text_line_count < 1 || wa->model_text_block <= 0;
+  if (empty && (flag & 1)) errmsh_(heap, wa, 5);
+  return empty ? kTvrTrue : 0;
 }
 
 void appext_(char *name, const char *extension) { std::strcat(name, extension); }
@@ -45,7 +45,7 @@ int canopenfile_(const char *name, int mode) {
 }
 
 void dosmp_(int32_t *heap, EngineWorkArea *wa, const char *file, int kind) {
-  if (modelisempty_(wa, 1)) return;
+  if (modelisempty_(heap, wa, 1)) return;
   if (wa->var_count + wa->gen_maps.last_row - 2 * wa->gen_maps.solved_out < 1) {
     errmsh_(heap, wa, 357);
     return;

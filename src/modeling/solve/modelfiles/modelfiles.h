@@ -42,8 +42,6 @@ int inslisttotextnl3_(void *model, int objectiveRow, int rowNumber, const std::v
 // Writes the generated model under file: kind 1 MPS, 2 MPI (SMPS or SMPI
 // file sets for a stochastic model). Reports through numbered messages.
 void dosmp_(int32_t *heap, EngineWorkArea *wa, const char *file, int kind);
-// True (-1) when there is no model text; bit 0 of flag prints message 5.
-int modelisempty_(EngineWorkArea *wa, int flag);
 void appext_(char *name, const char *extension);
 // Cuts the extension of the last path component, if it has one.
 void removeext_(char *name);
