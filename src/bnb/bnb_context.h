@@ -242,6 +242,7 @@ struct BnbContext {
   int32_t para_worker;
   RandomGenerator *rng;
   int32_t sub_search;
+  int64_t n_scanback_moves;  // contra branchings the scan-back hoisted or made global
   int32_t profile_events_off;
   SymInfo *sym;
   int32_t orbital_on;
