@@ -57,6 +57,10 @@ struct RowActivity {
 // number of changes.
 int propagate_rows(BnbContext *ctx);
 
+// Simplex iteration limit of a trial LP in the deterministic mode, derived
+// from the reference iteration counts of the node LP solve.
+double reference_iteration_limit(const BnbContext *ctx);
+
 // ---- Trial fixing LPs ------------------------------------------------------------------------
 // Per-trial outputs of node_compute_lp_fixe_j.
 struct TrialOut {
