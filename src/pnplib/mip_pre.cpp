@@ -310,27 +310,41 @@ int setup_red_model(PreRun &run, Model *model, poststack *ps, Model **red_out, i
   std::vector<double> vals, c(static_cast<size_t>(nc)), lb(static_cast<size_t>(nc)), ub(static_cast<size_t>(nc)),
       rhs(static_cast<size_t>(std::max(nr, 1)));
   std::string types(static_cast<size_t>(std::max(nr, 1)), 'L'), vtypes(static_cast<size_t>(nc), 'C');
-  for (int k = 0; k < nc; ++k) {
-    const int j = cmap[k];
-    const lmat *A = lp.acol;
-    for (int p = A->adjlist[j]; p < A->adjlist[j + 1]; ++p) {
-      const int i = A->ind[p] < 0 ? ~A->ind[p] : A->ind[p];
-      if (A->val[p] == 0.0 || i >= m || rnew[i] < 0) continue;
-      rows.push_back(rnew[i]);
-      vals.push_back(A->val[p]);
-    }
-    beg[k + 1] = static_cast<int>(rows.size());
-    c[k] = ctx.obj[j];
-    lb[k] = ctx.col_lb[j];
-    ub[k] = ctx.col_ub[j];
-    if (ctx.int_mark[j]) vtypes[k] = lb[k] == 0 && ub[k] == 1 ? 'B' : 'I';
-  }
   for (int i = 0; i < m; ++i) {
     if (rnew[i] < 0) continue;
     rhs[rnew[i]] = ctx.rhs[i];
     const int t = lp.row_sense[i];
     types[rnew[i]] = t == 0 ? 'E' : t == 1 ? 'L' : t == -1 ? 'G' : 'N';
   }
+  double obj_const = lp.obj_const;
+  for (int k = 0; k < nc; ++k) {
+    const int j = cmap[k];
+    const lmat *A = lp.acol;
+    c[k] = ctx.obj[j];
+    lb[k] = ctx.col_lb[j];
+    ub[k] = ctx.col_ub[j];
+    // An integer column of range two, [N, N + 1], becomes the binary
+    // x - N; columns of nonlinear terms keep their values.
+    const double N = lb[k];
+    const bool shift = ctx.int_mark[j] && N != 0 && ub[k] == N + 1 && std::fabs(N) < 2147483645.0 &&
+                       N == std::floor(N) && !(lp.col_flags && (lp.col_flags[j] & LPD_COL_NONLINEAR));
+    if (shift && !store_post_bound_move(j, ps, &ctx, N)) return 2001;
+    for (int p = A->adjlist[j]; p < A->adjlist[j + 1]; ++p) {
+      const int i = A->ind[p] < 0 ? ~A->ind[p] : A->ind[p];
+      if (A->val[p] == 0.0 || i >= m || rnew[i] < 0) continue;
+      rows.push_back(rnew[i]);
+      vals.push_back(A->val[p]);
+      if (shift) rhs[rnew[i]] -= A->val[p] * N;
+    }
+    beg[k + 1] = static_cast<int>(rows.size());
+    if (shift) {
+      obj_const += N * c[k];
+      lb[k] = 0;
+      ub[k] = 1;
+    }
+    if (ctx.int_mark[j]) vtypes[k] = lb[k] == 0 && ub[k] == 1 ? 'B' : 'I';
+  }
+  ps->objconst = obj_const;
   if (rows.empty()) {
     rows.push_back(0);
     vals.push_back(0.0);
@@ -338,10 +352,11 @@ int setup_red_model(PreRun &run, Model *model, poststack *ps, Model **red_out, i
   int err = 0;
   Model *red = VQcreateModel(model->env, &err);
   if (!red) return err ? err : 2001;
-  err = VQloadLPData(red, nr, nc, lp.obj_sense, lp.obj_const, c.data(), rhs.data(), types.data(), beg[nc],
+  err = VQloadLPData(red, nr, nc, lp.obj_sense, obj_const, c.data(), rhs.data(), types.data(), beg[nc],
                      beg.data(), nullptr, vals.data(), rows.data(), lb.data(), ub.data());
   if (!err) err = VQloadVarType(red, vtypes.data());
   if (!err) err = VQcopyAllPam(model, red);
+  if (!err) err = mip_pre_install_bridges(model, red);
   int *pi = err ? nullptr : get_post_stack_ispace(ps, nc + 2);
   if (!err && !pi) err = 2001;
   if (err) {
@@ -528,6 +543,10 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
       if (print >= 1) print_banner_pre(model);
       loop = print_newsize(&ctx, &stats, "ini", 0, print);
       if (loop == 0) loop = mip_pre_loop(&ctx, &stats, level, print, 1);
+      if ((loop == 1 || loop == 2) && (level & 128) && check_gub_in_obj(&ctx, &stats) > 0) {
+        ctx.changed = 1;
+        if (int r = print_newsize(&ctx, &stats, "spg", 128, print)) loop = r;
+      }
       if (print >= 1) VQlogmod(model, 1, "\n\n");
     }
     if (status == 0) {
@@ -551,7 +570,8 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
     if (!rc && status == 0 && loop != -100 &&
         (loop > 0 || ctx.changed || ctx.bounds_changed || ps->ilen > 0)) {
       Model *red = nullptr;
-      rc = setup_red_model(run, model, ps, &red, &outcome);
+      if (main_solve && scale_cont_cols(&ctx, ps, &stats) > 2) rc = 2001;
+      if (!rc) rc = setup_red_model(run, model, ps, &red, &outcome);
       if (!rc && outcome == 1) {
         if (stack && work_model) {
           *work_model = red;

@@ -41,6 +41,27 @@ void mip_pre_restore_model(poststack *ps, Model *model);
 // point mapped back) into the input model's record. 0 or 2015.
 int mip_pre_map_solution(Model *model, Model *red, poststack *ps);
 
+// Callbacks of a reduced model that call the input model's callbacks with
+// points mapped back through the reduced model's stack (pre_stack) and its
+// input model (pre_parent). The evaluation bridges answer 2010 for a row or
+// an index list outside the reduced model, 2015 without a bridge block.
+int FDE_presolve(Model *red, void *user, int base, int row, int type, double *x, int newpnt, int *parlist, int npar,
+                 double *fval, double *partial, int *err);
+int Hessdccalc_presolve(Model *red, void *user, int row, double *x, double *vec, double *lb, double *ub, int newpnt,
+                        int npar, int *parlist, double *out);
+// User data: the input model. The MIP bridge passes the mapped point to the
+// input model's MIP callback. The insert bridge installs the user's point in
+// the input model's MIP record only when it beats the incumbent, meets the
+// bounds and rows within feas_tol and has every integer column within
+// int_tol of an integer; it always answers 0 (the caller's buffer is never
+// written).
+int layered_MIP_caller(Model *red, void *model, double obj, double *x);
+int layered_MIP_caller_install_mip(Model *red, void *model, double *buf, int *nvars);
+int layered_MIP_caller_install_mip_obj(Model *red, void *model, double *obj);
+// Installs on red the bridges of the callbacks that model has. 0 or the
+// setter's error.
+int mip_pre_install_bridges(Model *model, Model *red);
+
 // Header line of the presolve size table (through the model's log).
 void print_banner_pre(Model *model);
 
