@@ -46,9 +46,58 @@ struct PreRun {
   }
 };
 
+// Quadratic terms that all lie in the objective: such a model is presolved
+// with the passes that never read the objective (fixed columns, empty and
+// redundant rows), and its terms are carried into the reduced model.
+bool objective_only_quadratic(const Model *m) {
+  if (m->nQCnnz <= 0) return false;
+  if (!m->paiQCrows) return false;
+  for (int k = 0; k < m->nQCnnz; ++k)
+    if (m->paiQCrows[k] != -1) return false;
+  return true;
+}
+
 bool unsupported(const Model *m) {
-  return m->nQCnnz > 0 || m->nNLPnnz > 0 || m->nNLPobj > 0 || m->nCones > 0 || m->nPOSD > 0 || m->nSC > 0 ||
-         m->nSETS > 0;
+  return (m->nQCnnz > 0 && !objective_only_quadratic(m)) || m->nNLPnnz > 0 || m->nNLPobj > 0 || m->nCones > 0 ||
+         m->nPOSD > 0 || m->nSC > 0 || m->nSETS > 0;
+}
+
+// Level bits whose passes reason with the objective or substitute columns
+// (dual fixing, singleton and doubleton substitution, implied integers,
+// the eliminator): off while quadratic terms are present, since they read
+// only the linear costs and cannot rewrite the quadratic terms.
+constexpr int kObjectiveLevelBits = 2 | 16;
+
+// The objective's quadratic terms over the reduced columns. Terms on
+// removed (fixed) columns move into the linear costs c (reduced numbering)
+// and the constant: a diagonal term q contributes q v^2 / 2, an
+// off-diagonal one q v w, or q v times the surviving column. 0, or 2015
+// when a term names a removed column that is not fixed.
+int reduce_objective_terms(const Model *model, const MipPresolveContext &ctx, const std::vector<int> &cnew,
+                           std::vector<double> &c, double *obj_const, std::vector<int> &r1, std::vector<int> &k1,
+                           std::vector<int> &k2, std::vector<double> &q) {
+  const int n = ctx.ncols;
+  for (int t = 0; t < model->nQCnnz; ++t) {
+    const int K = model->paiQCcols1[t], L = model->paiQCcols2[t];
+    const double v = model->padQCcoef[t];
+    if (K < 0 || K >= n || L < 0 || L >= n || model->paiQCrows[t] != -1) return 2015;
+    const bool kr = cnew[K] < 0, lr = cnew[L] < 0;
+    if ((kr && ctx.col_lb[K] != ctx.col_ub[K]) || (lr && ctx.col_lb[L] != ctx.col_ub[L])) return 2015;
+    const double vk = ctx.col_lb[K], vl = ctx.col_lb[L];
+    if (kr && lr) {
+      *obj_const += K == L ? 0.5 * v * vk * vk : v * vk * vl;
+    } else if (kr) {
+      c[cnew[L]] += v * vk;
+    } else if (lr) {
+      c[cnew[K]] += v * vl;
+    } else if (v != 0.0) {
+      r1.push_back(-1);
+      k1.push_back(cnew[K]);
+      k2.push_back(cnew[L]);
+      q.push_back(v);
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -104,7 +153,8 @@ static int mip_pre_loop_prepare(MipPresolveContext *ctx, MipPresolveStats *stats
       continue;
     }
     const double c = ctx->obj[j];
-    if (std::fabs(c) * 1e-8 >= 1e30) {
+    const bool quadratic = lp->col_flags && (lp->col_flags[j] & LPD_COL_NONLINEAR);
+    if (!quadratic && std::fabs(c) * 1e-8 >= 1e30) {
       const double s = c * sense;
       if (s > 0 && l > -2147483646.0) {
         if (l == 0) {
@@ -317,6 +367,8 @@ int setup_red_model(PreRun &run, Model *model, poststack *ps, Model **red_out, i
     types[rnew[i]] = t == 0 ? 'E' : t == 1 ? 'L' : t == -1 ? 'G' : 'N';
   }
   double obj_const = lp.obj_const;
+  std::vector<int> cnew(static_cast<size_t>(n), -1);
+  for (int k = 0; k < nc; ++k) cnew[cmap[k]] = k;
   for (int k = 0; k < nc; ++k) {
     const int j = cmap[k];
     const lmat *A = lp.acol;
@@ -344,6 +396,12 @@ int setup_red_model(PreRun &run, Model *model, poststack *ps, Model **red_out, i
     }
     if (ctx.int_mark[j]) vtypes[k] = lb[k] == 0 && ub[k] == 1 ? 'B' : 'I';
   }
+  std::vector<int> qrows, qc1, qc2;
+  std::vector<double> qv;
+  if (model->nQCnnz > 0) {
+    const int qrc = reduce_objective_terms(model, ctx, cnew, c, &obj_const, qrows, qc1, qc2, qv);
+    if (qrc) return qrc;
+  }
   ps->objconst = obj_const;
   if (rows.empty()) {
     rows.push_back(0);
@@ -355,6 +413,8 @@ int setup_red_model(PreRun &run, Model *model, poststack *ps, Model **red_out, i
   err = VQloadLPData(red, nr, nc, lp.obj_sense, obj_const, c.data(), rhs.data(), types.data(), beg[nc],
                      beg.data(), nullptr, vals.data(), rows.data(), lb.data(), ub.data());
   if (!err) err = VQloadVarType(red, vtypes.data());
+  if (!err && !qv.empty())
+    err = VQloadQCData(red, static_cast<int>(qv.size()), qrows.data(), qc1.data(), qc2.data(), qv.data());
   if (!err) err = VQcopyAllPam(model, red);
   if (!err) err = mip_pre_install_bridges(model, red);
   int *pi = err ? nullptr : get_post_stack_ispace(ps, nc + 2);
@@ -436,6 +496,7 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
   const double zero_tol = pam->zero_tol > 0 ? pam->zero_tol : 1e-10;
   const double feas_tol = pam->feas_tol > 0 ? pam->feas_tol : 1e-7;
   const double int_tol = pam->mip_inttol > 0 ? pam->mip_inttol : 1e-6;
+  if (model->nQCnnz > 0) level &= ~kObjectiveLevelBits;
   int rc = 0;
   int outcome = 0;
   try {

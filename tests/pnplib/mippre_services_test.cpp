@@ -14,6 +14,7 @@
 #include "bnb/bandb_pam.h"
 #include "clib/base/model.h"
 #include "clib/base/nlp_paths.h"
+#include "clib/base/solve_services.h"
 #include "pnplib/mip_pre.h"
 #include "pnplib/mippre_sort.h"
 #include "pnplib/poststack.h"
@@ -412,4 +413,55 @@ TEST(MipPreEntry, IntegerOfRangeTwoBecomesBinary) {
   EXPECT_EQ(back, xr);
   VQdeleteModel(&red);
   deallocate_poststack(&ps);
+}
+
+TEST(MipPreEntry, FixedQuadraticTermsMoveIntoTheObjective) {
+  // x0 integer fixed at 3, x1 continuous in [0, 5], x2 integer in [0, 4],
+  // x0 + x1 + x2 >= 4, minimise x0 + x2 + (4 x0^2 + 2 x1^2 + 2 x2^2) / 2 +
+  // 2 x0 x1 + x1 x2. Fixing x0 moves 18 into the constant and 6 onto x1's
+  // cost.
+  auto load = [](pVQmodel m) {
+    DenseMip d{{{1, 1, 1}}, "G", {4}, {1, 0, 1}, {3, 0, 0}, {3, 5, 4}, "ICI"};
+    EXPECT_EQ(load_dense(m, d), 0);
+    std::vector<int> rows = {-1, -1, -1, -1, -1}, c1 = {0, 0, 1, 1, 2}, c2 = {0, 1, 1, 2, 2};
+    std::vector<double> q = {4, 2, 2, 1, 2};
+    return VQloadQCData(m, 5, rows.data(), c1.data(), c2.data(), q.data());
+  };
+  TestEnvModel t;
+  ASSERT_EQ(load(t.model), 0);
+  poststack ps{};
+  Model *red = t.model;
+  int outcome = -9;
+  ASSERT_EQ(mip_pre(t.model, &red, &ps, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0), 0);
+  ASSERT_EQ(outcome, 1);
+  ASSERT_NE(red, t.model);
+  ASSERT_EQ(red->nVars, 2);
+  EXPECT_DOUBLE_EQ(red->dObjConst, 3 + 18);
+  EXPECT_DOUBLE_EQ(red->padC[0], 6);
+  EXPECT_DOUBLE_EQ(red->padC[1], 1);
+  ASSERT_EQ(red->nQCnnz, 3);
+  // The reduced objective equals the input one at every mapped point.
+  for (const std::vector<double> &xr : {std::vector<double>{0, 1}, {2.5, 3}, {1, 0}}) {
+    std::vector<double> x(3);
+    int err = 0, e1 = 0, e2 = 0;
+    mip_undo_pre_stack(&ps, nullptr, x.data(), xr.data(), &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_NEAR(VQcalObjective(red, xr.data(), &e1), VQcalObjective(t.model, x.data(), &e2), 1e-9);
+  }
+  VQdeleteModel(&red);
+  deallocate_poststack(&ps);
+
+  // A quadratic term in a row keeps the model out of presolve.
+  TestEnvModel u;
+  DenseMip d{{{1, 1, 1}}, "G", {4}, {1, 0, 1}, {3, 0, 0}, {3, 5, 4}, "ICI"};
+  ASSERT_EQ(load_dense(u.model, d), 0);
+  std::vector<int> rows = {0}, c1 = {1}, c2 = {1};
+  std::vector<double> q = {2};
+  ASSERT_EQ(VQloadQCData(u.model, 1, rows.data(), c1.data(), c2.data(), q.data()), 0);
+  poststack ps2{};
+  red = u.model;
+  ASSERT_EQ(mip_pre(u.model, &red, &ps2, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0), 0);
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(red, u.model);
+  deallocate_poststack(&ps2);
 }
