@@ -596,6 +596,7 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
     }
     if (status == 0 && !lpdata_setup_rowbounds2(&lp, model, lp.rhs, 0, lp.lb, lp.ub, nullptr, nullptr, nullptr))
       return 2015;
+    if (status == 0 && model->nQCnnz > 0) mip_pre_obj_bound_tightening(&ctx, model);
     for (int j = 0; j < n; ++j)
       if (lp.lb[j] != run.orig_lb[j] || lp.ub[j] != run.orig_ub[j]) ctx.bounds_changed = 1;
 

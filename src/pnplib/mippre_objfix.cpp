@@ -148,3 +148,36 @@ int scale_cont_cols(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *) 
   }
   return scaled;
 }
+
+int mip_pre_obj_bound_tightening(MipPresolveContext *ctx, const Model *model) {
+  lpdata *lp = ctx->lp;
+  if (!model || !model->padC) return 0;
+  int fixed = 0;
+  for (int j = 0; j < lp->ncols && j < model->nVars; ++j) {
+    // Columns of quadratic terms, cones or semidefinite blocks: the
+    // objective's slope along them depends on other columns' values, so
+    // they keep their bounds.
+    if (ctx->col_nnz[j] < 0 || mippre::nonlinear_col(lp, j)) continue;
+    const double c = model->padC[j];
+    const int o = lp->obj_sense * (c > 0 ? 1 : c < 0 ? -1 : 0);
+    if (o == 0 || ctx->col_lb[j] == ctx->col_ub[j]) continue;
+    // Every row must welcome the move toward the preferred bound.
+    bool free_move = true;
+    for_col(lp, j, [&](int r, double a, int) {
+      if (row_dead(lp, r)) return;
+      const int t = lp->row_sense[r];
+      if (o > 0 ? t * a <= 0 : t * a >= 0) free_move = false;
+    });
+    if (!free_move) continue;
+    if (o > 0 && ctx->col_lb[j] > -1e8) {
+      mip_set_col_ub(ctx, j, ctx->col_lb[j]);
+    } else if (o < 0 && ctx->col_ub[j] < 1e8) {
+      mip_set_col_lb(ctx, j, ctx->col_ub[j]);
+    } else {
+      continue;
+    }
+    ctx->bounds_changed = 1;
+    ++fixed;
+  }
+  return fixed;
+}

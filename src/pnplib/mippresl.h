@@ -238,3 +238,9 @@ int check_gub_in_obj(MipPresolveContext *ctx, MipPresolveStats *stats);
 // scaled, 1 scaled, 3 no room for a record. Models with quadratic,
 // nonlinear, conic or semidefinite data are never scaled.
 int scale_cont_cols(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats);
+// Dual fixing for a model whose quadratic terms all lie in the objective:
+// a linear column whose loaded cost prefers one bound, and every live row of
+// which is loosened by moving toward that bound, is fixed there (bounds
+// within 1e8). Columns of quadratic terms, cones or semidefinite blocks are
+// left alone. The number of columns fixed; later passes remove them.
+int mip_pre_obj_bound_tightening(MipPresolveContext *ctx, const Model *model);

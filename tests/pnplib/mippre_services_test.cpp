@@ -465,3 +465,41 @@ TEST(MipPreEntry, FixedQuadraticTermsMoveIntoTheObjective) {
   EXPECT_EQ(red, u.model);
   deallocate_poststack(&ps2);
 }
+
+TEST(MipPreObjective, DualFixingLeavesQuadraticColumnsAlone) {
+  // Minimise x^2 + x + 3y - 2z + w over x in [-1, 2], y in [1, 5], z in
+  // [0, 4], w in [0, 3] with x + y - z <= 6 and w - x >= -1: y prefers 1 and
+  // the row welcomes it, z prefers 4 and the row welcomes it; w prefers 0
+  // but its ">=" row objects; x has a quadratic term and keeps its bounds.
+  Work w({{{1, 1, -1, 0}, {-1, 0, 0, 1}}, "LG", {6, -1}, {1, 3, -2, 1}, {-1, 1, 0, 0}, {2, 5, 4, 3}, "CCCC"});
+  std::vector<int> rows = {-1}, c1 = {0}, c2 = {0};
+  std::vector<double> q = {2};
+  ASSERT_EQ(VQloadQCData(w.t.model, 1, rows.data(), c1.data(), c2.data(), q.data()), 0);
+  w.lp.col_flags[0] |= LPD_COL_NONLINEAR;
+  EXPECT_EQ(mip_pre_obj_bound_tightening(&w.c, w.t.model), 2);
+  EXPECT_EQ(w.c.col_ub[1], 1);
+  EXPECT_EQ(w.c.col_lb[2], 4);
+  EXPECT_EQ(w.c.col_lb[3], 0);
+  EXPECT_EQ(w.c.col_ub[3], 3);
+  EXPECT_EQ(w.c.col_lb[0], -1);
+  EXPECT_EQ(w.c.col_ub[0], 2);
+  // Through presolve: y and z leave with their values in the constant.
+  TestEnvModel t;
+  DenseMip d{{{1, 1, -1, 0}, {-1, 0, 0, 1}}, "LG", {6, -1}, {1, 3, -2, 1}, {-1, 1, 0, 0}, {2, 5, 4, 3}, "CCCC"};
+  ASSERT_EQ(load_dense(t.model, d), 0);
+  ASSERT_EQ(VQloadQCData(t.model, 1, rows.data(), c1.data(), c2.data(), q.data()), 0);
+  poststack ps{};
+  Model *red = t.model;
+  int outcome = -9;
+  ASSERT_EQ(mip_pre(t.model, &red, &ps, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0), 0);
+  ASSERT_EQ(outcome, 1);
+  ASSERT_NE(red, t.model);
+  EXPECT_EQ(red->nVars, 2);
+  EXPECT_DOUBLE_EQ(red->dObjConst, 3 * 1 - 2 * 4);
+  std::vector<double> xr = {0.5, 1}, x(4);
+  int err = 0;
+  mip_undo_pre_stack(&ps, nullptr, x.data(), xr.data(), &err);
+  EXPECT_EQ(x, (std::vector<double>{0.5, 1, 4, 1}));
+  VQdeleteModel(&red);
+  deallocate_poststack(&ps);
+}
