@@ -788,6 +788,79 @@ double sets_violation(const Model *m, const double *x) {
 
 }  // namespace
 
+double mip_cone_member_violation(char type, double a, const double *v, int n) {
+  const double kHuge = 1e30;
+  for (int k = 0; k < n; ++k)
+    if (std::isnan(v[k])) return kHuge;
+  // Sign of the heads: 'Q' needs x0 >= 0, 'R' and 'P' x0, x1 >= 0, 'E'
+  // x1 >= 0. A head on the wrong side is a violation of its own size.
+  double sign_vio = 0.0, t = 0.0, u = 0.0;
+  int tail = 0;
+  switch (type) {
+    case 'Q':
+      if (n < 1) return 0.0;
+      sign_vio = std::max(0.0, -v[0]);
+      t = v[0] * v[0];
+      tail = 1;
+      break;
+    case 'R':
+      if (n < 2) return 0.0;
+      sign_vio = std::max({0.0, -v[0], -v[1]});
+      t = 2.0 * std::max(v[0], 0.0) * std::max(v[1], 0.0);
+      tail = 2;
+      break;
+    case 'P': {
+      if (n < 3) return 0.0;
+      sign_vio = std::max({0.0, -v[0], -v[1]});
+      const double x0 = std::max(v[0], 0.0), x1 = std::max(v[1], 0.0);
+      t = std::pow(x0, a) * std::pow(x1, 1.0 - a);
+      u = std::fabs(v[2]);
+      tail = 3;
+      break;
+    }
+    case 'E':
+      if (n < 3) return 0.0;
+      if (v[1] > 0) {
+        t = v[0];
+        u = v[1] * std::exp(v[2] / v[1]);
+      } else {
+        // Closure at x1 = 0: x0 >= 0 and x2 <= 0.
+        sign_vio = std::max({0.0, -v[1], -v[0], v[2]});
+      }
+      tail = 3;
+      break;
+    default:
+      return 0.0;
+  }
+  for (int k = tail; k < n; ++k) u += v[k] * v[k];
+  double vio = u > t ? u - t : 0.0;
+  vio = std::max(vio, sign_vio);
+  if (!(vio <= kHuge)) vio = kHuge;  // NaN or overflow count as violated
+  return vio;
+}
+
+double mip_cone_violation(Model *m, const double *x) {
+  if (!m || !x || m->nCones <= 0) return 0.0;
+  std::vector<int> cols(static_cast<size_t>(std::max(m->nVars, 1)));
+  std::vector<double> v;
+  double worst = 0.0;
+  for (int k = 0; k < m->nCones; ++k) {
+    char type = 0;
+    double a = 0.0;
+    int nnz = 0;
+    if (VQgetConeDatai(m, k, nullptr, nullptr, &nnz, nullptr) || nnz < 0 || nnz > m->nVars) continue;
+    if (VQgetConeDatai(m, k, &type, &a, &nnz, cols.data())) continue;
+    v.clear();
+    bool ok = true;
+    for (int q = 0; q < nnz; ++q) {
+      if (cols[q] < 0 || cols[q] >= m->nVars) ok = false;
+      else v.push_back(x[cols[q]]);
+    }
+    if (ok) worst = std::max(worst, mip_cone_member_violation(type, a, v.data(), nnz));
+  }
+  return worst;
+}
+
 int mip_point_infeas(Model *m, const double *x, double *pinf, double *intpinf, int *eval_err) {
   if (pinf) *pinf = 0.0;
   if (intpinf) *intpinf = 0.0;
@@ -820,6 +893,7 @@ int mip_point_infeas(Model *m, const double *x, double *pinf, double *intpinf, i
     }
   }
   worst = std::max(worst, sets_violation(m, x));
+  worst = std::max(worst, mip_cone_violation(m, x));
   if (pinf) *pinf = worst;
   if (intpinf) *intpinf = iworst;
   return 1;
@@ -871,6 +945,7 @@ int mip_cal_round_feas_model(Model *model, const double *x, double *rounded, dou
     }
     vio = mip_slack_violation(model, slacks.data());
   }
+  vio = std::max(vio, mip_cone_violation(model, rounded));
   if (max_vio) *max_vio = vio;
   int nerr = 0;
   double f = VQcalObjective(model, rounded, &nerr);

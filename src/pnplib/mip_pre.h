@@ -76,10 +76,21 @@ void print_banner_pre(Model *model);
 int mip_check_feas_omodel(Model *model, double *pinf, double *intpinf, int *eval_err, int check_rows,
                           int check_ints, int *obj_mismatch);
 
-// Largest violation of a point (bounds and rows) with its integer
+// Largest violation of a point (bounds, rows, sets and cones) with its integer
 // infeasibility; the evaluation error flag is set when the rows could not
 // be evaluated. Returns 1, or 0 without memory.
 int mip_point_infeas(Model *model, const double *x, double *pinf, double *intpinf, int *eval_err);
+
+// Violation of one cone at the values v of its n members: 'Q' (x0^2 >=
+// sum of the tail's squares, x0 >= 0), 'R' (2 x0 x1 >= sum of squares from
+// member 2, x0, x1 >= 0), 'P' (x0^a x1^(1-a) >= |x2| plus squares from
+// member 3, x0, x1 >= 0) and 'E' (x0 >= x1 exp(x2 / x1) with x1 > 0, or
+// x0 >= 0, x2 <= 0 at x1 = 0). The squared-form excess, or the distance of
+// a head from its sign where larger; a NaN value or an overflow counts as
+// 1e30. 0 for another type.
+double mip_cone_member_violation(char type, double a, const double *v, int n);
+// Largest violation over the model's cones at x (0 without cones).
+double mip_cone_violation(Model *model, const double *x);
 
 // Rounds every non-continuous column with |x| < 1e8 to the nearest integer
 // (halves upward), moves it one unit back inside its bounds when it left

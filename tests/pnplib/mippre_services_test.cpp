@@ -503,3 +503,53 @@ TEST(MipPreObjective, DualFixingLeavesQuadraticColumnsAlone) {
   VQdeleteModel(&red);
   deallocate_poststack(&ps);
 }
+
+TEST(MipPreFeasibility, ConeMeasuresHonourTheHeads) {
+  struct Case {
+    char type;
+    double a;
+    std::vector<double> v;
+    double want;
+  };
+  const double inf = 1e300;
+  const std::vector<Case> cases = {
+      {'Q', 0, {5, 3, 4}, 0},
+      {'Q', 0, {4.9, 3, 4}, 25 - 4.9 * 4.9},
+      {'Q', 0, {-5, 3, 4}, 5},           // negative head: no longer read as feasible
+      {'R', 0, {1, 1, 1}, 0},
+      {'R', 0, {-1, -1, 1}, 1},          // both heads negative
+      {'P', 0.5, {4, 1, 2}, 0},
+      {'P', 0.5, {4, 1, 3}, 1},
+      {'P', 0.5, {-4, 1, 0}, 4},         // no power of a negative value
+      {'E', 0, {1, 1, 0}, 0},
+      {'E', 0, {0, 0, 0}, 0},            // closure at x1 = 0
+      {'E', 0, {1, 0, -1}, 0},
+      {'E', 0, {1, 0, 0.5}, 0.5},        // no division by zero
+      {'E', 0, {-1, 0, 0}, 1},
+      {'E', 0, {1, -1, 0}, 1},
+      {'E', 0, {1, 1e-300, 1}, 1e30},    // overflow counts as violated
+      {'Q', 0, {kNaN, 3, 4}, 1e30},      // NaN is never "no violation"
+      {'R', 0, {inf, 0, 1}, 1},
+  };
+  for (const auto &c : cases)
+    EXPECT_NEAR(mip_cone_member_violation(c.type, c.a, c.v.data(), static_cast<int>(c.v.size())), c.want,
+                1e-9 * std::max(1.0, c.want))
+        << c.type << " " << c.v[0] << " " << c.v[1] << " " << c.v[2];
+  // On a model: the worst cone, not the sum, enters the point's violation.
+  TestEnvModel t;
+  DenseMip d{{{1, 0, 0, 0, 0, 0}}, "L", {100}, {0, 0, 0, 0, 0, 0}, {-10, -10, -10, -10, -10, -10},
+             {10, 10, 10, 10, 10, 10}, "CCCCCC"};
+  ASSERT_EQ(load_dense(t.model, d), 0);
+  std::vector<int> beg = {0, 3, 6}, cols = {0, 1, 2, 3, 4, 5};
+  std::string types = "QQ";
+  std::vector<double> alpha = {0, 0};
+  ASSERT_EQ(VQloadConeData(t.model, 2, types.data(), alpha.data(), beg.data(), cols.data()), 0);
+  std::vector<double> x = {1, 1, 1, 1, 1, 1};  // each cone off by 1
+  double pinf = 0, intpinf = 0;
+  int err = 0;
+  ASSERT_EQ(mip_point_infeas(t.model, x.data(), &pinf, &intpinf, &err), 1);
+  EXPECT_DOUBLE_EQ(pinf, 1);
+  x = {-2, 1, 1, 2, 1, 1};
+  ASSERT_EQ(mip_point_infeas(t.model, x.data(), &pinf, &intpinf, &err), 1);
+  EXPECT_DOUBLE_EQ(pinf, 2);
+}
