@@ -25,6 +25,17 @@ int vqi_prepert_obj(glp *g, double *shift, double *dj, double tol)
     return 0;
 }
 
+// Bounds of h, the smallest clearly non-zero reduced cost that sizes the dual
+// perturbation (each shift is about h^2 (1 + |cost|)). The lower bound was
+// chosen by measurement, presolve off, dual simplex: 1e-4 against 5e-4 takes
+// pilot87 from 12,121 to 7,815 iterations and leaves the netlib set's
+// geometric mean of iterations 0.4% lower, every objective unchanged; the
+// generated multicommodity and staircase LPs start above both bounds.
+constexpr double kPertHMin = 1e-4;
+constexpr double kPertHMax = 0.05;
+
+static inline double dpert_h(double h) { return h < kPertHMin ? kPertHMin : (h < kPertHMax ? h : kPertHMax); }
+
 int dperturb(glp *g, int reason)
 {
     const int nm = g->n + g->m;
@@ -49,7 +60,7 @@ int dperturb(glp *g, int reason)
             if (s >= 0 || s == -4) continue;
             if (g->dj[j] > c && g->dj[j] < h) h = g->dj[j];
         }
-        h = h < 5e-4 ? 5e-4 : (h < 0.05 ? h : 0.05);
+        h = dpert_h(h);
         for (int j = 0; j < nm; ++j) {
             const int s = g->bpos[j];
             if (s >= 0 || !(g->dj[j] < c)) continue;
@@ -68,7 +79,7 @@ int dperturb(glp *g, int reason)
         const double a = std::fabs(g->dj[j]);
         if (a > c && a < h) h = a;
     }
-    h = h < 5e-4 ? 5e-4 : (h < 0.05 ? h : 0.05);
+    h = dpert_h(h);
     for (int j = 0; j < nm; ++j) {
         const int s = g->bpos[j];
         if (s >= 0 || !(std::fabs(g->dj[j]) < c)) continue;

@@ -46,6 +46,25 @@ TEST(DualPerturb, ShiftsMoveZeroReducedCostsToFeasibleSide) {
   }
 }
 
+TEST(DualPerturb, SmallestReducedCostSizesTheShifts) {
+  // h is the smallest reduced cost above ceps, held within [1e-4, 0.05]:
+  // each shift lies in (h^2 + ceps, 2 h^2 (1 + |c|) + ceps].
+  const struct { double dj1, h; } cases[] = {{1e-6, 1e-4}, {3e-3, 3e-3}, {0.5, 0.05}};
+  for (const auto &tc : cases) {
+    DualInstance d(cols_lp(2));
+    glp *g = d.g();
+    g->dualphase = 2;
+    g->bpos[0] = -1; g->dj[0] = 0.0;
+    g->bpos[1] = -1; g->dj[1] = tc.dj1;
+    g->bpos[2] = 0;
+    ASSERT_GT(tc.dj1, g->ceps);
+    dperturb(g, 0);
+    EXPECT_GT(g->dj[0], tc.h * tc.h + g->ceps) << tc.dj1;
+    EXPECT_LE(g->dj[0], 2 * tc.h * tc.h * 2 + g->ceps) << tc.dj1;
+    EXPECT_EQ(g->dj[1], tc.dj1);
+  }
+}
+
 TEST(DualPerturb, PrimalPerturbationSizes) {
   DualInstance d(cols_lp(1));
   glp *g = d.g();
