@@ -58,6 +58,9 @@ struct RowActivity {
 int propagate_rows(BnbContext *ctx);
 
 // ---- Trial fixing LPs ------------------------------------------------------------------------
+// Simplex iteration limit of an optional LP, from the reference iteration
+// counts of the first node LP.
+double reference_limit(const BnbContext *ctx);
 // Per-trial outputs of node_compute_lp_fixe_j.
 struct TrialOut {
   double obj;          // trial objective, user sense

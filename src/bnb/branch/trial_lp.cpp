@@ -124,9 +124,6 @@ int propagate_rows(BnbContext *ctx) {
   return changes;
 }
 
-namespace {
-
-// Simplex limit derived from the reference iteration counts of the node LP.
 double reference_limit(const BnbContext *ctx) {
   double L;
   if (ctx->ref_nlp_iter != 0) {
@@ -139,8 +136,6 @@ double reference_limit(const BnbContext *ctx) {
   }
   return 2 * std::max(L, 100.0);
 }
-
-}  // namespace
 
 namespace {
 
