@@ -128,6 +128,13 @@ int propagate_on_copies(BnbContext *ctx, const PathBounds &pb, int col, int uppe
   return total;
 }
 
+// The relaxed LPs cost about a node LP each. They run for infeasible nodes
+// only (a cut-off node has its own duals for the Lagrangian bound), and after
+// a trial of 50 only while at least one in 20 proves its level.
+bool lp_tests_pay(const BnbContext *ctx) {
+  return ctx->n_scanback_lps < 50 || 20 * ctx->n_scanback_lp_proofs >= ctx->n_scanback_lps;
+}
+
 // The stored basis of the node says whether its branching mattered: a
 // branching column nonbasic at the side away from the branching bound (at
 // lower for x <= v, at upper for x >= v) did not make the LP infeasible.
@@ -318,17 +325,19 @@ int bnb_scanback_infeas(BnbContext *ctx, int node, int status, int *node_out, in
       if (r == 0) propagate = false;  // it found nothing here: no use further up
     }
     if (!proven && lp_ok && lps < kMaxScanLps && (use_basis || adepth <= 5) && adepth <= L &&
-        (adepth <= 5 || levels > 0)) {
+        (adepth <= 5 || levels > 0) && status == 3 && lp_tests_pay(ctx)) {
       ModelBoundSwap swap;
       int r = 0;
       double obj = 0, tobj = 0;
       if (swap.set(ctx, pb, j, upper, (double)v) == 0) {
         ++lps;
+        ++ctx->n_scanback_lps;
         bnb_opt_scanback(ctx, &r, tnode(ctx, a)->bound, error, &obj, &tobj);
       }
       if (swap.restore(ctx)) *error = 2015;
       if (*error) break;
       proven = r < 0;
+      if (proven) ++ctx->n_scanback_lp_proofs;
     }
     ++levels;
     if (!proven) break;
