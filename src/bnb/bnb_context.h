@@ -244,6 +244,7 @@ struct BnbContext {
   RandomGenerator *rng;
   int32_t sub_search;
   int64_t n_scanback_moves;  // contra branchings the scan-back hoisted or made global
+  int64_t n_scanback_lps, n_scanback_lp_proofs;  // its relaxed LPs, and those that proved a level
   int32_t profile_events_off;
   SymInfo *sym;
   int32_t orbital_on;

@@ -2,8 +2,9 @@
 // is infeasible or cut off, the search asks how far up the tree the node's
 // own branching bound, on its own, keeps the problem infeasible. It walks up
 // the path on copies of the bounds (one ancestor's changes undone per step)
-// and tests each level with the row activity test and, a few times, with the
-// LP of the relaxed level. Below the highest proven ancestor the opposite
+// and tests each level with the row activity test, the Lagrangian bound of a
+// cut-off node's own LP, bound propagation over the rows and, a few times,
+// the LP of the relaxed level. Below the highest proven ancestor the opposite
 // ("contra") branching then holds for the whole subtree: it is hung as a new
 // node directly below that ancestor, or made a global bound at the top.
 //
@@ -25,9 +26,6 @@ namespace {
 
 // At most this many LPs of relaxed levels per scan-back.
 constexpr int kMaxScanLps = 10;
-
-double ub_of(int32_t v) { return v >= INT_BOUND_BIG ? 1e30 : (double)v; }
-double lb_of(int32_t v) { return v <= INT_BOUND_MBIG ? -1e30 : (double)v; }
 
 bool two_children(const BnbNode *n) {
   return (n->flags & NODE_HAS_FIRST) && (n->flags & NODE_HAS_SECOND) && n->first_child >= 0 && n->second_child >= 0;
@@ -103,6 +101,39 @@ struct LagrangianBound {
     return b;
   }
 };
+
+// Bound propagation over the rows on the copies with the node's branching
+// on top (a few rounds on the integer bounds, put back afterwards): -1 when
+// the rows cannot be met, else the number of bounds it moved.
+int propagate_on_copies(BnbContext *ctx, const PathBounds &pb, int col, int upper, int32_t value) {
+  ipdata &ip = ctx->ip;
+  std::vector<int32_t> lo(ip.int_lb, ip.int_lb + ip.n_int), up(ip.int_ub, ip.int_ub + ip.n_int);
+  for (int k = 0; k < ip.n_int; ++k) {
+    int c = ip.int_cols[k];
+    ip.int_lb[k] = pb.lb[c] <= INT_BOUND_MBIG ? INT_BOUND_MINF : (int32_t)std::ceil(pb.lb[c] - 1e-9);
+    ip.int_ub[k] = pb.ub[c] >= INT_BOUND_BIG ? INT_BOUND_INF : (int32_t)std::floor(pb.ub[c] + 1e-9);
+  }
+  int k = tree_int_index(ctx, col);
+  if (upper) ip.int_ub[k] = std::min(ip.int_ub[k], value);
+  else ip.int_lb[k] = std::max(ip.int_lb[k], value);
+  int total = ip.int_lb[k] > ip.int_ub[k] ? -1 : 0;
+  for (int round = 0; round < 5 && total >= 0; ++round) {
+    int r = propagate_rows(ctx);
+    if (r < 0) total = -1;
+    else if (r == 0) break;
+    else total += r;
+  }
+  std::copy(lo.begin(), lo.end(), ip.int_lb);
+  std::copy(up.begin(), up.end(), ip.int_ub);
+  return total;
+}
+
+// The relaxed LPs cost about a node LP each. They run for infeasible nodes
+// only (a cut-off node has its own duals for the Lagrangian bound), and after
+// a trial of 50 only while at least one in 20 proves its level.
+bool lp_tests_pay(const BnbContext *ctx) {
+  return ctx->n_scanback_lps < 50 || 20 * ctx->n_scanback_lp_proofs >= ctx->n_scanback_lps;
+}
 
 // The stored basis of the node says whether its branching mattered: a
 // branching column nonbasic at the side away from the branching bound (at
@@ -189,16 +220,9 @@ void bnb_opt_scanback(BnbContext *ctx, int *result, double ref_bound, int *error
                       double *tree_objective) {
   *result = 0;
   if (tree_objective) *tree_objective = 0;
-  // An optional proof: a simplex iteration cap from the first LP's effort,
-  // and at most half the node LP time (0.1 s at least).
-  double itlim;
-  if (ctx->ref_nlp_iter) {
-    itlim = 2.0 * ((double)ctx->ref_nlp_iter + ctx->ref_sim_iter);
-  } else {
-    double sim = std::fabs((double)ctx->ref_sim_iter);
-    if (ctx->ref_sim_iter < 0) sim *= std::sqrt((double)std::max(ctx->lp.nrows, 1));
-    itlim = 2.0 * std::max((double)ctx->ref_ipm_iter + sim, 100.0);
-  }
+  // An optional proof: the simplex iterations of an optional LP, and at most
+  // half the node LP time (0.1 s at least).
+  const double itlim = reference_iteration_limit(ctx);
   const double deadline =
       bnb_cal_time_limit(ctx, ctx->time_limit, std::max(0.1, 0.5 * lt_get_dsec(ctx->max_node_lp_time)));
   int st = 0, aux = 0;
@@ -281,6 +305,10 @@ int bnb_scanback_infeas(BnbContext *ctx, int node, int status, int *node_out, in
   lag.take(ctx, status);
   const bool lp_ok = !ctx->lp.has_nonlinear && ctx->model && ctx->model->padL;
   int deepest = -1, lps = 0, levels = 0;
+  // Propagation stays off when the column's class says its bound on this
+  // side says little about the rows (class 4 lower, class 3 upper bounds).
+  const int16_t cls = ctx->lp.col_class ? ctx->lp.col_class[j] : 0;
+  bool propagate = !((cls == 4 && !upper) || (cls == 3 && upper));
   double at_contra = 0;  // the contra side's bound of column j at deepest
   for (int cur = parent; cur != top && tnode(ctx, cur)->parent >= 0;) {
     if (!pb.undo(ctx, cur)) break;
@@ -291,18 +319,25 @@ int bnb_scanback_infeas(BnbContext *ctx, int node, int status, int *node_out, in
       double b = lag.at(pb, j, upper, (double)v);
       proven = b >= ctx->prune_obj + 1e-9 * (std::fabs(ctx->prune_obj) + 1);
     }
+    if (!proven && propagate && levels < 5) {
+      int r = propagate_on_copies(ctx, pb, j, upper, v);
+      proven = r < 0;
+      if (r == 0) propagate = false;  // it found nothing here: no use further up
+    }
     if (!proven && lp_ok && lps < kMaxScanLps && (use_basis || adepth <= 5) && adepth <= L &&
-        (adepth <= 5 || levels > 0)) {
+        (adepth <= 5 || levels > 0) && status == 3 && lp_tests_pay(ctx)) {
       ModelBoundSwap swap;
       int r = 0;
       double obj = 0, tobj = 0;
       if (swap.set(ctx, pb, j, upper, (double)v) == 0) {
         ++lps;
+        ++ctx->n_scanback_lps;
         bnb_opt_scanback(ctx, &r, tnode(ctx, a)->bound, error, &obj, &tobj);
       }
       if (swap.restore(ctx)) *error = 2015;
       if (*error) break;
       proven = r < 0;
+      if (proven) ++ctx->n_scanback_lp_proofs;
     }
     ++levels;
     if (!proven) break;

@@ -47,13 +47,15 @@ DenseMip row_model() {
   return d;
 }
 
-// Binaries x0..x3: x3 + x0 >= 1, x3 + x1 >= 1, x0 + x1 <= 1. With x3 <= 0 no
-// single row fails, but together they do: only the LP proves it.
+// Binaries x0..x3: x0 + x1 + x3 >= 1, x1 + x2 + x3 >= 1, x0 + x2 + x3 >= 1,
+// x0 + x1 + x2 <= 1.4. With x3 <= 0 alone no row fails and propagation moves
+// nothing, but the LP is infeasible (the three rows need a sum of 1.5); once
+// x2 <= 0 as well, propagation fixes x0 and x1 to 1 and the last row fails.
 DenseMip lp_model() {
   DenseMip d;
-  d.rows = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 0}};
-  d.types = "GGL";
-  d.rhs = {1, 1, 1};
+  d.rows = {{1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 0}};
+  d.types = "GGGL";
+  d.rhs = {1, 1, 1, 1.4};
   d.c = {1, 1, 1, 1};
   d.lb = {0, 0, 0, 0};
   d.ub = {1, 1, 1, 1};
@@ -226,32 +228,35 @@ TEST(ScanBack, ProofAtTheTopMakesTheContraBoundGlobal) {
   EXPECT_EQ(f.t.lb(3), 1) << "the global bound survives the move to the other side";
 }
 
-TEST(ScanBack, RelaxedLpProvesWhatNoSingleRowShows) {
+TEST(ScanBack, PropagationAndTheRelaxedLpProveWhatNoSingleRowShows) {
   for (int lp_allowed : {1, 0}) {
     SCOPED_TRACE(lp_allowed);
-    DenseMip d = lp_model();
-    // x2 <= 0 at A is irrelevant; x0 + x1 <= 1 makes x3 <= 0 infeasible
-    // everywhere, but only the LP sees it.
-    ThreeLevels f(d, lp_allowed ? 10 : 1);
-    BnbContext *ctx = f.t.ctx;
     // The LP runs only for ancestors no deeper than the reorder level: with
     // level 1 and the ancestors moved deeper it never runs.
+    ThreeLevels f(lp_model(), lp_allowed ? 10 : 1);
+    BnbContext *ctx = f.t.ctx;
     if (!lp_allowed) {
-      f.nd(f.A).depth = f.nd(f.t.top).depth = 7;
+      f.nd(f.t.top).depth = 6;
+      f.nd(f.A).depth = f.nd(f.A2).depth = 7;
       f.nd(f.B).depth = f.nd(f.B2).depth = 8;
       f.nd(f.N).depth = f.nd(f.S).depth = 9;
     }
     int out = -1, err = 0, removed = 0;
     bnb_scanback_infeas(ctx, f.N, 3, &out, 0, &err, &removed);
     EXPECT_EQ(err, 0);
+    EXPECT_EQ(ctx->n_scanback_moves, 1);
     if (lp_allowed) {
       EXPECT_EQ(ctx->orig_lb[3], 1) << "the LP at the top proves x3 >= 1";
-      EXPECT_GT(ctx->n_scanback_moves, 0);
+      EXPECT_EQ(f.nd(f.A).first_child, f.B);
     } else {
       EXPECT_EQ(ctx->orig_lb[3], 0);
-      EXPECT_EQ(ctx->n_scanback_moves, 0);
-      EXPECT_EQ(f.nd(f.A).first_child, f.B) << "tree unchanged";
+      int C = f.nd(f.A).first_child;
+      EXPECT_NE(C, f.B) << "propagation proves it below A";
+      EXPECT_EQ(f.nd(C).mod.kind, MOD_INT_LB);
+      EXPECT_EQ(f.nd(f.B).parent, C);
     }
+    EXPECT_EQ(f.t.lb(3), 1);
+    EXPECT_EQ(ctx->cur_node, f.B);
   }
 }
 
@@ -340,7 +345,7 @@ TEST(ScanBack, ReorderSettingsGateTheScan) {
 
 TEST(ScanBackSlow, OptimaWithTheScanOnEveryFathomedNode) {
   if (!miplib_present()) GTEST_SKIP() << "shared MIPLIB 3 data not present";
-  for (int mode : {0, 2})
+  for (int mode : {4, 2})
     for (const char *name : {"p0201", "lseu", "stein27", "flugpl", "bell3a", "misc03", "mod008", "rgn"}) {
       SCOPED_TRACE(mode);
       expect_optimum(name, {{VQ_IPARAM_MIP_TREEREORDERMODE, mode}, {VQ_IPARAM_MIP_TREEREORDERLEVEL, 10}});
