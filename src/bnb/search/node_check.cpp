@@ -101,7 +101,7 @@ int bnb_storebasic_pool(BnbContext *ctx, int node, int *status) {
   return set_slot(slot);
 }
 
-int bnb_loadbasic_pool(BnbContext *ctx, int node, int *cstat, int *rstat, int) {
+int bnb_loadbasic_pool(BnbContext *ctx, int node, int *cstat, int *rstat, int check) {
   if (node < 0 || node >= ctx->nodes.used) return 0;
   BnbNode *nd = tnode(ctx, node);
   Model *m = ctx->model;
@@ -125,6 +125,15 @@ int bnb_loadbasic_pool(BnbContext *ctx, int node, int *cstat, int *rstat, int) {
   }
   if (VQloadBasis(m, cstat, rstat)) return stored;
   ctx->basis_loaded = 2;
+  // Cut rows the basis holds at a bound come back into the LP; with the
+  // check, cut rows slack for long may also leave it. A changed set of cut
+  // rows is reported as -1.
+  if (m->cutpool && m->cutpool->num_cuts > 0) {
+    if (check && ctx->makecut_inactive_count > 0 &&
+        VQcheckBasisSlackCounter(m, rstat, ctx->makecut_inactive_count, 0, 3) > 0)
+      return -1;
+    if (VQcheckBasisSlackCounter(m, rstat, ctx->makecut_inactive_count, 1, 3) > 0) return -1;
+  }
   return stored;
 }
 

@@ -497,37 +497,28 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
     }
     // 7.
     ++iter_count;
-    // 8, 9. Polishing or a root restart when the schedule lets them.
+    // 8 to 12. Polishing or a root restart, the optimality test, the top
+    // of the tree once more with the incumbent known, the test again.
     const TreeLoopMarks marks = tree_loop_marks(ctx, top_level != 0, rs.bound_mark_lps, rs.bound_mark_active);
-    bool heur_finished = false;
-    if ((rc = tree_heur_iteration(ctx, &hs, marks, &heur_finished)) != 0) {
-      stop = true;
-      break;
+    bool heur_finished = false, optimal = false;
+    for (int point = 0; point < 2 && !heur_finished && !optimal; ++point) {
+      rc = point == 0 ? tree_heur_iteration(ctx, &hs, marks, &heur_finished)
+                      : tree_heur_reopt(ctx, &hs, marks, time_limit, &heur_finished);
+      if (rc) {
+        if (rc == 2016 || rc == 2017) ctx->stop_reason = 1;
+        else if (rc == 2023) ctx->stop_reason = 2;
+        stop = true;
+        break;
+      }
+      if (!heur_finished && bnb_check_if_opt(ctx)) {
+        ctx->stop_reason = 0;
+        optimal = true;
+      }
     }
+    if (stop || optimal) break;
     if (heur_finished) {
       solved = true;
       decide(ctx);
-      break;
-    }
-    // 10. Optimality.
-    if (bnb_check_if_opt(ctx)) {
-      ctx->stop_reason = 0;
-      break;
-    }
-    // 12. The top of the tree once more, with the incumbent known.
-    if ((rc = tree_heur_reopt(ctx, &hs, marks, time_limit, &heur_finished)) != 0) {
-      if (rc == 2016 || rc == 2017) ctx->stop_reason = 1;
-      else if (rc == 2023) ctx->stop_reason = 2;
-      stop = true;
-      break;
-    }
-    if (heur_finished) {
-      solved = true;
-      decide(ctx);
-      break;
-    }
-    if (bnb_check_if_opt(ctx)) {
-      ctx->stop_reason = 0;
       break;
     }
     // 13. Selection.
