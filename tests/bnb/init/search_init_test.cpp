@@ -3,6 +3,7 @@
 // solutions and the symmetry set-up; and the whole analysis over MIPLIB 3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -10,8 +11,10 @@
 
 #include "../mip_fixture.h"
 #include "bnb/bnb_context.h"
+#include "bnb/cut_pool.h"
 #include "bnb/init/search_init.h"
 #include "bnb/tree/tree.h"
+#include "bnb/tree/tree_branch.h"
 #include "clib/base/model.h"
 #include "clib/symmetry/symmetry.h"
 
@@ -346,4 +349,81 @@ TEST(SearchInitSlow, RunsOnEveryMiplib3Instance) {
     ++ran;
   }
   EXPECT_EQ(ran, 65);
+}
+
+TEST(SearchInit, SlackBoundsOfInequalities) {
+  // x0 integer in [1, 3], x1 integer in [0, 2], y in [0, 1], z in [0, 1e9].
+  DenseMip d;
+  d.rows = {{1, 0, 0.5, 0}, {2, 1, 0, 0}, {1, 0, 0, 1}, {1, 1, 0, 0}};
+  d.types = "LGLE";
+  d.rhs = {4.7, 1, 1e9, 2};
+  d.c = {1, 1, 1, 1};
+  d.lb = {1, 0, 0, 0};
+  d.ub = {3, 2, 1, 1e9};
+  d.vtypes = "IICC";
+  Init in(d);
+  ASSERT_EQ(in.start(), 0);
+  ASSERT_NE(in.ctx.slack_bound, nullptr);
+  EXPECT_NEAR(in.ctx.slack_bound[0], 3.7, 1e-9);  // 4.7 less the least activity 1
+  EXPECT_EQ(in.ctx.slack_bound[1], 7);            // the largest activity 8 less 1
+  EXPECT_EQ(in.ctx.slack_bound[2], 1e30);         // 1e8 or more is not kept
+  EXPECT_EQ(in.ctx.slack_bound[3], 1e30);         // equality rows have no slack
+}
+
+TEST(SearchInit, GubLeaderNearOneKeepsTheOtherMembersOutOfTheGroup) {
+  DenseMip d = binaries({{1, 1, 1, 0}, {0, 0, 0, 1}}, "EL", {1, 1});
+  Init in(d);
+  ASSERT_EQ(in.start(), 0);
+  ASSERT_NE(in.ctx.gub_of_col, nullptr);
+  ASSERT_NE(in.ctx.lp_sol.primal, nullptr);
+  const double x[4] = {0.95, 0.03, 0.02, 0.5};
+  std::copy(x, x + 4, in.ctx.lp_sol.primal);
+  int32_t cols[4] = {1, 0, 2, 3}, v[4] = {0, 0, 0, 0};
+  double o[4] = {0.03, 0.95, 0.02, 0.5};
+  int g = 0, excluded = 0;
+  put_maxpri_end(4, cols, o, v, nullptr, &g, &excluded, &in.ctx, 0);
+  ASSERT_EQ(g, 2);
+  // The group (the list's end) holds the row's leader and the other row's
+  // candidate; each entry keeps its fraction.
+  std::vector<int32_t> group(cols + 2, cols + 4);
+  std::sort(group.begin(), group.end());
+  EXPECT_EQ(group, (std::vector<int32_t>{0, 3}));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(o[k], x[cols[k]]) << k;
+}
+
+TEST(SearchInit, VariableUpperBoundCutOfAColumnInOneRow) {
+  // x_k <= 3 x_j with x_j integer of positive cost in no other row: every
+  // optimum takes x_j = ceil(x_k / 3), so x_k >= 3 (x_j - 1).
+  DenseMip d;
+  d.rows = {{1, -3}};
+  d.types = "L";
+  d.rhs = {0};
+  d.c = {-1, 1};
+  d.lb = {0, 0};
+  d.ub = {10, 5};
+  d.vtypes = "CI";
+  Init in(d);
+  ASSERT_EQ(in.start(), 0);
+  ASSERT_NE(in.ctx.vub_switch, nullptr);
+  ASSERT_EQ(std::abs(in.ctx.vub_switch[0]), 2) << "x_0 is switched by x_1";
+  const int before = cp_num_cuts(in.te.model);
+  ASSERT_EQ(bnb_increase_work(&in.ctx), 0);  // the search's work buffers hold the new row
+  const double satisfied[2] = {7, 3}, violated[2] = {4, 3};
+  EXPECT_EQ(check_slack_and_ivbndup(&in.ctx, 1, satisfied), 0);
+  EXPECT_EQ(check_slack_and_ivbndup(&in.ctx, 1, violated), 1);
+  ASSERT_EQ(cp_num_cuts(in.te.model), before + 1);
+  int nnz = 0;
+  int ind[2];
+  double val[2], rhs = 0;
+  signed char state;
+  unsigned char flags, cls;
+  char type;
+  ASSERT_EQ(VQgetCut(in.te.model, before, &state, &flags, &cls, &type, &nnz, ind, val, &rhs), 0);
+  ASSERT_EQ(nnz, 2);
+  EXPECT_EQ(type, 'L');
+  EXPECT_EQ(rhs, 3);
+  EXPECT_EQ(ind[0], 0);
+  EXPECT_EQ(val[0], -1);
+  EXPECT_EQ(ind[1], 1);
+  EXPECT_EQ(val[1], 3);
 }
