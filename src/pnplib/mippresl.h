@@ -244,3 +244,13 @@ int scale_cont_cols(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *st
 // within 1e8). Columns of quadratic terms, cones or semidefinite blocks are
 // left alone. The number of columns fixed; later passes remove them.
 int mip_pre_obj_bound_tightening(MipPresolveContext *ctx, const Model *model);
+// The model's cones after the reductions, over the context's bounds. A
+// cone whose members are all fixed is checked and dropped; a quadratic
+// cone whose only free member is its head gets the head's lower bound and
+// is dropped; a quadratic or rotated cone whose fixed heads leave no room
+// forces its tail to 0 and is dropped; any other cone with fixed members
+// keeps them, brought back as fixed columns (marked in revived, one char
+// per column, whose matrix entries the reduced model leaves out). keep
+// receives per cone 0 (stays) or -1 (dropped or unreadable). 1 changed, 0
+// nothing to do, -1 infeasible, 2015 a removed member was not fixed.
+int check_cones(MipPresolveContext *ctx, Model *model, MipPresolveStats *stats, int *keep, char *revived);

@@ -553,3 +553,110 @@ TEST(MipPreFeasibility, ConeMeasuresHonourTheHeads) {
   ASSERT_EQ(mip_point_infeas(t.model, x.data(), &pinf, &intpinf, &err), 1);
   EXPECT_DOUBLE_EQ(pinf, 2);
 }
+
+namespace {
+
+// Columns in one row (sum <= rhs, costs 1) and one cone over given members.
+struct ConeRun {
+  TestEnvModel t;
+  poststack ps{};
+  Model *red = nullptr;
+  int rc = -1, outcome = -9;
+  ConeRun(const std::vector<double> &lb, const std::vector<double> &ub, char type, const std::vector<int> &members,
+          double rhs = 100) {
+    const size_t n = lb.size();
+    DenseMip d{{std::vector<double>(n, 1.0)}, "L", {rhs}, std::vector<double>(n, 1.0), lb, ub, std::string(n, 'C')};
+    EXPECT_EQ(load_dense(t.model, d), 0);
+    std::vector<int> beg = {0, static_cast<int>(members.size())}, cols = members;
+    std::string types(1, type);
+    std::vector<double> alpha = {0.5};
+    EXPECT_EQ(VQloadConeData(t.model, 1, types.data(), alpha.data(), beg.data(), cols.data()), 0);
+    red = t.model;
+    rc = mip_pre(t.model, &red, &ps, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0);
+    if (red == t.model) red = nullptr;
+  }
+  ~ConeRun() {
+    if (red) VQdeleteModel(&red);
+    deallocate_poststack(&ps);
+  }
+};
+
+}  // namespace
+
+TEST(MipPreCones, FixedMembersSettleOrComeBack) {
+  // Tail fixed at 3 and 4, head free: head >= 5 and the cone leaves.
+  {
+    ConeRun r({0, 3, 4}, {10, 3, 4}, 'Q', {0, 1, 2});
+    ASSERT_EQ(r.rc, 0);
+    ASSERT_EQ(r.outcome, 1);
+    ASSERT_NE(r.red, nullptr);
+    EXPECT_EQ(r.red->nVars, 1);
+    EXPECT_EQ(r.red->nCones, 0);
+    EXPECT_DOUBLE_EQ(r.red->padL[0], 5);
+  }
+  struct Bad {
+    const char *what;
+    std::vector<double> lb, ub;
+    char type;
+  };
+  const std::vector<Bad> infeasible = {
+      {"head bound below the tail's norm", {0, 3, 4}, {4.9, 3, 4}, 'Q'},
+      {"every member fixed, violated", {4, 3, 4}, {4, 3, 4}, 'Q'},
+      {"negative fixed head", {-5, 3, 0}, {-5, 3, 10}, 'Q'},
+      {"rotated heads without room, tail above feas_tol", {0, 1, 0.5}, {0, 1, 0.5}, 'R'},
+      {"rotated heads without room, free tail forced off zero", {0, 1, 0.5}, {0, 1, 3}, 'R'},
+  };
+  for (const auto &b : infeasible) {
+    ConeRun r(b.lb, b.ub, b.type, {0, 1, 2});
+    EXPECT_EQ(r.rc, 0) << b.what;
+    EXPECT_EQ(r.outcome, -1) << b.what;
+  }
+  // Head fixed at 0: the free tail is forced to 0 and the cone leaves.
+  {
+    ConeRun r({0, -2, -3}, {0, 2, 3}, 'Q', {0, 1, 2});
+    ASSERT_EQ(r.rc, 0);
+    ASSERT_NE(r.red, nullptr);
+    EXPECT_EQ(r.red->nCones, 0);
+    for (int k = 0; k < r.red->nVars; ++k) {
+      EXPECT_EQ(r.red->padL[k], 0);
+      EXPECT_EQ(r.red->padU[k], 0);
+    }
+  }
+  // Every member fixed and inside the cone: dropped, nothing left.
+  {
+    ConeRun r({5, 3, 4}, {5, 3, 4}, 'Q', {0, 1, 2});
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.outcome, 3);
+  }
+  // One fixed tail member with other members free: it comes back as a fixed
+  // column of the reduced cone without a second share of the row; column 3,
+  // in no cone, is fixed at its cheap bound by dual fixing.
+  {
+    ConeRun r({0, 0, 2, 0}, {10, 10, 2, 10}, 'Q', {0, 1, 2}, 15);
+    ASSERT_EQ(r.rc, 0);
+    ASSERT_EQ(r.outcome, 1);
+    ASSERT_NE(r.red, nullptr);
+    ASSERT_EQ(r.red->nVars, 3);
+    ASSERT_EQ(r.red->nCones, 1);
+    EXPECT_EQ(r.red->padL[2], 2);
+    EXPECT_EQ(r.red->padU[2], 2);
+    EXPECT_EQ(r.red->padC[2], 0);
+    EXPECT_DOUBLE_EQ(r.red->dObjConst, 2);
+    int nnz = 0;
+    std::vector<int> cols(4);
+    char type = 0;
+    ASSERT_EQ(VQgetConeDatai(r.red, 0, &type, nullptr, &nnz, cols.data()), 0);
+    EXPECT_EQ(type, 'Q');
+    EXPECT_EQ(std::vector<int>(cols.begin(), cols.begin() + nnz), (std::vector<int>{0, 1, 2}));
+    // The reduced point's row and objective agree with the input model's.
+    std::vector<double> xr = {5, 3, 2}, x(4), sr(2), s(2);
+    int err = 0, e1 = 0, e2 = 0;
+    mip_undo_pre_stack(&r.ps, nullptr, x.data(), xr.data(), &err);
+    EXPECT_EQ(x, (std::vector<double>{5, 3, 2, 0}));
+    EXPECT_NEAR(VQcalObjective(r.red, xr.data(), &e1), VQcalObjective(r.t.model, x.data(), &e2), 1e-12);
+    int i1 = 0, i2 = 0;
+    ASSERT_EQ(VQcalSlacks(r.red, xr.data(), sr.data(), &i1, 0, 0), 0);
+    ASSERT_EQ(VQcalSlacks(r.t.model, x.data(), s.data(), &i2, 0, 0), 0);
+    EXPECT_NEAR(sr[0], s[0], 1e-12);
+  }
+}
