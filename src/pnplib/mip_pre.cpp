@@ -39,6 +39,7 @@ struct PreRun {
   std::vector<double> orig_lb, orig_ub;
   std::vector<int> cone_keep;  // per cone: 0 stays in the reduced model, -1 dropped
   std::vector<char> revived;   // per column: fixed cone member kept as a fixed column
+  QpTransferList qt;           // objective terms moved by substitution
   MipPresolveContext ctx{};
   MipPresolveStats stats{};
   cgraph *graph = nullptr;
@@ -74,16 +75,19 @@ constexpr int kObjectiveLevelBits = 2 | 16;
 // The objective's quadratic terms over the reduced columns. Terms on
 // removed (fixed) columns move into the linear costs c (reduced numbering)
 // and the constant: a diagonal term q contributes q v^2 / 2, an
-// off-diagonal one q v w, or q v times the surviving column. 0, or 2015
-// when a term names a removed column that is not fixed.
+// off-diagonal one q v w, or q v times the surviving column. Terms of the
+// columns marked in moved are left out. 0, or 2015 when a term names a
+// removed column that is not fixed.
 int reduce_objective_terms(const Model *model, const MipPresolveContext &ctx, const std::vector<int> &cnew,
-                           std::vector<double> &c, double *obj_const, std::vector<int> &r1, std::vector<int> &k1,
-                           std::vector<int> &k2, std::vector<double> &q) {
+                           const std::vector<char> &moved, std::vector<double> &c, double *obj_const,
+                           std::vector<int> &r1, std::vector<int> &k1, std::vector<int> &k2, std::vector<double> &q) {
   const int n = ctx.ncols;
   for (int t = 0; t < model->nQCnnz; ++t) {
     const int K = model->paiQCcols1[t], L = model->paiQCcols2[t];
     const double v = model->padQCcoef[t];
     if (K < 0 || K >= n || L < 0 || L >= n || model->paiQCrows[t] != -1) return 2015;
+    // The term of a substituted column was moved onto its row's columns.
+    if ((K < static_cast<int>(moved.size()) && moved[K]) || (L < static_cast<int>(moved.size()) && moved[L])) continue;
     const bool kr = cnew[K] < 0, lr = cnew[L] < 0;
     if ((kr && ctx.col_lb[K] != ctx.col_ub[K]) || (lr && ctx.col_lb[L] != ctx.col_ub[L])) return 2015;
     const double vk = ctx.col_lb[K], vl = ctx.col_lb[L];
@@ -429,8 +433,10 @@ int setup_red_model(PreRun &run, Model *model, poststack *ps, Model **red_out, i
   std::vector<int> qrows, qc1, qc2;
   std::vector<double> qv;
   if (model->nQCnnz > 0) {
-    const int qrc = reduce_objective_terms(model, ctx, cnew, c, &obj_const, qrows, qc1, qc2, qv);
+    const int qrc = reduce_objective_terms(model, ctx, cnew, run.qt.elim, c, &obj_const, qrows, qc1, qc2, qv);
     if (qrc) return qrc;
+    // A moved term that names no reduced column fails the build.
+    if (!run.qt.val.empty() && !insert_new_qp_els(run.qt, cnew, qrows, qc1, qc2, qv)) return 2015;
   }
   ps->objconst = obj_const;
   if (rows.empty()) {
@@ -527,6 +533,7 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
   const double zero_tol = pam->zero_tol > 0 ? pam->zero_tol : 1e-10;
   const double feas_tol = pam->feas_tol > 0 ? pam->feas_tol : 1e-7;
   const double int_tol = pam->mip_inttol > 0 ? pam->mip_inttol : 1e-6;
+  const int level_in = level;
   if (model->nQCnnz > 0 || model->nCones > 0) level &= ~kObjectiveLevelBits;
   int rc = 0;
   int outcome = 0;
@@ -653,6 +660,15 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
           ctx.changed = 1;
           loop = std::max(loop, 1);
           if (int pr = print_newsize(&ctx, &stats, "spc", 0, print)) loop = pr;
+        }
+      }
+      if (loop >= 0 && loop <= 2 && model->nQCnnz > 0 && (level_in & 2)) {
+        const int r = check_qp_transfer_vars(&ctx, model, &stats, ps, &run.qt);
+        if (r == kPreNoRoom) {
+          loop = kPreNoRoom;
+        } else if (r > 0) {
+          loop = std::max(loop, 1);
+          if (int pr = print_newsize(&ctx, &stats, "spq", 2, print)) loop = pr;
         }
       }
       if (print >= 1) VQlogmod(model, 1, "\n\n");

@@ -660,3 +660,71 @@ TEST(MipPreCones, FixedMembersSettleOrComeBack) {
     EXPECT_NEAR(sr[0], s[0], 1e-12);
   }
 }
+
+TEST(MipPreQuadratic, SingletonTermMovesThroughItsRow) {
+  // y + p + k = 4, p + 2k >= 1; minimise 3y + p - y p + p^2 + k^2 with y
+  // free and p, k in [0, 10]. y leaves through its row: -y p becomes
+  // -4p + p^2 + k p, the costs take 3y's share and the constant 12.
+  auto load = [](pVQmodel m, bool partner_in_row) {
+    DenseMip d{{{1, partner_in_row ? 1.0 : 0.0, 1}, {0, 1, 2}}, "EG", {4, 1}, {3, 1, 0}, {-1e30, 0, 0},
+               {1e30, 10, 10}, "CCC"};
+    EXPECT_EQ(load_dense(m, d), 0);
+    std::vector<int> rows = {-1, -1, -1}, c1 = {0, 1, 2}, c2 = {1, 1, 2};
+    std::vector<double> q = {-1, 2, 2};
+    EXPECT_EQ(VQloadQCData(m, 3, rows.data(), c1.data(), c2.data(), q.data()), 0);
+  };
+  TestEnvModel t;
+  load(t.model, true);
+  poststack ps{};
+  Model *red = t.model;
+  int outcome = -9;
+  ASSERT_EQ(mip_pre(t.model, &red, &ps, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0), 0);
+  ASSERT_EQ(outcome, 1);
+  ASSERT_NE(red, t.model);
+  ASSERT_EQ(red->nVars, 2);
+  EXPECT_EQ(red->nCons, 1);
+  EXPECT_EQ(red->nQCnnz, 3);
+  EXPECT_DOUBLE_EQ(red->dObjConst, 12);
+  EXPECT_DOUBLE_EQ(red->padC[0], -6);
+  EXPECT_DOUBLE_EQ(red->padC[1], -3);
+  for (const std::vector<double> &xr : {std::vector<double>{1, 2}, {0, 0}, {3.5, 0.25}}) {
+    std::vector<double> x(3);
+    int err = 0, e1 = 0, e2 = 0;
+    mip_undo_pre_stack(&ps, nullptr, x.data(), xr.data(), &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_DOUBLE_EQ(x[0], 4 - xr[0] - xr[1]);
+    EXPECT_NEAR(VQcalObjective(red, xr.data(), &e1), VQcalObjective(t.model, x.data(), &e2), 1e-9);
+  }
+  VQdeleteModel(&red);
+  deallocate_poststack(&ps);
+  // The partner outside the singleton's row: nothing moves.
+  TestEnvModel u;
+  load(u.model, false);
+  poststack ps2{};
+  red = u.model;
+  ASSERT_EQ(mip_pre(u.model, &red, &ps2, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0), 0);
+  EXPECT_TRUE(red == u.model || red->nVars == 3);
+  if (red != u.model) VQdeleteModel(&red);
+  deallocate_poststack(&ps2);
+}
+
+TEST(MipPreQuadratic, MovedTermsMergeOrFailTheBuild) {
+  QpTransferList tl;
+  tl.c1 = {1, 0};
+  tl.c2 = {2, 2};
+  tl.val = {-0.5, 1.5};
+  std::vector<int> cnew = {0, 1, 2};
+  std::vector<int> rows = {-1, -1}, c1 = {1, 0}, c2 = {2, 0};
+  std::vector<double> v = {0.5, 3};
+  ASSERT_EQ(insert_new_qp_els(tl, cnew, rows, c1, c2, v), 1);
+  // (1, 2) cancels; (0, 0) stays; (0, 2) is new.
+  EXPECT_EQ(c1, (std::vector<int>{0, 0}));
+  EXPECT_EQ(c2, (std::vector<int>{0, 2}));
+  EXPECT_EQ(v, (std::vector<double>{3, 1.5}));
+  // A moved term on a column without a reduced index leaves the arrays alone.
+  cnew = {0, -1, 1};
+  std::vector<int> r2 = {-1}, a2 = {0}, b2 = {0};
+  std::vector<double> v2 = {1};
+  EXPECT_EQ(insert_new_qp_els(tl, cnew, r2, a2, b2, v2), 0);
+  EXPECT_EQ(v2, (std::vector<double>{1}));
+}
