@@ -37,6 +37,9 @@ struct PreRun {
   std::vector<int> col_nnz;
   std::vector<char> int_mark, bin_mark;
   std::vector<double> orig_lb, orig_ub;
+  std::vector<int> cone_keep;  // per cone: 0 stays in the reduced model, -1 dropped
+  std::vector<char> revived;   // per column: fixed cone member kept as a fixed column
+  QpTransferList qt;           // objective terms moved by substitution
   MipPresolveContext ctx{};
   MipPresolveStats stats{};
   cgraph *graph = nullptr;
@@ -58,29 +61,33 @@ bool objective_only_quadratic(const Model *m) {
 }
 
 bool unsupported(const Model *m) {
-  return (m->nQCnnz > 0 && !objective_only_quadratic(m)) || m->nNLPnnz > 0 || m->nNLPobj > 0 || m->nCones > 0 ||
-         m->nPOSD > 0 || m->nSC > 0 || m->nSETS > 0;
+  return (m->nQCnnz > 0 && !objective_only_quadratic(m)) || m->nNLPnnz > 0 || m->nNLPobj > 0 || m->nPOSD > 0 ||
+         m->nSC > 0 || m->nSETS > 0;
 }
 
 // Level bits whose passes reason with the objective or substitute columns
 // (dual fixing, singleton and doubleton substitution, implied integers,
-// the eliminator): off while quadratic terms are present, since they read
-// only the linear costs and cannot rewrite the quadratic terms.
+// the eliminator): off while quadratic terms or cones are present, since
+// they read only the linear costs and rows and cannot rewrite the
+// quadratic terms or the cones' members.
 constexpr int kObjectiveLevelBits = 2 | 16;
 
 // The objective's quadratic terms over the reduced columns. Terms on
 // removed (fixed) columns move into the linear costs c (reduced numbering)
 // and the constant: a diagonal term q contributes q v^2 / 2, an
-// off-diagonal one q v w, or q v times the surviving column. 0, or 2015
-// when a term names a removed column that is not fixed.
+// off-diagonal one q v w, or q v times the surviving column. Terms of the
+// columns marked in moved are left out. 0, or 2015 when a term names a
+// removed column that is not fixed.
 int reduce_objective_terms(const Model *model, const MipPresolveContext &ctx, const std::vector<int> &cnew,
-                           std::vector<double> &c, double *obj_const, std::vector<int> &r1, std::vector<int> &k1,
-                           std::vector<int> &k2, std::vector<double> &q) {
+                           const std::vector<char> &moved, std::vector<double> &c, double *obj_const,
+                           std::vector<int> &r1, std::vector<int> &k1, std::vector<int> &k2, std::vector<double> &q) {
   const int n = ctx.ncols;
   for (int t = 0; t < model->nQCnnz; ++t) {
     const int K = model->paiQCcols1[t], L = model->paiQCcols2[t];
     const double v = model->padQCcoef[t];
     if (K < 0 || K >= n || L < 0 || L >= n || model->paiQCrows[t] != -1) return 2015;
+    // The term of a substituted column was moved onto its row's columns.
+    if ((K < static_cast<int>(moved.size()) && moved[K]) || (L < static_cast<int>(moved.size()) && moved[L])) continue;
     const bool kr = cnew[K] < 0, lr = cnew[L] < 0;
     if ((kr && ctx.col_lb[K] != ctx.col_ub[K]) || (lr && ctx.col_lb[L] != ctx.col_ub[L])) return 2015;
     const double vk = ctx.col_lb[K], vl = ctx.col_lb[L];
@@ -325,6 +332,33 @@ bool write_bounds_into_model(PreRun &run, Model *model, poststack *ps) {
   return true;
 }
 
+// The cones that stay, their members renumbered into the reduced model.
+// 0, 2015 when a member has no reduced column, or the loader's error.
+int load_reduced_cones(Model *model, const std::vector<int> &keep, const std::vector<int> &cnew, Model *red) {
+  std::string types;
+  std::vector<double> alpha;
+  std::vector<int> beg(1, 0), cols, members(static_cast<size_t>(std::max(model->nVars, 1)));
+  for (int k = 0; k < model->nCones && k < static_cast<int>(keep.size()); ++k) {
+    if (keep[k] < 0) continue;
+    char type = 0;
+    double a = 0.0;
+    int nnz = 0;
+    if (VQgetConeDatai(model, k, nullptr, nullptr, &nnz, nullptr) || nnz < 0 || nnz > model->nVars ||
+        VQgetConeDatai(model, k, &type, &a, &nnz, members.data()))
+      return 2015;
+    for (int q = 0; q < nnz; ++q) {
+      const int j = members[q];
+      if (j < 0 || j >= static_cast<int>(cnew.size()) || cnew[j] < 0) return 2015;
+      cols.push_back(cnew[j]);
+    }
+    types.push_back(type);
+    alpha.push_back(a);
+    beg.push_back(static_cast<int>(cols.size()));
+  }
+  if (types.empty()) return 0;
+  return VQloadConeData(red, static_cast<int>(types.size()), types.data(), alpha.data(), beg.data(), cols.data());
+}
+
 // Builds the reduced model from the live rows and columns of the working
 // LP and pushes the column map. Returns 0 or an error code; *outcome 0 (the
 // input model keeps the tightened bounds), 1 (reduced model) or 3 (every
@@ -383,7 +417,7 @@ int setup_red_model(PreRun &run, Model *model, poststack *ps, Model **red_out, i
     if (shift && !store_post_bound_move(j, ps, &ctx, N)) return 2001;
     for (int p = A->adjlist[j]; p < A->adjlist[j + 1]; ++p) {
       const int i = A->ind[p] < 0 ? ~A->ind[p] : A->ind[p];
-      if (A->val[p] == 0.0 || i >= m || rnew[i] < 0) continue;
+      if (A->val[p] == 0.0 || i >= m || rnew[i] < 0 || run.revived[j]) continue;
       rows.push_back(rnew[i]);
       vals.push_back(A->val[p]);
       if (shift) rhs[rnew[i]] -= A->val[p] * N;
@@ -399,8 +433,10 @@ int setup_red_model(PreRun &run, Model *model, poststack *ps, Model **red_out, i
   std::vector<int> qrows, qc1, qc2;
   std::vector<double> qv;
   if (model->nQCnnz > 0) {
-    const int qrc = reduce_objective_terms(model, ctx, cnew, c, &obj_const, qrows, qc1, qc2, qv);
+    const int qrc = reduce_objective_terms(model, ctx, cnew, run.qt.elim, c, &obj_const, qrows, qc1, qc2, qv);
     if (qrc) return qrc;
+    // A moved term that names no reduced column fails the build.
+    if (!run.qt.val.empty() && !insert_new_qp_els(run.qt, cnew, qrows, qc1, qc2, qv)) return 2015;
   }
   ps->objconst = obj_const;
   if (rows.empty()) {
@@ -415,6 +451,7 @@ int setup_red_model(PreRun &run, Model *model, poststack *ps, Model **red_out, i
   if (!err) err = VQloadVarType(red, vtypes.data());
   if (!err && !qv.empty())
     err = VQloadQCData(red, static_cast<int>(qv.size()), qrows.data(), qc1.data(), qc2.data(), qv.data());
+  if (!err && model->nCones > 0) err = load_reduced_cones(model, run.cone_keep, cnew, red);
   if (!err) err = VQcopyAllPam(model, red);
   if (!err) err = mip_pre_install_bridges(model, red);
   int *pi = err ? nullptr : get_post_stack_ispace(ps, nc + 2);
@@ -496,7 +533,8 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
   const double zero_tol = pam->zero_tol > 0 ? pam->zero_tol : 1e-10;
   const double feas_tol = pam->feas_tol > 0 ? pam->feas_tol : 1e-7;
   const double int_tol = pam->mip_inttol > 0 ? pam->mip_inttol : 1e-6;
-  if (model->nQCnnz > 0) level &= ~kObjectiveLevelBits;
+  const int level_in = level;
+  if (model->nQCnnz > 0 || model->nCones > 0) level &= ~kObjectiveLevelBits;
   int rc = 0;
   int outcome = 0;
   try {
@@ -513,6 +551,8 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
     run.bin_mark.assign(static_cast<size_t>(n), 0);
     run.orig_lb.assign(lp.lb, lp.lb + n);
     run.orig_ub.assign(lp.ub, lp.ub + n);
+    run.revived.assign(static_cast<size_t>(n), 0);
+    run.cone_keep.assign(static_cast<size_t>(std::max(model->nCones, 0)), 0);
     if (!stack || ps->istack == nullptr) {
       if (!allocate_poststack(ps, 3 * (n + m) + 1)) return 2001;
     }
@@ -596,7 +636,7 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
     }
     if (status == 0 && !lpdata_setup_rowbounds2(&lp, model, lp.rhs, 0, lp.lb, lp.ub, nullptr, nullptr, nullptr))
       return 2015;
-    if (status == 0 && model->nQCnnz > 0) mip_pre_obj_bound_tightening(&ctx, model);
+    if (status == 0 && (model->nQCnnz > 0 || model->nCones > 0)) mip_pre_obj_bound_tightening(&ctx, model);
     for (int j = 0; j < n; ++j)
       if (lp.lb[j] != run.orig_lb[j] || lp.ub[j] != run.orig_ub[j]) ctx.bounds_changed = 1;
 
@@ -608,6 +648,28 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
       if ((loop == 1 || loop == 2) && (level & 128) && check_gub_in_obj(&ctx, &stats) > 0) {
         ctx.changed = 1;
         if (int r = print_newsize(&ctx, &stats, "spg", 128, print)) loop = r;
+      }
+      if (loop >= 0 && loop <= 2 && model->nCones > 0) {
+        const int r = check_cones(&ctx, model, &stats, run.cone_keep.data(), run.revived.data());
+        if (r == 2015) {
+          rc = 2015;
+          loop = 0;
+        } else if (r < 0) {
+          loop = kPreInfeasible;
+        } else if (r > 0) {
+          ctx.changed = 1;
+          loop = std::max(loop, 1);
+          if (int pr = print_newsize(&ctx, &stats, "spc", 0, print)) loop = pr;
+        }
+      }
+      if (loop >= 0 && loop <= 2 && model->nQCnnz > 0 && (level_in & 2)) {
+        const int r = check_qp_transfer_vars(&ctx, model, &stats, ps, &run.qt);
+        if (r == kPreNoRoom) {
+          loop = kPreNoRoom;
+        } else if (r > 0) {
+          loop = std::max(loop, 1);
+          if (int pr = print_newsize(&ctx, &stats, "spq", 2, print)) loop = pr;
+        }
       }
       if (print >= 1) VQlogmod(model, 1, "\n\n");
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "bnb/lpdata.h"
 #include "bnb/lt_timer.h"
@@ -244,3 +245,37 @@ int scale_cont_cols(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *st
 // within 1e8). Columns of quadratic terms, cones or semidefinite blocks are
 // left alone. The number of columns fixed; later passes remove them.
 int mip_pre_obj_bound_tightening(MipPresolveContext *ctx, const Model *model);
+// The model's cones after the reductions, over the context's bounds. A
+// cone whose members are all fixed is checked and dropped; a quadratic
+// cone whose only free member is its head gets the head's lower bound and
+// is dropped; a quadratic or rotated cone whose fixed heads leave no room
+// forces its tail to 0 and is dropped; any other cone with fixed members
+// keeps them, brought back as fixed columns (marked in revived, one char
+// per column, whose matrix entries the reduced model leaves out). keep
+// receives per cone 0 (stays) or -1 (dropped or unreadable). 1 changed, 0
+// nothing to do, -1 infeasible, 2015 a removed member was not fixed.
+int check_cones(MipPresolveContext *ctx, Model *model, MipPresolveStats *stats, int *keep, char *revived);
+
+// Objective quadratic terms moved by check_qp_transfer_vars, in working
+// column numbers (c1 <= c2; a diagonal term q stands for q x^2 / 2), and the
+// columns it eliminated.
+struct QpTransferList {
+  std::vector<char> elim;
+  std::vector<int> c1, c2;
+  std::vector<double> val;
+};
+// Continuous columns with one entry, in an equality whose other terms imply
+// both their bounds, and in exactly one objective quadratic term whose
+// partner lies in the same row, are substituted out through the row when
+// the partner's new diagonal term keeps the objective convex; the term
+// moves onto the row's other columns (into tl), the linear parts into the
+// costs and the constant. Only for models whose quadratic terms all lie in
+// the objective. 1 columns eliminated, 0 none, 3 no room for a record.
+int check_qp_transfer_vars(MipPresolveContext *ctx, Model *model, MipPresolveStats *stats, poststack *ps,
+                           QpTransferList *tl);
+// Merges the moved terms into the reduced model's objective terms (rows,
+// c1, c2, vals in reduced numbering): terms of one pair of columns add up
+// and zero sums leave. 1, or 0 when a moved term names a column without a
+// reduced index (the arrays are then unchanged).
+int insert_new_qp_els(const QpTransferList &tl, const std::vector<int> &cnew, std::vector<int> &rows,
+                      std::vector<int> &c1, std::vector<int> &c2, std::vector<double> &vals);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -25,6 +26,43 @@
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// One presolve run at the default level with its stack and reduced model,
+// freed at the end of the scope.
+struct Presolved {
+  Model *in;
+  poststack ps{};
+  Model *red = nullptr;
+  int rc = -1, outcome = -9;
+  explicit Presolved(Model *m) : in(m) {
+    Model *w = m;
+    rc = mip_pre(m, &w, &ps, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0);
+    if (w != m) red = w;
+  }
+  ~Presolved() {
+    if (red) VQdeleteModel(&red);
+    deallocate_poststack(&ps);
+  }
+  // The input point of a reduced point.
+  std::vector<double> undo(const std::vector<double> &xr) {
+    std::vector<double> x(static_cast<size_t>(in->nVars));
+    int err = 0;
+    mip_undo_pre_stack(&ps, nullptr, x.data(), xr.data(), &err);
+    EXPECT_EQ(err, 0);
+    return x;
+  }
+  // The reduced objective at xr equals the input one at its input point.
+  void expect_same_objective(const std::vector<double> &xr) {
+    const std::vector<double> x = undo(xr);
+    int e1 = 0, e2 = 0;
+    EXPECT_NEAR(VQcalObjective(red, xr.data(), &e1), VQcalObjective(in, x.data(), &e2), 1e-9);
+  }
+};
+
+int load_objective_terms(Model *m, std::vector<int> c1, std::vector<int> c2, std::vector<double> q) {
+  std::vector<int> rows(q.size(), -1);
+  return VQloadQCData(m, static_cast<int>(q.size()), rows.data(), c1.data(), c2.data(), q.data());
+}
 
 std::vector<int> indices(const std::vector<MipPreVecEl> &v) {
   std::vector<int> out;
@@ -194,7 +232,8 @@ int user_mip(pVQmodel m, void *, double, double *x) {
 // of the evaluation callbacks filled by hand.
 struct Bridged {
   TestEnvModel t;
-  poststack ps{};
+  std::unique_ptr<Presolved> pre;
+  poststack *ps = nullptr;
   Model *red = nullptr;
   std::vector<double> block;
   std::vector<int> maps, par_idx;
@@ -210,35 +249,34 @@ struct Bridged {
     EXPECT_EQ(load_dense(t.model, d), 0);
     t.model->mipFunc = user_mip;
     EXPECT_EQ(VQmipallocateSolution(t.model), 0);
-    int outcome = -9;
-    Model *w = t.model;
-    EXPECT_EQ(mip_pre(t.model, &w, &ps, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0), 0);
-    EXPECT_EQ(outcome, 1);
-    red = w != t.model ? w : nullptr;
+    pre = std::make_unique<Presolved>(t.model);
+    EXPECT_EQ(pre->rc, 0);
+    EXPECT_EQ(pre->outcome, 1);
+    ps = &pre->ps;
+    red = pre->red;
     if (!red) return;
     const int n = t.model->nVars, nr = red->nVars;
     block.assign(static_cast<size_t>(6 * n), 0.0);
-    ps.cb_x = block.data();
-    ps.cb_lb = ps.cb_x + n;
-    ps.cb_ub = ps.cb_lb + n;
-    ps.cb_par_val = ps.cb_ub + n;
-    ps.cb_last_x = ps.cb_par_val + n;
-    ps.cb_hess = ps.cb_last_x + n;
-    ps.cb_hess_vec = ps.cb_par_val;
+    ps->cb_x = block.data();
+    ps->cb_lb = ps->cb_x + n;
+    ps->cb_ub = ps->cb_lb + n;
+    ps->cb_par_val = ps->cb_ub + n;
+    ps->cb_last_x = ps->cb_par_val + n;
+    ps->cb_hess = ps->cb_last_x + n;
+    ps->cb_hess_vec = ps->cb_par_val;
     maps = {0, 1};
     for (int j = 1; j < n; ++j) maps.push_back(j);
-    ps.cb_row_map = maps.data();
-    ps.cb_col_map = maps.data() + 2;
+    ps->cb_row_map = maps.data();
+    ps->cb_col_map = maps.data() + 2;
     par_idx.assign(static_cast<size_t>(nr), 0);
-    ps.cb_par_idx = par_idx.data();
+    ps->cb_par_idx = par_idx.data();
     t.model->fdeFunc = user_fde;
     t.model->hessFunc = user_hess;
   }
   ~Bridged() {
-    if (red) VQdeleteModel(&red);
-    ps.cb_x = ps.cb_lb = ps.cb_ub = ps.cb_par_val = ps.cb_last_x = ps.cb_hess = ps.cb_hess_vec = nullptr;
-    ps.cb_row_map = ps.cb_col_map = ps.cb_par_idx = nullptr;
-    deallocate_poststack(&ps);
+    // The blocks belong to the test, not to the stack.
+    ps->cb_x = ps->cb_lb = ps->cb_ub = ps->cb_par_val = ps->cb_last_x = ps->cb_hess = ps->cb_hess_vec = nullptr;
+    ps->cb_row_map = ps->cb_col_map = ps->cb_par_idx = nullptr;
   }
 };
 
@@ -312,7 +350,7 @@ TEST(MipPreBridge, MipCallbackSeesInputPoints) {
   b.red->pre_stack = nullptr;
   EXPECT_EQ(layered_MIP_caller(b.red, b.t.model, 7.0, xr.data()), 0);
   EXPECT_EQ(g_mip_calls, 1);
-  b.red->pre_stack = &b.ps;
+  b.red->pre_stack = b.ps;
 }
 
 TEST(MipPreObjective, GubShiftKeepsTheObjectiveOnTheRow) {
@@ -389,30 +427,23 @@ TEST(MipPreEntry, IntegerOfRangeTwoBecomesBinary) {
   TestEnvModel t;
   DenseMip d{{{1, 1, 1}, {0, 2, -1}}, "LG", {10, 2}, {1, -2, -1}, {2, 3, 0}, {2, 4, 9}, "IIC"};
   ASSERT_EQ(load_dense(t.model, d), 0);
-  poststack ps{};
-  Model *red = t.model;
-  int outcome = -9;
-  ASSERT_EQ(mip_pre(t.model, &red, &ps, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0), 0);
-  ASSERT_EQ(outcome, 1);
-  ASSERT_NE(red, t.model);
-  ASSERT_EQ(red->nVars, 2);
-  EXPECT_EQ(red->pszVarTypes[0], 'B');
-  EXPECT_EQ(red->padL[0], 0);
-  EXPECT_EQ(red->padU[0], 1);
-  EXPECT_DOUBLE_EQ(red->dObjConst, 2 - 2 * 3);
+  Presolved r(t.model);
+  ASSERT_EQ(r.rc, 0);
+  ASSERT_EQ(r.outcome, 1);
+  ASSERT_NE(r.red, nullptr);
+  ASSERT_EQ(r.red->nVars, 2);
+  EXPECT_EQ(r.red->pszVarTypes[0], 'B');
+  EXPECT_EQ(r.red->padL[0], 0);
+  EXPECT_EQ(r.red->padU[0], 1);
+  EXPECT_DOUBLE_EQ(r.red->dObjConst, 2 - 2 * 3);
   bool moved = false;
-  for (int i = 0; i < ps.ilen; ++i) moved |= ps.istack[i] == POST_BOUND_MOVE;
+  for (int i = 0; i < r.ps.ilen; ++i) moved |= r.ps.istack[i] == POST_BOUND_MOVE;
   EXPECT_TRUE(moved);
-  std::vector<double> xr = {1, 0.5}, x(3, 0);
-  int err = 0;
-  mip_undo_pre_stack(&ps, nullptr, x.data(), xr.data(), &err);
-  EXPECT_EQ(err, 0);
+  const std::vector<double> xr = {1, 0.5}, x = r.undo(xr);
   EXPECT_EQ(x, (std::vector<double>{2, 4, 0.5}));
   std::vector<double> back(2);
-  EXPECT_EQ(mip_map_into_reduced(&ps, x.data(), back.data()), 0);
+  EXPECT_EQ(mip_map_into_reduced(&r.ps, x.data(), back.data()), 0);
   EXPECT_EQ(back, xr);
-  VQdeleteModel(&red);
-  deallocate_poststack(&ps);
 }
 
 TEST(MipPreEntry, FixedQuadraticTermsMoveIntoTheObjective) {
@@ -420,50 +451,32 @@ TEST(MipPreEntry, FixedQuadraticTermsMoveIntoTheObjective) {
   // x0 + x1 + x2 >= 4, minimise x0 + x2 + (4 x0^2 + 2 x1^2 + 2 x2^2) / 2 +
   // 2 x0 x1 + x1 x2. Fixing x0 moves 18 into the constant and 6 onto x1's
   // cost.
-  auto load = [](pVQmodel m) {
-    DenseMip d{{{1, 1, 1}}, "G", {4}, {1, 0, 1}, {3, 0, 0}, {3, 5, 4}, "ICI"};
-    EXPECT_EQ(load_dense(m, d), 0);
-    std::vector<int> rows = {-1, -1, -1, -1, -1}, c1 = {0, 0, 1, 1, 2}, c2 = {0, 1, 1, 2, 2};
-    std::vector<double> q = {4, 2, 2, 1, 2};
-    return VQloadQCData(m, 5, rows.data(), c1.data(), c2.data(), q.data());
-  };
   TestEnvModel t;
-  ASSERT_EQ(load(t.model), 0);
-  poststack ps{};
-  Model *red = t.model;
-  int outcome = -9;
-  ASSERT_EQ(mip_pre(t.model, &red, &ps, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0), 0);
-  ASSERT_EQ(outcome, 1);
-  ASSERT_NE(red, t.model);
-  ASSERT_EQ(red->nVars, 2);
-  EXPECT_DOUBLE_EQ(red->dObjConst, 3 + 18);
-  EXPECT_DOUBLE_EQ(red->padC[0], 6);
-  EXPECT_DOUBLE_EQ(red->padC[1], 1);
-  ASSERT_EQ(red->nQCnnz, 3);
-  // The reduced objective equals the input one at every mapped point.
-  for (const std::vector<double> &xr : {std::vector<double>{0, 1}, {2.5, 3}, {1, 0}}) {
-    std::vector<double> x(3);
-    int err = 0, e1 = 0, e2 = 0;
-    mip_undo_pre_stack(&ps, nullptr, x.data(), xr.data(), &err);
-    EXPECT_EQ(err, 0);
-    EXPECT_NEAR(VQcalObjective(red, xr.data(), &e1), VQcalObjective(t.model, x.data(), &e2), 1e-9);
+  DenseMip d{{{1, 1, 1}}, "G", {4}, {1, 0, 1}, {3, 0, 0}, {3, 5, 4}, "ICI"};
+  ASSERT_EQ(load_dense(t.model, d), 0);
+  ASSERT_EQ(load_objective_terms(t.model, {0, 0, 1, 1, 2}, {0, 1, 1, 2, 2}, {4, 2, 2, 1, 2}), 0);
+  {
+    Presolved r(t.model);
+    ASSERT_EQ(r.rc, 0);
+    ASSERT_EQ(r.outcome, 1);
+    ASSERT_NE(r.red, nullptr);
+    ASSERT_EQ(r.red->nVars, 2);
+    EXPECT_DOUBLE_EQ(r.red->dObjConst, 3 + 18);
+    EXPECT_DOUBLE_EQ(r.red->padC[0], 6);
+    EXPECT_DOUBLE_EQ(r.red->padC[1], 1);
+    ASSERT_EQ(r.red->nQCnnz, 3);
+    for (const std::vector<double> &xr : {std::vector<double>{0, 1}, {2.5, 3}, {1, 0}}) r.expect_same_objective(xr);
   }
-  VQdeleteModel(&red);
-  deallocate_poststack(&ps);
-
   // A quadratic term in a row keeps the model out of presolve.
   TestEnvModel u;
-  DenseMip d{{{1, 1, 1}}, "G", {4}, {1, 0, 1}, {3, 0, 0}, {3, 5, 4}, "ICI"};
   ASSERT_EQ(load_dense(u.model, d), 0);
   std::vector<int> rows = {0}, c1 = {1}, c2 = {1};
   std::vector<double> q = {2};
   ASSERT_EQ(VQloadQCData(u.model, 1, rows.data(), c1.data(), c2.data(), q.data()), 0);
-  poststack ps2{};
-  red = u.model;
-  ASSERT_EQ(mip_pre(u.model, &red, &ps2, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0), 0);
-  EXPECT_EQ(outcome, 0);
-  EXPECT_EQ(red, u.model);
-  deallocate_poststack(&ps2);
+  Presolved r(u.model);
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_EQ(r.outcome, 0);
+  EXPECT_EQ(r.red, nullptr);
 }
 
 TEST(MipPreObjective, DualFixingLeavesQuadraticColumnsAlone) {
@@ -471,10 +484,9 @@ TEST(MipPreObjective, DualFixingLeavesQuadraticColumnsAlone) {
   // [0, 4], w in [0, 3] with x + y - z <= 6 and w - x >= -1: y prefers 1 and
   // the row welcomes it, z prefers 4 and the row welcomes it; w prefers 0
   // but its ">=" row objects; x has a quadratic term and keeps its bounds.
-  Work w({{{1, 1, -1, 0}, {-1, 0, 0, 1}}, "LG", {6, -1}, {1, 3, -2, 1}, {-1, 1, 0, 0}, {2, 5, 4, 3}, "CCCC"});
-  std::vector<int> rows = {-1}, c1 = {0}, c2 = {0};
-  std::vector<double> q = {2};
-  ASSERT_EQ(VQloadQCData(w.t.model, 1, rows.data(), c1.data(), c2.data(), q.data()), 0);
+  const DenseMip d{{{1, 1, -1, 0}, {-1, 0, 0, 1}}, "LG", {6, -1}, {1, 3, -2, 1}, {-1, 1, 0, 0}, {2, 5, 4, 3}, "CCCC"};
+  Work w(d);
+  ASSERT_EQ(load_objective_terms(w.t.model, {0}, {0}, {2}), 0);
   w.lp.col_flags[0] |= LPD_COL_NONLINEAR;
   EXPECT_EQ(mip_pre_obj_bound_tightening(&w.c, w.t.model), 2);
   EXPECT_EQ(w.c.col_ub[1], 1);
@@ -485,23 +497,14 @@ TEST(MipPreObjective, DualFixingLeavesQuadraticColumnsAlone) {
   EXPECT_EQ(w.c.col_ub[0], 2);
   // Through presolve: y and z leave with their values in the constant.
   TestEnvModel t;
-  DenseMip d{{{1, 1, -1, 0}, {-1, 0, 0, 1}}, "LG", {6, -1}, {1, 3, -2, 1}, {-1, 1, 0, 0}, {2, 5, 4, 3}, "CCCC"};
   ASSERT_EQ(load_dense(t.model, d), 0);
-  ASSERT_EQ(VQloadQCData(t.model, 1, rows.data(), c1.data(), c2.data(), q.data()), 0);
-  poststack ps{};
-  Model *red = t.model;
-  int outcome = -9;
-  ASSERT_EQ(mip_pre(t.model, &red, &ps, 3070, 100, 0, -1, 1e30, &outcome, 0, nullptr, nullptr, 1, 0, nullptr, 0), 0);
-  ASSERT_EQ(outcome, 1);
-  ASSERT_NE(red, t.model);
-  EXPECT_EQ(red->nVars, 2);
-  EXPECT_DOUBLE_EQ(red->dObjConst, 3 * 1 - 2 * 4);
-  std::vector<double> xr = {0.5, 1}, x(4);
-  int err = 0;
-  mip_undo_pre_stack(&ps, nullptr, x.data(), xr.data(), &err);
-  EXPECT_EQ(x, (std::vector<double>{0.5, 1, 4, 1}));
-  VQdeleteModel(&red);
-  deallocate_poststack(&ps);
+  ASSERT_EQ(load_objective_terms(t.model, {0}, {0}, {2}), 0);
+  Presolved r(t.model);
+  ASSERT_EQ(r.outcome, 1);
+  ASSERT_NE(r.red, nullptr);
+  EXPECT_EQ(r.red->nVars, 2);
+  EXPECT_DOUBLE_EQ(r.red->dObjConst, 3 * 1 - 2 * 4);
+  EXPECT_EQ(r.undo({0.5, 1}), (std::vector<double>{0.5, 1, 4, 1}));
 }
 
 TEST(MipPreFeasibility, ConeMeasuresHonourTheHeads) {
@@ -552,4 +555,158 @@ TEST(MipPreFeasibility, ConeMeasuresHonourTheHeads) {
   x = {-2, 1, 1, 2, 1, 1};
   ASSERT_EQ(mip_point_infeas(t.model, x.data(), &pinf, &intpinf, &err), 1);
   EXPECT_DOUBLE_EQ(pinf, 2);
+}
+
+namespace {
+
+// Columns in one row (sum <= rhs, costs 1) and one cone over given members.
+struct ConeRun {
+  TestEnvModel t;
+  std::unique_ptr<Presolved> pre;
+  ConeRun(const std::vector<double> &lb, const std::vector<double> &ub, char type, const std::vector<int> &members,
+          double rhs = 100) {
+    const size_t n = lb.size();
+    DenseMip d{{std::vector<double>(n, 1.0)}, "L", {rhs}, std::vector<double>(n, 1.0), lb, ub, std::string(n, 'C')};
+    EXPECT_EQ(load_dense(t.model, d), 0);
+    std::vector<int> beg = {0, static_cast<int>(members.size())}, cols = members;
+    std::string types(1, type);
+    std::vector<double> alpha = {0.5};
+    EXPECT_EQ(VQloadConeData(t.model, 1, types.data(), alpha.data(), beg.data(), cols.data()), 0);
+    pre = std::make_unique<Presolved>(t.model);
+  }
+  Presolved *operator->() { return pre.get(); }
+};
+
+}  // namespace
+
+TEST(MipPreCones, FixedMembersSettleOrComeBack) {
+  // Tail fixed at 3 and 4, head free: head >= 5 and the cone leaves.
+  {
+    ConeRun r({0, 3, 4}, {10, 3, 4}, 'Q', {0, 1, 2});
+    ASSERT_EQ(r->rc, 0);
+    ASSERT_EQ(r->outcome, 1);
+    ASSERT_NE(r->red, nullptr);
+    EXPECT_EQ(r->red->nVars, 1);
+    EXPECT_EQ(r->red->nCones, 0);
+    EXPECT_DOUBLE_EQ(r->red->padL[0], 5);
+  }
+  struct Bad {
+    const char *what;
+    std::vector<double> lb, ub;
+    char type;
+  };
+  const std::vector<Bad> infeasible = {
+      {"head bound below the tail's norm", {0, 3, 4}, {4.9, 3, 4}, 'Q'},
+      {"every member fixed, violated", {4, 3, 4}, {4, 3, 4}, 'Q'},
+      {"negative fixed head", {-5, 3, 0}, {-5, 3, 10}, 'Q'},
+      {"rotated heads without room, tail above feas_tol", {0, 1, 0.5}, {0, 1, 0.5}, 'R'},
+      {"rotated heads without room, free tail forced off zero", {0, 1, 0.5}, {0, 1, 3}, 'R'},
+  };
+  for (const auto &b : infeasible) {
+    ConeRun r(b.lb, b.ub, b.type, {0, 1, 2});
+    EXPECT_EQ(r->rc, 0) << b.what;
+    EXPECT_EQ(r->outcome, -1) << b.what;
+  }
+  // Head fixed at 0: the free tail is forced to 0 and the cone leaves.
+  {
+    ConeRun r({0, -2, -3}, {0, 2, 3}, 'Q', {0, 1, 2});
+    ASSERT_EQ(r->rc, 0);
+    ASSERT_NE(r->red, nullptr);
+    EXPECT_EQ(r->red->nCones, 0);
+    for (int k = 0; k < r->red->nVars; ++k) {
+      EXPECT_EQ(r->red->padL[k], 0);
+      EXPECT_EQ(r->red->padU[k], 0);
+    }
+  }
+  // Every member fixed and inside the cone: dropped, nothing left.
+  {
+    ConeRun r({5, 3, 4}, {5, 3, 4}, 'Q', {0, 1, 2});
+    EXPECT_EQ(r->rc, 0);
+    EXPECT_EQ(r->outcome, 3);
+  }
+  // One fixed tail member with other members free: it comes back as a fixed
+  // column of the reduced cone without a second share of the row; column 3,
+  // in no cone, is fixed at its cheap bound by dual fixing.
+  {
+    ConeRun r({0, 0, 2, 0}, {10, 10, 2, 10}, 'Q', {0, 1, 2}, 15);
+    ASSERT_EQ(r->rc, 0);
+    ASSERT_EQ(r->outcome, 1);
+    ASSERT_NE(r->red, nullptr);
+    ASSERT_EQ(r->red->nVars, 3);
+    ASSERT_EQ(r->red->nCones, 1);
+    EXPECT_EQ(r->red->padL[2], 2);
+    EXPECT_EQ(r->red->padU[2], 2);
+    EXPECT_EQ(r->red->padC[2], 0);
+    EXPECT_DOUBLE_EQ(r->red->dObjConst, 2);
+    int nnz = 0;
+    std::vector<int> cols(4);
+    char type = 0;
+    ASSERT_EQ(VQgetConeDatai(r->red, 0, &type, nullptr, &nnz, cols.data()), 0);
+    EXPECT_EQ(type, 'Q');
+    EXPECT_EQ(std::vector<int>(cols.begin(), cols.begin() + nnz), (std::vector<int>{0, 1, 2}));
+    // The reduced point's row and objective agree with the input model's.
+    std::vector<double> xr = {5, 3, 2}, x = r->undo(xr), sr(2), s(2);
+    EXPECT_EQ(x, (std::vector<double>{5, 3, 2, 0}));
+    r->expect_same_objective(xr);
+    int i1 = 0, i2 = 0;
+    ASSERT_EQ(VQcalSlacks(r->red, xr.data(), sr.data(), &i1, 0, 0), 0);
+    ASSERT_EQ(VQcalSlacks(r.t.model, x.data(), s.data(), &i2, 0, 0), 0);
+    EXPECT_NEAR(sr[0], s[0], 1e-12);
+  }
+}
+
+TEST(MipPreQuadratic, SingletonTermMovesThroughItsRow) {
+  // y + p + k = 4, p + 2k >= 1; minimise 3y + p - y p + p^2 + k^2 with y
+  // free and p, k in [0, 10]. y leaves through its row: -y p becomes
+  // -4p + p^2 + k p, the costs take 3y's share and the constant 12.
+  auto load = [](pVQmodel m, bool partner_in_row) {
+    DenseMip d{{{1, partner_in_row ? 1.0 : 0.0, 1}, {0, 1, 2}}, "EG", {4, 1}, {3, 1, 0}, {-1e30, 0, 0},
+               {1e30, 10, 10}, "CCC"};
+    EXPECT_EQ(load_dense(m, d), 0);
+    EXPECT_EQ(load_objective_terms(m, {0, 1, 2}, {1, 1, 2}, {-1, 2, 2}), 0);
+  };
+  TestEnvModel t;
+  load(t.model, true);
+  {
+    Presolved r(t.model);
+    ASSERT_EQ(r.outcome, 1);
+    ASSERT_NE(r.red, nullptr);
+    ASSERT_EQ(r.red->nVars, 2);
+    EXPECT_EQ(r.red->nCons, 1);
+    EXPECT_EQ(r.red->nQCnnz, 3);
+    EXPECT_DOUBLE_EQ(r.red->dObjConst, 12);
+    EXPECT_DOUBLE_EQ(r.red->padC[0], -6);
+    EXPECT_DOUBLE_EQ(r.red->padC[1], -3);
+    for (const std::vector<double> &xr : {std::vector<double>{1, 2}, {0, 0}, {3.5, 0.25}}) {
+      EXPECT_DOUBLE_EQ(r.undo(xr)[0], 4 - xr[0] - xr[1]);
+      r.expect_same_objective(xr);
+    }
+  }
+  // The partner outside the singleton's row: nothing moves.
+  TestEnvModel u;
+  load(u.model, false);
+  Presolved r(u.model);
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_TRUE(!r.red || r.red->nVars == 3);
+}
+
+TEST(MipPreQuadratic, MovedTermsMergeOrFailTheBuild) {
+  QpTransferList tl;
+  tl.c1 = {1, 0};
+  tl.c2 = {2, 2};
+  tl.val = {-0.5, 1.5};
+  std::vector<int> cnew = {0, 1, 2};
+  std::vector<int> rows = {-1, -1}, c1 = {1, 0}, c2 = {2, 0};
+  std::vector<double> v = {0.5, 3};
+  ASSERT_EQ(insert_new_qp_els(tl, cnew, rows, c1, c2, v), 1);
+  // (1, 2) cancels; (0, 0) stays; (0, 2) is new.
+  EXPECT_EQ(c1, (std::vector<int>{0, 0}));
+  EXPECT_EQ(c2, (std::vector<int>{0, 2}));
+  EXPECT_EQ(v, (std::vector<double>{3, 1.5}));
+  // A moved term on a column without a reduced index leaves the arrays alone.
+  cnew = {0, -1, 1};
+  std::vector<int> r2 = {-1}, a2 = {0}, b2 = {0};
+  std::vector<double> v2 = {1};
+  EXPECT_EQ(insert_new_qp_els(tl, cnew, r2, a2, b2, v2), 0);
+  EXPECT_EQ(v2, (std::vector<double>{1}));
 }
