@@ -118,6 +118,10 @@ void intmem_(int32_t *heap, EngineWorkArea *wa) {
   wa->apiset_block = 0;
   wa->apiset_count = 0;
   tvr_forget_model_storage(wa);
+  // The compiler's own blocks (saved model text, title, procedure code, ...)
+  // lay in the earlier heap too.
+  wa->compile = CompileState{};
+  wa->solution_text_block = wa->solution_text_length = wa->solution_stored = 0;
   for (int s = 1; s <= kTvrIncludeSlots; ++s) wa->include_buffer[s] = 0;
 }
 

@@ -368,9 +368,13 @@ void rlscompandgen_(int32_t *heap, EngineWorkArea *wa) {
   }
   rlsblk_(wa, wa->further_list_block);
   wa->further_list_count = 0;
-  for (int *h : {&wa->output_stream_block, &wa->output_op_end_block, &wa->literal_text_block}) rlsblk_(wa, *h);
+  for (int *h : {&wa->output_stream_block, &wa->output_op_end_block, &wa->literal_text_block,
+                 &wa->output_expr_code_block, &wa->output_expr_start_block})
+    rlsblk_(wa, *h);
   wa->output_stream_used = wa->output_stream_capacity = wa->output_op_count = wa->output_op_end_capacity = 0;
   wa->literal_text_used = 0;
+  wa->output_expr_code_used = wa->output_expr_code_capacity = 0;
+  wa->output_expr_count = wa->output_expr_start_capacity = 0;
   tvr_release_declarations(wa);
 
   deleteoutline_(heap, wa);
@@ -410,6 +414,8 @@ void tvr_forget_model_storage(EngineWorkArea *wa) {
   wa->output_stream_block = wa->output_stream_used = wa->output_stream_capacity = 0;
   wa->output_op_end_block = wa->output_op_count = wa->output_op_end_capacity = 0;
   wa->literal_text_block = wa->literal_text_used = 0;
+  wa->output_expr_code_block = wa->output_expr_code_used = wa->output_expr_code_capacity = 0;
+  wa->output_expr_start_block = wa->output_expr_count = wa->output_expr_start_capacity = 0;
   for (int &h : wa->multi_solution_blocks) h = 0;
   for (int &h : wa->stoch_blocks) h = 0;
 }

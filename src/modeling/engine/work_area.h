@@ -438,6 +438,11 @@ struct EngineWorkArea {
   int output_stream_block, output_stream_used, output_stream_capacity;  // record words
   int output_op_end_block, output_op_count, output_op_end_capacity;     // last word of each record
   int literal_text_block, literal_text_used;   // NUL-ended texts, 1-based positions
+  // Code of the output expressions of those statements, kept apart from the
+  // model's expressions (the generator never sees it): expression e runs
+  // from word output_expr_start_block[e] to [e + 1] - 1 of the code block.
+  int output_expr_code_block, output_expr_code_used, output_expr_code_capacity;
+  int output_expr_start_block, output_expr_count, output_expr_start_capacity;
   int output_ops_running;         // 1 while the queue runs
   int text_line_width;            // width of output-expression lines; 0 reads as 800
   int column_gap;                 // blanks before each column of an export table

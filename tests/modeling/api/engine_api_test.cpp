@@ -24,6 +24,17 @@ TEST_F(EngineApi, QuitScriptRunsTwiceWithBannerInLog) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// Nothing of one run's heap survives into the next: the same model solved
+// by two scripts in one environment solves twice (the compiler's saved text
+// and the solution's saved text once pointed into the freed heap).
+TEST_F(EngineApi, SameModelSolvesInTwoRuns) {
+  const std::string script = "MODEL:\n MAX = X;\n X <= 3;\n Y >= 1;\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  EXPECT_EQ(run(script), TVR_OK);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(count_of(log(), "Global optimal solution found."), 2);
+}
+
 TEST_F(EngineApi, ScriptWithoutQuitEndsTheRun) {
   EXPECT_EQ(run("VERB\nTERS"), TVR_OK);
   EXPECT_EQ(run(""), TVR_OK);

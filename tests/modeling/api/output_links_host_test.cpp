@@ -154,4 +154,83 @@ TEST_F(OutputLinksHost, CalcOutputItemsThatDoNotCompile) {
   }
 }
 
+// Output expressions of a DATA section run after every solve: a @WRITE to a
+// file and a @WRITEFOR to the console as running text, and numbers written
+// into host memory.
+TEST_F(OutputLinksHost, DataOutputExpressionsWriteAfterTheSolve) {
+  double values[3] = {-1, -1, -1};
+  int count = 0;
+  ASSERT_EQ(VQsetPointerTvr(env_, values, &count), TVR_OK);
+  std::string script =
+      "MODEL:\nSETS:\n P / A, B /: X;\nENDSETS\n"
+      " MAX = 2 * X( 1) + X( 2);\n [CAP] @SUM( P( I): X( I)) <= 6;\n X( 1) <= 2;\n"
+      "DATA:\n"
+      " @TEXT( 'sum.txt') = @WRITE( 'total=', @SUM( P( I): X( I)), @NEWLINE( 1));\n"
+      " @TEXT() = @WRITEFOR( P( I): 'x_', P( I), '=', X( I), @NEWLINE( 1));\n"
+      " @POINTER( 1) = @WRITE( X( 1), X( 2), -X( 1));\n"
+      "ENDDATA\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  EXPECT_EQ(codes(), std::vector<int>{});
+  EXPECT_EQ(read("sum.txt"), "total=6\n");
+  EXPECT_NE(log().find("x_A=2\nx_B=4\n"), std::string::npos) << log();
+  EXPECT_EQ(std::vector<double>(values, values + 3), (std::vector<double>{2, 4, -2}));
+}
+
+// Faults of output expressions at compile time and after the solve.
+TEST_F(OutputLinksHost, DataOutputExpressionFailures) {
+  struct Case {
+    const char *statement;
+    int message;
+  } cases[] = {
+      {"@TEXT() = @WRITE( X) = 1;", 209},           // no relational operator in an output expression
+      {"@TEXT( 'f', 'AB') = @WRITE( X);", 31},      // a mode of one character
+      {"@TEXT() = @WRITE( X;", 12},                 // unclosed
+      {"@POINTER( 1) = @WRITE( 'a', X);", 283},     // texts and numbers in one pointer
+      {"@POINTER( 2) = @WRITE( X);", 107},          // no such pointer
+  };
+  double host[2] = {};
+  int count = 0;
+  ASSERT_EQ(VQsetPointerTvr(env_, host, &count), TVR_OK);
+  for (const Case &c : cases) {
+    messages_.clear();
+    run(std::string("MODEL:\n MAX = X;\n X <= 3;\nDATA:\n ") + c.statement + "\nENDDATA\nEND\nGO\nQUIT\n");
+    std::vector<int> got = codes();
+    EXPECT_NE(std::find(got.begin(), got.end(), c.message), got.end())
+        << c.statement << " " << ::testing::PrintToString(got);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A set read from host memory comes alone: with attributes beside it the
+// statement asks for one @POINTER statement per object (message 284), and
+// objects over different sets are refused first (message 16). Read one at
+// a time, the set and its attribute arrive whole.
+TEST_F(OutputLinksHost, PointerSetWithAttributesNeedsOneStatementEach) {
+  char names[] = "A\nB\nC";
+  double costs[3] = {5, 6, 7}, out[3] = {};
+  int count = 0;
+  ASSERT_EQ(VQsetPointerTvr(env_, reinterpret_cast<double *>(names), &count), TVR_OK);
+  ASSERT_EQ(VQsetPointerTvr(env_, costs, &count), TVR_OK);
+  ASSERT_EQ(VQsetPointerTvr(env_, out, &count), TVR_OK);
+  const std::string head = "MODEL:\nSETS:\n S: C, X;\n T / P /: Z;\nENDSETS\nDATA:\n ";
+  const std::string tail = "\nENDDATA\n MIN = @SUM( S( I): C( I) * X( I));\n @FOR( S( I): X( I) >= 1);\nEND\nGO\nQUIT\n";
+  struct Case {
+    const char *statement;
+    int message;
+  } cases[] = {{"S, C = @POINTER( 1);", 284}, {"S, Z = @POINTER( 1);", 16}};
+  for (const Case &c : cases) {
+    messages_.clear();
+    run(head + c.statement + tail);
+    std::vector<int> got = codes();
+    EXPECT_NE(std::find(got.begin(), got.end(), c.message), got.end()) << c.statement;
+  }
+  messages_.clear();
+  EXPECT_EQ(run(head + "S = @POINTER( 1);\n C = @POINTER( 2);\n @POINTER( 3) = X;" + tail), TVR_OK);
+  EXPECT_EQ(codes(), std::vector<int>{});
+  EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{1, 1, 1}));
+}
+
 }  // namespace

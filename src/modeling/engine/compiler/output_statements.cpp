@@ -256,3 +256,13 @@ int out_end(int32_t *heap, EngineWorkArea *wa, OutputStatement &o) {
   o.reset();
   return 0;
 }
+
+int out_expression_end(int32_t *heap, EngineWorkArea *wa, OutputStatement &o, int items, int number) {
+  if (o.kind == 0 || o.table || !o.refs.empty()) return 1;
+  std::vector<int32_t> words = {o.kind, items, kOutFormExpression, number};
+  int e = append_tail(o, words);
+  if (e) return e;
+  if (outq_append_record(heap, wa, words) != 0) return 41;
+  o.reset();
+  return 0;
+}

@@ -26,6 +26,7 @@ struct OutputStatement {
   std::vector<int> tableWords;     // one word per further argument
   std::vector<bool> horizontal;    // per primitive position
   std::vector<int> prims;          // the object's primitive sets in position order
+  int exprStart = -1;              // code words before an output expression
 
   void reset() { *this = OutputStatement{}; }
 };
@@ -49,3 +50,7 @@ int out_table_integer(OutputStatement &o, const LexValue &v);
 int out_check_parents(const OutputStatement &o);
 // ";" (or ");" after @TABLE): appends the record.
 int out_end(int32_t *heap, EngineWorkArea *wa, OutputStatement &o);
+// ";" after an output expression whose code is expression `number` of the
+// output-expression store; `items` is the argument count of the output
+// function that closed last. Appends the record.
+int out_expression_end(int32_t *heap, EngineWorkArea *wa, OutputStatement &o, int items, int number);

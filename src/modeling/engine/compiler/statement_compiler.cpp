@@ -443,6 +443,7 @@ struct Frame {
   bool data_range();
   bool data_end();
   bool data_value_slot(int &c);
+  bool data_output_expression_end();
   bool out_step(int e) {
     if (e != 0) {
       error = e;
@@ -574,12 +575,6 @@ bool Frame::statement_start(int s) {
 bool Frame::action(int s) {
   // The items of a CALC statement's output link: "=", names and ";".
   if (calcOutputPos > 0 && in_list(s, {67, 68, 69, 70, 71, 78, 79, 86})) return calc_output_item(s);
-  // Output expressions (@WRITE and its relatives on the right of a DATA
-  // section's output link) are not compiled by this engine.
-  if (inData && output.kind != 0 && (s == 7 || s == 8)) {
-    error = 1;
-    return false;
-  }
   switch (s) {
     case 1:
       return act_statement_end();
@@ -712,6 +707,8 @@ bool Frame::action(int s) {
     case 67:
       return out_step(out_end(heap, wa, output));
     case 68:
+      // An output expression, when one follows, starts at this word.
+      output.exprStart = wa->code_used;
       return out_step(out_equals(output));
     case 69:
       return out_step(out_name(heap, wa, output, v));
@@ -1399,6 +1396,7 @@ bool Frame::close_loop(int t) {
 
 bool Frame::act_statement_end() {
   if (prevState == 60) return false;
+  if (inData && output.kind != 0) return data_output_expression_end();
   if (inSets && condition) {
     // The membership condition ends with its declaration.
     state = 44;
@@ -1492,9 +1490,10 @@ bool Frame::act_relational() {
 
 bool Frame::act_loop_head(int t) {
   if (t == T_WRITEFOR) {
-    // An output loop of a CALC statement: any number of items, printed once
-    // per member; no accumulator.
-    if (!calcStatement) {
+    // An output loop of a CALC statement or of an output expression in a
+    // DATA section: any number of items, printed once per member; no
+    // accumulator.
+    if (!calcStatement && !(inData && output.kind != 0)) {
       error = 198;
       return false;
     }
@@ -3607,6 +3606,37 @@ bool Frame::data_text_input() {
   }
   afterValue = false;
   commaSeparator = false;
+  return true;
+}
+
+// ";" after an output expression of a DATA section: the expression's code
+// moves out of the model's code into the output-expression store, where the
+// generator never sees it, and the statement's record joins the output queue.
+bool Frame::data_output_expression_end() {
+  if (!pop_operators()) return false;
+  if (depth > 0 || parens > 0 || loopCount > 0) {
+    error = parens > 0 ? 2 : 1;
+    return false;
+  }
+  if (rel != kUnset) {
+    error = 199;
+    return false;
+  }
+  const int from = output.exprStart;
+  if (from < 0 || wa->code_used <= from) {
+    error = 1;
+    return false;
+  }
+  std::vector<int32_t> words(code() + from, code() + wa->code_used);
+  int number = 0;
+  if (outq_add_expression(heap, wa, words.data(), int(words.size()), number) != 0) {
+    error = 41;
+    return false;
+  }
+  wa->code_used = from;
+  if (!out_step(out_expression_end(heap, wa, output, closingItems, number))) return false;
+  state = 67;
+  lastCode = -1024;
   return true;
 }
 

@@ -263,10 +263,12 @@ int initdbs_status_for_write(int32_t *heap, EngineWorkArea *wa, const std::strin
   return rc == 0 ? 0 : rc == 1 ? 3 : 4;
 }
 
+}  // namespace
+
 // Output items to database columns: one column per name, the items row
 // after row. A column holds numbers or texts; the number columns and the
 // text columns go to the back end in one write each.
-int write_output_items(int32_t *heap, EngineWorkArea *wa, const std::vector<std::string> &args) {
+int odbcwriteitems_(int32_t *heap, EngineWorkArea *wa, const std::vector<std::string> &args) {
   const EvalOutputList &items = wa->eval_output;
   const int columns = int(args.size()) - 2;
   if (columns <= 0 || items.itemCount <= 0 || items.itemCount % columns != 0) {
@@ -326,8 +328,6 @@ int write_output_items(int32_t *heap, EngineWorkArea *wa, const std::vector<std:
   return 0;
 }
 
-}  // namespace
-
 void odbcwrite_(int32_t *heap, EngineWorkArea *wa, const int *argBlocks, const int *pairs, int argCount, int n,
                 const int *indexValues, int &status) {
   status = 0;
@@ -348,7 +348,7 @@ void odbcwrite_(int32_t *heap, EngineWorkArea *wa, const int *argBlocks, const i
       status = 11;
       return;
     }
-    status = write_output_items(heap, wa, args);
+    status = odbcwriteitems_(heap, wa, args);
     return;
   }
   std::vector<int> objects(static_cast<size_t>(n)), types(static_cast<size_t>(n));

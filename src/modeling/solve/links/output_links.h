@@ -11,7 +11,10 @@
 // selects the form:
 //   object list   kind, n, n object references, n item types, the kind's tail
 //   status item   kind, code -1..-5, the kind's tail (n negative: no refs/types)
-//   expression    kind, n, -2, expression number, target name, the kind's tail
+//   expression    kind, n, -2, expression number (in the expression store),
+//                 the kind's tail: text the file name and mode word, host
+//                 memory the pointer-index text, database the data source,
+//                 the table and n column names
 //   table         1, 0, -3, set, attribute position, form 1..4, order words,
 //                 column count word, file name, mode word
 // Tails: text (kind 1) the file name and one mode word ('A'/'a' append);
@@ -45,6 +48,11 @@ constexpr int kOutModeCreate = 'W';   // mode word when no mode was given
 // Appends one record (its words) to the queue and enters its end; 0, or 1
 // when the heap cannot hold it (the queue is unchanged then).
 int outq_append_record(int32_t *heap, EngineWorkArea *wa, const std::vector<int32_t> &words);
+// Appends the code of one output expression to the work area's expression
+// store; its number (1-based) in `number`. 0, or 1 when the heap cannot hold
+// it. The words of expression e are first..last of output_expr_code_block.
+int outq_add_expression(int32_t *heap, EngineWorkArea *wa, const int32_t *code, int words, int &number);
+bool outq_expression_bounds(int32_t *heap, EngineWorkArea *wa, int e, int &first, int &last);
 // Appends a text, one character a word, and its word 0 to a record.
 void outq_put_text(std::vector<int32_t> &words, const char *text, int length);
 // Word k (1-based) of the stream; record k's first word index and last.

@@ -57,6 +57,35 @@ int outq_append_record(int32_t *heap, EngineWorkArea *wa, const std::vector<int3
   return 0;
 }
 
+int outq_add_expression(int32_t *heap, EngineWorkArea *wa, const int32_t *code, int words, int &number) {
+  EngineHeapLock lock;
+  number = 0;
+  if (words < 1 || !code) return 1;
+  if (!ensure_room(heap, wa, 2, wa->output_expr_code_block, wa->output_expr_code_capacity, wa->output_expr_code_used,
+                   words) ||
+      !ensure_room(heap, wa, 2, wa->output_expr_start_block, wa->output_expr_start_capacity, wa->output_expr_count,
+                   2))
+    return 1;
+  std::memcpy(tvr_block(heap, wa, wa->output_expr_code_block) + wa->output_expr_code_used, code,
+              size_t(words) * sizeof(int32_t));
+  int32_t *starts = tvr_block(heap, wa, wa->output_expr_start_block);
+  starts[wa->output_expr_count] = wa->output_expr_code_used + 1;
+  wa->output_expr_code_used += words;
+  starts[wa->output_expr_count + 1] = wa->output_expr_code_used + 1;
+  number = ++wa->output_expr_count;
+  return 0;
+}
+
+bool outq_expression_bounds(int32_t *heap, EngineWorkArea *wa, int e, int &first, int &last) {
+  EngineHeapLock lock;
+  first = last = 0;
+  if (e < 1 || e > wa->output_expr_count || wa->output_expr_start_block <= 0) return false;
+  const int32_t *starts = tvr_block(heap, wa, wa->output_expr_start_block);
+  first = starts[e - 1];
+  last = starts[e] - 1;
+  return first >= 1 && last >= first && last <= wa->output_expr_code_used;
+}
+
 void outq_put_text(std::vector<int32_t> &words, const char *text, int length) {
   for (int i = 0; i < length && text[i]; ++i) words.push_back(static_cast<unsigned char>(text[i]));
   words.push_back(0);
@@ -144,6 +173,7 @@ struct Runner {
   int status = 0;       // the failure's own code, 0 none
   bool failed = false;
   bool outOfMemory = false;
+  int record = 0;       // the record running
   std::FILE *openedHere = nullptr;
 
   void fail(int message, int code) {
@@ -192,6 +222,7 @@ struct Runner {
   void pointer_record(int n, int first, int last);
   void table_record(int first, int last);
   void expression_record(int kind, int n, int first, int last);
+  void pointer_expression(const std::string &index);
   void write_expression_lines(std::FILE *unit);
 };
 
@@ -410,20 +441,18 @@ void Runner::expression_record(int kind, int n, int first, int last) {
   int k = first + 4;
   std::string target = text(k, last);
   int a = 0, b = 0;
-  {
-    EngineHeapLock lock;
-    SolveHeap h{heap, wa};
-    if (e < 1 || e + 1 > h.ints(wa->code_ptr_block)) {
-      fail(142, 100);
-      return;
-    }
-    a = h.iget(wa->code_ptr_block, e);
-    b = h.iget(wa->code_ptr_block, e + 1) - 1;
+  if (!outq_expression_bounds(heap, wa, e, a, b)) {
+    fail(142, 100);
+    return;
   }
-  if (kind == kOutLinkSheet || kind == kOutLinkWorkbook || kind == kOutLinkPointer) {
-    // Expression lists to a workbook or host memory are not written by this
-    // engine: refused with a message rather than skipped in silence.
-    fail(kind == kOutLinkPointer ? 144 : 30, kind == kOutLinkPointer ? 28 : 15);
+  if (kind == kOutLinkSheet || kind == kOutLinkWorkbook) {
+    // Expression lists to a workbook are not written by this engine:
+    // refused with a message rather than skipped in silence.
+    fail(30, 15);
+    return;
+  }
+  if (kind != kOutLinkText && kind != kOutLinkPointer && kind != kOutLinkDatabase) {
+    fail(142, 100);
     return;
   }
   cmpact_(heap, wa);
@@ -431,7 +460,8 @@ void Runner::expression_record(int kind, int n, int first, int last) {
   wa->eval_output.textLength = 0;
   int stop = 0, st = 0;
   double acc = 0, result = 0;
-  xecute_(heap, wa, wa->code_block, a, b, nullptr, 0, nullptr, stop, target.empty() ? 0 : 1, st, acc, result);
+  xecute_(heap, wa, wa->output_expr_code_block, a, b, nullptr, 0, nullptr, stop, target.empty() ? 0 : 1, st, acc,
+          result);
   if (st != 0) {
     if (st == 7) {
       fail_memory();
@@ -439,7 +469,7 @@ void Runner::expression_record(int kind, int n, int first, int last) {
     }
     for (const ExecFailure &f : kExecFailures)
       if (f.exec == st) {
-        if (st == 16) wa->MessageInt0 = n;
+        if (st == 16) wa->MessageInt0 = record;
         fail(f.message, f.code);
         return;
       }
@@ -451,70 +481,72 @@ void Runner::expression_record(int kind, int n, int first, int last) {
     std::FILE *unit = open_destination(target, mode, false);
     if (failed) return;
     write_expression_lines(unit);
+    // The file stays open for later records and solves; what was written is
+    // on disk for the host at once.
+    if (unit) std::fflush(unit);
     return;
   }
-  if (kind == kOutLinkDatabase) {
-    std::vector<std::string> columns;
-    std::string table = text(k, last);
-    for (int i = 0; i < n && k <= last; ++i) columns.push_back(text(k, last));
-    // No transfer of expression lists to a database is defined: refused.
-    int r = 0;
-    initdbs_(heap, wa, target.c_str(), int(target.size()), r);
-    if (r == 1) fail_memory();
-    else fail(38, 20);
+  if (kind == kOutLinkPointer) return pointer_expression(target);
+  // Database: the data source, the table and the n column names; the
+  // values go to the columns row after row through the back end.
+  std::vector<std::string> args = {target, text(k, last)};
+  for (int i = 0; i < n && k <= last; ++i) args.push_back(text(k, last));
+  int r = odbcwriteitems_(heap, wa, args);
+  if (r == 3) fail_memory();
+  else if (r == 8) fail(166, 100);
+  else if (r != 0) fail(38, 20);
+}
+
+// The values of an expression list to host memory: numbers as doubles, or
+// texts as one running text; the two kinds are not mixed in one pointer.
+void Runner::pointer_expression(const std::string &index) {
+  const EvalOutputList &out = wa->eval_output;
+  int pointer = 0;
+  if (parse_pointer_index(wa, index.c_str(), int(index.size()), 1e-6, pointer) != 0) {
+    fail(144, 28);
     return;
   }
-  fail(142, 100);
+  int texts = 0;
+  for (int i = 0; i < out.itemCount; ++i) texts += out.itemKinds[i] == 1;
+  if (texts > 0 && texts < out.itemCount) {
+    fail(283, 100);
+    return;
+  }
+  int r = 0;
+  if (texts > 0) {
+    std::string joined;
+    for (int i = 0; i < out.itemCount; ++i) {
+      const char *t = out.text + out.itemPositions[i] - 1;
+      joined.append(t, strnlen(t, size_t(out.textLength - out.itemPositions[i] + 1)));
+    }
+    r = putptrset_(&wa->env, pointer, int(joined.size()), joined.data());
+  } else {
+    std::vector<double> values(size_t(out.itemCount));
+    for (int i = 0; i < out.itemCount; ++i) values[size_t(i)] = out.numbers[out.itemPositions[i] - 1];
+    r = putptrvals_(&wa->env, pointer, int(values.size()), values.data());
+  }
+  if (r != 0) {
+    wa->MessageInt0 = pointer;
+    fail(107, 30);
+  }
 }
 
 void Runner::write_expression_lines(std::FILE *unit) {
-  const EvalOutputList &out = wa->eval_output;
   int W = wa->text_line_width > 0 ? wa->text_line_width : kTvrMaxLine;
   W = std::max(W, 3);
-  std::string L;
-  auto emit = [&](const char *p, int len) {
+  auto number = [](double v) {
+    char field[24];
+    int len = 0;
+    nm2txt_(std::fabs(v), field, len);
+    return (v < 0 ? std::string("-") : std::string()) + std::string(field + 24 - len, size_t(len));
+  };
+  tvr_write_running_text(wa, W, number, [&](const std::string &line) {
     int saved = wa->settings.LINLEN;
     wa->settings.LINLEN = W;
-    lprintlf_(wa, unit, p, 1, len);
+    lprintlf_(wa, unit, line.data(), 1, int(line.size()));
     wa->settings.LINLEN = saved;
     printb_();
-  };
-  auto flush = [&](bool lastValue) {
-    int p = 1, len = int(L.size());
-    while (p <= len) {
-      int e = std::min(p + W - 1, len);
-      int b = findnextbreak_(L.data(), p, e);
-      if (b <= e) {
-        emit(L.data() + p - 1, b - p + 1);
-        p = b + 1;
-      } else if (!lastValue) {
-        L.erase(0, size_t(p - 1));
-        return;
-      } else {
-        while (p <= len) {
-          int piece = std::min(W - 2, len - p + 1);
-          emit(L.data() + p - 1, piece);
-          p += piece;
-        }
-      }
-    }
-    L.clear();
-  };
-  for (int i = 0; i < out.itemCount; ++i) {
-    if (out.itemKinds[i] == 1) {
-      const char *s = out.text + out.itemPositions[i] - 1;
-      L += std::string(s, strnlen(s, size_t(out.textLength - out.itemPositions[i] + 1)));
-    } else {
-      double v = out.numbers[out.itemPositions[i] - 1];
-      char field[24];
-      int len = 0;
-      nm2txt_(std::fabs(v), field, len);
-      if (v < 0) L += '-';
-      L.append(field + 24 - len, size_t(len));
-    }
-    bool lastValue = i + 1 == out.itemCount;
-    if (int(L.size()) > 1024 || lastValue) flush(lastValue);
-  }
+  });
 }
 
 }  // namespace
@@ -534,6 +566,7 @@ void runoutops_(int32_t *heap, EngineWorkArea *wa, int &status) {
     try {
       for (int k = 1; k <= wa->output_op_count && !run.failed; ++k) {
         vqbupdt_(k);
+        run.record = k;
         int first = 0, last = 0;
         outq_record_bounds(heap, wa, k, first, last);
         if (last - first + 1 < 2) continue;

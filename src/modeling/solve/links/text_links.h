@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,13 @@ int textwritewithilist_(int32_t *heap, EngineWorkArea *wa, const std::string &fi
 // type) pairs, written as a table by the export writer.
 int textwrite_(int32_t *heap, EngineWorkArea *wa, const int *argumentRefs, const int *pairs, int a, int n);
 
+// The values of the output item list (wa->eval_output) as running text:
+// texts as they stand, numbers through `number`. Each line ended by a line
+// feed within `width` characters goes to `line` without its line feed;
+// after the last value the rest goes in pieces of width - 2 characters.
+void tvr_write_running_text(EngineWorkArea *wa, int width, const std::function<std::string(double)> &number,
+                            const std::function<void(const std::string &)> &line);
+
 // ---- Entry points of the other links ----------------------------------------------------
 // Spreadsheet and database links.
 void excelread_(int32_t *heap, EngineWorkArea *wa, const int *refs, const int *kinds, int n, int a, int storeMode,
@@ -135,6 +143,12 @@ void odbcread_(int32_t *heap, EngineWorkArea *wa, const int *refs, const int *ki
                int &status);
 void odbcwrite_(int32_t *heap, EngineWorkArea *wa, const int *argumentRefs, const int *pairs, int a, int n,
                 const int *indexValues, int &status);
+// The values of the output item list (wa->eval_output) written to database
+// columns, row after row: args are the data source, the table and the
+// column names. 0; 3 memory; 4 the back end failed (its text in
+// MessageText1); 8 the values do not fill the columns evenly, or a column
+// mixes texts and numbers (the table or column in MessageText2).
+int odbcwriteitems_(int32_t *heap, EngineWorkArea *wa, const std::vector<std::string> &args);
 // The R link: opening (0 when open), commands, reading one object, writing.
 int initr_(EngineWorkArea *wa);
 int _RTEVROQUERY(int64_t &context, int64_t &handle, const char *command);

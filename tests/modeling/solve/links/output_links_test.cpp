@@ -337,14 +337,14 @@ TEST_F(OutputLinks, RunnerStopsAtTheFirstFailure) {
   std::string out = take();
   EXPECT_NE(out.find("Invalid @POINTER() index value:"), std::string::npos);
   EXPECT_NE(out.find("Unable to complete all output operations."), std::string::npos);
-  // An expression list to host memory is refused with a message, not
-  // skipped.
+  // An expression record whose expression is not in the store is an
+  // internal failure, never a run of stray code.
   wa->output_op_count = 0;
   wa->output_stream_used = 0;
-  ASSERT_EQ(outq_append_record(heap, wa.get(), {kOutLinkPointer, 0, kOutFormExpression, 1, 0, '1', 0}), 0);
+  ASSERT_EQ(outq_append_record(heap, wa.get(), {kOutLinkPointer, 0, kOutFormExpression, 1, '1', 0}), 0);
   runoutops_(heap, wa.get(), status);
-  EXPECT_EQ(status, 28);
-  EXPECT_NE(take().find("Invalid argument list for @POINTER function."), std::string::npos);
+  EXPECT_EQ(status, 100);
+  EXPECT_NE(take().find("Unable to complete all output operations."), std::string::npos);
   // An empty queue prints nothing.
   wa->output_op_count = 0;
   runoutops_(heap, wa.get(), status);
@@ -381,6 +381,66 @@ TEST_F(OutputLinks, RunnerWritesDatabaseTablesAndFailsWithTheBackEnd) {
   exitdbs_(wa.get());
   runoutops_(heap, wa.get(), status);
   EXPECT_EQ(status, 20);
+}
+
+// Output expressions of a DATA section: their code is kept in the
+// expression store, out of the model's expressions, and the runner writes
+// their values to a file, to host memory and, through the back end, to
+// database columns.
+TEST_F(OutputLinks, ExpressionListsRunFromTheirStore) {
+  double host[2] = {};
+  add_pointer(host);
+  sets_model("DATA:\n @TEXT( '" + dir +
+             "/out.txt') = @WRITEFOR( S( I): S( I), ' ', X( I), @NEWLINE( 1));\n"
+             " @POINTER( 1) = @WRITE( Y( 1), Y( 3));\nENDDATA\n");
+  ASSERT_EQ(wa->output_op_count, 2);
+  ASSERT_EQ(wa->output_expr_count, 2);
+  std::vector<int32_t> r1 = record(1);
+  ASSERT_GE(r1.size(), 4u);
+  EXPECT_EQ(std::vector<int32_t>(r1.begin(), r1.begin() + 4), (std::vector<int32_t>{1, 4, kOutFormExpression, 1}));
+  EXPECT_EQ(r1.back(), 'W');
+  EXPECT_EQ(record(2), (std::vector<int32_t>{5, 2, kOutFormExpression, 2, '1', 0}));
+  // Only the model's own statements are expressions for the generator.
+  EXPECT_EQ(wa->code_ptr_count, 1);
+  take();
+  int status = -1;
+  runoutops_(heap, wa.get(), status);
+  EXPECT_EQ(status, 0) << take();
+  EXPECT_EQ(file("out.txt"), "A 1\nB 2\nC 3\n");
+  EXPECT_EQ(std::vector<double>(host, host + 2), (std::vector<double>{10, 30}));
+
+  // The same values as a database row: data source, table and two columns.
+  Recorder rec;
+  auto database_record = [&](int columns) {
+    std::vector<int32_t> w = {kOutLinkDatabase, columns, kOutFormExpression, 2};
+    outq_put_text(w, "plant", 5);
+    outq_put_text(w, "OUT", 3);
+    for (int c = 1; c <= columns; ++c) outq_put_text(w, c == 1 ? "C1" : c == 2 ? "C2" : "C3", 2);
+    return w;
+  };
+  wa->output_op_count = 0;
+  wa->output_stream_used = 0;
+  ASSERT_EQ(outq_append_record(heap, wa.get(), database_record(2)), 0);
+  runoutops_(heap, wa.get(), status);
+  EXPECT_EQ(status, 0) << take();
+  EXPECT_EQ(rec.numberColumns["OUT.C1"], (std::vector<double>{10}));
+  EXPECT_EQ(rec.numberColumns["OUT.C2"], (std::vector<double>{30}));
+  // Two values do not fill three columns: refused, not cut.
+  wa->output_op_count = 0;
+  wa->output_stream_used = 0;
+  ASSERT_EQ(outq_append_record(heap, wa.get(), database_record(3)), 0);
+  runoutops_(heap, wa.get(), status);
+  EXPECT_EQ(status, 100);
+  EXPECT_NE(take().find("varying length"), std::string::npos);
+  // A data source the back end refuses ends the run with its message.
+  rec.refuseSource = "plant";
+  exitdbs_(wa.get());
+  wa->output_op_count = 0;
+  wa->output_stream_used = 0;
+  ASSERT_EQ(outq_append_record(heap, wa.get(), database_record(2)), 0);
+  runoutops_(heap, wa.get(), status);
+  EXPECT_EQ(status, 20);
+  EXPECT_NE(take().find("ODBC server returned"), std::string::npos);
 }
 
 TEST_F(OutputLinks, TableWriterLaysOutTwoDimensions) {
