@@ -11,7 +11,6 @@
 #include "modeling/solve/solve_bindings.h"
 #include "modeling/solve/solve_driver.h"
 #include "varko.h"
-#include "clib/clapack/dense_matrix.h"
 
 namespace {
 

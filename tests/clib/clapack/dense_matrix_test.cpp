@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "varko.h"
-#include "clib/clapack/dense_matrix.h"
 
 namespace {
 
