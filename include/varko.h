@@ -247,6 +247,7 @@ typedef void (*VQenvExitFunc)(void *userData, const char *file, int line, const 
 #define VQERR_BINSOL_WRITE 2595
 #define VQERR_BINSOL_READ 2596
 #define VQERR_READ_PAST_EOF 2597
+#define VQERR_SINGULAR_MATRIX 2598
 #define VQERR_SCRIPT 2700
 
 /* ---- Model status ----------------------------------------------------- */
@@ -1813,6 +1814,30 @@ VQ_API int VQdateIsDateFuture(int date, double time);
 VQ_API int VQdateIsDatePast(int date, double time);
 VQ_API int VQdateFutureDate(int *date, double *time, int days, int seconds);
 VQ_API int VQdatePastDate(int *date, double *time, int days, double seconds);
+
+/* ---- Dense matrix functions ------------------------------------------- */
+/* (section: dense linear algebra over LAPACK) */
+/* Matrices are row-major: entry (i, j) of an m x n matrix is element
+ * i * n + j. Eigenvector arrays hold one vector after another. Triangle
+ * letters are 'U' or 'L' in either case. Codes: 2001 memory, 2010 a null
+ * array, 2015 LAPACK failed, 2018 not positive definite, 2025 invalid
+ * argument, 2598 singular matrix. */
+VQ_API int VQgetMatrixTranspose(int m, int n, const double *A, double *AT);
+VQ_API int VQgetMatrixInverse(int n, const double *A, double *B);
+VQ_API int VQgetMatrixQRFactor(int m, int n, const double *A, double *Q, double *R);
+VQ_API int VQgetMatrixDeterminant(int n, const double *A, double *det);
+/* Only the named triangle of C receives the factor; the other keeps A's
+ * entries. info receives the LAPACK status (the failing minor). */
+VQ_API int VQgetMatrixCholFactor(int n, char uplo, const double *A, double *C, int *info);
+/* job 'R' right vectors, 'L' left, 'B' both, any other letter none; the
+ * real and imaginary parts of conjugate pairs' vectors are split. */
+VQ_API int VQgetEigg(int n, char job, const double *A, double *WR, double *WI, double *RR, double *RI,
+                     double *LR, double *LI);
+/* Least squares of y (n) on X (n x p, observation by observation); B0 null
+ * fits no constant term. stats: R squared, F, its p-value, residual
+ * variance (degrees of freedom p and n - p - 1). */
+VQ_API int VQregress(int n, int p, const double *y, const double *X, double *B, double *B0, double *R,
+                     double *stats);
 
 #ifdef __cplusplus
 }

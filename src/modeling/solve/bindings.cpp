@@ -578,6 +578,42 @@ int _FVQGETERRORMESSAGE(void *env, int code, char *text) {
 
 int _FVQDATESETBASEDATE(int year, int month, int day) { return VQdateSetBaseDate(year, month, day); }
 
+// ---- Dense matrices -------------------------------------------------------------
+// The library reports no separate status for these routines but the
+// Cholesky factor's failing minor; the others leave it 0.
+
+int _FVQGETEIGG(int n, char option, const double *a, double *realValues, double *imagValues, double *realVectors,
+                double *imagVectors, double *leftReal, double *leftImag, int &status) {
+  status = 0;
+  return VQgetEigg(n, option, a, realValues, imagValues, realVectors, imagVectors, leftReal, leftImag);
+}
+
+int _FVQGETMATRIXCHOLFACTOR(int n, char option, const double *a, double *factor, int &status) {
+  status = 0;
+  return VQgetMatrixCholFactor(n, option, a, factor, &status);
+}
+
+int _FVQGETMATRIXINVERSE(int n, const double *a, double *inverse, int &status) {
+  status = 0;
+  return VQgetMatrixInverse(n, a, inverse);
+}
+
+int _FVQGETMATRIXQRFACTOR(int m, int n, const double *a, double *q, double *r, int &status) {
+  status = 0;
+  return VQgetMatrixQRFactor(m, n, a, q, r);
+}
+
+int _FVQGETMATRIXDETERMINANT(int n, const double *a, double &determinant, int &status) {
+  status = 0;
+  return VQgetMatrixDeterminant(n, a, &determinant);
+}
+
+// An intercept cell holding 0.0 asks for a fit without a constant term.
+int _FVQREGRESS(int nobs, int npar, const double *y, const double *x, double *coefficients, double &intercept,
+                double *residuals, double stats[4]) {
+  return VQregress(nobs, npar, y, x, coefficients, intercept == 0.0 ? nullptr : &intercept, residuals, stats);
+}
+
 // ---- Bindings of the DEBUG analysis -------------------------------------------
 
 namespace {

@@ -1,7 +1,7 @@
 // Stand-ins for the routines the solve driver calls in modules that are
 // built elsewhere: the reports, parameter passing and solver log (which
 // replace these with their own definitions), the generator's generate-now
-// step, the scenario statistics and the dense-matrix bindings. Each is weak.
+// step and the scenario statistics. Each is weak.
 #include <cstdio>
 
 #include "modeling/engine/engine.h"
@@ -16,34 +16,6 @@
 TVR_PENDING void getspstats_(int32_t *, EngineWorkArea *, int, int, int, double stats[4], int &error) {
   for (int i = 0; i < 4; ++i) stats[i] = 0.0;
   error = 2;
-}
-
-// The solver library offers no dense-matrix routines yet: each binding
-// answers that the call is not supported.
-TVR_PENDING int _FVQGETEIGG(int, char, const double *, double *, double *, double *, double *, double *, double *,
-                            int &status) {
-  status = 0;
-  return VQERR_NOT_SUPPORTED;
-}
-TVR_PENDING int _FVQGETMATRIXCHOLFACTOR(int, char, const double *, double *, int &status) {
-  status = 0;
-  return VQERR_NOT_SUPPORTED;
-}
-TVR_PENDING int _FVQGETMATRIXINVERSE(int, const double *, double *, int &status) {
-  status = 0;
-  return VQERR_NOT_SUPPORTED;
-}
-TVR_PENDING int _FVQGETMATRIXQRFACTOR(int, int, const double *, double *, double *, int &status) {
-  status = 0;
-  return VQERR_NOT_SUPPORTED;
-}
-TVR_PENDING int _FVQGETMATRIXDETERMINANT(int, const double *, double &determinant, int &status) {
-  determinant = 0.0;
-  status = 0;
-  return VQERR_NOT_SUPPORTED;
-}
-TVR_PENDING int _FVQREGRESS(int, int, const double *, const double *, double *, double &, double *, double *) {
-  return VQERR_NOT_SUPPORTED;
 }
 
 // The derivative of a solved-out row: the generator's evaluation. Weak so

@@ -103,16 +103,17 @@ TEST_F(CalcScriptApi, TablePrintsAnAttribute) {
 
 namespace {
 
-// A matrix statement with an error variable: without the library's
-// dense-matrix routines the variable receives the failure and the run goes
-// on; a transpose is computed by the engine.
+// Matrix statements with an error variable: a factor that exists clears
+// it, one that does not sets it and the run goes on; a transpose is
+// computed by the engine.
 TEST_F(CalcScriptApi, MatrixStatementWithSeveralOutputs) {
   std::string script =
-      "MODEL:\nSETS:\n S / 1..2/;\n SS( S, S): A, L, T;\nENDSETS\nDATA:\n A = 4 2 2 3;\nENDDATA\n"
-      "CALC:\n L, ERR = @CHOLESKY( A);\n T = @TRANSPOSE( A);\n"
-      " @WRITE( 'ERR=', ERR, ' T12=', T( 1, 2), @NEWLINE( 1));\nENDCALC\nEND\nGO\nQUIT\n";
+      "MODEL:\nSETS:\n S / 1..2/;\n SS( S, S): A, N, L, M, T;\nENDSETS\nDATA:\n A = 4 2 2 3;\n N = 1 2 2 1;\n"
+      "ENDDATA\nCALC:\n L, ERR = @CHOLESKY( A);\n M, ERRN = @CHOLESKY( N);\n T = @TRANSPOSE( A);\n"
+      " @WRITE( 'ERR=', ERR, ' ERRN=', ERRN, ' L21=', L( 2, 1), ' T12=', T( 1, 2), @NEWLINE( 1));\n"
+      "ENDCALC\nEND\nGO\nQUIT\n";
   EXPECT_EQ(run(script), TVR_OK);
-  EXPECT_NE(log().find("ERR=1 T12=2\n"), std::string::npos) << log();
+  EXPECT_NE(log().find("ERR=0 ERRN=1 L21=1 T12=2\n"), std::string::npos) << log();
 }
 
 }  // namespace

@@ -187,14 +187,18 @@ TEST(ExecMatrix, TransposeProductAndShapes) {
 
 TEST(ExecMatrix, LibraryRoutinesAndTheirErrorVariable) {
   Calc m;
-  m.fill("SQ", {2, 1, 1, 2});
-  // Without the library's dense-matrix routines: the error variable gets 1
-  // and the run goes on; without it, error 121 from "Matrix Routines".
+  m.fill("SQ", {1, 2, 2, 4});
+  // A singular matrix: the error variable gets 1 and the run goes on;
+  // without it, error 121 from "Matrix Routines" with the library's code.
   EXPECT_EQ(m.calc(cat({m.a("INV"), m.v("ERR"), m.a("SQ"), {314, 2}})), 0);
   EXPECT_EQ(m.scalar_value("ERR"), 1);
   EXPECT_EQ(m.calc(cat({m.a("INV"), m.a("SQ"), {314, 1}})), 121);
   EXPECT_EQ(std::string(m.err.text1, 15), "Matrix Routines");
+  EXPECT_EQ(m.err.intArgs[0], 2598);
+  // Its determinant is 0, which is no failure.
   EXPECT_EQ(m.calc(cat({m.v("D"), m.v("ERR"), m.a("SQ"), {316, 2}})), 0);
+  EXPECT_EQ(m.scalar_value("D"), 0);
+  EXPECT_EQ(m.scalar_value("ERR"), 0);
   // Usage errors, one per function.
   struct Case {
     std::vector<int32_t> words;
@@ -228,19 +232,82 @@ TEST(ExecMatrix, CompiledInCalc) {
   EXPECT_EQ(m.values("SQ"), (std::vector<double>{14, 32, 32, 77}));
   for (double x : m.values("AT")) EXPECT_TRUE(x >= 0 && x < 1) << x;
   // The determinant of a matrix that is not square does not compile; of a
-  // square one it needs the library's routine.
+  // square one it is a value: det [[14, 32], [32, 77]] = 54.
   ExecModel bad, library;
   EXPECT_FALSE(bad.compile(head + "CALC:\n D = @DETERMINANT( A);\nENDCALC\nEND\n"));
   EXPECT_EQ(bad->LastMessageNumber, 372);
-  EXPECT_FALSE(library.compile(head + "CALC:\n D = 1 + @DETERMINANT( SQ);\nENDCALC\nEND\n"));
-  EXPECT_EQ(library->LastMessageNumber, 191);
+  ASSERT_TRUE(library.compile(head + "CALC:\n AT = @TRANSPOSE( A);\n SQ = @MTXMUL( A, AT);\n"
+                                     " D = 1 + @DETERMINANT( SQ);\nENDCALC\nEND\n"));
+  EXPECT_NEAR(library.scalar_value("D"), 55, 1e-9);
+}
+
+// The library's matrix routines from CALC statements, against values worked
+// by hand: eigenvectors stored one per column, the Cholesky factor's upper
+// part zeroed, an error variable in place of an execution error.
+TEST(ExecMatrix, LibraryResultsStoredBack) {
+  const std::string head =
+      "MODEL:\nSETS:\n R / 1..2/: LR, LI;\n K / 1..3/;\n RR( R, R): E, VR, VI, S, L, G, GINV, NPD, NL, Q;\n"
+      " RK( R, K): B, BR;\n OB / 1..4/: Y, RES;\n P / 1/: COEF;\n OX( OB, P): X;\nENDSETS\nDATA:\n"
+      " E = 2 1 0 3;\n S = 4 2 2 3;\n G = 4 7 2 6;\n NPD = 1 2 2 1;\n B = 1 2 3 4 5 6;\n Y = 2 4 3 6;\n"
+      " X = 1 2 3 4;\nENDDATA\nCALC:\n";
+  ExecModel m;
+  ASSERT_TRUE(m.compile(head +
+                        " LR, VR, LI, VI = @EIGEN( E);\n L = @CHOLESKY( S);\n GINV = @INVERSE( G);\n"
+                        " D = @DETERMINANT( S);\n Q, BR = @QRFACTOR( B);\n"
+                        " COEF, B0, RES, RSQ, FS, PV, VAR = @REGRESS( Y, X);\n"
+                        " NL, ERR2 = @CHOLESKY( NPD);\nENDCALC\nEND\n")) << m->LastMessageNumber;
+  // E = [[2, 1], [0, 3]]: eigenvalue 2 with vector (1, 0), 3 with (1, 1) / sqrt(2).
+  const std::vector<double> lr = m.values("LR"), vr = m.values("VR");
+  EXPECT_EQ(m.values("LI"), (std::vector<double>{0, 0}));
+  EXPECT_EQ(m.values("VI"), (std::vector<double>{0, 0, 0, 0}));
+  const int two = std::fabs(lr[0] - 2) < 1e-12 ? 0 : 1, three = 1 - two;
+  EXPECT_NEAR(lr[size_t(two)], 2, 1e-12);
+  EXPECT_NEAR(lr[size_t(three)], 3, 1e-12);
+  EXPECT_NEAR(std::fabs(vr[size_t(two)]), 1, 1e-12);  // VR( 1, j): first components
+  EXPECT_NEAR(vr[size_t(2 + two)], 0, 1e-12);          // VR( 2, j): second components
+  EXPECT_NEAR(std::fabs(vr[size_t(three)]), std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(vr[size_t(2 + three)], vr[size_t(three)], 1e-12);
+  // S = L L': [[2, 0], [1, sqrt(2)]].
+  const std::vector<double> l = m.values("L");
+  EXPECT_EQ(l[1], 0);
+  EXPECT_NEAR(l[0], 2, 1e-12);
+  EXPECT_NEAR(l[2], 1, 1e-12);
+  EXPECT_NEAR(l[3], std::sqrt(2.0), 1e-12);
+  const std::vector<double> inv = m.values("GINV"), expected = {0.6, -0.7, -0.2, 0.4};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(inv[size_t(i)], expected[size_t(i)], 1e-12);
+  EXPECT_NEAR(m.scalar_value("D"), 8, 1e-12);
+  // Q R = B with R upper trapezoidal, |R( 1, 1)| = sqrt(17).
+  const std::vector<double> q = m.values("Q"), r = m.values("BR"), b = m.values("B");
+  EXPECT_EQ(r[3], 0);
+  EXPECT_NEAR(std::fabs(r[0]), std::sqrt(17.0), 1e-12);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_NEAR(q[size_t(2 * i)] * r[size_t(j)] + q[size_t(2 * i + 1)] * r[size_t(3 + j)], b[size_t(3 * i + j)], 1e-12);
+  // Y on X: slope 1.1, intercept 1, residuals -0.1 0.8 -1.3 0.6, SSE 2.7 of
+  // SST 8.75, F = 6.05 / 1.35 with 1 and 2 degrees of freedom.
+  EXPECT_NEAR(m.values("COEF")[0], 1.1, 1e-12);
+  EXPECT_NEAR(m.scalar_value("B0"), 1, 1e-12);
+  const std::vector<double> res = m.values("RES"), want = {-0.1, 0.8, -1.3, 0.6};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(res[size_t(i)], want[size_t(i)], 1e-12);
+  const double F = 6.05 / 1.35, t = std::sqrt(F);
+  EXPECT_NEAR(m.scalar_value("RSQ"), 1 - 2.7 / 8.75, 1e-12);
+  EXPECT_NEAR(m.scalar_value("FS"), F, 1e-9);
+  EXPECT_NEAR(m.scalar_value("PV"), 1 - t / std::sqrt(t * t + 2), 1e-9);
+  EXPECT_NEAR(m.scalar_value("VAR"), 1.35, 1e-12);
+  // Not positive definite: the error variable, not an error.
+  EXPECT_EQ(m.scalar_value("ERR2"), 1);
+  // Without the error variable: error 124.
+  ExecModel npd;
+  EXPECT_FALSE(npd.compile(head + " L = @CHOLESKY( NPD);\nENDCALC\nEND\n"));
+  EXPECT_EQ(npd->LastMessageNumber, 366);
 }
 
 TEST(ExecMatrix, RegressionShapes) {
   Calc m;
-  // Y over 4 observations, X over 4 x 3, B over 3 members: valid, so the
-  // library is asked (and has no such routine).
-  EXPECT_EQ(m.calc(cat({m.a("W"), m.v("D"), m.a("Y"), m.a("X"), {318, 2}})), 121);
+  // Y over 4 observations, X over 4 x 3, B over 3 members: valid.
+  m.fill("X", {1, 2, 0, 0, 1, 3, 2, 0, 1, 1, 1, 1});
+  m.fill("Y", {1, 2, 3, 4});
+  EXPECT_EQ(m.calc(cat({m.a("W"), m.v("D"), m.a("Y"), m.a("X"), {318, 2}})), 0);
   struct Case {
     std::vector<int32_t> words;
   } cases[] = {
