@@ -102,6 +102,9 @@ TEST_F(StochasticChecks, EachCheckHasItsStatusAndMessage) {
       {"random_without_distribution", [](StochasticSetup &t) { t.d.random_var_dist[5] = 0; }, 7, 323},
       {"attribute_across_stages",
        [](StochasticSetup &t) { t.d.assignments.push_back({"D3", 0, 7, {4, 5}}); }, 8, 324},
+      // The random variables of an outcome table given by an attribute too.
+      {"table_attribute_across_stages",
+       [](StochasticSetup &t) { t.d.assignments.push_back({"D4", 1, 7, {4, 5}}); }, 8, 324},
   };
   for (const Case &c : cases) {
     StochasticSetup t;
