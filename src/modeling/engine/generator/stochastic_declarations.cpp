@@ -55,7 +55,8 @@ StochasticDeclarations tvr_stochastic_declarations(int32_t *heap, EngineWorkArea
     const int set = in.get(g.chance_sets, k), row = in.get(g.chance_rows, k);
     if (set >= 1 && set <= wa->ccp_names.count) d.ccp_rows[size_t(set - 1)].push_back(row);
   }
-  for (int r = 1; r <= wa->row_count; ++r) d.row_random_count.push_back(in.get(wa->row_stoch_block[kRowStochRandomMark], r));
+  for (int r = 1; r <= wa->row_count; ++r)
+    d.row_random_count.push_back(in.get(wa->row_stoch_block[kRowStochRandomMark], r));
 
   // Outcome tables: the declared ones (@SPTABLESHAPE) and those given by
   // attributes (@SPDISTTABLE). tableOf[k] is distribution k's table, 1-based.
@@ -126,6 +127,7 @@ StochasticDeclarations tvr_stochastic_declarations(int32_t *heap, EngineWorkArea
     d.random_var_dist.push_back(in.get(wa->elem_stoch2_block, v));
   }
   const int lastExplicit = m.solved_out + m.generated_vars;
-  for (int p = lastExplicit - m.random_vars + 1; p <= lastExplicit; ++p) d.random_vars.push_back(in.get(m.var_order, p));
+  for (int p = lastExplicit - m.random_vars + 1; p <= lastExplicit; ++p)
+    d.random_vars.push_back(in.get(m.var_order, p));
   return d;
 }
