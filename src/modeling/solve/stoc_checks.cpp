@@ -142,7 +142,7 @@ int Checker::run() {
     if (a.table == 0 && actual >= 1) continue;
     if (a.table >= 1 && a.table <= int(d.tables.size())) {
       const StochasticDeclarations::OutcomeTable &t = d.tables[size_t(a.table - 1)];
-      expected = t.type == 1 ? int(t.probabilities.size()) : int(t.outcome_vars.size());
+      expected = t.randoms;
       if (actual == expected) continue;
     } else if (a.table != 0) {
       continue;
@@ -160,8 +160,9 @@ int Checker::run() {
     bool assigned = v >= 1 && v <= int(d.random_var_dist.size()) && d.random_var_dist[size_t(v - 1)] != 0;
     if (!assigned) return with_int(7, 323, v);
   }
+  // Random variables that an attribute supplies belong to one stage.
   for (const StochasticDeclarations::Assignment &a : d.assignments) {
-    if (a.table != 0 || a.attribute == 0 || a.vars.empty()) continue;
+    if (a.attribute == 0 || a.vars.empty()) continue;
     const int first = stage(a.vars.front());
     for (int v : a.vars)
       if (stage(v) != first) return with_int(8, 324, a.attribute);

@@ -26,6 +26,7 @@ struct StochasticDeclarations {
     // attributes themselves for the message.
     std::vector<int> outcome_vars, probability_vars;
     int outcome_attribute = 0, probability_attribute = 0;
+    int randoms = 0;  // random variables of one outcome
   };
   std::vector<OutcomeTable> tables;
   // Per variable v (entry v - 1): stage s >= 0 of a decision variable, -s - 1

@@ -109,4 +109,21 @@ const CorpusCase kCorpus[] = {
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusScripts, ::testing::ValuesIn(kCorpus),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The newsvendor is a stochastic program: its declarations reach the
+// generator, which stops at the first of the library's stochastic
+// functions (the library has none yet) instead of solving the model as a
+// deterministic one.
+class StochasticCorpus : public HostTest {};
+
+TEST_F(StochasticCorpus, NewsvendorStopsAtTheLibrarysStochasticFunctions) {
+  const std::string dir = TEVRO_CORPUS_DIR;
+  struct stat st {};
+  if (dir.empty() || stat((dir + "/C15.tvr").c_str(), &st) != 0) GTEST_SKIP() << "no corpus";
+  run(read(dir + "/C15.tvr"));
+  ASSERT_EQ(codes(), std::vector<int>{191});
+  EXPECT_NE(messages_[0].text.find("VQsetNumStages"), std::string::npos) << messages_[0].text;
+  EXPECT_NE(messages_[0].text.find("2029"), std::string::npos) << messages_[0].text;
+  EXPECT_TRUE(std::isnan(objective_of(log())));
+}
+
 }  // namespace

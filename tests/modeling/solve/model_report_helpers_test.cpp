@@ -54,7 +54,8 @@ struct StochasticSetup : TestEngine {
     d.var_stage = {0, 0, 1, -2, -3, -3};
     d.random_vars = {4, 5, 6};
     d.random_var_dist = {0, 0, 0, 1, 2, 2};
-    d.tables.push_back({"@TBL", 1, {0.5, 0.5}, {}, {}, 0, 0});
+    // A table of three outcomes over two random variables.
+    d.tables.push_back({"@TBL", 1, {0.5, 0.25, 0.25}, {}, {}, 0, 0, 2});
     d.assignments.push_back({"D1", 0, 0, {4}});
     d.assignments.push_back({"D2", 1, 0, {5, 6}});
     d.row_random_count = {0, 1, 0, 1};
@@ -101,6 +102,9 @@ TEST_F(StochasticChecks, EachCheckHasItsStatusAndMessage) {
       {"random_without_distribution", [](StochasticSetup &t) { t.d.random_var_dist[5] = 0; }, 7, 323},
       {"attribute_across_stages",
        [](StochasticSetup &t) { t.d.assignments.push_back({"D3", 0, 7, {4, 5}}); }, 8, 324},
+      // The random variables of an outcome table given by an attribute too.
+      {"table_attribute_across_stages",
+       [](StochasticSetup &t) { t.d.assignments.push_back({"D4", 1, 7, {4, 5}}); }, 8, 324},
   };
   for (const Case &c : cases) {
     StochasticSetup t;

@@ -1281,7 +1281,9 @@ bool Frame::act_close() {
   }
   if (!calcStatement && !inData && t != T_IN) {
     if (!emit2(OP_NOPCLOSE, t)) return false;
-    lastCode = OP_NOPCLOSE;
+    // @SPCHANCE( is a statement of its own: its code stays the statement's
+    // last, so the statement ends without a relational operator.
+    if (t != T_SPCHANCE) lastCode = OP_NOPCLOSE;
   }
   return true;
 }

@@ -453,7 +453,7 @@ void tvr_release_generator_state(EngineWorkArea *wa) {
   freesosarrays_(wa);
   freeranges_(wa);
   for (int *h : {&g.row_var_list, &g.row_var_start, &g.nonunique_block, &g.posd_marks, &g.alldiff_marks,
-                 &g.block_row_table, &g.row_stage_table, &g.row_stage_declared, &g.chance_rows, &g.chance_sets})
+                 &g.block_row_table, &g.chance_rows, &g.chance_sets})
     rlsblk_(wa, *h);
   g.block_row_count = g.chance_count = 0;
   g.nonunique_count = 0;

@@ -23,9 +23,6 @@ void passparamstoapi_(EngineWorkArea *wa);
 int passapisetparams_(int32_t *heap, EngineWorkArea *wa);
 // Status 0, 1 out of memory, 2 solver failure (code and name recorded).
 void passprioritiestoapi_(int32_t *heap, EngineWorkArea *wa, int &status);
-// The model's own checks of its stochastic declarations; status above 0 on
-// an error, whose message has been printed.
-void sperrcheck_(int32_t *heap, EngineWorkArea *wa, int &status);
 void shoprocs_(int32_t *heap, EngineWorkArea *wa);
 // Trace displays of a stochastic model (nothing without stages): the stages
 // of the variables and rows, and all of its stochastic data.

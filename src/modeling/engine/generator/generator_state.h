@@ -46,17 +46,12 @@ struct GeneratorState {
   int symmetry_rows = 0;               // rows appended beside the semidefinite rows
   int posd_count = 0;                  // semidefinite restrictions of the model
   int posd_attrs = 0;                  // ints: the attribute of each @POSD statement
-  // Memberships of the chance-constrained sets as the analysis files them:
-  // (set, engine row) pairs, ints.
-  int chance_member_set = 0, chance_member_row = 0, chance_member_count = 0;
-
   // Row records the structural analysis assigns once their rows exist:
   // the block id of each row (ints, row capacity; 0 none) with the count
-  // of assignments, the stage of each row (ints, 2147483640 unassigned)
-  // with its stage-declared flag, and the chance-constraint rows with the
-  // number of their chance set.
+  // of assignments, and the memberships of the chance-constrained sets as
+  // (engine row, set number) pairs in the order their statements ran. The
+  // stage records go to the work area's per-row stage table.
   int block_row_table = 0, block_row_count = 0;
-  int row_stage_table = 0, row_stage_declared = 0;
   int chance_rows = 0, chance_sets = 0, chance_count = 0;
 
   // Counts of the loaded solver model.

@@ -207,7 +207,7 @@ void scalarizemodel_p_(int32_t *heap, EngineWorkArea *wa, int &error) {
   // thread would have polled first.
   if (int state = interruptcheck_ui_(wa); state > 0) interrupt.store(state);
   std::mutex convexLock, progressLock;
-  bool stochastic = m.highest_stage >= 0;
+  bool stochastic = wa->stochastic_mode >= 0;
   int threads = getuserthreadlimit_(wa);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
   for (int k = 0; k < R; ++k) {

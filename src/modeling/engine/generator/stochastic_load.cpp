@@ -131,11 +131,11 @@ void Loader::run() {
   // first[e] .. first[e + 1] - 1 are the memberships of set e.
   std::vector<int> memberRows, first(size_t(std::max(sets, 0)) + 2, 0);
   if (sets > 0) {
-    const int count = g.chance_member_count;
+    const int count = g.chance_count;
     std::vector<int> set(static_cast<size_t>(count)), row(static_cast<size_t>(count));
     for (int k = 1; k <= count; ++k) {
-      set[size_t(k - 1)] = get(g.chance_member_set, k);
-      row[size_t(k - 1)] = get(g.chance_member_row, k);
+      set[size_t(k - 1)] = get(g.chance_sets, k);
+      row[size_t(k - 1)] = get(g.chance_rows, k);
       if (set[size_t(k - 1)] >= 1 && set[size_t(k - 1)] <= sets) ++first[size_t(set[size_t(k - 1)]) + 1];
     }
     for (int e = 1; e <= sets + 1; ++e) first[size_t(e)] += first[size_t(e - 1)];
@@ -174,10 +174,11 @@ void Loader::run() {
     if (cls == kClassLP || cls == kClassQP || cls == kClassNLP) cls += 2;
   }
   wa->gen_maps.highest_stage = H;
-  // 4. The model's own checks of its declarations.
+  wa->stochastic_mode = H;
+  // 4. The script's declarations checked against the generated model.
   if (wa->settings.SPERRC > 0) {
     int status = 0;
-    sperrcheck_(heap, wa, status);
+    sperrcheck_(heap, wa, tvr_stochastic_declarations(heap, wa), status);
     if (status > 0) throw LoadFailure{};
   }
   // 5 - 7. Stages of the explicit variables and rows.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modeling/engine/work_area.h"
+#include "modeling/solve/stoc_checks.h"
 
 struct StochasticLibrary {
   virtual ~StochasticLibrary() = default;
@@ -57,6 +58,10 @@ void tvr_attribute_outcomes(int32_t *heap, EngineWorkArea *wa, int at, int &outc
 // The random variables bound by an attribute-table instance whose binding
 // word is `bound` (a negated variable, or an attribute whose members' are).
 std::vector<int> tvr_attribute_variables(int32_t *heap, EngineWorkArea *wa, int bound);
+
+// The script's stochastic declarations and what the generation made of
+// them, as the lists the declaration checks read.
+StochasticDeclarations tvr_stochastic_declarations(int32_t *heap, EngineWorkArea *wa);
 
 // Passes the stochastic data of the generated model. False after the
 // failure's numbered message was raised.

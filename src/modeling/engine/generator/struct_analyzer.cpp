@@ -181,12 +181,16 @@ struct Analyzer {
           TvrStore{heap, wa}.put(g.block_row_table, row, value);
           ++g.block_row_count;
         } else if (kind == 1) {
-          if (!row_table(g.row_stage_table, kUnassignedStage) || !row_table(g.row_stage_declared, 0)) return 1;
+          // The stage registration above made the per-row stage table and
+          // its stage-declared flags; the row store grows them with it.
+          const int *stages = wa->row_stoch_block;
+          if (stages[0] <= 0 || stages[1] <= 0 || row > blocksize_(wa, stages[0]) || row > blocksize_(wa, stages[1]))
+            return 1;
           EngineHeapLock lock;
           TvrStore st{heap, wa};
-          if (st.get(g.row_stage_table, row) != kUnassignedStage) return 87;
-          st.put(g.row_stage_table, row, value);
-          st.put(g.row_stage_declared, row, 1);
+          if (st.get(stages[0], row) != kUnassignedStage) return 87;
+          st.put(stages[0], row, value);
+          st.put(stages[1], row, 1);
         } else {
           if (!grow_list(g.chance_rows, g.chance_count + 1) || !grow_list(g.chance_sets, g.chance_count + 1))
             return 1;
@@ -438,6 +442,44 @@ struct Analyzer {
     return true;
   }
 
+  // A model with stages or chance-constrained sets: its random variables
+  // (a negative stage) go after the other variables past the solved-out
+  // ones, each group keeping its order, and are counted; the per-row
+  // random-variable marks the scalarizer fills start cleared. The
+  // stochastic mode is the highest stage, 0 for chance sets alone.
+  bool stochastic_order() {
+    maps.highest_stage = wa->stage_count - 1;
+    maps.random_vars = 0;
+    const bool stochastic = maps.highest_stage >= 0 || wa->ccp_names.count > 0;
+    wa->stochastic_mode = stochastic ? std::max(maps.highest_stage, 0) : -1;
+    if (!stochastic) return true;
+    int &marks = wa->row_stoch_block[kRowStochRandomMark];
+    const int rows = std::max(wa->row_capacity, 1);
+    if (marks <= 0 || blocksize_(wa, marks) < rows) {
+      int size = rows, status = 0;
+      setblk_(2, size, heap, wa, marks, status);
+      if (status != 0) return false;
+    }
+    const int F = maps.solved_out, V = wa->variable_count;
+    EngineHeapLock lock;
+    TvrStore st{heap, wa};
+    for (int r = 1; r <= rows; ++r) st.put(marks, r, 0);
+    if (maps.highest_stage < 0 || wa->elem_stage_block <= 0) return true;
+    std::vector<int> others, randoms;
+    for (int p = F + 1; p <= V; ++p) {
+      const int v = st.get(maps.var_order, p);
+      (st.get(wa->elem_stage_block, v) < 0 ? randoms : others).push_back(v);
+    }
+    int p = F;
+    for (const std::vector<int> *group : {&others, &randoms})
+      for (int v : *group) {
+        st.put(maps.var_order, ++p, v);
+        st.put(maps.var_position, v, p);
+      }
+    maps.random_vars = int(randoms.size());
+    return true;
+  }
+
   // The expressions of this generation: without a submodel list the main
   // model (every expression outside the submodels), with one the
   // expressions of the listed submodels. Returns the number selected.
@@ -472,11 +514,12 @@ struct Analyzer {
     maps.solved_out = 0;
     maps.last_row = 0;
     maps.objective_row = 0;
+    maps.highest_stage = -1;
+    maps.random_vars = 0;
     wa->row_count = 0;
     wa->row_index_count = 0;
     g.nonunique_count = 0;
-    for (int *h : {&g.block_row_table, &g.row_stage_table, &g.row_stage_declared, &g.chance_rows, &g.chance_sets})
-      rlsblk_(wa, *h);
+    for (int *h : {&g.block_row_table, &g.chance_rows, &g.chance_sets}) rlsblk_(wa, *h);
     g.block_row_count = g.chance_count = 0;
     if (wa->trace_level >= 1) print("ENTER STRUCTURAL ANALYZER...");
     const int count = wa->code_ptr_count;
@@ -539,6 +582,8 @@ struct Analyzer {
         if ((nerr = interrupt_status(wa)) != 0) return;
         statupd_(&wa->env, 2, wa->row_count);
         if ((nerr = assign_records()) != 0) return;
+        // Stages declared so far: random variables are never solved for.
+        maps.highest_stage = wa->stage_count - 1;
         if (remaining > 0 && wa->row_count == R0 && remaining == left) {
           if (wa->trace_level >= 1) print("MODEL IS ILL-DEFINED...");
           nerr = unfinishedArg == -1 ? 10 : 2;
@@ -585,6 +630,10 @@ struct Analyzer {
     }
     if (wa->trace_level >= 1) print("ALL EXPRESSIONS NOW DEFINED...RE-PERMUTING...");
     if (!final_order()) return;
+    if (!stochastic_order()) {
+      nerr = 21;
+      return;
+    }
     if (g.nonunique_count > 0) nerr = 41;
     else if (warnUnresolved) nerr = 40;
     if (wa->trace_level >= 1) print("EXIT SYMBOLIC EXECUTOR");

@@ -19,33 +19,6 @@ namespace {
 constexpr const char *kTinyLp =
     "MODEL:\n TITLE 'Tiny LP';\n MIN = - X1 - X2;\n [C1] X1 + 2 * X2 <= 4;\n [C2] 3 * X1 + X2 <= 6;\nEND\n";
 
-struct DriverEngine : LoadEngine {
-  void store(const std::string &text) {
-    std::string t;
-    for (char c : text) {
-      if (c == '\n') t += '\r';
-      t += c;
-    }
-    loadmodel_(heap, wa.get(), t.data(), int(t.size()));
-  }
-  // One solve request: the counter of the request starts at 0.
-  bool request(int &skipped) {
-    wa->generation_count = 0;
-    wa->LastMessageNumber = -1;
-    return genmod_(heap, wa.get(), 0, nullptr, 0, skipped, 0) != 0;
-  }
-  std::string mps() {
-    // One file per process: the tests run side by side under ctest.
-    std::string path = testing::TempDir() + "gen_driver_model_" + std::to_string(getpid()) + ".mps";
-    if (VQwriteMPSFile(model(), path.c_str(), 0) != 0) return "";
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::remove(path.c_str());
-    return ss.str();
-  }
-};
-
 // Variables and constraints of the loaded model.
 std::pair<int, int> dimensions(pVQmodel m) {
   int vars = 0, cons = 0;

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "../compiler/compiler_fixture.h"
 #include "modeling/engine/generator/generator.h"
@@ -108,5 +113,33 @@ struct LoadEngine : CompilerEngine {
     std::vector<double> v;
     for (int k = 1; k <= n; ++k) v.push_back(st().dget(h, k));
     return v;
+  }
+};
+
+// A stored model text generated through the driver, as a solve request does.
+struct DriverEngine : LoadEngine {
+  void store(const std::string &text) {
+    std::string t;
+    for (char c : text) {
+      if (c == '\n') t += '\r';
+      t += c;
+    }
+    loadmodel_(heap, wa.get(), t.data(), int(t.size()));
+  }
+  // One solve request: the counter of the request starts at 0.
+  bool request(int &skipped) {
+    wa->generation_count = 0;
+    wa->LastMessageNumber = -1;
+    return genmod_(heap, wa.get(), 0, nullptr, 0, skipped, 0) != 0;
+  }
+  std::string mps() {
+    // One file per process: the tests run side by side under ctest.
+    std::string path = testing::TempDir() + "gen_driver_model_" + std::to_string(getpid()) + ".mps";
+    if (VQwriteMPSFile(model(), path.c_str(), 0) != 0) return "";
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::remove(path.c_str());
+    return ss.str();
   }
 };
