@@ -164,6 +164,7 @@ struct BnbContext {
   double simplex_iters, barrier_iters, nlp_iters;
   int32_t n_active_nodes;
   int32_t cut_branch_count;
+  int32_t cut_branch_small;  // an almost integral group sum was branched on
   int32_t ivb_coef_count;
   int32_t basis_loaded;
 
@@ -318,6 +319,7 @@ struct BnbContext {
   int32_t max_gub_terms;       // most switched terms of one row in one GUB row
   char round_safe_except_eq_gub;
   int32_t *sc_int_list;        // per integer: semicontinuous integer level
+  double *slack_bound;         // per row: bound on its slack, 1e30 none (owned)
   int32_t round_row_count;
   int32_t *round_rows;         // rows the rounding heuristics watch
   int32_t *sb_sing_switch;     // per column: singleton switch binary code, 0 none
@@ -421,6 +423,18 @@ int bnb_print_iplog(BnbContext *ctx);
 // Entry points until their subsystems land: they report that nothing changed.
 int bnb_rec_cost_fixing_ini(BnbContext *ctx, int mode, int *out);
 int bnb_prune_treebds(BnbContext *ctx);
+// Probing of the root: the number of changes (0 none, negative infeasible);
+// *lp_status -1 when it solved no LP.
+int bnb_do_probe(BnbContext *ctx, int mode, int pass, int first, int flag, int *changes, int *code, int *lp_status);
+// Heuristics of the tree that the schedule calls. Each returns 0 or a
+// library code; until their subsystems land they find nothing.
+int bnb_polishing_heu_tree(BnbContext *ctx, const double *x, int mode, int flag, int *code, int *aux, double alpha,
+                           int *improved);
+int bnb_solve_reduced_problem_cut(BnbContext *ctx, int mode, int *closed, double time_limit);
+int bnb_solve_reduced_problem_node(BnbContext *ctx, int *result, int mode);
+// Enumerates the free columns of the node; *result < 0 when it could not.
+int bnb_simple_enumerator(BnbContext *ctx, const double *x, const double *rc, int *result, int32_t *iwork,
+                          double *dwork, int64_t iwork_size, int64_t dwork_size);
 int bnb_VQmodifyAj(BnbContext *ctx, int col, int n, int *rows, double *vals, int flag);
 int bnb_VQdeleteAj(BnbContext *ctx, int col, int n, int *rows);
 // Largest number not above g that is a non-negative integer combination of

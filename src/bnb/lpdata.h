@@ -45,6 +45,7 @@ enum : int32_t {
   LPD_ROW_LOCKED = 0x1000,
   LPD_ROW_SEMIFREE = 0x2000,
   LPD_ROW_GUB_MEMBERS = 0x8000,
+  LPD_ROW_ZERO_OK = 0x400000,  // row holds with every column at its value nearest zero
 };
 
 // Column flag bits (col_flags).

@@ -14,6 +14,36 @@ int bnb_rec_cost_fixing_ini(BnbContext *, int, int *out) {
 // Pruning of the open nodes against the incumbent: nothing pruned.
 int bnb_prune_treebds(BnbContext *) { return 0; }
 
+// Probing of the root: nothing probed, no LP solved.
+int bnb_do_probe(BnbContext *, int, int, int, int, int *changes, int *code, int *lp_status) {
+  *changes = 0;
+  *code = 0;
+  *lp_status = -1;
+  return 0;
+}
+
+// Tree heuristics: polishing, the objective-cut reduced problem, the node
+// sub-MIP and the node enumerator find nothing.
+int bnb_polishing_heu_tree(BnbContext *, const double *, int, int, int *code, int *aux, double, int *improved) {
+  *code = 0;
+  if (aux) *aux = 0;
+  if (improved) *improved = 0;
+  return 0;
+}
+int bnb_solve_reduced_problem_cut(BnbContext *, int, int *closed, double) {
+  *closed = 0;
+  return 0;
+}
+int bnb_solve_reduced_problem_node(BnbContext *, int *result, int) {
+  *result = 3;
+  return 0;
+}
+int bnb_simple_enumerator(BnbContext *, const double *, const double *, int *result, int32_t *, double *, int64_t,
+                          int64_t) {
+  *result = -1;
+  return 0;
+}
+
 // ---- Solvers the MIP entry routes to -----------------------------------------
 // Until the decomposition solvers land no model is solved by blocks.
 __attribute__((weak)) int solve_mip_total_decompose(Model *, int) { return 0; }

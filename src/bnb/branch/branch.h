@@ -57,10 +57,12 @@ struct RowActivity {
 // number of changes.
 int propagate_rows(BnbContext *ctx);
 
+// Simplex iteration limit of a trial LP in the deterministic mode or of
+// another optional LP, derived from the reference iteration counts of the
+// node LP solve.
+double reference_iteration_limit(const BnbContext *ctx);
+
 // ---- Trial fixing LPs ------------------------------------------------------------------------
-// Simplex iteration limit of an optional LP, from the reference iteration
-// counts of the first node LP.
-double reference_limit(const BnbContext *ctx);
 // Per-trial outputs of node_compute_lp_fixe_j.
 struct TrialOut {
   double obj;          // trial objective, user sense

@@ -13,6 +13,7 @@
 
 #include "bnb/init/init_view.h"
 #include "bnb/init/search_init.h"
+#include "bnb/search/search.h"
 #include "bnb/tree/tree.h"
 #include "bnb/tree/tree_alloc.h"
 #include "bnb/tree/tree_branch.h"
@@ -338,6 +339,7 @@ int bnb_init_solve(BnbContext *ctx) {
                     partner.data(), 1, 1);
     }
     find_round_eq2_vars(ctx);
+    find_level_round_vars(ctx);
     // 9. Column statistics.
     std::fill(ctx->col_class_hist, ctx->col_class_hist + 10, 0);
     ctx->max_int_cost = ctx->min_int_cost = 0;
@@ -563,6 +565,7 @@ int bnb_init_solve(BnbContext *ctx) {
     // 26.
     test_for_sb_sing_int(ctx);
     ctx->round_safe_except_eq_gub = test_if_round_except_eq_gub(ctx) ? 1 : 0;
+    bnb_set_slack_bounds(ctx, v.lb, v.ub, 0);
     if (!ctx->round_rows && m > 0) {
       if (IntCalloc(&ctx->round_rows, m, __FILE__, __LINE__)) ctx->round_rows = nullptr;
     }

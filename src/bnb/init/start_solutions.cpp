@@ -18,7 +18,7 @@ namespace {
 
 inline int plain(int i) { return i < 0 ? ~i : i; }
 
-constexpr int32_t kRowZeroOk = 0x400000;  // row met by the all-zero integer point
+constexpr int32_t kRowZeroOk = LPD_ROW_ZERO_OK;
 constexpr int32_t kRowTrivial = 0x200;
 
 // Largest violation of rows and bounds by x (row senses of the working LP).

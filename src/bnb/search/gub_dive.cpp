@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bnb/heur/heur.h"
 #include "bnb/search/search.h"
 #include "bnb/tree/tree_internal.h"
 #include "clib/base/model.h"
@@ -43,6 +44,15 @@ int frac_count(BnbContext *ctx) {
   ctx->ip.n_frac = ipdata_x_vio_list(&ctx->ip, ctx->lp_sol.primal, ctx->ip.frac_list, &near, &ff, ctx->inttol,
                                      ctx->relinttol);
   return ctx->ip.n_frac;
+}
+
+// Offers a rounding of the fractional LP point; 0 or the stop an incumbent
+// asked for.
+int try_rounding(BnbContext *ctx) {
+  int ok = 0;
+  int rc = bnb_try_round_solution(ctx, ctx->lp_sol.primal, ctx->ip.frac_list, ctx->ip.n_frac, ctx->lp_sol.objective,
+                                  nullptr, nullptr, &ok, 100, -6);
+  return rc == 2023 || rc == 2089 ? rc : 0;
 }
 
 bool is_limit(int st) { return st == 2016 || st == 2017 || st == 2023 || st == 2001; }
@@ -100,8 +110,8 @@ int bnb_solve_use_gub_row(BnbContext *ctx, int row, int *solved) {
         if (rc) return rc;
         if (have_basis) VQloadBasis(m, cst, rst);
         // Only a member whose trial is settled may be excluded: a fractional
-        // trial leaves the rest to the tree.
-        if (frac_count(ctx) != 0) return 0;
+        // trial leaves the rest to the tree, with a rounding of its point.
+        if (frac_count(ctx) != 0) return try_rounding(ctx);
         int outcome = 0;
         rc = bnb_update_ipsol(ctx, ctx->lp_sol.primal, nullptr, 1, 1, 1, ctx->lp_sol.objective, -1.0, &outcome, 5);
         if (!rc && outcome) rc = bnb_incumbent_stop(ctx, outcome);
@@ -165,6 +175,7 @@ int bnb_solve_use_gub_row(BnbContext *ctx, int row, int *solved) {
         }
         return 0;
       }
+      if ((rc = try_rounding(ctx)) != 0) return rc;
       int f = bnb_rec_cost_fixing_ini(ctx, 1, nullptr);
       if (f < 0) {
         *solved = 1;

@@ -222,7 +222,7 @@ void bnb_opt_scanback(BnbContext *ctx, int *result, double ref_bound, int *error
   if (tree_objective) *tree_objective = 0;
   // An optional proof: the simplex iterations of an optional LP, and at most
   // half the node LP time (0.1 s at least).
-  const double itlim = reference_limit(ctx);
+  const double itlim = reference_iteration_limit(ctx);
   const double deadline =
       bnb_cal_time_limit(ctx, ctx->time_limit, std::max(0.1, 0.5 * lt_get_dsec(ctx->max_node_lp_time)));
   int st = 0, aux = 0;

@@ -139,3 +139,60 @@ int check_LPnode(BnbContext *ctx, int *status, int *stop, int sel_mode, int *res
 int update_feas_LPnode(BnbContext *ctx, int n_new, int n_extra, int caller_mode, int *redo, double deadline,
                        int *stop, int *status, int counter, int *finished);
 int bnb_storebasic_pool(BnbContext *ctx, int node, int *status);
+
+// ---- Top-tree re-optimisation --------------------------------------------------------
+// Moves the working LP to the root, solves the root LP again, stores its
+// basis for the root and repeats reduced-cost fixing, probing and a short cut
+// round while they make progress; the LP then returns to the current node.
+// *solved is 1 when the work proved the search finished. 0 or a code.
+int bnb_do_reopt_top_tree(BnbContext *ctx, int *solved);
+
+// ---- Tree heuristic schedule ------------------------------------------------------------
+// State of the schedule, kept by the tree loop for one call.
+struct TreeHeurState {
+  lt_time mark_time{};         // loop entry and the last root restart
+  double time_cap = 0;         // seconds
+  int restart_calls = 0;       // weighted count of root restarts
+  int64_t restart_mark_active = 0, restart_mark_lps = 0;
+  int polish_fails = 0, subsolve_calls = 0;
+  bool reopt_done = false;
+  int heur_closed = 0;         // a heuristic proved the search finished
+  double frac_a = 0, frac_b = 0;
+};
+// What the schedule reads of the loop at an iteration.
+struct TreeLoopMarks {
+  double target = 0, gap = 0;  // target objective (model sense) and relative gap
+  bool top_level = false;
+  int64_t bound_mark_lps = 0, bound_mark_active = 0;
+};
+void tree_heur_init(BnbContext *ctx, TreeHeurState *st, double time_limit);
+// The target objective of the loop's iteration and its relative gap.
+TreeLoopMarks tree_loop_marks(const BnbContext *ctx, bool top_level, int64_t bound_mark_lps,
+                              int64_t bound_mark_active);
+// Polishing or the root restart at the start of an iteration: 0 or 2023;
+// *finished is set when a heuristic proved the search finished.
+int tree_heur_iteration(BnbContext *ctx, TreeHeurState *st, const TreeLoopMarks &mk, bool *finished);
+// The top-tree re-optimisation and the lift cut, once per loop call: 0 or
+// 2023; *finished as above.
+int tree_heur_reopt(BnbContext *ctx, TreeHeurState *st, const TreeLoopMarks &mk, double time_limit, bool *finished);
+// Enumeration or a sub-MIP of a solved node (LP status 1, 2 or 50). It may
+// close the node (LP status 3), mark it interrupted (LP status 2023), ask
+// the selection to restart, or return 2016 / 2037 to end the loop.
+int tree_heur_node(BnbContext *ctx, TreeHeurState *st, int node, int *lp_status, int n_free_bin, int n_free_gen,
+                   int simple, double *target, int *restart);
+int bnb_try_get_better_bound_ip_sol2(BnbContext *ctx, int *closed, int long_run);
+int bnb_try_get_better_bound_ip_polish(BnbContext *ctx, int *closed, int *improved, int fails);
+int bnb_try_lift_cut(BnbContext *ctx, int *closed, int mode, double time_limit);
+// 1 + the first GUB row that holds every unfixed integer column, 0 none.
+int find_gub_cover_all_ints_not_fixed(BnbContext *ctx);
+int bnb_try_get_better_bound_ip_sol(BnbContext *ctx, int *result);
+
+// ---- Level rounding ------------------------------------------------------------------------
+// Prepares the level-rounding data: rows met with every column at its value
+// nearest zero (row flag 0x400000), columns that may follow a pushed column
+// (classes 21 and 22), and the columns ranked by the objective weight of the
+// chains hanging on them (level_list, level_rank, n_level).
+int find_level_round_vars(BnbContext *ctx);
+// Chain marking from column j; returns the number of columns appended to
+// the worklist (list, *len).
+int check_j_rows_for_chain_round(BnbContext *ctx, int j, int32_t *list, int *len, double tol, double zero_tol);

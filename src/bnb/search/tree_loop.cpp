@@ -100,7 +100,7 @@ struct RuleState {
   double switch_gap = 0.1;
   int switch_mark_lps = 0, switch_mark_branches = 0;
   double bound_mark = -1e30;
-  int bound_mark_lps = 0;
+  int bound_mark_lps = 0, bound_mark_active = 0;
 };
 
 int open_in_heaps(const BnbContext *ctx) {
@@ -451,10 +451,12 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
   rs.switch_mark_branches = ctx->branch_count;
   rs.bound_mark = ctx->global_bound;
   rs.bound_mark_lps = ctx->lp_count;
+  rs.bound_mark_active = ctx->n_active_nodes;
+  TreeHeurState hs;
+  tree_heur_init(ctx, &hs, time_limit);
   bool stop = false, solved = false, reduce = false;
   ctx->in_tree = 1;
   ctx->lp_recheck_off = 0;
-  (void)top_level;
   // Close to the best known objective: the largest bound goes first.
   if ((ctx->nodeselrule == 4 || ctx->nodeselrule == 6) && (ctx->search_status == 3 || ctx->cutoff_mode > 0)) {
     double bound = 0, best = 0;
@@ -495,7 +497,35 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
     }
     // 7.
     ++iter_count;
+    // 8, 9. Polishing or a root restart when the schedule lets them.
+    const TreeLoopMarks marks = tree_loop_marks(ctx, top_level != 0, rs.bound_mark_lps, rs.bound_mark_active);
+    bool heur_finished = false;
+    if ((rc = tree_heur_iteration(ctx, &hs, marks, &heur_finished)) != 0) {
+      stop = true;
+      break;
+    }
+    if (heur_finished) {
+      solved = true;
+      decide(ctx);
+      break;
+    }
     // 10. Optimality.
+    if (bnb_check_if_opt(ctx)) {
+      ctx->stop_reason = 0;
+      break;
+    }
+    // 12. The top of the tree once more, with the incumbent known.
+    if ((rc = tree_heur_reopt(ctx, &hs, marks, time_limit, &heur_finished)) != 0) {
+      if (rc == 2016 || rc == 2017) ctx->stop_reason = 1;
+      else if (rc == 2023) ctx->stop_reason = 2;
+      stop = true;
+      break;
+    }
+    if (heur_finished) {
+      solved = true;
+      decide(ctx);
+      break;
+    }
     if (bnb_check_if_opt(ctx)) {
       ctx->stop_reason = 0;
       break;
@@ -653,6 +683,25 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
           break;
         }
       }
+      // 14. Enumeration or a sub-MIP of the node when the schedule lets them.
+      if (pass == 1) {
+        double target = 0;
+        int again = 0;
+        const int hr = tree_heur_node(ctx, &hs, node, &lp_status, nfb, nfg, 0, &target, &again);
+        if (hr) {
+          ctx->stop_reason = 1;
+          rc = hr;
+          stop = true;
+          break;
+        }
+        if (lp_status == 2023) {
+          ctx->stop_reason = 2;
+          rc = 2023;
+          stop = true;
+          break;
+        }
+        if (again) restart = 1;
+      }
       // 12. First node's point.
       if (ctx->n_active_nodes == 1 && (lp_status == 1 || lp_status == 2) && !ctx->first_solution) {
         double *fs = nullptr;
@@ -702,6 +751,7 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
       if (ctx->global_bound - rs.bound_mark > f * (std::fabs(ctx->global_bound) + 1)) {
         rs.bound_mark = ctx->global_bound;
         rs.bound_mark_lps = ctx->lp_count;
+        rs.bound_mark_active = ctx->n_active_nodes;
       }
     }
     // 9. Node-order switches.
