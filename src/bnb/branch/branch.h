@@ -57,8 +57,9 @@ struct RowActivity {
 // number of changes.
 int propagate_rows(BnbContext *ctx);
 
-// Simplex iteration limit of a trial LP in the deterministic mode, derived
-// from the reference iteration counts of the node LP solve.
+// Simplex iteration limit of a trial LP in the deterministic mode or of
+// another optional LP, derived from the reference iteration counts of the
+// node LP solve.
 double reference_iteration_limit(const BnbContext *ctx);
 
 // ---- Trial fixing LPs ------------------------------------------------------------------------
