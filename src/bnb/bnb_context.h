@@ -164,6 +164,7 @@ struct BnbContext {
   double simplex_iters, barrier_iters, nlp_iters;
   int32_t n_active_nodes;
   int32_t cut_branch_count;
+  int32_t cut_branch_small;  // an almost integral group sum was branched on
   int32_t ivb_coef_count;
   int32_t basis_loaded;
 
@@ -242,6 +243,7 @@ struct BnbContext {
   int32_t para_worker;
   RandomGenerator *rng;
   int32_t sub_search;
+  int64_t n_scanback_moves;  // contra branchings the scan-back hoisted or made global
   int32_t profile_events_off;
   SymInfo *sym;
   int32_t orbital_on;
@@ -316,6 +318,7 @@ struct BnbContext {
   int32_t max_gub_terms;       // most switched terms of one row in one GUB row
   char round_safe_except_eq_gub;
   int32_t *sc_int_list;        // per integer: semicontinuous integer level
+  double *slack_bound;         // per row: bound on its slack, 1e30 none (owned)
   int32_t round_row_count;
   int32_t *round_rows;         // rows the rounding heuristics watch
   int32_t *sb_sing_switch;     // per column: singleton switch binary code, 0 none

@@ -656,6 +656,7 @@ void bnb_unload(BnbContext *ctx) {
   ctx->switch_pair_count = 0;
   VQIFree(&ctx->sc_int_list);
   VQIFree(&ctx->round_rows);
+  VQIFree(&ctx->slack_bound);
   ctx->round_row_count = 0;
   VQIFree(&ctx->sb_sing_switch);
   VQIFree(&ctx->sb_sing_val);

@@ -46,9 +46,58 @@ struct PreRun {
   }
 };
 
+// Quadratic terms that all lie in the objective: such a model is presolved
+// with the passes that never read the objective (fixed columns, empty and
+// redundant rows), and its terms are carried into the reduced model.
+bool objective_only_quadratic(const Model *m) {
+  if (m->nQCnnz <= 0) return false;
+  if (!m->paiQCrows) return false;
+  for (int k = 0; k < m->nQCnnz; ++k)
+    if (m->paiQCrows[k] != -1) return false;
+  return true;
+}
+
 bool unsupported(const Model *m) {
-  return m->nQCnnz > 0 || m->nNLPnnz > 0 || m->nNLPobj > 0 || m->nCones > 0 || m->nPOSD > 0 || m->nSC > 0 ||
-         m->nSETS > 0;
+  return (m->nQCnnz > 0 && !objective_only_quadratic(m)) || m->nNLPnnz > 0 || m->nNLPobj > 0 || m->nCones > 0 ||
+         m->nPOSD > 0 || m->nSC > 0 || m->nSETS > 0;
+}
+
+// Level bits whose passes reason with the objective or substitute columns
+// (dual fixing, singleton and doubleton substitution, implied integers,
+// the eliminator): off while quadratic terms are present, since they read
+// only the linear costs and cannot rewrite the quadratic terms.
+constexpr int kObjectiveLevelBits = 2 | 16;
+
+// The objective's quadratic terms over the reduced columns. Terms on
+// removed (fixed) columns move into the linear costs c (reduced numbering)
+// and the constant: a diagonal term q contributes q v^2 / 2, an
+// off-diagonal one q v w, or q v times the surviving column. 0, or 2015
+// when a term names a removed column that is not fixed.
+int reduce_objective_terms(const Model *model, const MipPresolveContext &ctx, const std::vector<int> &cnew,
+                           std::vector<double> &c, double *obj_const, std::vector<int> &r1, std::vector<int> &k1,
+                           std::vector<int> &k2, std::vector<double> &q) {
+  const int n = ctx.ncols;
+  for (int t = 0; t < model->nQCnnz; ++t) {
+    const int K = model->paiQCcols1[t], L = model->paiQCcols2[t];
+    const double v = model->padQCcoef[t];
+    if (K < 0 || K >= n || L < 0 || L >= n || model->paiQCrows[t] != -1) return 2015;
+    const bool kr = cnew[K] < 0, lr = cnew[L] < 0;
+    if ((kr && ctx.col_lb[K] != ctx.col_ub[K]) || (lr && ctx.col_lb[L] != ctx.col_ub[L])) return 2015;
+    const double vk = ctx.col_lb[K], vl = ctx.col_lb[L];
+    if (kr && lr) {
+      *obj_const += K == L ? 0.5 * v * vk * vk : v * vk * vl;
+    } else if (kr) {
+      c[cnew[L]] += v * vk;
+    } else if (lr) {
+      c[cnew[K]] += v * vl;
+    } else if (v != 0.0) {
+      r1.push_back(-1);
+      k1.push_back(cnew[K]);
+      k2.push_back(cnew[L]);
+      q.push_back(v);
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -104,7 +153,8 @@ static int mip_pre_loop_prepare(MipPresolveContext *ctx, MipPresolveStats *stats
       continue;
     }
     const double c = ctx->obj[j];
-    if (std::fabs(c) * 1e-8 >= 1e30) {
+    const bool quadratic = lp->col_flags && (lp->col_flags[j] & LPD_COL_NONLINEAR);
+    if (!quadratic && std::fabs(c) * 1e-8 >= 1e30) {
       const double s = c * sense;
       if (s > 0 && l > -2147483646.0) {
         if (l == 0) {
@@ -310,27 +360,49 @@ int setup_red_model(PreRun &run, Model *model, poststack *ps, Model **red_out, i
   std::vector<double> vals, c(static_cast<size_t>(nc)), lb(static_cast<size_t>(nc)), ub(static_cast<size_t>(nc)),
       rhs(static_cast<size_t>(std::max(nr, 1)));
   std::string types(static_cast<size_t>(std::max(nr, 1)), 'L'), vtypes(static_cast<size_t>(nc), 'C');
-  for (int k = 0; k < nc; ++k) {
-    const int j = cmap[k];
-    const lmat *A = lp.acol;
-    for (int p = A->adjlist[j]; p < A->adjlist[j + 1]; ++p) {
-      const int i = A->ind[p] < 0 ? ~A->ind[p] : A->ind[p];
-      if (A->val[p] == 0.0 || i >= m || rnew[i] < 0) continue;
-      rows.push_back(rnew[i]);
-      vals.push_back(A->val[p]);
-    }
-    beg[k + 1] = static_cast<int>(rows.size());
-    c[k] = ctx.obj[j];
-    lb[k] = ctx.col_lb[j];
-    ub[k] = ctx.col_ub[j];
-    if (ctx.int_mark[j]) vtypes[k] = lb[k] == 0 && ub[k] == 1 ? 'B' : 'I';
-  }
   for (int i = 0; i < m; ++i) {
     if (rnew[i] < 0) continue;
     rhs[rnew[i]] = ctx.rhs[i];
     const int t = lp.row_sense[i];
     types[rnew[i]] = t == 0 ? 'E' : t == 1 ? 'L' : t == -1 ? 'G' : 'N';
   }
+  double obj_const = lp.obj_const;
+  std::vector<int> cnew(static_cast<size_t>(n), -1);
+  for (int k = 0; k < nc; ++k) cnew[cmap[k]] = k;
+  for (int k = 0; k < nc; ++k) {
+    const int j = cmap[k];
+    const lmat *A = lp.acol;
+    c[k] = ctx.obj[j];
+    lb[k] = ctx.col_lb[j];
+    ub[k] = ctx.col_ub[j];
+    // An integer column of range two, [N, N + 1], becomes the binary
+    // x - N; columns of nonlinear terms keep their values.
+    const double N = lb[k];
+    const bool shift = ctx.int_mark[j] && N != 0 && ub[k] == N + 1 && std::fabs(N) < 2147483645.0 &&
+                       N == std::floor(N) && !(lp.col_flags && (lp.col_flags[j] & LPD_COL_NONLINEAR));
+    if (shift && !store_post_bound_move(j, ps, &ctx, N)) return 2001;
+    for (int p = A->adjlist[j]; p < A->adjlist[j + 1]; ++p) {
+      const int i = A->ind[p] < 0 ? ~A->ind[p] : A->ind[p];
+      if (A->val[p] == 0.0 || i >= m || rnew[i] < 0) continue;
+      rows.push_back(rnew[i]);
+      vals.push_back(A->val[p]);
+      if (shift) rhs[rnew[i]] -= A->val[p] * N;
+    }
+    beg[k + 1] = static_cast<int>(rows.size());
+    if (shift) {
+      obj_const += N * c[k];
+      lb[k] = 0;
+      ub[k] = 1;
+    }
+    if (ctx.int_mark[j]) vtypes[k] = lb[k] == 0 && ub[k] == 1 ? 'B' : 'I';
+  }
+  std::vector<int> qrows, qc1, qc2;
+  std::vector<double> qv;
+  if (model->nQCnnz > 0) {
+    const int qrc = reduce_objective_terms(model, ctx, cnew, c, &obj_const, qrows, qc1, qc2, qv);
+    if (qrc) return qrc;
+  }
+  ps->objconst = obj_const;
   if (rows.empty()) {
     rows.push_back(0);
     vals.push_back(0.0);
@@ -338,10 +410,13 @@ int setup_red_model(PreRun &run, Model *model, poststack *ps, Model **red_out, i
   int err = 0;
   Model *red = VQcreateModel(model->env, &err);
   if (!red) return err ? err : 2001;
-  err = VQloadLPData(red, nr, nc, lp.obj_sense, lp.obj_const, c.data(), rhs.data(), types.data(), beg[nc],
+  err = VQloadLPData(red, nr, nc, lp.obj_sense, obj_const, c.data(), rhs.data(), types.data(), beg[nc],
                      beg.data(), nullptr, vals.data(), rows.data(), lb.data(), ub.data());
   if (!err) err = VQloadVarType(red, vtypes.data());
+  if (!err && !qv.empty())
+    err = VQloadQCData(red, static_cast<int>(qv.size()), qrows.data(), qc1.data(), qc2.data(), qv.data());
   if (!err) err = VQcopyAllPam(model, red);
+  if (!err) err = mip_pre_install_bridges(model, red);
   int *pi = err ? nullptr : get_post_stack_ispace(ps, nc + 2);
   if (!err && !pi) err = 2001;
   if (err) {
@@ -421,6 +496,7 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
   const double zero_tol = pam->zero_tol > 0 ? pam->zero_tol : 1e-10;
   const double feas_tol = pam->feas_tol > 0 ? pam->feas_tol : 1e-7;
   const double int_tol = pam->mip_inttol > 0 ? pam->mip_inttol : 1e-6;
+  if (model->nQCnnz > 0) level &= ~kObjectiveLevelBits;
   int rc = 0;
   int outcome = 0;
   try {
@@ -520,6 +596,7 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
     }
     if (status == 0 && !lpdata_setup_rowbounds2(&lp, model, lp.rhs, 0, lp.lb, lp.ub, nullptr, nullptr, nullptr))
       return 2015;
+    if (status == 0 && model->nQCnnz > 0) mip_pre_obj_bound_tightening(&ctx, model);
     for (int j = 0; j < n; ++j)
       if (lp.lb[j] != run.orig_lb[j] || lp.ub[j] != run.orig_ub[j]) ctx.bounds_changed = 1;
 
@@ -528,6 +605,10 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
       if (print >= 1) print_banner_pre(model);
       loop = print_newsize(&ctx, &stats, "ini", 0, print);
       if (loop == 0) loop = mip_pre_loop(&ctx, &stats, level, print, 1);
+      if ((loop == 1 || loop == 2) && (level & 128) && check_gub_in_obj(&ctx, &stats) > 0) {
+        ctx.changed = 1;
+        if (int r = print_newsize(&ctx, &stats, "spg", 128, print)) loop = r;
+      }
       if (print >= 1) VQlogmod(model, 1, "\n\n");
     }
     if (status == 0) {
@@ -551,7 +632,8 @@ int mip_pre(Model *model, Model **work_model, poststack *stack, int level, int e
     if (!rc && status == 0 && loop != -100 &&
         (loop > 0 || ctx.changed || ctx.bounds_changed || ps->ilen > 0)) {
       Model *red = nullptr;
-      rc = setup_red_model(run, model, ps, &red, &outcome);
+      if (main_solve && scale_cont_cols(&ctx, ps, &stats) > 2) rc = 2001;
+      if (!rc) rc = setup_red_model(run, model, ps, &red, &outcome);
       if (!rc && outcome == 1) {
         if (stack && work_model) {
           *work_model = red;
@@ -706,6 +788,79 @@ double sets_violation(const Model *m, const double *x) {
 
 }  // namespace
 
+double mip_cone_member_violation(char type, double a, const double *v, int n) {
+  const double kHuge = 1e30;
+  for (int k = 0; k < n; ++k)
+    if (std::isnan(v[k])) return kHuge;
+  // Sign of the heads: 'Q' needs x0 >= 0, 'R' and 'P' x0, x1 >= 0, 'E'
+  // x1 >= 0. A head on the wrong side is a violation of its own size.
+  double sign_vio = 0.0, t = 0.0, u = 0.0;
+  int tail = 0;
+  switch (type) {
+    case 'Q':
+      if (n < 1) return 0.0;
+      sign_vio = std::max(0.0, -v[0]);
+      t = v[0] * v[0];
+      tail = 1;
+      break;
+    case 'R':
+      if (n < 2) return 0.0;
+      sign_vio = std::max({0.0, -v[0], -v[1]});
+      t = 2.0 * std::max(v[0], 0.0) * std::max(v[1], 0.0);
+      tail = 2;
+      break;
+    case 'P': {
+      if (n < 3) return 0.0;
+      sign_vio = std::max({0.0, -v[0], -v[1]});
+      const double x0 = std::max(v[0], 0.0), x1 = std::max(v[1], 0.0);
+      t = std::pow(x0, a) * std::pow(x1, 1.0 - a);
+      u = std::fabs(v[2]);
+      tail = 3;
+      break;
+    }
+    case 'E':
+      if (n < 3) return 0.0;
+      if (v[1] > 0) {
+        t = v[0];
+        u = v[1] * std::exp(v[2] / v[1]);
+      } else {
+        // Closure at x1 = 0: x0 >= 0 and x2 <= 0.
+        sign_vio = std::max({0.0, -v[1], -v[0], v[2]});
+      }
+      tail = 3;
+      break;
+    default:
+      return 0.0;
+  }
+  for (int k = tail; k < n; ++k) u += v[k] * v[k];
+  double vio = u > t ? u - t : 0.0;
+  vio = std::max(vio, sign_vio);
+  if (!(vio <= kHuge)) vio = kHuge;  // NaN or overflow count as violated
+  return vio;
+}
+
+double mip_cone_violation(Model *m, const double *x) {
+  if (!m || !x || m->nCones <= 0) return 0.0;
+  std::vector<int> cols(static_cast<size_t>(std::max(m->nVars, 1)));
+  std::vector<double> v;
+  double worst = 0.0;
+  for (int k = 0; k < m->nCones; ++k) {
+    char type = 0;
+    double a = 0.0;
+    int nnz = 0;
+    if (VQgetConeDatai(m, k, nullptr, nullptr, &nnz, nullptr) || nnz < 0 || nnz > m->nVars) continue;
+    if (VQgetConeDatai(m, k, &type, &a, &nnz, cols.data())) continue;
+    v.clear();
+    bool ok = true;
+    for (int q = 0; q < nnz; ++q) {
+      if (cols[q] < 0 || cols[q] >= m->nVars) ok = false;
+      else v.push_back(x[cols[q]]);
+    }
+    if (ok) worst = std::max(worst, mip_cone_member_violation(type, a, v.data(), nnz));
+  }
+  return worst;
+}
+
 int mip_point_infeas(Model *m, const double *x, double *pinf, double *intpinf, int *eval_err) {
   if (pinf) *pinf = 0.0;
   if (intpinf) *intpinf = 0.0;
@@ -738,6 +893,7 @@ int mip_point_infeas(Model *m, const double *x, double *pinf, double *intpinf, i
     }
   }
   worst = std::max(worst, sets_violation(m, x));
+  worst = std::max(worst, mip_cone_violation(m, x));
   if (pinf) *pinf = worst;
   if (intpinf) *intpinf = iworst;
   return 1;
@@ -789,6 +945,7 @@ int mip_cal_round_feas_model(Model *model, const double *x, double *rounded, dou
     }
     vio = mip_slack_violation(model, slacks.data());
   }
+  vio = std::max(vio, mip_cone_violation(model, rounded));
   if (max_vio) *max_vio = vio;
   int nerr = 0;
   double f = VQcalObjective(model, rounded, &nerr);

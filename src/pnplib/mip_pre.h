@@ -41,6 +41,27 @@ void mip_pre_restore_model(poststack *ps, Model *model);
 // point mapped back) into the input model's record. 0 or 2015.
 int mip_pre_map_solution(Model *model, Model *red, poststack *ps);
 
+// Callbacks of a reduced model that call the input model's callbacks with
+// points mapped back through the reduced model's stack (pre_stack) and its
+// input model (pre_parent). The evaluation bridges answer 2010 for a row or
+// an index list outside the reduced model, 2015 without a bridge block.
+int FDE_presolve(Model *red, void *user, int base, int row, int type, double *x, int newpnt, int *parlist, int npar,
+                 double *fval, double *partial, int *err);
+int Hessdccalc_presolve(Model *red, void *user, int row, double *x, double *vec, double *lb, double *ub, int newpnt,
+                        int npar, int *parlist, double *out);
+// User data: the input model. The MIP bridge passes the mapped point to the
+// input model's MIP callback. The insert bridge installs the user's point in
+// the input model's MIP record only when it beats the incumbent, meets the
+// bounds and rows within feas_tol and has every integer column within
+// int_tol of an integer; it always answers 0 (the caller's buffer is never
+// written).
+int layered_MIP_caller(Model *red, void *model, double obj, double *x);
+int layered_MIP_caller_install_mip(Model *red, void *model, double *buf, int *nvars);
+int layered_MIP_caller_install_mip_obj(Model *red, void *model, double *obj);
+// Installs on red the bridges of the callbacks that model has. 0 or the
+// setter's error.
+int mip_pre_install_bridges(Model *model, Model *red);
+
 // Header line of the presolve size table (through the model's log).
 void print_banner_pre(Model *model);
 
@@ -55,10 +76,21 @@ void print_banner_pre(Model *model);
 int mip_check_feas_omodel(Model *model, double *pinf, double *intpinf, int *eval_err, int check_rows,
                           int check_ints, int *obj_mismatch);
 
-// Largest violation of a point (bounds and rows) with its integer
+// Largest violation of a point (bounds, rows, sets and cones) with its integer
 // infeasibility; the evaluation error flag is set when the rows could not
 // be evaluated. Returns 1, or 0 without memory.
 int mip_point_infeas(Model *model, const double *x, double *pinf, double *intpinf, int *eval_err);
+
+// Violation of one cone at the values v of its n members: 'Q' (x0^2 >=
+// sum of the tail's squares, x0 >= 0), 'R' (2 x0 x1 >= sum of squares from
+// member 2, x0, x1 >= 0), 'P' (x0^a x1^(1-a) >= |x2| plus squares from
+// member 3, x0, x1 >= 0) and 'E' (x0 >= x1 exp(x2 / x1) with x1 > 0, or
+// x0 >= 0, x2 <= 0 at x1 = 0). The squared-form excess, or the distance of
+// a head from its sign where larger; a NaN value or an overflow counts as
+// 1e30. 0 for another type.
+double mip_cone_member_violation(char type, double a, const double *v, int n);
+// Largest violation over the model's cones at x (0 without cones).
+double mip_cone_violation(Model *model, const double *x);
 
 // Rounds every non-continuous column with |x| < 1e8 to the nearest integer
 // (halves upward), moves it one unit back inside its bounds when it left

@@ -224,3 +224,23 @@ double get_acol_aijmin(const MipPresolveContext *ctx, int j);
 // Rows with a single continuous variable prove it integral, possibly after
 // a shift or a change of unit; proved columns become integer columns.
 int mip_find_ints_scale(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats, int allow_scaling);
+
+// ---- Objective services ----------------------------------------------------
+// Shifts the costs of the columns of every short GUB equality (at most 10
+// terms, columns in no other GUB row, costs of magnitude 1000 or more) by a
+// common value into the objective constant: the value most of them share
+// within zero_tol, else the cost nearest zero when all exceed 10000 in
+// magnitude with one sign. 1 when the objective changed, else 0.
+int check_gub_in_obj(MipPresolveContext *ctx, MipPresolveStats *stats);
+// Rescales live continuous columns whose costs reach 1e7 when the largest
+// cost exceeds 1e8 times the smallest (x' = l x with l 10, 100 or 1000 by
+// the cost's size), unless a coefficient would fall below 1e-6. 0 nothing
+// scaled, 1 scaled, 3 no room for a record. Models with quadratic,
+// nonlinear, conic or semidefinite data are never scaled.
+int scale_cont_cols(MipPresolveContext *ctx, poststack *ps, MipPresolveStats *stats);
+// Dual fixing for a model whose quadratic terms all lie in the objective:
+// a linear column whose loaded cost prefers one bound, and every live row of
+// which is loosened by moving toward that bound, is fixed there (bounds
+// within 1e8). Columns of quadratic terms, cones or semidefinite blocks are
+// left alone. The number of columns fixed; later passes remove them.
+int mip_pre_obj_bound_tightening(MipPresolveContext *ctx, const Model *model);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -85,4 +86,27 @@ inline int read_miplib(pVQmodel m, const std::string &name) {
   int rc = VQreadMPSFile(m, path.c_str(), 0);
   if (rc) rc = VQreadMPSFile(m, path.c_str(), 1);
   return rc;
+}
+
+struct MipSetting {
+  int id;
+  int value;
+};
+
+// Solves a MIPLIB 3 instance through VQsolveMIP with the given settings and
+// checks the optimum.
+inline void expect_optimum(const std::string &name, const std::vector<MipSetting> &settings) {
+  auto opt = miplib_optima();
+  ASSERT_TRUE(opt.count(name));
+  TestEnvModel te;
+  ASSERT_EQ(read_miplib(te.model, name), 0);
+  VQsetModelDouParameter(te.model, VQ_DPARAM_MIP_TIMLIM, 300);
+  for (const MipSetting &s : settings) VQsetModelIntParameter(te.model, s.id, s.value);
+  int status = 0;
+  ASSERT_EQ(VQsolveMIP(te.model, &status), 0) << name;
+  EXPECT_EQ(status, VQ_STATUS_OPTIMAL) << name;
+  double obj = 0;
+  VQgetInfo(te.model, VQ_DINFO_MIP_OBJ, &obj);
+  double want = opt[name];
+  EXPECT_NEAR(obj, want, 1e-6 * std::max(1.0, std::fabs(want))) << name;
 }

@@ -57,6 +57,10 @@ struct RowActivity {
 // number of changes.
 int propagate_rows(BnbContext *ctx);
 
+// Simplex iteration limit of a trial LP in the deterministic mode, derived
+// from the reference iteration counts of the node LP solve.
+double reference_iteration_limit(const BnbContext *ctx);
+
 // ---- Trial fixing LPs ------------------------------------------------------------------------
 // Per-trial outputs of node_compute_lp_fixe_j.
 struct TrialOut {
@@ -103,6 +107,25 @@ int node_strong_branch(BnbContext *ctx, int *n_io, int32_t *cols, double *o, int
                        SbHistory *hist, int nfrac_node, int *fixed_count, int *lift, int *node_infeasible);
 
 // ---- Cutoff branching and scan-back ------------------------------------------------------
+// Bounds of the columns at the ancestors of a node, on copies, for a walk up
+// its path: they start at the loaded LP's integer bounds inside the root's,
+// and each step undoes one node's own integer bound change (back to its old
+// value) and binary fixings (back to the root range). They are never tighter
+// than the true bounds at the ancestor reached, so an infeasibility proved on
+// them holds there.
+struct PathBounds {
+  std::vector<double> lb, ub;
+  void init(const BnbContext *ctx);
+  // Undoes node's own changes; false when it carries a change the copies
+  // cannot follow (the walk must stop there).
+  bool undo(const BnbContext *ctx, int node);
+  // The rows cannot be met once column col is bounded by value (from above
+  // when upper) on top of the copies.
+  bool infeasible_with(BnbContext *ctx, int col, int upper, double value);
+};
+// Hangs record q directly below a, at a's depth and bound and without a
+// basis: q takes over a's children and becomes a's only child.
+void hang_below(BnbContext *ctx, int a, int q);
 // Hangs the inserted node *node_io below parent (or tightens the parent's own
 // change in place, then *node_io becomes parent).
 void insert_node(int parent, BnbContext *ctx, int *node_io, int depth_step, int keep_heap_flag);

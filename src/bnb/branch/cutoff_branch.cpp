@@ -101,30 +101,72 @@ int do_cutoff_branch_top(BnbContext *ctx, int j, int *node_io, int32_t *cgwork, 
   return fixings;
 }
 
-int node_scanback_infeas2(BnbContext *ctx, int node, int dropped_col, int dropped_upper, int32_t dropped_value,
-                          int inserted) {
-  const int ni = ctx->ip.n_int, n = ctx->lp.ncols;
-  if (node < 0 || !ctx->orig_lb || !ctx->orig_ub || ni <= 0) return 0;
-  // Bounds at the ancestors, walked upward on copies: an integer bound
-  // change goes back to its old value; a binary fixing back to the global
-  // range (never tighter than the true ancestor bounds, so an infeasibility
-  // proved on them holds there). Any other kind of change ends the walk.
-  std::vector<double> lb(ctx->orig_lb, ctx->orig_lb + n), ub(ctx->orig_ub, ctx->orig_ub + n);
-  for (int k = 0; k < ni; ++k) {
+void PathBounds::init(const BnbContext *ctx) {
+  const int n = ctx->lp.ncols;
+  lb.assign(ctx->orig_lb, ctx->orig_lb + n);
+  ub.assign(ctx->orig_ub, ctx->orig_ub + n);
+  for (int k = 0; k < ctx->ip.n_int; ++k) {
     int c = ctx->ip.int_cols[k];
     lb[c] = std::max(lb[c], ctx->ip.int_lb[k] <= INT_BOUND_MBIG ? -1e30 : (double)ctx->ip.int_lb[k]);
     ub[c] = std::min(ub[c], ctx->ip.int_ub[k] >= INT_BOUND_BIG ? 1e30 : (double)ctx->ip.int_ub[k]);
   }
-  auto dropped_infeasible = [&]() {
-    double keep = dropped_upper ? ub[dropped_col] : lb[dropped_col];
-    if (dropped_upper) ub[dropped_col] = std::min(keep, (double)dropped_value);
-    else lb[dropped_col] = std::max(keep, (double)dropped_value);
-    bool inf = lb[dropped_col] > ub[dropped_col] ||
-               bnb_test_infeas_rows(ctx, &ctx->lp, nullptr, lb.data(), ub.data(), 0, ctx->feas_tol, ctx->zero_tol) < 0;
-    if (dropped_upper) ub[dropped_col] = keep;
-    else lb[dropped_col] = keep;
-    return inf;
-  };
+}
+
+bool PathBounds::undo(const BnbContext *ctx, int node) {
+  const int n = ctx->lp.ncols;
+  const BnbNode *c = &ctx->nodes.nodes[node];
+  int k = c->mod.kind;
+  if (k == MOD_INT_UB || k == MOD_INT_LB) {
+    int col = c->mod.index;
+    if (col < 0 || col >= n) return false;
+    if (k == MOD_INT_UB)
+      ub[col] = std::min(ctx->orig_ub[col], c->mod.old_value >= INT_BOUND_BIG ? 1e30 : (double)c->mod.old_value);
+    else
+      lb[col] = std::max(ctx->orig_lb[col], c->mod.old_value <= INT_BOUND_MBIG ? -1e30 : (double)c->mod.old_value);
+  } else if (k != MOD_NONE) {
+    return false;
+  }
+  for (int b = c->bin_list; b >= 0; b = ctx->nodes.bin_nodes[b].next) {
+    int e = ctx->nodes.bin_nodes[b].entry;
+    int col = e >= 0 ? e : -(e + 1);
+    if (col >= n) return false;
+    lb[col] = ctx->orig_lb[col];
+    ub[col] = ctx->orig_ub[col];
+  }
+  return true;
+}
+
+bool PathBounds::infeasible_with(BnbContext *ctx, int col, int upper, double value) {
+  double keep = upper ? ub[col] : lb[col];
+  if (upper) ub[col] = std::min(keep, value);
+  else lb[col] = std::max(keep, value);
+  bool inf = lb[col] > ub[col] ||
+             bnb_test_infeas_rows(ctx, &ctx->lp, nullptr, lb.data(), ub.data(), 0, ctx->feas_tol, ctx->zero_tol) < 0;
+  if (upper) ub[col] = keep;
+  else lb[col] = keep;
+  return inf;
+}
+
+void hang_below(BnbContext *ctx, int a, int q) {
+  BnbNode *A = tnode(ctx, a);
+  BnbNode *Q = tnode(ctx, q);
+  Q->depth = A->depth;
+  Q->bound = A->bound;
+  Q->parent = a;
+  Q->basis = -1;
+  Q->flags = NODE_INSERTED;
+  Q->first_child = Q->second_child = -1;
+  node_switch_children(a, q, ctx);
+  A = tnode(ctx, a);
+  A->first_child = q;
+  A->flags |= NODE_HAS_FIRST;
+}
+
+int node_scanback_infeas2(BnbContext *ctx, int node, int dropped_col, int dropped_upper, int32_t dropped_value,
+                          int inserted) {
+  if (node < 0 || !ctx->orig_lb || !ctx->orig_ub || ctx->ip.n_int <= 0) return 0;
+  PathBounds pb;
+  pb.init(ctx);
   int top = tree_top_node(ctx);
   int deepest = -1;  // highest ancestor whose bounds refute the dropped side
   // The column's bounds there (exact: the candidate is not fixed, so only
@@ -132,34 +174,13 @@ int node_scanback_infeas2(BnbContext *ctx, int node, int dropped_col, int droppe
   double at_lb = 0, at_ub = 0;
   int cur = node, steps = 0;
   while (cur != top && tnode(ctx, cur)->parent >= 0 && steps < 1000) {
-    const BnbNode *c = tnode(ctx, cur);
-    int k = c->mod.kind;
-    if (k == MOD_INT_UB || k == MOD_INT_LB) {
-      int col = c->mod.index;
-      if (col < 0 || col >= n) break;
-      if (k == MOD_INT_UB) ub[col] = std::min(ctx->orig_ub[col], c->mod.old_value >= INT_BOUND_BIG ? 1e30 : (double)c->mod.old_value);
-      else lb[col] = std::max(ctx->orig_lb[col], c->mod.old_value <= INT_BOUND_MBIG ? -1e30 : (double)c->mod.old_value);
-    } else if (k != MOD_NONE) {
-      break;
-    }
-    bool plain = true;
-    for (int b = c->bin_list; b >= 0; b = ctx->nodes.bin_nodes[b].next) {
-      int e = ctx->nodes.bin_nodes[b].entry;
-      int col = e >= 0 ? e : -(e + 1);
-      if (col >= n) {
-        plain = false;
-        break;
-      }
-      lb[col] = ctx->orig_lb[col];
-      ub[col] = ctx->orig_ub[col];
-    }
-    if (!plain) break;
-    cur = c->parent;
+    if (!pb.undo(ctx, cur)) break;
+    cur = tnode(ctx, cur)->parent;
     ++steps;
-    if (dropped_infeasible()) {
+    if (pb.infeasible_with(ctx, dropped_col, dropped_upper, (double)dropped_value)) {
       deepest = cur;
-      at_lb = lb[dropped_col];
-      at_ub = ub[dropped_col];
+      at_lb = pb.lb[dropped_col];
+      at_ub = pb.ub[dropped_col];
     }
     if (ctx->treereorderlevel > 0 && steps > 2 * ctx->treereorderlevel + 4 && deepest < 0) break;
   }
@@ -173,21 +194,12 @@ int node_scanback_infeas2(BnbContext *ctx, int node, int dropped_col, int droppe
     return 1;
   }
   // Below ancestor A: the inserted record takes over A's children.
-  BnbNode *A = tnode(ctx, deepest);
   BnbNode *q = tnode(ctx, inserted);
-  q->depth = A->depth;
-  q->bound = A->bound;
-  q->parent = deepest;
-  q->basis = -1;
-  q->flags = NODE_INSERTED;
-  q->first_child = q->second_child = -1;
   double v0 = q->mod.kind == MOD_INT_UB ? at_ub : at_lb;
+  hang_below(ctx, deepest, inserted);
+  q = tnode(ctx, inserted);
   if (q->mod.kind == MOD_INT_UB) q->mod.old_value = v0 >= INT_BOUND_BIG ? INT_BOUND_INF : (int32_t)v0;
   else q->mod.old_value = v0 <= INT_BOUND_MBIG ? INT_BOUND_MINF : (int32_t)v0;
-  node_switch_children(deepest, inserted, ctx);
-  A = tnode(ctx, deepest);
-  A->first_child = inserted;
-  A->flags |= NODE_HAS_FIRST;
   // The loaded LP is at the node, inside the subtree: it takes the bound now.
   apply_modification(tnode(ctx, inserted), ctx, 0, 0, 1);
   return 1;

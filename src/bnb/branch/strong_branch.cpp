@@ -82,7 +82,13 @@ int node_strong_branch(BnbContext *ctx, int *n_io, int32_t *cols, double *o, int
   std::vector<int32_t> posmap(ni, 0), list_ints(ni), list_bounds(2 * (size_t)ni), cgwork(2 * (size_t)nc + 8);
   TrialBoundList blist{0, list_ints.data(), list_bounds.data()};
   auto basis_node = [&]() { return *node_io >= 0 ? *node_io : tree_top_node(ctx); };
+  // Trials may add cut rows: the status buffer follows the row count.
+  auto fit_bas = [&]() {
+    size_t need = (size_t)nc + m->nCons + (m->cutpool ? m->cutpool->num_cuts : 0) + 8;
+    if (bas.size() < need) bas.resize(need);
+  };
   auto reload = [&]() {
+    fit_bas();
     if (linear && !ctx->no_basis) bnb_loadbasic_pool(ctx, basis_node(), bas.data(), bas.data() + nc, 0);
   };
   // 2. Pinning by pseudocosts.
@@ -375,6 +381,7 @@ int node_strong_branch(BnbContext *ctx, int *n_io, int32_t *cols, double *o, int
             if (!ctx->no_basis) {
               if (is_top && tnode(ctx, bn)->basis >= 0) node_dec_usebasic(&ctx->basis_pool, tnode(ctx, bn)->basis);
               bnb_free_basic(ctx, bn);
+              fit_bas();
               bnb_storebasic_pool(ctx, bn, bas.data());
               if (is_top) node_inc_usebasic(&ctx->basis_pool, tnode(ctx, bn)->basis);
             }

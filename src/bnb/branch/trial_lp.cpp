@@ -124,10 +124,8 @@ int propagate_rows(BnbContext *ctx) {
   return changes;
 }
 
-namespace {
-
 // Simplex limit derived from the reference iteration counts of the node LP.
-double reference_limit(const BnbContext *ctx) {
+double reference_iteration_limit(const BnbContext *ctx) {
   double L;
   if (ctx->ref_nlp_iter != 0) {
     L = 2.0 * (ctx->ref_sim_iter + ctx->ref_nlp_iter);
@@ -139,8 +137,6 @@ double reference_limit(const BnbContext *ctx) {
   }
   return 2 * std::max(L, 100.0);
 }
-
-}  // namespace
 
 namespace {
 
@@ -213,7 +209,7 @@ int node_compute_lp_fixe_j(BnbContext *ctx, int j, int32_t w, int type, int32_t 
     double sim_lim = itlim > -1 ? itlim : -1;
     double deadline = ctx->time_limit;
     if (at_top || deterministic || ctx->heu_mode == 2) {
-      double L = reference_limit(ctx);
+      double L = reference_iteration_limit(ctx);
       if (propagate) sim_lim = itlim > -1 ? std::min<double>(L, itlim) : L;
     } else {
       double maxlp = lt_get_dsec(ctx->max_node_lp_time);
@@ -262,13 +258,29 @@ int node_compute_lp_fixe_j(BnbContext *ctx, int j, int32_t w, int type, int32_t 
     }
     // 5. Solve.
     if (status == 0) {
-      double before = ctx->simplex_iters;
-      (void)before;
+      const double sim_before = ctx->simplex_iters, ipm_before = ctx->barrier_iters;
       int susp = 0;
       bnb_update_bounds_stack(ctx, nullptr);
       bnb_optimizeLP(ctx, &status, 4, nullptr, 1, &susp, deadline, sim_lim, -1, -1, bnb_get_globalbound_opt(ctx), 0,
                      1, 201);
       out->lp_solved = 1;
+      // A column in one row: the cut its variable upper bound implies, and
+      // the pool cuts the trial point violates, may call for one more solve.
+      const lmat *A = ctx->lp.acol;
+      bool quiet = (status == 1 || status == 2) && !ctx->lp.has_nonlinear && ctx->barrier_iters == ipm_before &&
+                   sim_lim < 0 && !(ctx->is_internal && ctx->internal_mode < 2) &&
+                   ctx->simplex_iters - sim_before <= 1000 && A && j < A->nvec && A->adjlist[j + 1] - A->adjlist[j] == 1;
+      if (quiet) {
+        std::vector<double> xt(std::max(n, 1));
+        if (VQgetPrimalSolution(m, xt.data()) == 0) {
+          int added = check_slack_and_ivbndup(ctx, j, xt.data());
+          added += trial_activate_violated_cuts(ctx, xt.data());
+          if (added > 0) {
+            bnb_optimizeLP(ctx, &status, 4, nullptr, 1, &susp, deadline, sim_lim, -1, -1, bnb_get_globalbound_opt(ctx),
+                           0, 1, 201);
+          }
+        }
+      }
     }
     // 6. Collection of the propagated bounds, then their restoration.
     if (list && status == 3) {

@@ -565,6 +565,7 @@ int bnb_init_solve(BnbContext *ctx) {
     // 26.
     test_for_sb_sing_int(ctx);
     ctx->round_safe_except_eq_gub = test_if_round_except_eq_gub(ctx) ? 1 : 0;
+    bnb_set_slack_bounds(ctx, v.lb, v.ub, 0);
     if (!ctx->round_rows && m > 0) {
       if (IntCalloc(&ctx->round_rows, m, __FILE__, __LINE__)) ctx->round_rows = nullptr;
     }

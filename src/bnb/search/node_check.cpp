@@ -337,5 +337,16 @@ int check_LPnode(BnbContext *ctx, int *status, int *stop, int sel_mode, int *res
     bnb_prune_treebds(ctx);
   }
   *status = st;
+  if (scanback_allowed(ctx, st)) {
+    int removed = 0, error = 0, out = node;
+    do {
+      bnb_scanback_infeas(ctx, node, st, &out, !ctx->no_basis, &error, &removed);
+    } while (removed && !error);
+    if (error) {
+      *stop = 1;
+      if (error == 2023) ctx->stop_reason = 2;
+      return error;
+    }
+  }
   return fathom_current(ctx, node);
 }

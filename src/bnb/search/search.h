@@ -107,6 +107,32 @@ int bnb_test_local_pool(BnbContext *ctx, int threshold);
 // node's free columns; 0 or an error code.
 int check_sol_add_cuts(BnbContext *ctx, int *lp_status, int *n_free_bin, int *n_free_gen, int *n_free_cont);
 
+// ---- Infeasible-subtree scan-back ----------------------------------------------------
+// Splices the node's single-child ancestors out of its path (their changes
+// leave the working LP); *all_simple is cleared when one of them was not an
+// ordinary bound branching. 0, or 2015 when the tree links are broken.
+int remove_cutoff_nodes(BnbContext *ctx, int node, int *all_simple);
+// Makes the opposite of the node's bound branching a global bound (root
+// bounds, integer bounds, row activity bounds and the working model).
+void add_contra_bound(int node, BnbContext *ctx);
+// Solves the working LP of a relaxed level. *result: 1 optimal with a bound
+// above ref_bound (minimisation form), -1 infeasible, -2 cut off, else 0;
+// *error 2023 on an interrupt.
+void bnb_opt_scanback(BnbContext *ctx, int *result, double ref_bound, int *error, double *objective,
+                      double *tree_objective);
+// Scan-back of a fathomed node (node status 3 infeasible, 10 cut off): finds
+// the highest ancestor below which the node's branching alone stays
+// infeasible or cut off and hangs the opposite branching below it (or makes
+// it global at the top). 1 when a contra node was created, else 0; *error
+// 2001, 2015 or 2023; *removed 1 when a sibling subtree was removed. The
+// working LP matches cur_node on return (the node's parent when the tree
+// changed).
+int bnb_scanback_infeas(BnbContext *ctx, int node, int status, int *node_out, int use_basis, int *error,
+                        int *removed);
+// Whether the tree reorder settings let a fathomed node with LP status
+// `status` run the scan-back.
+bool scanback_allowed(const BnbContext *ctx, int status);
+
 // ---- Node check and basis storage ------------------------------------------------------
 int check_LPnode(BnbContext *ctx, int *status, int *stop, int sel_mode, int *restart, int *resolve, int counter,
                  int *finished);

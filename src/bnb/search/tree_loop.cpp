@@ -607,8 +607,10 @@ int bnb_loop(BnbContext *ctx, int top_level, int stop_after_first, double time_l
       } else if (nd->bound >= ctx->prune_obj ||
                  (ctx->cutoff_mode > 0 && nd->bound > ctx->cutoff_obj * s)) {
         // The bound the node inherited already reaches the incumbent: its LP
-        // could only confirm the cutoff.
+        // could only confirm the cutoff. The model's duals are not this
+        // node's: nothing may read them as its own.
         lp_status = 10;
+        ctx->lp_bty_invalid = 1;
       } else {
         bnb_optimizeLP(ctx, &lp_status, 4, ctx->dwork, 1, &aux, time_limit, -1, -1, -1, nd->bound, 1, 1, 18);
         // 9. An LP better than its parent allowed is checked against the

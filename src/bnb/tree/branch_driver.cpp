@@ -9,6 +9,7 @@
 #include <new>
 
 #include "bnb/branch/branch.h"
+#include "bnb/cut_pool.h"
 #include "bnb/tree/tree_alloc.h"
 #include "bnb/tree/tree_branch.h"
 #include "bnb/tree/tree_internal.h"
@@ -79,22 +80,65 @@ int queue_in_heap(BnbContext *ctx, int son) { return heap_insert(tree_cur_heap(c
 
 int do_the_branch(BnbContext *ctx, int nf, int32_t *cols, int node, int col, int v, double o, int nf0,
                   const StrongBranchResult *res, int *resolve, int init_gain, double z) {
-  (void)nf;
-  (void)cols;
-  (void)init_gain;
   (void)resolve;
-  (void)z;
   const BnbNode *n = tnode(ctx, node);
   bool top = node == tree_top_node(ctx);
-  // Cut branching answers "no cut" until the cut branching of the cut pool
-  // lands; the conditions that gate it are kept with it.
-  int dive_up = 0, dive_down = 0;
-  bool cut_ok = !(ctx->general_mode & 16) && !ctx->lp.has_nonlinear && ctx->n_trees == 0 &&
-                (n->depth <= std::min(ctx->strongbranchlevel, 10));
-  int answer = cut_ok ? check_cut_branch_use_obj(ctx, col, o, z, node, &dive_up, &dive_down) : 0;
-  (void)answer;
   int special = 0;
+  // Cut branch: a signed sum of columns sharing a cost magnitude in place of
+  // (or ahead of) the variable branch.
+  int answer = 0;
+  CutBranchDecision cbd{};
+  cbd.cut = -1;
+  {
+    int ncuts = cp_num_cuts(ctx->model);
+    bool room = ctx->basis_rows_cap == -1 || ctx->lp.nrows + ncuts < ctx->basis_rows_cap - 1 || !init_gain;
+    int sbl = ctx->strongbranchlevel;
+    bool nested_low = ctx->is_internal && ctx->internal_mode <= 1;
+    int L = nested_low && sbl != 0 ? 10 : std::min(3 * sbl, 10);
+    bool depth_ok = n->depth <= std::min(sbl, 10) ||
+                    (ctx->num_col_groups >= 2 && ctx->num_col_groups <= 10 && n->depth <= L);
+    bool cut_ok = !(ctx->general_mode & 16) && room && depth_ok && !ctx->lp.has_nonlinear && ctx->n_trees == 0 &&
+                  !(nested_low && !tree_has_incumbent(ctx));
+    if (cut_ok) {
+      answer = check_cut_branch_use_obj(ctx, col, res, std::fabs(o), z, n->parent < 0 ? 1 : 0, node, &cbd);
+      if (cbd.error) return cbd.error;
+    }
+  }
+  if (answer == 2) {
+    if (tnode(ctx, node)->parent < 0) {
+      // The node is a root: the cut holds everywhere and stays an ordinary cut.
+      unsigned char flag = CUT_FLAG_BRANCH;
+      VQunsetCutsFlag(ctx->model, 1, &cbd.cut, &flag);
+    } else {
+      int R;
+      if (node_get_freeNode(&ctx->nodes, &R)) return 2001;
+      BnbNode *rn = tnode(ctx, R);
+      node_initialize(rn, tnode(ctx, node), tnode(ctx, node)->depth, &ctx->nodes);
+      rn->basis = -1;
+      rn->mod.kind = MOD_CONTYPE;
+      rn->mod.index = ctx->lp.nrows + cbd.cut;
+      rn->num_frac = (int16_t)std::min(nf, 32767);
+      rn->flags |= NODE_INSERTED;
+      node_insert_parent(node, R, ctx, 0);
+    }
+    ++ctx->cut_branch_count;
+  } else if (answer == 1) {
+    int D, U;
+    int rc = make_cut_sons(ctx, node, nf, ctx->child_count < 2 ? 1 : 0, &cbd, &D, &U);
+    if (rc) return rc;
+    ctx->cut_branch_count += 2;
+    if (!top) bnb_free_basic(ctx, node);
+    int son = cbd.dive_up ? U : cbd.dive_down ? D : -1;
+    if (son < 0) return bnb_increase_work(ctx);
+    // The variable branch is made on the son the decision continues with.
+    node = son;
+    top = false;
+  }
   if (make_sons(ctx, node, nf0, col, v, o, res, &special)) return 2001;
+  if (answer) {
+    if (!top) bnb_free_basic(ctx, node);
+    return bnb_increase_work(ctx);
+  }
   if (!top) bnb_free_basic(ctx, node);
   n = tnode(ctx, node);
   bool both = (n->flags & NODE_HAS_FIRST) && (n->flags & NODE_HAS_SECOND);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "bnb/tree/tree_branch.h"
 #include "bnb/tree/tree_internal.h"
@@ -192,6 +193,123 @@ int node_select_prev_branch(int n, const int32_t *cols, BnbContext *ctx, int nod
   return (bf > 0 || bg > 0) ? best : -1;
 }
 
+namespace {
+
+// Moves the candidates whose keep flag is set to the end of [from, n),
+// keeping the others before them; the number moved.
+int move_kept_to_end(int from, int n, int32_t *cols, double *o, int32_t *v, const std::vector<char> &keep) {
+  std::vector<int32_t> c2, v2;
+  std::vector<double> o2;
+  int kept = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int k = from; k < n; ++k) {
+      if ((keep[k - from] != 0) != (pass == 1)) continue;
+      c2.push_back(cols[k]);
+      o2.push_back(o[k]);
+      v2.push_back(v[k]);
+      kept += pass;
+    }
+  std::copy(c2.begin(), c2.end(), cols + from);
+  std::copy(o2.begin(), o2.end(), o + from);
+  std::copy(v2.begin(), v2.end(), v + from);
+  return kept;
+}
+
+// Transportation models: among the switch partners of each transportation
+// row's entries the candidate of the largest cost times distance from 1 is
+// preferred over the row's other candidate partners, and candidate entries
+// whose partner is a candidate wait. The preferred candidates (untouched or
+// chosen) go to the end of the list; their number, 0 when none is chosen.
+int find_max_pri_transport_prg(int n, int32_t *cols, double *o, int32_t *v, BnbContext *ctx) {
+  const lpdata &lp = ctx->lp;
+  const double *x = ctx->lp_sol.primal;
+  const lmat *A = lp.arow;
+  const Model *m = ctx->model;
+  if (!ctx->vub_switch || !x || !A || !lp.row_flags || !m || !m->padC || n <= 0) return 0;
+  const int nc = lp.ncols;
+  enum : char { kCand = 1, kChosen = 2, kPassed = 3, kExcluded = 4 };
+  std::vector<char> mark(nc, 0);
+  for (int k = 0; k < n; ++k)
+    if (cols[k] >= 0 && cols[k] < nc) mark[cols[k]] = kCand;
+  bool any_chosen = false;
+  std::vector<int> partners;
+  for (int r = 0; r < lp.nrows && r < A->nvec; ++r) {
+    if (!(lp.row_flags[r] & 0x20000)) continue;
+    partners.clear();
+    int lead = -1;
+    double lead_fig = 0, lead_y = 0;
+    for (int q = A->adjlist[r]; q < A->adjlist[r + 1]; ++q) {
+      int e = A->ind[q] < 0 ? -A->ind[q] - 1 : A->ind[q];
+      if (e < 0 || e >= nc) continue;
+      int w = std::abs(ctx->vub_switch[e]);
+      if (w <= 0 || w > 2 * nc) continue;
+      int k = w - 1;
+      double y;
+      if (k >= nc) {
+        k -= nc;
+        y = 1 - x[k];
+      } else {
+        y = x[k];
+      }
+      if (!mark[k]) continue;
+      if (mark[e] == kCand) mark[e] = kExcluded;
+      partners.push_back(k);
+      double fig = std::fabs(m->padC[k]) * (1 - y);
+      if (lead < 0 || fig > lead_fig + 1 || (fig >= lead_fig - 1 && y < lead_y)) lead = k, lead_fig = fig, lead_y = y;
+    }
+    if (lead < 0) continue;
+    for (int k : partners)
+      if (k != lead && mark[k] != kChosen) mark[k] = kPassed;
+    mark[lead] = kChosen;
+    any_chosen = true;
+  }
+  if (!any_chosen) return 0;
+  std::vector<char> keep(n);
+  for (int k = 0; k < n; ++k) keep[k] = cols[k] >= 0 && cols[k] < nc && (mark[cols[k]] == kCand || mark[cols[k]] == kChosen);
+  return move_kept_to_end(0, n, cols, o, v, keep);
+}
+
+// GUB rows whose leading candidate member is nearly at its bound: the
+// row's other candidates leave the group [n - g, n). The new group size, 0
+// when nothing was dropped.
+int find_max_frac_on_gubs(BnbContext *ctx, int n, int g, int32_t *cols, int32_t *v, double *o) {
+  const lpdata &lp = ctx->lp;
+  const double *x = ctx->lp_sol.primal;
+  const lmat *A = lp.arow;
+  if (!ctx->gub_of_row || ctx->num_gub <= 0 || !x || !A || !lp.row_class || g <= 0) return 0;
+  const int nc = lp.ncols, from = n - g;
+  std::vector<int> pos(nc, -1);
+  for (int k = from; k < n; ++k)
+    if (cols[k] >= 0 && cols[k] < nc) pos[cols[k]] = k - from;
+  std::vector<char> keep(g, 1);
+  bool dropped = false;
+  for (int r = 0; r < lp.nrows && r < A->nvec; ++r) {
+    if (ctx->gub_of_row[r] <= 0) continue;
+    int cls = lp.row_class[r];
+    if (cls != 3 && cls != 15) continue;
+    double w = cls == 15 ? -1 : 1;
+    int lead = -1;
+    double best = -1;
+    for (int q = A->adjlist[r]; q < A->adjlist[r + 1]; ++q) {
+      int j = A->ind[q] < 0 ? -A->ind[q] - 1 : A->ind[q];
+      if (j < 0 || j >= nc || pos[j] < 0) continue;
+      double y = w * A->val[q] < 0 ? 1 - x[j] : x[j];
+      if (y > best) best = y, lead = j;
+    }
+    if (lead < 0 || best < 0.9) continue;
+    for (int q = A->adjlist[r]; q < A->adjlist[r + 1]; ++q) {
+      int j = A->ind[q] < 0 ? -A->ind[q] - 1 : A->ind[q];
+      if (j < 0 || j >= nc || pos[j] < 0 || j == lead || !keep[pos[j]]) continue;
+      keep[pos[j]] = 0;
+      dropped = true;
+    }
+  }
+  if (!dropped) return 0;
+  return move_kept_to_end(from, n, cols, o, v, keep);
+}
+
+}  // namespace
+
 int put_maxpri_end(int n, int32_t *cols, double *o, int32_t *v, const int32_t *prio, int *group, int *excluded,
                    BnbContext *ctx, int pass) {
   *excluded = 0;
@@ -225,6 +343,10 @@ int put_maxpri_end(int n, int32_t *cols, double *o, int32_t *v, const int32_t *p
   }
   if (F == n) F = 0;
   int g = n - F;
+  if (!prio && ctx->is_transport && pass == 0 && F == 0) {
+    int t = find_max_pri_transport_prg(n, cols, o, v, ctx);
+    if (t > 0) g = t;
+  }
   if (prio && n > 0) {
     int p0 = prio[cols[0]];
     int same = 0, raises = 0;
@@ -250,6 +372,10 @@ int put_maxpri_end(int n, int32_t *cols, double *o, int32_t *v, const int32_t *p
       }
       g = n - end;
     }
+  }
+  if (pass == 0 && ctx->gub_of_col) {
+    int kept = find_max_frac_on_gubs(ctx, n, g, cols, v, o);
+    if (kept > 0) g = kept;
   }
   if (pass > 0) {
     // Continuous or fixed candidates of the group go to its end, excluded.

@@ -12,6 +12,7 @@
 #include "bnb/tree/tree_alloc.h"
 #include "bnb/tree/tree_internal.h"
 #include "bnb/bandb_pam.h"
+#include "bnb/cut_pool.h"
 #include "clib/base/model.h"
 #include "varko.h"
 
@@ -169,19 +170,53 @@ char own_row_type(const BnbContext *ctx, int r) {
   return 'G';
 }
 
-// Cut rows live in the cut pool, whose row operations are not available to
-// the tree yet: activating or deactivating a cut row changes nothing.
+// Cut number of a working row at or above the model's own rows, -1 for a
+// model row or a row past the pool.
+int cut_of_row(const BnbContext *ctx, int row) {
+  int k = row - ctx->lp.nrows;
+  return k >= 0 && k < cp_num_cuts(ctx->model) ? k : -1;
+}
+
+// A cut row is switched on or off in the cut pool; a model row gets its type.
 int contype_apply(NodeModification *r, BnbContext *ctx) {
   int row = r->index;
-  if (row < 0 || row >= ctx->lp.nrows) return 0;
+  if (row < 0) return 0;
+  if (row >= ctx->lp.nrows) {
+    int k = cut_of_row(ctx, row);
+    if (k >= 0 && VQsetCutsActive(ctx->model, 1, &k)) return fail(ctx);
+    return 0;
+  }
   char t = r->new_value == 1 ? 'L' : r->new_value == -1 ? 'G' : r->new_value == -2 ? 'N' : 'E';
   return set_row_type(ctx, row, t);
 }
 
 int contype_undo(NodeModification *r, BnbContext *ctx) {
   int row = r->index;
-  if (row < 0 || row >= ctx->lp.nrows) return 0;
+  if (row < 0) return 0;
+  if (row >= ctx->lp.nrows) {
+    int k = cut_of_row(ctx, row);
+    if (k >= 0 && VQunsetCutsActive(ctx->model, 1, &k)) return fail(ctx);
+    return 0;
+  }
   return set_row_type(ctx, row, own_row_type(ctx, row));
+}
+
+// A branching cut switched on with the side of its son: right-hand side
+// new_value, type 'L', 'G' or 'E'. Model rows are left alone.
+int cut_side_apply(NodeModification *r, BnbContext *ctx, char type) {
+  int k = cut_of_row(ctx, r->index);
+  if (k < 0) return 0;
+  double rhs = (double)r->new_value;
+  if (VQmodifyCutsRHS(ctx->model, 1, &k, &rhs) || VQmodifyCutsType(ctx->model, 1, &k, &type) ||
+      VQsetCutsActive(ctx->model, 1, &k))
+    return fail(ctx);
+  return 0;
+}
+
+int cut_side_undo(NodeModification *r, BnbContext *ctx) {
+  int k = cut_of_row(ctx, r->index);
+  if (k >= 0 && VQunsetCutsActive(ctx->model, 1, &k)) return fail(ctx);
+  return 0;
 }
 
 double global_rhs(const BnbContext *ctx, int r) { return ctx->orig_rhs ? ctx->orig_rhs[r] : ctx->model->padB[r]; }
@@ -503,7 +538,10 @@ int apply_modification(BnbNode *node, BnbContext *ctx, int deferred, int adjust,
     case MOD_CONT_LB: cont_bound(r, ctx, false, true); break;
     case MOD_COEF_GE: coe_apply(r, ctx, adjust, true); break;
     case MOD_COEF_LE: coe_apply(r, ctx, adjust, false); break;
-    default: break;  // 0, 6 and the cut kinds 10-12 (cut rows: see contype_apply)
+    case MOD_CUT_LE: cut_side_apply(r, ctx, 'L'); break;
+    case MOD_CUT_GE: cut_side_apply(r, ctx, 'G'); break;
+    case MOD_CUT_EQ: cut_side_apply(r, ctx, 'E'); break;
+    default: break;  // 0 and 6
   }
   return total;
 }
@@ -521,6 +559,9 @@ int undo_modification(BnbNode *node, BnbContext *ctx, int deferred, int adjust, 
     case MOD_CONT_LB: rc = cont_bound(r, ctx, false, false); break;
     case MOD_COEF_GE: rc = coe_undo(r, ctx, adjust, true); break;
     case MOD_COEF_LE: rc = coe_undo(r, ctx, adjust, false); break;
+    case MOD_CUT_LE:
+    case MOD_CUT_GE:
+    case MOD_CUT_EQ: rc = cut_side_undo(r, ctx); break;
     default: break;
   }
   if (chain) {

@@ -148,5 +148,11 @@ int bnb_restore_int_bounds(BnbContext *ctx, const int32_t *lo, const int32_t *up
                            int lp_too);
 double bnb_get_globalbound_opt(BnbContext *ctx);
 // Negative (-(row+1)) when a row cannot be met under the bounds, else 0.
+// Lowers the per-row slack bounds to the largest slack (surplus for a >=
+// row) the activity bounds of each inequality allow under the column bounds
+// lb, ub: rounded down for an integer slack, 0 for a row every optimum meets
+// with equality; values of 1e8 or more are not kept. with_cuts also lets the
+// cut pool recompute the slack bounds of its cuts. A bound only decreases.
+void bnb_set_slack_bounds(BnbContext *ctx, const double *lb, const double *ub, int with_cuts);
 int bnb_test_infeas_rows(BnbContext *ctx, lpdata *lp, void *unused, const double *lb, const double *ub, int mode,
                          double ftol, double ztol);

@@ -130,5 +130,42 @@ int bnb_try_fixe_on_tree_use_dual(BnbContext *ctx, const double *rc, int node, c
                                   const int32_t *up_mark, double obj);
 int bnb_cgraph_fixing(BnbContext *ctx, int col, int32_t *scratch, int node);
 void bnb_setup_node_markers(BnbContext *ctx, int node, int32_t *lo_mark, int32_t *up_mark);
-int check_cut_branch_use_obj(BnbContext *ctx, int col, double o, double z, int node, int *dive_up, int *dive_down);
+// Decision of the cut-branch test for one node.
+struct CutBranchDecision {
+  int32_t cut;          // pool number of the branching cut, -1 none
+  int32_t dive_down;    // continue with the <= son at once
+  int32_t dive_up;      // continue with the >= son at once
+  int32_t down_eq;      // the <= son holds the cut as an equality
+  int32_t up_eq;        // the >= son holds the cut as an equality
+  int32_t expand_down;  // the <= son fixes every member at its bound
+  int32_t error;        // 2001, 2016 or 2023 of a trial, else 0
+  double rhs_down, rhs_up;
+  double obj_down, obj_up;  // user sense
+};
+// Tests branching on a signed sum of integer columns sharing a cost
+// magnitude instead of on column col (fraction f, node objective e in the
+// user sense). 0 no cut branch, 1 branch on the cut (make_cut_sons), 2 one
+// side is empty and the cut, left active, tightens the node.
+int check_cut_branch_use_obj(BnbContext *ctx, int col, const StrongBranchResult *sb, double f, double e, int root,
+                             int node, CutBranchDecision *d);
+// Makes the <= and >= sons of node on the decision's cut; a son named by a
+// dive flag is not queued (flagged inserted) and keeps its basis reference
+// for the branch that follows on it. 0 or 2001.
+int make_cut_sons(BnbContext *ctx, int node, int nfrac, int to_heap, const CutBranchDecision *d, int *down,
+                  int *up);
+// Adds the signed column list as an inactive branching cut; 1 and its pool
+// number in *cut, or 0 when the pool refused it.
+int add_cut_son(BnbContext *ctx, int n, const int32_t *cols, const double *coef, int *cut);
+// After a trial LP on column j whose only row is the variable upper bound
+// x_k <= u x_j and whose cost is positive: every optimum takes the smallest
+// x_j the row allows, so x_k >= u (x_j - 1) holds for all of them; the cut
+// is added when the trial point x violates it. 1 when added.
+int check_slack_and_ivbndup(BnbContext *ctx, int j, const double *x);
+// Activates the pool cuts the point x violates; 1 when any was.
+int trial_activate_violated_cuts(BnbContext *ctx, const double *x);
+// One trial LP with the current cuts. Outcome: 0 solved (*obj user sense,
+// *nfrac fractional integers), 2 stopped with no usable objective, -1
+// infeasible, cut off, or its integral optimum became the incumbent, -2
+// failed, -3 error (*err) or out of time, -4 stopped at its own time limit.
+int node_compute_lp_cut(BnbContext *ctx, double *obj, int *nfrac, int *basis_changed, int *err);
 int check_eks_slack_branch(BnbContext *ctx, int col, int a, int b);

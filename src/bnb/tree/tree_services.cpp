@@ -142,3 +142,33 @@ void tree_unload(BnbContext *ctx) {
   ctx->ip.est_down = nullptr;
   ctx->ip.est_valid = 0;
 }
+
+void bnb_set_slack_bounds(BnbContext *ctx, const double *lb, const double *ub, int with_cuts) {
+  lpdata &lp = ctx->lp;
+  const int nr = lp.nrows;
+  if (nr <= 0 || !lb || !ub || !lp.row_sense || !lp.row_res_min || !lp.row_nterms || !lp.row_flags) return;
+  if (!ctx->slack_bound) {
+    if (DoubleMalloc(&ctx->slack_bound, (uint64_t)nr, __FILE__, __LINE__)) {
+      ctx->slack_bound = nullptr;
+      return;
+    }
+    for (int r = 0; r < nr; ++r) ctx->slack_bound[r] = 1e30;
+  }
+  const ipdata &ip = ctx->ip;
+  const double *rhs = ctx->orig_rhs ? ctx->orig_rhs : lp.rhs;
+  for (int r = 0; r < nr; ++r) {
+    const int sense = lp.row_sense[r];
+    if (sense != 1 && sense != -1) continue;
+    if (lp.row_flags[r] & LPD_ROW_UNRELIABLE)
+      lpdata_setup_rowbounds_irow_prob(ctx->model, &lp, lb, ub, rhs, ip.int_index, ip.int_lb, ip.int_ub, r);
+    double S = 1e30;
+    if (sense == 1 && lp.row_nterms[r] == lp.row_nfin_min[r]) S = lp.row_res_min[r];
+    else if (sense == -1 && lp.row_nterms[r] == lp.row_nfin_max[r]) S = -lp.row_res_max[r];
+    const int64_t slot = (int64_t)lp.ncols + r;
+    if (S < 1e8 && ip.int_index && slot < ip.int_index_size && ip.int_index[slot] >= 0)
+      S = std::trunc(S + ctx->inttol);
+    if (lp.row_flags[r] & LPD_ROW_TIGHT_EQ) S = 0;
+    if (S < ctx->slack_bound[r] && S < 1e8) ctx->slack_bound[r] = S;
+  }
+  if (with_cuts) cp_cal_slack_bounds(ctx->model, 0, lb, ub);
+}

@@ -17,36 +17,9 @@
 #include "../mip_fixture.h"
 #include "../search/search_fixture.h"
 
-namespace {
-
-struct Setting {
-  int id;
-  int value;
-};
-
-// Solves a MIPLIB 3 instance through VQsolveMIP with the given settings and
-// checks the optimum.
-void expect_optimum(const std::string &name, const std::vector<Setting> &settings) {
-  auto opt = miplib_optima();
-  ASSERT_TRUE(opt.count(name));
-  TestEnvModel te;
-  ASSERT_EQ(read_miplib(te.model, name), 0);
-  VQsetModelDouParameter(te.model, VQ_DPARAM_MIP_TIMLIM, 300);
-  for (const Setting &s : settings) VQsetModelIntParameter(te.model, s.id, s.value);
-  int status = 0;
-  ASSERT_EQ(VQsolveMIP(te.model, &status), 0) << name;
-  EXPECT_EQ(status, VQ_STATUS_OPTIMAL) << name;
-  double obj = 0;
-  VQgetInfo(te.model, VQ_DINFO_MIP_OBJ, &obj);
-  double want = opt[name];
-  EXPECT_NEAR(obj, want, 1e-6 * std::max(1.0, std::fabs(want))) << name;
-}
-
-}  // namespace
-
 TEST(StrongBranchSlow, OptimaStayUnderEverySetting) {
   if (!miplib_present()) GTEST_SKIP() << "shared MIPLIB 3 data not present";
-  const std::vector<std::pair<const char *, std::vector<Setting>>> cases = {
+  const std::vector<std::pair<const char *, std::vector<MipSetting>>> cases = {
       {"default", {}},
       {"no strong branching", {{VQ_IPARAM_MIP_STRONGBRANCHLEVEL, 0}, {VQ_IPARAM_MIP_STRONGBRANCHDONUM, 0}}},
       {"tree reorder 0", {{VQ_IPARAM_MIP_TREEREORDERLEVEL, 0}}},
@@ -169,41 +142,6 @@ TEST(TrialLp, BothSidesOfEveryCandidateLeaveTheRootAsFound) {
 }
 
 namespace {
-
-// A loaded search over a small model with its tree started, and a helper
-// that hangs a son with one bound change below a node and moves the LP there.
-struct SmallTree {
-  TestEnvModel te;
-  std::unique_ptr<LoadedSearch> ls;
-  BnbContext *ctx = nullptr;
-  int top = -1;
-  void load(const DenseMip &d) {
-    ASSERT_EQ(load_dense(te.model, d), 0);
-    ls = std::make_unique<LoadedSearch>(te.model);
-    ctx = ls->ctx;
-    ASSERT_EQ(bnb_init_loop(ctx, 0), 0);
-    top = tree_top_node(ctx);
-    ctx->cur_node = top;
-  }
-  int son(int p, int kind, int col, int value) {
-    int s;
-    EXPECT_EQ(node_get_freeNode(&ctx->nodes, &s), 0);
-    BnbNode *n = tnode(ctx, s), *pn = tnode(ctx, p);
-    node_initialize(n, pn, pn->depth + 1, &ctx->nodes);
-    n->mod.kind = (int8_t)kind;
-    n->mod.index = col;
-    n->mod.new_value = value;
-    int i = ctx->ip.int_index[col];
-    n->mod.old_value = kind == MOD_INT_UB ? ctx->ip.int_ub[i] : ctx->ip.int_lb[i];
-    pn->first_child = s;
-    pn->flags |= NODE_HAS_FIRST;
-    apply_modification(n, ctx, 0, 0, 1);
-    ctx->cur_node = s;
-    return s;
-  }
-  int32_t lb(int col) const { return ctx->ip.int_lb[ctx->ip.int_index[col]]; }
-  int32_t ub(int col) const { return ctx->ip.int_ub[ctx->ip.int_index[col]]; }
-};
 
 // Binaries x0..x3 with x0 + x3 >= 1 and x1 + x2 <= 2: dropping x3 <= 0 is
 // infeasible wherever x0 <= 0 holds.

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+#include "bnb/tree/tree_internal.h"
+#include "../mip_fixture.h"
+
 #include "bnb/bnb_context.h"
 #include "clib/base/model.h"
 
@@ -20,4 +23,39 @@ struct LoadedSearch {
     EXPECT_EQ(rc, 0);
   }
   ~LoadedSearch() { bnb_unload(ctx); }
+};
+
+// A loaded search over a small model with its tree started, and a helper
+// that hangs a son with one bound change below a node and moves the LP there.
+struct SmallTree {
+  TestEnvModel te;
+  std::unique_ptr<LoadedSearch> ls;
+  BnbContext *ctx = nullptr;
+  int top = -1;
+  void load(const DenseMip &d) {
+    ASSERT_EQ(load_dense(te.model, d), 0);
+    ls = std::make_unique<LoadedSearch>(te.model);
+    ctx = ls->ctx;
+    ASSERT_EQ(bnb_init_loop(ctx, 0), 0);
+    top = tree_top_node(ctx);
+    ctx->cur_node = top;
+  }
+  int son(int p, int kind, int col, int value) {
+    int s;
+    EXPECT_EQ(node_get_freeNode(&ctx->nodes, &s), 0);
+    BnbNode *n = tnode(ctx, s), *pn = tnode(ctx, p);
+    node_initialize(n, pn, pn->depth + 1, &ctx->nodes);
+    n->mod.kind = (int8_t)kind;
+    n->mod.index = col;
+    n->mod.new_value = value;
+    int i = ctx->ip.int_index[col];
+    n->mod.old_value = kind == MOD_INT_UB ? ctx->ip.int_ub[i] : ctx->ip.int_lb[i];
+    pn->first_child = s;
+    pn->flags |= NODE_HAS_FIRST;
+    apply_modification(n, ctx, 0, 0, 1);
+    ctx->cur_node = s;
+    return s;
+  }
+  int32_t lb(int col) const { return ctx->ip.int_lb[ctx->ip.int_index[col]]; }
+  int32_t ub(int col) const { return ctx->ip.int_ub[ctx->ip.int_index[col]]; }
 };

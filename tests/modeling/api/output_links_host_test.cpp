@@ -1,6 +1,7 @@
-// Output statements of DATA sections run after GO, seen by a host through
-// the public API: a @TEXT table written to a file, values written into host
-// memory registered with VQsetPointerTvr, and the failures a host sees.
+// Output statements run after a solve, seen by a host through the public
+// API: DATA sections and CALC output links writing @TEXT tables to files and
+// values into host memory registered with VQsetPointerTvr, and the failures
+// a host sees.
 #include "host_fixture.h"
 
 namespace {
@@ -100,6 +101,57 @@ TEST_F(OutputLinksHost, RangeItemsCarryTheRangeAnalysis) {
   EXPECT_NEAR(ranges[1], 2, 1e-9);
   EXPECT_NEAR(ranges[2], 8, 1e-9);
   EXPECT_NEAR(ranges[3], 2, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The items of a CALC output link after a solve in the same section: a
+// text literal, values, a dual, range items and status items, to a file
+// and to host memory.
+TEST_F(OutputLinksHost, CalcOutputItemsWithLiteralsModifiersAndStatus) {
+  double block[6] = {-1, -1, -1, -1, -1, -1}, status = -1;
+  int count = 0;
+  ASSERT_EQ(VQsetPointerTvr(env_, block, &count), TVR_OK);
+  ASSERT_EQ(VQsetPointerTvr(env_, &status, &count), TVR_OK);
+  std::string script =
+      "SET DUALCO 2\nMODEL:\n MIN = - X1 - X2;\n [C1] X1 + 2 * X2 <= 4;\n [C2] 3 * X1 + X2 <= 6;\nCALC:\n"
+      " @SOLVE();\n @TEXT( 'out.txt') = 'X', X1, X2, @DUAL( C1);\n @TEXT( 'st.txt') = @STATUS();\n"
+      " @POINTER( 1) = @DUAL( C1), @DUAL( C2), X1, @RANGEU( X1), @RANGED( C1), C2;\n"
+      " @POINTER( 2) = @STATUS();\nENDCALC\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  EXPECT_EQ(codes(), std::vector<int>{});
+  EXPECT_EQ(read("out.txt"), " X        1.600000        1.200000       0.4000000\n");
+  EXPECT_EQ(std::strtod(read("st.txt").c_str(), nullptr), 0);
+  // Duals 0.4 and 0.2, X1 = 1.6, its cost may rise by 0.5, C1's right-hand
+  // side fall by 2, and C2's slack is 0.
+  const double expected[6] = {0.4, 0.2, 1.6, 0.5, 2, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(block[i], expected[i], 1e-9) << i;
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(OutputLinksHost, CalcOutputItemsThatDoNotCompile) {
+  struct {
+    const char *statement;
+    int message;
+  } cases[] = {
+      {"@POINTER( 1) = 'X', X1;", 103},        // a literal to host memory
+      {"@TEXT() = @DUAL( S);", 168},           // a set under a modifier
+      {"@TEXT() = @DUAL( X1;", 12},            // the modifier left open
+      {"@TEXT() = @DUAL( @DUAL( X1));", 11},   // modifiers nested
+      {"@TEXT() = W, V;", 16},                 // objects of two parent sets
+      {"@TEXT() = X1, @STATUS();", 11},        // a status item among others
+  };
+  for (const auto &c : cases) {
+    messages_.clear();
+    EXPECT_EQ(run(std::string("MODEL:\nSETS:\n S / 1..2/: W;\n T / 1..3/: V;\nENDSETS\n MIN = X1;\n X1 >= 1;\n"
+                              "CALC:\n ") +
+                  c.statement + "\nENDCALC\nEND\nGO\nQUIT\n"),
+              TVR_OK);
+    ASSERT_FALSE(codes().empty()) << c.statement;
+    EXPECT_EQ(codes()[0], c.message) << c.statement;
+  }
 }
 
 }  // namespace

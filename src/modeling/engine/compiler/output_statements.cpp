@@ -218,6 +218,16 @@ int out_table_integer(OutputStatement &o, const LexValue &v) {
   return 0;
 }
 
+int out_check_parents(const OutputStatement &o) {
+  int common = 0;
+  for (int p : o.parents) {
+    if (p == 0) continue;
+    if (common == 0) common = p;
+    else if (p != common) return 6;
+  }
+  return 0;
+}
+
 int out_end(int32_t *heap, EngineWorkArea *wa, OutputStatement &o) {
   if (o.kind == 0) return 1;
   if (o.modifier) return 2;
@@ -234,12 +244,7 @@ int out_end(int32_t *heap, EngineWorkArea *wa, OutputStatement &o) {
     words.insert(words.end(), o.tableWords.begin(), o.tableWords.end());
   } else {
     if (o.refs.empty()) return 1;
-    int common = 0;
-    for (int p : o.parents) {
-      if (p == 0) continue;
-      if (common == 0) common = p;
-      else if (p != common) return 6;
-    }
+    if (out_check_parents(o) != 0) return 6;
     int n = int(o.refs.size());
     words = {o.kind, n};
     words.insert(words.end(), o.refs.begin(), o.refs.end());

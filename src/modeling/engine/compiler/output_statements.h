@@ -44,5 +44,8 @@ int out_status(int32_t *heap, EngineWorkArea *wa, OutputStatement &o, int token)
 int out_table_open(OutputStatement &o);
 int out_table_name(int32_t *heap, EngineWorkArea *wa, OutputStatement &o, const LexValue &v);
 int out_table_integer(OutputStatement &o, const LexValue &v);
+// The objects of the items share one parent set (items of none aside):
+// 0, else code 6.
+int out_check_parents(const OutputStatement &o);
 // ";" (or ");" after @TABLE): appends the record.
 int out_end(int32_t *heap, EngineWorkArea *wa, OutputStatement &o);

@@ -41,7 +41,8 @@ enum : int {
   T_IFC = 97, T_WARN = 270, T_INDEX = 281, T_INSERT = 337, T_QTEXT = 306, T_CALC1 = 309, T_CALC2 = 310,
   T_ELSE = 319, T_SUBMODEL = 320, T_ENDSUBMODEL = 321, T_WHILE = 322, T_QUESTION = 296, T_COMMA = 31,
   T_CLOSE_SEMI = 312, T_INTEGRAL = 360, T_WRITE = 92, T_CHART = 332, T_SPDISTTABLE = 263, T_ODBC = 274,
-  T_POINTER = 305, T_SPSTGROW = 236, T_SPCHANCE = 333, T_BLOCKROW = 339
+  T_POINTER = 305, T_SPSTGROW = 236, T_SPCHANCE = 333, T_BLOCKROW = 339, T_TEXT = 275, T_STATUS = 83,
+  T_ITERS = 90, T_TIME = 210, T_OBJBND = 212
 };
 
 int priority(int t, int unarym) {
@@ -380,6 +381,7 @@ struct Frame {
   bool data_link_close();
   bool data_text_input();
   bool calc_output_item(int s);
+  bool calc_output_status();
   bool data_pointer_input();
   int text_table_form();
   bool act_null_set();
@@ -571,7 +573,7 @@ bool Frame::statement_start(int s) {
 
 bool Frame::action(int s) {
   // The items of a CALC statement's output link: "=", names and ";".
-  if (calcOutputPos > 0 && in_list(s, {67, 68, 69, 70})) return calc_output_item(s);
+  if (calcOutputPos > 0 && in_list(s, {67, 68, 69, 70, 71, 78, 79, 86})) return calc_output_item(s);
   // Output expressions (@WRITE and its relatives on the right of a DATA
   // section's output link) are not compiled by this engine.
   if (inData && output.kind != 0 && (s == 7 || s == 8)) {
@@ -1260,6 +1262,8 @@ bool Frame::act_close() {
       if (!emit(1) || !emit(args)) return false;
       calcOutputPos = wa->code_used + 1;
       calcOutputCount = 0;
+      output.reset();
+      output.kind = t == T_TEXT ? kOutLinkText : t == T_POINTER ? kOutLinkPointer : kOutLinkNone;
       if (!emit(0)) return false;
       lastCode = c;
       state = 66;
@@ -3448,33 +3452,86 @@ bool Frame::data_link_close() {
   }
 }
 
-// The items of a CALC output link: each name becomes an (object, item
-// type) pair counted in the word after the link's arguments; ";" ends the
-// statement. An output expression after "=" compiles as a function.
+// The items of a CALC output link: each name, text literal or modified
+// name (@DUAL, @RANGEU, @RANGED around it) becomes an (object, item type)
+// pair counted in the word after the link's arguments; ";" ends the
+// statement. The checks are those of the DATA section's output statements.
+// An output expression after "=" compiles as a function.
 bool Frame::calc_output_item(int s) {
+  auto emit_item = [&](int object, int type) {
+    if (!emit2(object, type)) return false;
+    patch(calcOutputPos, ++calcOutputCount);
+    return true;
+  };
   switch (s) {
     case 68:
+      return out_step(out_equals(output));
     case 70:
       return true;
+    case 71:
+      return out_step(out_modifier_open(output, tok));
+    case 78:
+      return out_step(out_modifier_close(output));
     case 69: {
       int k = 0, n = 0;
       lookup(v.name, k, n);
-      int type = k == 1 ? 12 : k == 4 ? 4 : k == 2 ? 8 : k == 5 ? 0 : k == 3 ? 26 : -1;
-      if (type < 0 || n <= 0) {
-        message_name(v.name, v.nameLength);
-        error = 25;
+      if (k == 3 && n > 0) {
+        // An index of an enclosing loop prints its current member.
+        if (output.modifier) {
+          error = 1;
+          return false;
+        }
+        output.parents.push_back(0);
+        return emit_item(cs.indexSlot[n], kItemNumber);
+      }
+      if (!out_step(out_name(heap, wa, output, v))) return false;
+      return emit_item(output.refs.back(), output.types.back());
+    }
+    case 86:
+      if (!out_step(out_literal(heap, wa, output, v))) return false;
+      return emit_item(output.refs.back(), output.types.back());
+    case 79:
+      return calc_output_status();
+    default: {
+      if (output.modifier) {
+        error = 2;
         return false;
       }
-      if (type == 26) n = cs.indexSlot[n];
-      if (!emit2(n, type)) return false;
-      patch(calcOutputPos, ++calcOutputCount);
-      return true;
-    }
-    default:
+      // Objects listed to a file or to host memory share one parent set.
+      if ((linkKind == T_TEXT || linkKind == T_POINTER || linkKind == T_ODBC) && !out_step(out_check_parents(output)))
+        return false;
+      output.reset();
       calcOutputPos = 0;
       state = 1;
       return act_statement_end();
+    }
   }
+}
+
+// A status item of a CALC output link (@STATUS(), @ITERS(), ...): the
+// special item's code twice as the one pair; the statement ends with it.
+bool Frame::calc_output_status() {
+  const int code = tok == T_STATUS ? kItemStatus
+                   : tok == T_ITERS ? kItemIterations
+                   : tok == T_TIME ? kItemRunTime
+                   : tok == T_OBJBND ? kItemBound
+                                     : kItemVersion;
+  if (calcOutputCount != 0 || output.modifier || cmp_peek_char(heap, wa) != ')') {
+    error = 1;
+    return false;
+  }
+  cmp_next_char(wa);
+  if (cmp_peek_char(heap, wa) != ';') {
+    error = 1;
+    return false;
+  }
+  cmp_next_char(wa);
+  if (!emit2(code, code)) return false;
+  patch(calcOutputPos, ++calcOutputCount);
+  output.reset();
+  calcOutputPos = 0;
+  state = 1;
+  return act_statement_end();
 }
 
 // The table form of a text read: a new primitive set S and an attribute

@@ -186,6 +186,8 @@ void exportf4_(int32_t *heap, EngineWorkArea *wa, const char *fileName, int n, c
 
 int textwriteobjects_(int32_t *heap, EngineWorkArea *wa, const std::string &file, char mode, const int *pairs, int n) {
   std::vector<ExportItem> items;
+  // A status item (@STATUS(), @ITERS(), ...) is one pair holding its code.
+  if (n == 1 && pairs[1] >= kItemVersion && pairs[1] <= kItemStatus) n = pairs[1];
   for (int i = 0; i < n; ++i) items.push_back({outlinks::item_name(heap, wa, pairs[2 * i + 1], pairs[2 * i]), pairs[2 * i + 1]});
   std::vector<int> headerLines;
   int headerCount = 0, lineCount = 0, status = 0;

@@ -229,9 +229,12 @@ void pointerwrite_(int32_t *heap, EngineWorkArea *wa, const double *pointerNumbe
     result = 0;
     return;
   }
-  std::vector<ExportItem> items(static_cast<size_t>(m));
+  // A status item (@STATUS(), @ITERS(), ...) is one pair holding its code
+  // and writes one number.
+  const bool special = m == 1 && types[0] >= kItemVersion && types[0] <= kItemStatus;
+  std::vector<ExportItem> items(static_cast<size_t>(special ? 0 : m));
   std::vector<int> numbers;
-  for (int i = 0; i < m; ++i) {
+  for (int i = 0; i < m && !special; ++i) {
     int t = types[i];
     ExportItem &it = items[size_t(i)];
     it.type = t;
@@ -247,7 +250,7 @@ void pointerwrite_(int32_t *heap, EngineWorkArea *wa, const double *pointerNumbe
   }
   ExportTable table;
   int status = 0;
-  buildexporttable_(heap, wa, m, items, 0, table, numbers, status);
+  buildexporttable_(heap, wa, special ? types[0] : m, items, 0, table, numbers, status);
   if (status != 0) {
     // Table statuses 2..8 as the write's results; 6 is an internal failure.
     static const int kResult[] = {5, 5, 1, 3, 6, 7, 5, 8, 9};
