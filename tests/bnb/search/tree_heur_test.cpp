@@ -109,8 +109,18 @@ TEST(BnbTreeSchedule, GatesKeepHeuristicsAway) {
     EXPECT_FALSE(finished);
     EXPECT_EQ(st.reopt_done, c.done);
   }
+  // With every gate open it runs once: the root LP is solved again and the
+  // fractional root leaves the search unfinished.
+  ctx->obj_unit = 1;
   ctx->n_trees = 0;
   ctx->lp.has_nonlinear = 0;
+  st.reopt_done = false;
+  mk = tree_loop_marks(ctx, true, 0, 0);
+  const int lps = ctx->lp_count;
+  EXPECT_EQ(tree_heur_reopt(ctx, &st, mk, 20, &finished), 0);
+  EXPECT_TRUE(st.reopt_done);
+  EXPECT_FALSE(finished);
+  EXPECT_GT(ctx->lp_count, lps);
 }
 
 TEST(BnbTreeSchedule, GubCoverOfTheUnfixedIntegers) {
