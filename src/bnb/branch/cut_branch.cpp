@@ -372,19 +372,8 @@ int check_cut_branch_use_obj(BnbContext *ctx, int col, const StrongBranchResult 
 int make_cut_sons(BnbContext *ctx, int node, int nfrac, int to_heap, const CutBranchDecision *d, int *down, int *up) {
   *down = *up = -1;
   int D, U;
-  if (node_get_freeNode(&ctx->nodes, &D)) return 2001;
-  if (node_get_freeNode(&ctx->nodes, &U)) {
-    node_free_Node(&ctx->nodes, D);
-    return 2001;
-  }
-  BnbNode *n = tnode(ctx, node);
+  if (take_two_sons(ctx, node, &D, &U)) return 2001;
   BnbNode *dn = tnode(ctx, D), *un = tnode(ctx, U);
-  node_initialize(dn, n, n->depth + 1, &ctx->nodes);
-  node_initialize(un, n, n->depth + 1, &ctx->nodes);
-  n->flags |= NODE_HAS_FIRST | NODE_HAS_SECOND;
-  n->first_child = D;
-  n->second_child = U;
-  ctx->n_active_nodes += 2;
   const double s = ctx->lp.obj_sign;
   dn->bound = std::max(dn->bound, s * d->obj_down);
   un->bound = std::max(un->bound, s * d->obj_up);
