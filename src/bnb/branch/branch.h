@@ -151,6 +151,9 @@ int do_cutoff_branch_tree(BnbContext *ctx, int j, int32_t dropped_value, int dro
 // Chooses the GUB row of column j to split the son in which x_j is zero;
 // side marks go to gub_cand. The row, or -1.
 int find_gub_frac_feas(BnbContext *ctx, int j, int n, const int32_t *cols, int *slack_side, int *orient);
+// Takes two records as the first and second son of node (depth + 1, the
+// node's bound and basis slot) and counts them open; 0 or 2001.
+int take_two_sons(BnbContext *ctx, int node, int *first, int *second);
 // Splits node into two sons by the GUB row; 0 or 2001.
 int make_gub_sons(BnbContext *ctx, int node, int nfrac, int j, int row, int slack_side);
 // Appends a son to the dive list while it has room, else queues it in the

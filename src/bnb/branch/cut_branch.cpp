@@ -119,8 +119,14 @@ int cut_trial(BnbContext *ctx, int cut, char type, double rhs, double *obj, int 
   return r;
 }
 
+// Removes the rejected cut. Only the pool's last cut is deleted: a cut
+// added behind it meanwhile (an objective cut of a new incumbent) keeps its
+// number, and the rejected one merely stays switched off.
 int drop_cut(BnbContext *ctx, CutBranchDecision *d) {
-  if (d->cut >= 0) VQdeleteCuts(ctx->model, 1, &d->cut);
+  int k = 0;
+  VQgetCutsInfo(ctx->model, &k, nullptr);
+  if (d->cut >= 0 && d->cut == k - 1) VQdeleteCuts(ctx->model, 1, &d->cut);
+  else if (d->cut >= 0) VQunsetCutsActive(ctx->model, 1, &d->cut);
   d->cut = -1;
   d->error = 0;
   return 0;
@@ -287,7 +293,10 @@ int check_cut_branch_use_obj(BnbContext *ctx, int col, const StrongBranchResult 
   int nfd = 0, nfu = 0;
   // The <= side.
   int r = cut_trial(ctx, cut, 'L', rhs, &od, &nfd, node, &d->error);
-  if (d->error == 2001) return 0;
+  if (d->error == 2001) {
+    VQunsetCutsActive(m, 1, &cut);
+    return 0;
+  }
   if (r < -1 || d->error) return drop_cut(ctx, d);
   if (r == 2) od = e;
   bool tighten = false;
@@ -315,7 +324,10 @@ int check_cut_branch_use_obj(BnbContext *ctx, int col, const StrongBranchResult 
   // The >= side.
   double rhs_up = rhs + (almost ? 2 : 1);
   r = cut_trial(ctx, cut, 'G', rhs_up, &ou, &nfu, node, &d->error);
-  if (d->error == 2001) return 0;
+  if (d->error == 2001) {
+    VQunsetCutsActive(m, 1, &cut);
+    return 0;
+  }
   if (r < -1 || d->error) return drop_cut(ctx, d);
   if (r == 2) ou = e;
   if (r == -1) {
@@ -372,19 +384,8 @@ int check_cut_branch_use_obj(BnbContext *ctx, int col, const StrongBranchResult 
 int make_cut_sons(BnbContext *ctx, int node, int nfrac, int to_heap, const CutBranchDecision *d, int *down, int *up) {
   *down = *up = -1;
   int D, U;
-  if (node_get_freeNode(&ctx->nodes, &D)) return 2001;
-  if (node_get_freeNode(&ctx->nodes, &U)) {
-    node_free_Node(&ctx->nodes, D);
-    return 2001;
-  }
-  BnbNode *n = tnode(ctx, node);
+  if (take_two_sons(ctx, node, &D, &U)) return 2001;
   BnbNode *dn = tnode(ctx, D), *un = tnode(ctx, U);
-  node_initialize(dn, n, n->depth + 1, &ctx->nodes);
-  node_initialize(un, n, n->depth + 1, &ctx->nodes);
-  n->flags |= NODE_HAS_FIRST | NODE_HAS_SECOND;
-  n->first_child = D;
-  n->second_child = U;
-  ctx->n_active_nodes += 2;
   const double s = ctx->lp.obj_sign;
   dn->bound = std::max(dn->bound, s * d->obj_down);
   un->bound = std::max(un->bound, s * d->obj_up);

@@ -124,7 +124,7 @@ int find_gub_frac_feas(BnbContext *ctx, int j, int n, const int32_t *cols, int *
   return r;
 }
 
-int make_gub_sons(BnbContext *ctx, int node, int nfrac, int j, int row, int slack_side) {
+int take_two_sons(BnbContext *ctx, int node, int *first, int *second) {
   int A, B;
   if (node_get_freeNode(&ctx->nodes, &A)) return 2001;
   if (node_get_freeNode(&ctx->nodes, &B)) {
@@ -138,6 +138,14 @@ int make_gub_sons(BnbContext *ctx, int node, int nfrac, int j, int row, int slac
   nd->second_child = B;
   nd->flags |= NODE_HAS_FIRST | NODE_HAS_SECOND;
   ctx->n_active_nodes += 2;
+  *first = A;
+  *second = B;
+  return 0;
+}
+
+int make_gub_sons(BnbContext *ctx, int node, int nfrac, int j, int row, int slack_side) {
+  int A, B;
+  if (take_two_sons(ctx, node, &A, &B)) return 2001;
   for (int son : {A, B}) {
     BnbNode *sn = tnode(ctx, son);
     sn->est_degradation = 0;

@@ -122,7 +122,9 @@ TEST(CutBranch, SonsSwitchTheirSideOfTheCutAsTheLpMoves) {
     obj = 0;
     int st = t.solve(&obj);
     EXPECT_EQ(st, s.status);
-    if (s.status == 1) EXPECT_NEAR(obj, s.obj, 1e-7);
+    if (s.status == 1) {
+      EXPECT_NEAR(obj, s.obj, 1e-7);
+    }
   }
 }
 
