@@ -467,6 +467,20 @@ TEST(MipPreEntry, FixedQuadraticTermsMoveIntoTheObjective) {
     ASSERT_EQ(r.red->nQCnnz, 3);
     for (const std::vector<double> &xr : {std::vector<double>{0, 1}, {2.5, 3}, {1, 0}}) r.expect_same_objective(xr);
   }
+  // An integer of range two inside a quadratic term keeps its values: no
+  // shift to a binary.
+  {
+    TestEnvModel v;
+    DenseMip e{{{1, 1, 1}}, "G", {4}, {1, 0, 1}, {3, 3, 0}, {3, 4, 4}, "IIC"};
+    ASSERT_EQ(load_dense(v.model, e), 0);
+    ASSERT_EQ(load_objective_terms(v.model, {1}, {1}, {2}), 0);
+    Presolved r(v.model);
+    ASSERT_EQ(r.outcome, 1);
+    ASSERT_NE(r.red, nullptr);
+    EXPECT_EQ(r.red->padL[0], 3);
+    EXPECT_EQ(r.red->padU[0], 4);
+    EXPECT_EQ(r.red->pszVarTypes[0], 'I');
+  }
   // A quadratic term in a row keeps the model out of presolve.
   TestEnvModel u;
   ASSERT_EQ(load_dense(u.model, d), 0);
