@@ -27,6 +27,69 @@ void revive(MipPresolveContext *ctx, MipPresolveStats *stats, char *revived, int
 
 bool fixed(const MipPresolveContext *ctx, int j) { return ctx->col_nnz[j] < 0; }
 
+// Raises the lower bound of live column j to v (rounded up for an integer
+// column); false when that crosses its upper bound by more than feas_tol.
+bool raise_lb(MipPresolveContext *ctx, int j, double v) {
+  if (!(v == v) || v >= 1e30) return false;
+  if (ctx->int_mark[j]) v = std::ceil(v - ctx->int_tol);
+  if (v <= ctx->col_lb[j]) return true;
+  if (ctx->col_ub[j] + ctx->feas_tol < v) return false;
+  mip_set_col_lb(ctx, j, std::min(v, ctx->col_ub[j]));
+  return true;
+}
+
+bool lower_ub(MipPresolveContext *ctx, int j, double v) {
+  if (!(v == v) || v <= -1e30) return false;
+  if (ctx->int_mark[j]) v = std::floor(v + ctx->int_tol);
+  if (v >= ctx->col_ub[j]) return true;
+  if (v + ctx->feas_tol < ctx->col_lb[j]) return false;
+  mip_set_col_ub(ctx, j, std::max(v, ctx->col_lb[j]));
+  return true;
+}
+
+// Exponential and power cones of three members whose fixed members leave
+// one free member: the cone becomes bounds on it. 1 settled (drop the
+// cone), 0 not handled here, -1 infeasible.
+int settle_three_member_cone(MipPresolveContext *ctx, char type, double a, const int *cols, const double *v) {
+  const bool f0 = fixed(ctx, cols[0]), f1 = fixed(ctx, cols[1]), f2 = fixed(ctx, cols[2]);
+  const double tol = ctx->feas_tol;
+  if (type == 'E') {
+    if (f1 && f2 && !f0) {
+      // x0 >= x1 exp(x2 / x1); at x1 = 0 the closure asks x0 >= 0, x2 <= 0.
+      if (v[1] < 0) return -1;
+      if (v[1] == 0) return v[2] > tol ? -1 : (raise_lb(ctx, cols[0], 0.0) ? 1 : -1);
+      return raise_lb(ctx, cols[0], v[1] * std::exp(v[2] / v[1])) ? 1 : -1;
+    }
+    if (f0 && f1 && !f2) {
+      // x2 <= x1 log(x0 / x1).
+      if (v[1] < 0 || v[0] < 0) return -1;
+      if (v[1] == 0) return lower_ub(ctx, cols[2], 0.0) ? 1 : -1;
+      if (v[0] == 0) return -1;
+      return lower_ub(ctx, cols[2], v[1] * std::log(v[0] / v[1])) ? 1 : -1;
+    }
+    return 0;
+  }
+  if (type == 'P') {
+    if (a <= 0 || a >= 1) return 0;
+    if (f0 && f1 && !f2) {
+      // |x2| <= x0^a x1^(1-a).
+      if (v[0] < 0 || v[1] < 0) return -1;
+      const double L = std::pow(v[0], a) * std::pow(v[1], 1 - a);
+      return raise_lb(ctx, cols[2], -L) && lower_ub(ctx, cols[2], L) ? 1 : -1;
+    }
+    if (f2 && f0 != f1) {
+      // The free head J with exponent K: x_J >= (|x2| / x_t^(1-K))^(1/K).
+      const int J = f0 ? 1 : 0, t = f0 ? 0 : 1;
+      const double K = J == 0 ? a : 1 - a;
+      if (v[t] < 0) return -1;
+      if (v[t] == 0) return std::fabs(v[2]) > tol ? -1 : (raise_lb(ctx, cols[J], 0.0) ? 1 : -1);
+      return raise_lb(ctx, cols[J], std::pow(std::fabs(v[2]) / std::pow(v[t], 1 - K), 1 / K)) ? 1 : -1;
+    }
+    return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int check_cones(MipPresolveContext *ctx, Model *model, MipPresolveStats *stats, int *keep, char *revived) {
@@ -70,6 +133,15 @@ int check_cones(MipPresolveContext *ctx, Model *model, MipPresolveStats *stats, 
       changed = 1;
       continue;
     }
+    if (nnz == 3 && (type == 'E' || type == 'P')) {
+      const int r = settle_three_member_cone(ctx, type, a, cols.data(), v.data());
+      if (r < 0) return -1;
+      if (r > 0) {
+        keep[k] = -1;
+        changed = 1;
+        continue;
+      }
+    }
     const bool q_cone = type == 'Q', r_cone = type == 'R';
     const int heads = q_cone ? 1 : r_cone ? 2 : 0;
     bool heads_fixed = heads > 0;
@@ -85,12 +157,7 @@ int check_cones(MipPresolveContext *ctx, Model *model, MipPresolveStats *stats, 
     if (q_cone && !fixed(ctx, cols[0]) && free_tail == 0) {
       // Only the head is free: x0 >= sqrt(S).
       const int j = cols[0];
-      double lo = std::sqrt(S);
-      if (ctx->int_mark[j]) lo = std::ceil(lo - ctx->int_tol);
-      if (lo > ctx->col_lb[j]) {
-        if (ctx->col_ub[j] + ftol < lo) return -1;
-        mip_set_col_lb(ctx, j, std::min(lo, ctx->col_ub[j]));
-      }
+      if (!raise_lb(ctx, j, std::sqrt(S))) return -1;
       keep[k] = -1;
       changed = 1;
       continue;

@@ -248,7 +248,8 @@ int mip_pre_obj_bound_tightening(MipPresolveContext *ctx, const Model *model);
 // The model's cones after the reductions, over the context's bounds. A
 // cone whose members are all fixed is checked and dropped; a quadratic
 // cone whose only free member is its head gets the head's lower bound and
-// is dropped; a quadratic or rotated cone whose fixed heads leave no room
+// is dropped; an exponential or power cone of three members whose fixed
+// members leave one free becomes bounds on it and is dropped; a quadratic or rotated cone whose fixed heads leave no room
 // forces its tail to 0 and is dropped; any other cone with fixed members
 // keeps them, brought back as fixed columns (marked in revived, one char
 // per column, whose matrix entries the reduced model leaves out). keep

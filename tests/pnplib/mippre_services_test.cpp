@@ -467,6 +467,20 @@ TEST(MipPreEntry, FixedQuadraticTermsMoveIntoTheObjective) {
     ASSERT_EQ(r.red->nQCnnz, 3);
     for (const std::vector<double> &xr : {std::vector<double>{0, 1}, {2.5, 3}, {1, 0}}) r.expect_same_objective(xr);
   }
+  // An integer of range two inside a quadratic term keeps its values: no
+  // shift to a binary.
+  {
+    TestEnvModel v;
+    DenseMip e{{{1, 1, 1}}, "G", {4}, {1, 0, 1}, {3, 3, 0}, {3, 4, 4}, "IIC"};
+    ASSERT_EQ(load_dense(v.model, e), 0);
+    ASSERT_EQ(load_objective_terms(v.model, {1}, {1}, {2}), 0);
+    Presolved r(v.model);
+    ASSERT_EQ(r.outcome, 1);
+    ASSERT_NE(r.red, nullptr);
+    EXPECT_EQ(r.red->padL[0], 3);
+    EXPECT_EQ(r.red->padU[0], 4);
+    EXPECT_EQ(r.red->pszVarTypes[0], 'I');
+  }
   // A quadratic term in a row keeps the model out of presolve.
   TestEnvModel u;
   ASSERT_EQ(load_dense(u.model, d), 0);
@@ -606,6 +620,37 @@ TEST(MipPreCones, FixedMembersSettleOrComeBack) {
     ConeRun r(b.lb, b.ub, b.type, {0, 1, 2});
     EXPECT_EQ(r->rc, 0) << b.what;
     EXPECT_EQ(r->outcome, -1) << b.what;
+  }
+  // Exponential and power cones whose fixed members leave one free member
+  // become bounds on it and leave.
+  struct Bound {
+    const char *what;
+    std::vector<double> lb, ub;
+    char type;
+    int col;  // the free member, the only reduced column
+    double lo, hi;
+  };
+  const std::vector<Bound> bounds = {
+      {"E: x1 = 1, x2 = 0 give x0 >= 1", {0, 1, 0}, {10, 1, 0}, 'E', 0, 1, 10},
+      {"E: x0 = 1, x1 = 0 give x2 <= 0", {1, 0, -5}, {1, 0, 5}, 'E', 2, -5, 0},
+      {"E: x0 = e, x1 = 1 give x2 <= 1", {std::exp(1.0), 1, -5}, {std::exp(1.0), 1, 5}, 'E', 2, -5, 1},
+      {"P: x0 = 4, x1 = 1 give |x2| <= 2", {4, 1, -10}, {4, 1, 10}, 'P', 2, -2, 2},
+      {"P: x1 = 1, x2 = 2 give x0 >= 4", {0, 1, 2}, {10, 1, 2}, 'P', 0, 4, 10},
+  };
+  for (const auto &b : bounds) {
+    ConeRun r(b.lb, b.ub, b.type, {0, 1, 2});
+    ASSERT_EQ(r->rc, 0) << b.what;
+    ASSERT_EQ(r->outcome, 1) << b.what;
+    ASSERT_NE(r->red, nullptr) << b.what;
+    ASSERT_EQ(r->red->nVars, 1) << b.what;
+    EXPECT_EQ(r->red->nCones, 0) << b.what;
+    EXPECT_NEAR(r->red->padL[0], b.lo, 1e-12) << b.what;
+    EXPECT_NEAR(r->red->padU[0], b.hi, 1e-12) << b.what;
+    EXPECT_EQ(r->undo({b.lo})[b.col], b.lo) << b.what;
+  }
+  {
+    ConeRun r({0, 1, 0}, {0.5, 1, 0}, 'E', {0, 1, 2});
+    EXPECT_EQ(r->outcome, -1);
   }
   // Head fixed at 0: the free tail is forced to 0 and the cone leaves.
   {
