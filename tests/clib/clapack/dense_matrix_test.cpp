@@ -182,6 +182,16 @@ TEST(DenseMatrix, RegressionWithAndWithoutConstant) {
   expect_near(B2, {3, -1});
   EXPECT_NEAR(stats[0], 1, 1e-12);
   EXPECT_NEAR(stats[2], 0, 1e-12);
+  // A regressor that is zero throughout leaves no unique fit: refused, not
+  // answered with meaningless coefficients.
+  const Vec zero = {1, 0, 2, 0, 3, 0, 4, 0};
+  EXPECT_EQ(VQregress(4, 2, y.data(), zero.data(), B2.data(), nullptr, nullptr, nullptr), VQERR_INTERNAL_ERROR);
+  // Two observations and a line through them: no degrees of freedom are
+  // left for an F test (F 0, p-value 1, variance 0), never a division by 0.
+  ASSERT_EQ(VQregress(2, 1, y.data(), x.data(), B.data(), &b0, nullptr, stats.data()), 0);
+  EXPECT_NEAR(B[0], 2, 1e-12);
+  EXPECT_NEAR(b0, 0, 1e-12);
+  expect_near(stats, {1, 0, 1, 0});
   // Fewer observations than coefficients, and missing arrays.
   EXPECT_EQ(VQregress(1, 1, y.data(), x.data(), B.data(), &b0, nullptr, nullptr), VQERR_ERROR_IN_INPUT);
   EXPECT_EQ(VQregress(4, 1, nullptr, x.data(), B.data(), nullptr, nullptr, nullptr), VQERR_ERROR_IN_INPUT);
