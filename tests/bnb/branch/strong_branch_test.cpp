@@ -141,24 +141,6 @@ TEST(TrialLp, BothSidesOfEveryCandidateLeaveTheRootAsFound) {
   EXPECT_GT(solved, 0);
 }
 
-namespace {
-
-// Binaries x0..x3 with x0 + x3 >= 1 and x1 + x2 <= 2: dropping x3 <= 0 is
-// infeasible wherever x0 <= 0 holds.
-DenseMip two_level_model() {
-  DenseMip d;
-  d.rows = {{1, 0, 0, 1}, {0, 1, 1, 0}};
-  d.types = "GL";
-  d.rhs = {1, 2};
-  d.c = {1, 1, 1, 1};
-  d.lb = {0, 0, 0, 0};
-  d.ub = {1, 1, 1, 1};
-  d.vtypes = "BBBB";
-  return d;
-}
-
-}  // namespace
-
 TEST(CutoffBranch, ScanBackPlacesTheSurvivingBoundWhereTheDroppedSideFails) {
   for (int reorder : {10, 0}) {
     SCOPED_TRACE(reorder);

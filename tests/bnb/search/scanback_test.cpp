@@ -17,36 +17,6 @@
 
 namespace {
 
-// A son of p in p's second slot, not applied to the working LP.
-int sibling(SmallTree &t, int p, int kind, int col, int value) {
-  BnbContext *ctx = t.ctx;
-  int s;
-  EXPECT_EQ(node_get_freeNode(&ctx->nodes, &s), 0);
-  BnbNode *n = tnode(ctx, s), *pn = tnode(ctx, p);
-  node_initialize(n, pn, pn->depth + 1, &ctx->nodes);
-  n->mod.kind = (int8_t)kind;
-  n->mod.index = col;
-  n->mod.new_value = value;
-  int i = ctx->ip.int_index[col];
-  n->mod.old_value = kind == MOD_INT_UB ? ctx->ip.int_ub[i] : ctx->ip.int_lb[i];
-  pn->second_child = s;
-  pn->flags |= NODE_HAS_SECOND;
-  return s;
-}
-
-// Binaries x0..x3: x0 + x3 >= 1, x1 + x2 <= 2 (x3 <= 0 fails wherever x0 <= 0).
-DenseMip row_model() {
-  DenseMip d;
-  d.rows = {{1, 0, 0, 1}, {0, 1, 1, 0}};
-  d.types = "GL";
-  d.rhs = {1, 2};
-  d.c = {1, 1, 1, 1};
-  d.lb = {0, 0, 0, 0};
-  d.ub = {1, 1, 1, 1};
-  d.vtypes = "BBBB";
-  return d;
-}
-
 // Binaries x0..x3: x0 + x1 + x3 >= 1, x1 + x2 + x3 >= 1, x0 + x2 + x3 >= 1,
 // x0 + x1 + x2 <= 1.4. With x3 <= 0 alone no row fails and propagation moves
 // nothing, but the LP is infeasible (the three rows need a sum of 1.5); once
@@ -73,11 +43,11 @@ struct ThreeLevels {
     t.ctx->treereorderlevel = reorder_level;
     t.ctx->treereordermode = 0;
     A = t.son(t.top, MOD_INT_UB, 2, 0);
-    A2 = sibling(t, t.top, MOD_INT_LB, 2, 1);
+    A2 = t.hang(t.top, MOD_INT_LB, 2, 1, true);
     B = t.son(A, MOD_INT_LB, 1, 1);
-    B2 = sibling(t, A, MOD_INT_UB, 1, 0);
+    B2 = t.hang(A, MOD_INT_UB, 1, 0, true);
     N = t.son(B, MOD_INT_UB, 3, 0);
-    S = sibling(t, B, MOD_INT_LB, 3, 1);
+    S = t.hang(B, MOD_INT_LB, 3, 1, true);
   }
   BnbNode &nd(int k) { return *tnode(t.ctx, k); }
 };
@@ -86,17 +56,17 @@ struct ThreeLevels {
 
 TEST(RemoveCutoffNodes, SplicesSingleChildAncestorsUpToABranchingOne) {
   SmallTree t;
-  t.load(row_model());
+  t.load(two_level_model());
   BnbContext *ctx = t.ctx;
   // top -> {A: x0 <= 0, A'}; A -> P: x1 >= 1 (alone) -> Q: rhs change (alone) -> N: x2 >= 1.
   int A = t.son(t.top, MOD_INT_UB, 0, 0);
-  sibling(t, t.top, MOD_INT_LB, 0, 1);
+  t.hang(t.top, MOD_INT_LB, 0, 1, true);
   int P = t.son(A, MOD_INT_LB, 1, 1);
   int Q = t.son(P, MOD_INT_LB, 3, 0);  // changes nothing; then made a special kind without a row
   tnode(ctx, Q)->mod.kind = MOD_RHS;
   tnode(ctx, Q)->mod.index = -1;
   int N = t.son(Q, MOD_INT_LB, 2, 1);
-  sibling(t, A, MOD_INT_LB, 0, 0);  // A branches twice: the splicing stops below it
+  t.hang(A, MOD_INT_LB, 0, 0, true);  // A branches twice: the splicing stops below it
   int free_before = ctx->nodes.free_count;
   int all_simple = 1;
   ASSERT_EQ(remove_cutoff_nodes(ctx, N, &all_simple), 0);
@@ -127,7 +97,7 @@ TEST(AddContraBound, OppositeBranchingBecomesGlobalEverywhere) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind * 10 + c.value);
     SmallTree t;
-    DenseMip d = row_model();
+    DenseMip d = two_level_model();
     d.vtypes = "BBBI";
     d.ub[3] = 5;
     t.load(d);
@@ -162,7 +132,7 @@ TEST(AddContraBound, OppositeBranchingBecomesGlobalEverywhere) {
 }
 
 TEST(ScanBack, RowTestHoistsTheContraBranchingBelowTheProvenAncestor) {
-  DenseMip d = row_model();
+  DenseMip d = two_level_model();
   d.rows[0] = {0, 0, 1, 1};  // x2 + x3 >= 1: x3 <= 0 fails wherever x2 <= 0 (below A)
   ThreeLevels f(d);
   BnbContext *ctx = f.t.ctx;
@@ -210,7 +180,7 @@ TEST(ScanBack, RowTestHoistsTheContraBranchingBelowTheProvenAncestor) {
 }
 
 TEST(ScanBack, ProofAtTheTopMakesTheContraBoundGlobal) {
-  DenseMip d = row_model();
+  DenseMip d = two_level_model();
   d.ub[0] = 0;  // x0 = 0: x3 >= 1 holds in the whole tree
   ThreeLevels f(d);
   BnbContext *ctx = f.t.ctx;
@@ -264,7 +234,7 @@ TEST(ScanBack, CutOffNodeProvenByItsOwnReducedCosts) {
   // min 5 x0 + x1 + x2 + x3 with x0 + x3 >= 1: x3 <= 0 costs at least 5
   // anywhere, so with an incumbent of 3 the node's duals prove x3 >= 1 at the
   // top without any further LP (the ancestors are too deep for one).
-  DenseMip d = row_model();
+  DenseMip d = two_level_model();
   d.c = {5, 1, 1, 1};
   ThreeLevels f(d, 1);
   BnbContext *ctx = f.t.ctx;
@@ -296,7 +266,7 @@ TEST(ScanBack, CutOffNodeProvenByItsOwnReducedCosts) {
 TEST(ScanBack, NothingMovesWithoutAProofOrOutsideItsCases) {
   // The relaxed levels are feasible: the tree and the LP stay as they were.
   {
-    ThreeLevels f(row_model());  // x0 + x3 >= 1 with x0 free above N
+    ThreeLevels f(two_level_model());  // x0 + x3 >= 1 with x0 free above N
     BnbContext *ctx = f.t.ctx;
     int out = -1, err = 0, removed = 0;
     EXPECT_EQ(bnb_scanback_infeas(ctx, f.N, 3, &out, 0, &err, &removed), 0);
@@ -308,7 +278,7 @@ TEST(ScanBack, NothingMovesWithoutAProofOrOutsideItsCases) {
   }
   // Level 0 and a node that is not a bound branching do nothing.
   for (int variant = 0; variant < 2; ++variant) {
-    DenseMip d = row_model();
+    DenseMip d = two_level_model();
     d.ub[0] = 0;
     ThreeLevels f(d, variant == 0 ? 0 : 10);
     BnbContext *ctx = f.t.ctx;
@@ -330,7 +300,7 @@ TEST(ScanBack, ReorderSettingsGateTheScan) {
       {10, 2, 1, 10, true},
   };
   SmallTree t;
-  t.load(row_model());
+  t.load(two_level_model());
   for (const Case &c : cases) {
     t.ctx->treereorderlevel = c.level;
     t.ctx->treereordermode = c.mode;

@@ -40,7 +40,9 @@ struct SmallTree {
     top = tree_top_node(ctx);
     ctx->cur_node = top;
   }
-  int son(int p, int kind, int col, int value) {
+  // A son of p with one bound change in p's first or second slot; not yet
+  // applied to the working LP.
+  int hang(int p, int kind, int col, int value, bool second) {
     int s;
     EXPECT_EQ(node_get_freeNode(&ctx->nodes, &s), 0);
     BnbNode *n = tnode(ctx, s), *pn = tnode(ctx, p);
@@ -50,12 +52,36 @@ struct SmallTree {
     n->mod.new_value = value;
     int i = ctx->ip.int_index[col];
     n->mod.old_value = kind == MOD_INT_UB ? ctx->ip.int_ub[i] : ctx->ip.int_lb[i];
-    pn->first_child = s;
-    pn->flags |= NODE_HAS_FIRST;
-    apply_modification(n, ctx, 0, 0, 1);
+    if (second) {
+      pn->second_child = s;
+      pn->flags |= NODE_HAS_SECOND;
+    } else {
+      pn->first_child = s;
+      pn->flags |= NODE_HAS_FIRST;
+    }
+    return s;
+  }
+  // A first son, applied: the LP moves there.
+  int son(int p, int kind, int col, int value) {
+    int s = hang(p, kind, col, value, false);
+    apply_modification(tnode(ctx, s), ctx, 0, 0, 1);
     ctx->cur_node = s;
     return s;
   }
   int32_t lb(int col) const { return ctx->ip.int_lb[ctx->ip.int_index[col]]; }
   int32_t ub(int col) const { return ctx->ip.int_ub[ctx->ip.int_index[col]]; }
 };
+
+// Binaries x0..x3 with x0 + x3 >= 1 and x1 + x2 <= 2: x3 <= 0 is infeasible
+// wherever x0 <= 0 holds, so a branching on x3 can be proven two levels up.
+inline DenseMip two_level_model() {
+  DenseMip d;
+  d.rows = {{1, 0, 0, 1}, {0, 1, 1, 0}};
+  d.types = "GL";
+  d.rhs = {1, 2};
+  d.c = {1, 1, 1, 1};
+  d.lb = {0, 0, 0, 0};
+  d.ub = {1, 1, 1, 1};
+  d.vtypes = "BBBB";
+  return d;
+}
