@@ -116,4 +116,20 @@ TEST_F(CalcScriptApi, MatrixStatementWithSeveralOutputs) {
   EXPECT_NE(log().find("ERR=0 ERRN=1 L21=1 T12=2\n"), std::string::npos) << log();
 }
 
+// The determinant as a statement with an error variable: a 3x3 matrix whose
+// factorisation exchanges rows (sign), a singular one (a true 0, no error),
+// and the value form beside it. Before, "D, ERR =" was compiled as a value
+// assigned to two targets and the run stopped.
+TEST_F(CalcScriptApi, DeterminantStatementWithErrorVariable) {
+  std::string script =
+      "MODEL:\nSETS:\n S / 1..3/;\n SS( S, S): A;\n T / 1..2/;\n TT( T, T): N;\nENDSETS\n"
+      "DATA:\n A = 0 1 2  3 0 1  1 2 0;\n N = 1 2  2 4;\nENDDATA\nCALC:\n D, ERR = @DETERMINANT( A);\n"
+      " DN, ERRN = @DETERMINANT( N);\n V = @DETERMINANT( A) + 1;\n"
+      " @WRITE( 'D=', D, ' ERR=', ERR, ' DN=', DN, ' ERRN=', ERRN, ' V=', V, @NEWLINE( 1));\n"
+      "ENDCALC\nEND\nGO\nQUIT\n";
+  EXPECT_EQ(run(script), TVR_OK);
+  EXPECT_TRUE(codes().empty());
+  EXPECT_NE(log().find("D=13 ERR=0 DN=0 ERRN=0 V=14\n"), std::string::npos) << log();
+}
+
 }  // namespace

@@ -40,7 +40,7 @@ enum : int {
   T_FOR = 38, T_SUM = 39, T_MAXF = 40, T_MINF = 41, T_PROD = 42, T_WRITEFOR = 43, T_PAREN = 44, T_IN = 73,
   T_IFC = 97, T_WARN = 270, T_INDEX = 281, T_INSERT = 337, T_QTEXT = 306, T_CALC1 = 309, T_CALC2 = 310,
   T_ELSE = 319, T_SUBMODEL = 320, T_ENDSUBMODEL = 321, T_WHILE = 322, T_QUESTION = 296, T_COMMA = 31,
-  T_CLOSE_SEMI = 312, T_INTEGRAL = 360, T_WRITE = 92, T_CHART = 332, T_SPDISTTABLE = 263, T_ODBC = 274,
+  T_CLOSE_SEMI = 312, T_DETERMINANT = 290, T_INTEGRAL = 360, T_WRITE = 92, T_CHART = 332, T_SPDISTTABLE = 263, T_ODBC = 274,
   T_POINTER = 305, T_SPSTGROW = 236, T_SPCHANCE = 333, T_BLOCKROW = 339, T_TEXT = 275, T_STATUS = 83,
   T_ITERS = 90, T_TIME = 210, T_OBJBND = 212
 };
@@ -509,6 +509,9 @@ bool Frame::run() {
     tokenRead = true;
     tok = toks[k - 1];
     int ns = next[k - 1];
+    // "D, ERR = @DETERMINANT( A);" is the statement form, compiled as the
+    // other matrix functions with outputs; with one target it is a value.
+    if (state == 6 && tok == T_DETERMINANT && calcStatement && calcTargets >= 2) ns = 151;
     bool modelStatement = !calcStatement && !inData && !inInit && !inSets;
     if (modelStatement && tok >= 44 && !cmp_token_model_ok(tok)) {
       error = 73;
