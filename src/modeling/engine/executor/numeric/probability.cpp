@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "distrib/incomplete_beta.h"
 #include "modeling/engine/executor/numeric/numeric.h"
 
 namespace {
@@ -38,38 +39,6 @@ double interpolate(double nu, F f) {
   if (fr <= k1e8) return f(int(lo));
   if (1 - fr <= k1e8) return f(int(lo) + 1);
   return (1 - fr) * f(int(lo)) + fr * f(int(lo) + 1);
-}
-
-// Regularised incomplete beta function I_x(a, b) by its continued fraction.
-double incomplete_beta(double x, double a, double b) {
-  if (x <= 0) return 0;
-  if (x >= 1) return 1;
-  double lbeta = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b);
-  double front = std::exp(lbeta + a * std::log(x) + b * std::log1p(-x));
-  bool swap = x > (a + 1) / (a + b + 2);
-  if (swap) {
-    std::swap(a, b);
-    x = 1 - x;
-  }
-  const double tiny = 1e-300;
-  double f = 1, c = 1, d = 0;
-  for (int i = 0; i <= 400; ++i) {
-    int m = i / 2;
-    double num;
-    if (i == 0) num = 1;
-    else if (i % 2 == 0) num = m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m));
-    else num = -((a + m) * (a + b + m) * x) / ((a + 2 * m) * (a + 2 * m + 1));
-    d = 1 + num * d;
-    if (std::fabs(d) < tiny) d = tiny;
-    d = 1 / d;
-    c = 1 + num / c;
-    if (std::fabs(c) < tiny) c = tiny;
-    double cd = c * d;
-    f *= cd;
-    if (std::fabs(1 - cd) < 1e-15) break;
-  }
-  double r = front * (f - 1) / a;
-  return swap ? 1 - r : r;
 }
 
 }  // namespace
@@ -221,7 +190,8 @@ void vqipfd_(int m, int n, double x, double &cdf, double &aux) {
     return;
   }
   double w = x * m / n;
-  cdf = incomplete_beta(w / (1 + w), m / 2.0, n / 2.0);
+  cdf = 1;  // the limit as w grows without bound
+  if (std::isfinite(w)) VQI_calcRegIncompleteBetaFunction(w / (1 + w), m / 2.0, n / 2.0, &cdf);
 }
 
 void vqrpfd_(double m, double n, double x, double &cdf, double &aux) {
