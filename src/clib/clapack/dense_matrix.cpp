@@ -25,6 +25,8 @@ void dgesv_(const int *n, const int *nrhs, double *a, const int *lda, int *ipiv,
 void dgetrf_(const int *m, const int *n, double *a, const int *lda, int *ipiv, int *info);
 void dgeqrf_(const int *m, const int *n, double *a, const int *lda, double *tau, double *work, const int *lwork,
              int *info);
+void dorgqr_(const int *m, const int *n, const int *k, double *a, const int *lda, const double *tau, double *work,
+             const int *lwork, int *info);
 void dgglse_(const int *m, const int *n, const int *p, double *a, const int *lda, double *b, const int *ldb,
              double *c, double *d, double *x, double *work, const int *lwork, int *info);
 }
@@ -144,21 +146,16 @@ extern "C" VQ_API int VQgetMatrixQRFactor(int m, int n, const double *A, double 
     if (info < 0) return VQERR_ERROR_IN_INPUT;
     for (int i = 0; i < m; ++i)
       for (int j = 0; j < n; ++j) R[size_t(i) * n + j] = j >= i ? qr[size_t(j) * m + i] : 0.0;
-    // Q = H_0 H_1 ... H_{r-1}, formed from the right: each reflector
-    // H_k = I - tau_k v_k v_k^T multiplies the product so far on the left.
-    const size_t mm = cells(m, m);
-    Vec H(mm), product(mm);
-    std::fill(Q, Q + mm, 0.0);
-    for (int i = 0; i < m; ++i) Q[size_t(i) * m + i] = 1.0;
-    Vec v(static_cast<size_t>(m));
-    for (int k = r - 1; k >= 0; --k) {
-      for (int i = 0; i < m; ++i) v[size_t(i)] = i < k ? 0.0 : i == k ? 1.0 : qr[size_t(k) * m + i];
-      for (int i = 0; i < m; ++i)
-        for (int j = 0; j < m; ++j)
-          H[size_t(i) * m + j] = (i == j ? 1.0 : 0.0) - tau[size_t(k)] * v[size_t(i)] * v[size_t(j)];
-      MMproduct(m, m, m, H.data(), Q, product.data());
-      std::copy(product.begin(), product.end(), Q);
-    }
+    // Q = H_0 H_1 ... H_{r-1}, the whole m x m factor, formed by LAPACK
+    // from the reflectors stored below R's diagonal.
+    Vec q(cells(m, m), 0.0);
+    std::copy(qr.begin(), qr.begin() + cells(m, r), q.begin());
+    const int qwork = 64 * m;
+    if (static_cast<int>(work.size()) < qwork) work.resize(static_cast<size_t>(qwork));
+    dorgqr_(&m, &m, &r, q.data(), &m, tau.data(), work.data(), &qwork, &info);
+    if (info < 0) return VQERR_ERROR_IN_INPUT;
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j < m; ++j) Q[size_t(i) * m + j] = q[size_t(j) * m + i];
     return 0;
   });
 }
